@@ -1,0 +1,213 @@
+#include "startup/log.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "frontend/message.h"
+
+namespace {
+
+struct lr_log_line {
+  unsigned level;
+  std::string text;
+};
+
+constexpr size_t kQueueLimit = 256;
+constexpr size_t kLineLimit = 1024;  // formatted text is cut to 1023 characters
+
+std::mutex lr_log_mutex;
+std::vector<lr_log_line> lr_log_queue;
+unsigned lr_log_dropped = 0;
+
+std::atomic<lr_log_printf_fn> lr_log_callback{nullptr};
+std::atomic<std::thread::id> lr_main_thread{};
+
+std::atomic<bool> logger_exists{false};
+std::atomic<int> logger_max{plog::none};
+
+bool usage_shown = false;
+bool console_banner_shown = false;
+
+void send_line(lr_log_printf_fn cb, unsigned level, const char* text) { cb(int(level), "[Lorvek] %s\n", text); }
+
+}  // namespace
+
+void lr_log_set_callback(lr_log_printf_fn callback) { lr_log_callback.store(callback); }
+lr_log_printf_fn lr_log_get_callback() { return lr_log_callback.load(); }
+void lr_log_set_main_thread() { lr_main_thread.store(std::this_thread::get_id()); }
+bool lr_log_on_main_thread() { return lr_main_thread.load() == std::this_thread::get_id(); }
+
+void lr_log(unsigned level, const char* format, ...) {
+  char text[kLineLimit];
+  va_list args;
+  va_start(args, format);
+  int n = vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (n < 0) text[0] = '\0';
+
+  lr_log_printf_fn cb = lr_log_callback.load();
+  if (!cb) {
+    fprintf(stderr, "[Lorvek] %s\n", text);
+    return;
+  }
+  if (lr_log_on_main_thread()) {
+    lr_log_flush();
+    send_line(cb, level, text);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(lr_log_mutex);
+  if (lr_log_queue.size() >= kQueueLimit)
+    ++lr_log_dropped;
+  else
+    lr_log_queue.push_back({level, text});
+}
+
+void lr_log_flush() {
+  std::vector<lr_log_line> taken;
+  unsigned dropped;
+  {
+    std::lock_guard<std::mutex> lock(lr_log_mutex);
+    taken.swap(lr_log_queue);
+    dropped = lr_log_dropped;
+    lr_log_dropped = 0;
+  }
+  lr_log_printf_fn cb = lr_log_callback.load();
+  if (!cb) return;
+  for (const auto& line : taken) send_line(cb, line.level, line.text.c_str());
+  if (dropped != 0) cb(int(LR_LOG_WARN), "[Lorvek] %u log messages dropped\n", dropped);
+}
+
+void lr_logger_create(plog::Severity max_severity) {
+  if (logger_exists.load()) return;
+  logger_max.store(max_severity);
+  logger_exists.store(true);
+}
+bool lr_logger_exists() { return logger_exists.load(); }
+plog::Severity lr_logger_max_severity() { return plog::Severity(logger_max.load()); }
+bool lr_logger_accepts(plog::Severity severity) {
+  return logger_exists.load() && severity != plog::none && int(severity) <= logger_max.load();
+}
+
+std::string lr_log_function_name(const char* signature) {
+  std::string s = signature ? signature : "";
+  size_t paren = s.find('(');
+  if (paren == std::string::npos) return s;
+  size_t blank = s.rfind(' ', paren);
+  size_t start = blank == std::string::npos ? 0 : blank + 1;
+  return s.substr(start, paren - start);
+}
+
+// The core's appender: "function@line: message" at the matching libretro level.
+void lr_logger_write(plog::Severity severity, const char* function, unsigned line, const std::string& message) {
+  unsigned level = LR_LOG_DEBUG;
+  if (severity == plog::fatal || severity == plog::error)
+    level = LR_LOG_ERROR;
+  else if (severity == plog::warning)
+    level = LR_LOG_WARN;
+  else if (severity == plog::info)
+    level = LR_LOG_INFO;
+  std::string text = lr_log_function_name(function) + "@" + std::to_string(line) + ": " + message;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  lr_log(level, "%s", text.c_str());
+}
+
+std::string string_vprintf(const char* format, va_list args) {
+  va_list measure;
+  va_copy(measure, args);
+  int n = vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  if (n < 0) return "...";
+  std::string out(size_t(n), '\0');
+  vsnprintf(out.data(), size_t(n) + 1, format, args);
+  return out;
+}
+
+std::string string_printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string out = string_vprintf(format, args);
+  va_end(args);
+  return out;
+}
+
+void printline(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = string_vprintf(format, args);
+  va_end(args);
+  if (lr_logger_exists()) {
+    LOGI("%s", text.c_str());
+    return;
+  }
+  if (!console_banner_shown) {
+    fprintf(stdout, "[version] Vantrel Flarn: %s\n", version_engine_text());
+    console_banner_shown = true;
+  }
+  fprintf(stdout, "[console] %s\n", text.c_str());
+}
+
+void printnotice(const char* text) { LOGW("%s", text ? text : "(null)"); }
+
+void printerror(const char* text) {
+  if (usage_shown) return;
+  LOGE("%s", text ? text : "(null)");
+  lr_set_message(text);
+}
+
+bool log_usage_shown() { return usage_shown; }
+
+void printusage() {
+  static const char* const kUsage =
+      "\n"
+      "Vantrel Flarn 3.0.2-libretro\n"
+      "\n"
+      "  Usage: vantrel <game> vldp -framefile <framefile.txt> ...\n"
+      "\n"
+      "  The above arguments are, at minimum, required:\n"
+      "\n"
+      "      - <game> consists of a supported Lorvek ROM or 'flarn'\n"
+      "\n"
+      "      - Flarn requires an argument defining the LUA location.\n"
+      "        Zipped LUA ROM files are recommended via:\n"
+      "        -zlua <game.zip>\n"
+      "\n"
+      "        -script <game.flarn> defines legacy unpacked LUA.\n"
+      "        <game.flarn> should identify the startup LUA file.\n"
+      "\n"
+      "      - Other common arguments:\n"
+      "\n"
+      "        -bezel <game.png>\n"
+      "        -fullscreen\n"
+      "        -gamepad\n"
+      "        -linear_scale\n"
+      "\n"
+      "      - Common Flarn arguments:\n"
+      "\n"
+      "        -blend_sprites\n"
+      "        -manymouse\n"
+      "        -usealt <game>\n"
+      "\n"
+      "  See documentation for a full list of available arguments:\n"
+      "\n"
+      "  https://lorvek.invalid/docs/arguments\n"
+      "\n"
+      "  Use -version to display build information.\n"
+      "\n";
+  LOGI("%s", kUsage);
+  usage_shown = true;
+}
+
+void print_char(char c) {
+  if (c == '%') return;
+  char text[2] = {c, '\0'};
+  fprintf(stdout, "%s", text);
+}
+
+const char* version_platform_text() { return "libretro"; }
+const char* version_sdl_text() { return "SDL3 (static)"; }
+const char* version_core_text() { return "libretro core 0.2.0"; }
+const char* version_engine_text() { return "3.0.2-libretro"; }
+const char* vldp_host_name() { return "libretro"; }

@@ -1,0 +1,16 @@
+#include "support/paths.h"
+
+#include <filesystem>
+
+namespace test_paths {
+std::string source_dir() { return LORVEK_SOURCE_DIR; }
+std::string binary_dir() { return LORVEK_BINARY_DIR; }
+std::string core_library() { return LORVEK_CORE_PATH; }
+std::string shared_testdata() { return LORVEK_SHARED_TESTDATA; }
+std::string scratch_dir(const std::string& name) {
+  std::filesystem::path p = std::filesystem::path(LORVEK_BINARY_DIR) / "scratch" / name;
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p.string();
+}
+}  // namespace test_paths

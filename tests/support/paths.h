@@ -1,0 +1,12 @@
+// Where tests find the source tree, the build tree, the built core and the shared CPU test suites.
+#pragma once
+#include <string>
+
+namespace test_paths {
+std::string source_dir();
+std::string binary_dir();
+std::string core_library();
+std::string shared_testdata();
+// A fresh, empty folder below the build tree for one test's files.
+std::string scratch_dir(const std::string& name);
+}  // namespace test_paths

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "startup/log.h"
+
+namespace {
+
+struct captured {
+  int level;
+  std::string text;
+};
+std::vector<captured> lines;
+
+void capture(int level, const char* fmt, ...) {
+  char buf[2048];
+  va_list args;
+  va_start(args, fmt);
+  vsnprintf(buf, sizeof buf, fmt, args);
+  va_end(args);
+  lines.push_back({level, buf});
+}
+
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lr_logger_create(plog::info);
+    lr_log_set_main_thread();
+    lr_log_set_callback(capture);
+    lr_log_flush();
+    lines.clear();
+  }
+  void TearDown() override { lr_log_set_callback(nullptr); }
+};
+
+TEST_F(LogTest, WorkerLinesAreQueuedBoundedAndDropCountReported) {
+  std::thread worker([] {
+    for (int i = 0; i < 300; ++i) lr_log(LR_LOG_INFO, "line %d", i);
+  });
+  worker.join();
+  EXPECT_TRUE(lines.empty()) << "worker lines must wait for the front-end thread";
+  lr_log_flush();
+  ASSERT_EQ(lines.size(), 257u);
+  EXPECT_EQ(lines[0].text, "[Lorvek] line 0\n");
+  EXPECT_EQ(lines[255].text, "[Lorvek] line 255\n");
+  EXPECT_EQ(lines[256].level, int(LR_LOG_WARN));
+  EXPECT_EQ(lines[256].text, "[Lorvek] 44 log messages dropped\n");
+}
+
+TEST_F(LogTest, MainThreadLineFlushesQueuedLinesFirst) {
+  std::thread worker([] { lr_log(LR_LOG_WARN, "from worker"); });
+  worker.join();
+  lr_log(LR_LOG_ERROR, "from front end");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "[Lorvek] from worker\n");
+  EXPECT_EQ(lines[0].level, int(LR_LOG_WARN));
+  EXPECT_EQ(lines[1].text, "[Lorvek] from front end\n");
+}
+
+TEST_F(LogTest, RecordsCarryFunctionAndLineWithTrailingBreaksRemoved) {
+  int line = __LINE__ + 1;
+  LOGW("text with breaks\n\r\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, int(LR_LOG_WARN));
+  std::string name = lr_log_function_name(__PRETTY_FUNCTION__);
+  EXPECT_EQ(lines[0].text, "[Lorvek] " + name + "@" + std::to_string(line) + ": text with breaks\n");
+}
+
+TEST_F(LogTest, SeverityMapsToFrontEndLevels) {
+  LOGE("e");
+  LOGI("i");
+  LOGD("d");  // below the info maximum: not written
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].level, int(LR_LOG_ERROR));
+  EXPECT_EQ(lines[1].level, int(LR_LOG_INFO));
+}
+
+TEST(LogFunctionName, KeepsTheNameBeforeTheParenthesis) {
+  EXPECT_EQ(lr_log_function_name("void printline(const char*, ...)"), "printline");
+  EXPECT_EQ(lr_log_function_name("virtual bool ldp_vldp::init_player()"), "ldp_vldp::init_player");
+  EXPECT_EQ(lr_log_function_name("no_paren"), "no_paren");
+}
+
+TEST(StringPrintf, FormatsAndCutsNothing) {
+  EXPECT_EQ(string_printf("%d-%s", 42, "x"), "42-x");
+  std::string longtext(3000, 'a');
+  EXPECT_EQ(string_printf("%s", longtext.c_str()).size(), 3000u);
+}
+
+TEST_F(LogTest, DirectLinesAreCutAt1023Characters) {
+  std::string longtext(3000, 'b');
+  lr_log(LR_LOG_INFO, "%s", longtext.c_str());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, "[Lorvek] " + std::string(1023, 'b') + "\n");
+}
+
+}  // namespace
