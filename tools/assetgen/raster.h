@@ -35,7 +35,7 @@ void blend_pixel(SDL_Surface* s, int x, int y, rgba c, double coverage);
 // A filled rounded rectangle, edges smoothed by 4x4 supersampling.
 void rounded_rect(SDL_Surface* s, double x, double y, double w, double h, double radius, rgba c);
 
-// A filled disc (smoothed); with a radial highlight when glow > 0.
+// A filled disc, edges smoothed.
 void disc(SDL_Surface* s, double cx, double cy, double radius, rgba c);
 
 // Seven-segment geometry. Segment bits: a=0 (top), b=1, c=2, d=3 (bottom), e=4, f=5, g=6

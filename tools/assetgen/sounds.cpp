@@ -145,7 +145,7 @@ std::vector<sound_recipe> sound_recipes() {
     std::snprintf(name, sizeof name, "mach3-%02d.ogg", number);
     list.push_back({name, shooter_effect(number)});
   }
-  // A silent stand-in, for the slots of the shooter's sound list that play nothing.
+  // The shooter's empty effect: a moment of silence.
   list.push_back({"mach3-null.ogg", sound{2, {tone(0, 0.25, wave::sine, 440, 440, 0.0)}}});
   const std::vector<sound_recipe> tail = {
       {"saveme.wav", mono({wobble(tone(0, 0.3, wave::sine, 880, 860), 6, 0.02),
