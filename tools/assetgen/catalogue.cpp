@@ -18,7 +18,9 @@ std::vector<catalogue_entry> picture_entries(const font_files& fonts) {
   const auto panel = [&fonts](const std::string& text, bool lit) {
     return [&fonts, text, lit](const std::string& path) { return write_lamp_panel(path, fonts, text, lit); };
   };
-  const auto led = [](unsigned code) { return [code](const std::string& path) { return write_led_digit(path, code); }; };
+  const auto led = [](unsigned code) {
+    return [code](const std::string& path) { return write_led_digit(path, code); };
+  };
 
   add("ConsoleFont.bmp", [&fonts](const std::string& path) { return write_console_font(path, fonts); });
   add("annunoff.png", [](const std::string& path) { return write_annunciator(path, false); });
@@ -60,11 +62,12 @@ std::vector<catalogue_entry> catalogue(const font_files& fonts) {
     const int channels = r.recipe.channels;
     const bool ogg = is_ogg(r.name);
     const int stream_serial = serial++;
-    list.push_back({"sound/" + r.name, [recipe = std::move(r.recipe), channels, ogg, stream_serial](const std::string& path) {
-                      const std::vector<int16_t> pcm = render(recipe);
-                      return ogg ? write_ogg(path, pcm, channels, sample_rate, stream_serial)
-                                 : write_wav(path, pcm, channels, sample_rate);
-                    }});
+    list.push_back(
+        {"sound/" + r.name, [recipe = std::move(r.recipe), channels, ogg, stream_serial](const std::string& path) {
+           const std::vector<int16_t> pcm = render(recipe);
+           return ogg ? write_ogg(path, pcm, channels, sample_rate, stream_serial)
+                      : write_wav(path, pcm, channels, sample_rate);
+         }});
   }
   return list;
 }

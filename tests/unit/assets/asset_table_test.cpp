@@ -1,5 +1,7 @@
 // The built-in files: every name present once and in order, and every file readable by the loader
 // that will read it, with the format and size its reader expects.
+#include "frontend/asset_table.h"
+
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "frontend/asset_table.h"
 #include "platform/sdl3.h"
 
 namespace {
@@ -294,7 +295,8 @@ TEST(AssetTable, ConsoleFontIsWhiteGlyphsOnMagentaInCodeOrder) {
   for (int code : {int{'A'}, int{'g'}, int{'0'}, int{'~'}, 0xE9}) {
     const int ink = count_pixels(font.get(), glyph(code), white);
     EXPECT_GT(ink, 4) << "glyph " << code;
-    EXPECT_EQ(ink + count_pixels(font.get(), glyph(code), magenta), 6 * 13) << "glyph " << code << " has a third colour";
+    EXPECT_EQ(ink + count_pixels(font.get(), glyph(code), magenta), 6 * 13)
+        << "glyph " << code << " has a third colour";
   }
 }
 
