@@ -135,6 +135,7 @@ void stop_stream() { stream_stopped.exchange(true); }
 void start_stream() { stream_stopped.store(false); }
 
 void pull(Sint16* dest, unsigned int frames, bool running) {
+  if (frames == 0) return;  // nothing asked, nothing consumed
   auto* out = reinterpret_cast<Uint8*>(dest);
   std::size_t requested = std::size_t(frames) * bytes_per_frame;
   if (requested > chip_buffer_bytes) {
