@@ -15,4 +15,7 @@ inline SDL_Palette* SDL_CreatePalette(int ncolors) { return SDL_AllocPalette(nco
 inline void SDL_DestroyPalette(SDL_Palette* palette) { SDL_FreePalette(palette); }
 
 using SDL_Mutex = SDL_mutex;
+
+// SDL_LoadWAV keeps its name; its result tests true on success in both versions.
+constexpr SDL_AudioFormat SDL_AUDIO_S16LE = AUDIO_S16LSB;
 using SDL_IOStream = SDL_RWops;
