@@ -16,3 +16,12 @@ inline void SDL_DestroyPalette(SDL_Palette* palette) { SDL_FreePalette(palette);
 
 using SDL_Mutex = SDL_mutex;
 using SDL_IOStream = SDL_RWops;
+
+using SDL_Gamepad = SDL_GameController;
+inline SDL_Gamepad* SDL_OpenGamepad(SDL_JoystickID id) { return SDL_GameControllerOpen(id); }
+inline void SDL_CloseGamepad(SDL_Gamepad* gamepad) { SDL_GameControllerClose(gamepad); }
+inline const char* SDL_GetGamepadName(SDL_Gamepad* gamepad) { return SDL_GameControllerName(gamepad); }
+inline bool SDL_IsGamepad(SDL_JoystickID id) { return SDL_IsGameController(id) == SDL_TRUE; }
+inline bool SDL_RumbleGamepad(SDL_Gamepad* gamepad, Uint16 low, Uint16 high, Uint32 ms) {
+  return SDL_GameControllerRumble(gamepad, low, high, ms) == 0;
+}
