@@ -5,7 +5,7 @@
 
 #include "machine/cpu.h"
 #include "machine/player_link.h"
-#include "machine/sram_link.h"
+#include "startup/sram.h"
 #include "machine/video_link.h"
 #include "platform/sdl3.h"
 #include "startup/log.h"
