@@ -41,3 +41,8 @@ inline bool SDL_IsGamepad(SDL_JoystickID id) { return SDL_IsGameController(id) =
 inline bool SDL_RumbleGamepad(SDL_Gamepad* gamepad, Uint16 low, Uint16 high, Uint32 ms) {
   return SDL_GameControllerRumble(gamepad, low, high, ms) == 0;
 }
+
+// SDL2 keeps only the application's name (as a hint); version and identifier have no home there.
+inline bool SDL_SetAppMetadata(const char* name, const char* /*version*/, const char* /*identifier*/) {
+  return SDL_SetHint(SDL_HINT_APP_NAME, name) == SDL_TRUE;
+}
