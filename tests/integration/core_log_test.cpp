@@ -1,0 +1,56 @@
+// Log lines reach the front end's log interface tagged and at their level.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "support/core_session.h"
+
+namespace {
+
+TEST(CoreLog, EveryLineIsTaggedAndEndsWithOneLineFeed) {
+  SKIP_WITHOUT_CORE_INTERFACE();
+  test_core::session s("core_log_lines");
+  ASSERT_TRUE(s.open) << s.fe.error();
+  ASSERT_TRUE(s.fe.load_game(test_core::content_without_framefile(s.scratch, "nosuch")));
+  s.fe.run_frames(3);
+  s.fe.unload_game();
+  ASSERT_FALSE(s.fe.logs().empty());
+  // A structured record names its function and line: "[Lorvek] name@123: text".
+  const std::regex structured(R"(\[Lorvek\] ([A-Za-z_~][A-Za-z0-9_:<>~]*)@([0-9]+): [^\r\n]*\n)");
+  const std::regex direct(R"(\[Lorvek\] [^\r\n]*\n)");
+  for (const auto& l : s.fe.logs()) {
+    EXPECT_GE(l.level, RETRO_LOG_DEBUG) << l.text;
+    EXPECT_LE(l.level, RETRO_LOG_ERROR) << l.text;
+    EXPECT_TRUE(std::regex_match(l.text, direct)) << l.text;
+    if (l.text.find('@') != std::string::npos && l.text.find(": ") != std::string::npos &&
+        l.text.find('@') < l.text.find(": ")) {
+      EXPECT_TRUE(std::regex_match(l.text, structured)) << l.text;
+    }
+  }
+}
+
+TEST(CoreLog, TheLoadFailureIsReportedAtErrorLevelWithItsFunctionAndLine) {
+  SKIP_WITHOUT_CORE_INTERFACE();
+  test_core::session s("core_log_levels");
+  ASSERT_TRUE(s.open) << s.fe.error();
+  ASSERT_TRUE(s.fe.load_game(test_core::content_without_framefile(s.scratch, "nosuch")));
+  const std::string reason = "No framefile for 'nosuch' under " + s.scratch + " (looked in framefile/ and vldp/)";
+  const std::regex record(R"(\[Lorvek\] [A-Za-z_~][A-Za-z0-9_:<>~]*@[0-9]+: (.*)\n)");
+  int reason_lines = 0, screen_lines = 0;
+  for (const auto& l : s.fe.logs()) {
+    std::smatch m;
+    std::string text = std::regex_match(l.text, m, record) ? m[1].str() : "";
+    if (text == reason) {
+      EXPECT_EQ(l.level, RETRO_LOG_ERROR);
+      ++reason_lines;
+    }
+    if (text == "The game cannot start; showing the error, then quitting") {
+      EXPECT_EQ(l.level, RETRO_LOG_ERROR);
+      ++screen_lines;
+    }
+  }
+  EXPECT_EQ(reason_lines, 1);
+  EXPECT_EQ(screen_lines, 1);
+}
+
+}  // namespace
