@@ -238,17 +238,22 @@ void build_game_args(const content_names& names, const content_plan& plan, const
   if (!system.empty()) apply_commands_file(system + "/lorvek/" + names.game + ".commands");
 }
 
-void show_error_screen() {
-  lr_log(LR_LOG_ERROR, "The game cannot start; showing the error, then quitting");
+}  // namespace
+
+// Outside the anonymous namespace, so that their log records name them plainly.
+static void show_error_screen() {
+  LOGE("The game cannot start; showing the error, then quitting");
   lr_start_error_screen();
 }
 
-bool fail_load(const std::string& text) {
-  lr_log(LR_LOG_ERROR, "%s", text.c_str());
+static bool fail_load(const std::string& text) {
+  LOGE("%s", text.c_str());
   lr_set_message(text.c_str());
   show_error_screen();
   return true;
 }
+
+namespace {
 
 void reset_frame_counters() {
   lr_run.frame_count = 0;

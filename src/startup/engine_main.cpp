@@ -1,12 +1,85 @@
-// Placeholder until the engine's start-up lands: every start fails the way a real start-up failure
-// does, so the front end's error screen runs for real.
 #include "startup/engine_main.h"
 
+#include <string>
+#include <vector>
+
+#include "frontend/arg_vector.h"
+#include "frontend/content_load.h"
 #include "frontend/engine_co.h"
-#include "startup/log.h"
+#include "machine/controls.h"
+#include "machine/cpu.h"
+#include "machine/game.h"
+#include "machine/input.h"
+#include "sound/sound.h"
+#include "startup/cmdline.h"
+#include "startup/engine_links.h"
+#include "startup/engine_run.h"
+#include "startup/home_paths.h"
+#include "startup/player_ops.h"
+#include "video/overlay.h"
+
+game* active_game = nullptr;
+ldp* active_player = nullptr;
+
+namespace {
+
+void reset_modules() {
+  cpu_reset_globals();
+  // The folders content loading worked out for this load; the command line adds the rest.
+  home_paths::reset();
+  home_paths::set_data_dir(lr_loaded_folders().data);
+  home_paths::set_content_dir(lr_loaded_folders().content);
+}
+
+bool start_sound() {
+  sound::set_file_locator([](const std::string& name) { return home_paths::locate_file(name, true); });
+  std::vector<std::string> names;
+  for (Uint32 i = 0; i < active_game->get_num_sounds(); ++i)
+    if (const char* name = active_game->get_sound_name(int(i))) names.emplace_back(name);
+  sound::set_sample_names(names);
+  return sound::init();
+}
+
+void delete_game() {
+  delete active_game;
+  active_game = nullptr;
+}
+
+void delete_player() {
+  player_ops::destroy(active_player);
+  active_player = nullptr;
+}
+
+const engine_steps kRealSteps = {
+    .reset_modules = reset_modules,
+    .parse_command_line = [] { return cmdline_parse(lr_argc(), lr_argv()); },
+    .load_bitmaps = video::load_bmps,
+    .start_sound = start_sound,
+    .start_input = input_game_start,
+    .load_roms = [] { return active_game->load_roms(); },
+    .init_game_video = [] { return active_game->init_video(); },
+    .start_player = [] { return player_ops::pre_init(active_player); },
+    .prepare_game = [] { return active_game->pre_init(); },
+    .switch_to_frontend = lr_switch_to_frontend,
+    .run_game = [] { active_game->start(); },
+    .shutdown_game = [] { active_game->pre_shutdown(); },
+    .shutdown_player = [] { player_ops::pre_shutdown(active_player); },
+    .abort_player = [] { player_ops::shutdown_player(active_player); },
+    .shutdown_game_video = [] { active_game->shutdown_video(); },
+    .close_controllers = input_close_controllers,
+    .shutdown_sound = sound::shutdown,
+    .delete_game = delete_game,
+    .delete_player = delete_player,
+    .free_bitmaps = video::free_bmps,
+    .shutdown_display = [] { video::shutdown_display(); },
+};
+
+}  // namespace
+
+const engine_steps& engine_real_steps() { return kRealSteps; }
 
 void lr_engine_main() {
-  printerror("The engine is not built yet");
-  lr_engine_state = LR_ENGINE_FAILED;
+  engine_run(kRealSteps);
+  // Parked: the front end deletes the coroutine once it has seen failed or finished.
   for (;;) lr_switch_to_frontend();
 }

@@ -57,9 +57,9 @@ TEST(ErrorScreen, ContentWithoutFramefile) {
 
 TEST(ErrorScreen, GameWhoseEngineFails) {
   SKIP_WITHOUT_CORE_INTERFACE();
-  // A disc for a board whose ROM images are nowhere: the engine starts and fails.
+  // A disc for a game word the engine does not know: the engine starts and fails.
   test_media::disc_spec spec;
-  spec.game = "lair";
+  spec.game = "nosuchgame";
   spec.width = 320;
   spec.height = 240;
   spec.files = {{0, 30}};

@@ -3,6 +3,7 @@
 #include "fake_frontend.h"
 #include "frontend/engine_co.h"
 #include "frontend/message.h"
+#include "startup/log.h"
 
 extern "C" {
 bool retro_load_game(const retro_game_info*);
@@ -17,6 +18,7 @@ class ErrorScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_core_state();
+    lr_logger_create(plog::info);  // as retro_init does; load failures are log records
     front.save_dir = dir / "saves";
     front.install();
   }
@@ -35,12 +37,12 @@ class ErrorScreen : public ::testing::Test {
 
 // A framefile loads far enough to start the engine; the engine's start-up fails with its message.
 TEST_F(ErrorScreen, ShowsBlackSilenceAndTheKeptMessageThenShutsDown) {
-  const std::string framefile = dir / "vldp/lair/lair.txt";
+  const std::string framefile = dir / "vldp/nosuch/nosuch.txt";
   write_text(framefile, "video\n\n0 lair.m2v\n");
   ASSERT_TRUE(load(framefile));
   ASSERT_FALSE(lr_kept_message().empty());
   const std::string kept = lr_kept_message();
-  EXPECT_EQ(kept, "The engine is not built yet");
+  EXPECT_EQ(kept, "ERROR: Unknown game type specified : nosuch");
   EXPECT_EQ(lr_engine_state, LR_ENGINE_STARTING);  // the failed coroutine was deleted
   EXPECT_FALSE(lr_engine_exists());
   EXPECT_TRUE(front.logged("The game cannot start; showing the error, then quitting"));
@@ -108,8 +110,8 @@ TEST_F(ErrorScreen, UnloadClearsItAndTheGeometryStartsAfresh) {
 
 // Many loads in one process: each reaches the engine, fails, shows its error and unloads cleanly.
 TEST_F(ErrorScreen, FiftyLoadUnloadCycles) {
-  const std::string framefile = dir / "vldp/ace/ace.txt";
-  write_text(framefile, "video\n\n0 ace.m2v\n");
+  const std::string framefile = dir / "vldp/nosuch/nosuch.txt";
+  write_text(framefile, "video\n\n0 nosuch.m2v\n");
   for (int cycle = 0; cycle < 50; ++cycle) {
     front.clear_records();
     ASSERT_TRUE(load(framefile)) << cycle;

@@ -1,0 +1,70 @@
+#include "game/placeholder_game.h"
+
+#include <optional>
+
+#include "startup/log.h"
+
+namespace {
+
+// The short name of the class's row with that variant.
+const char* short_name_of(game_class driver, int variant) {
+  for (const game_name_row& row : game_name_table())
+    if (row.driver == driver && row.variant == variant) return row.short_name;
+  return nullptr;
+}
+
+// The base class each driver class derives from, where it derives from another driver.
+std::optional<game_class> base_of(game_class driver) {
+  using enum game_class;
+  switch (driver) {
+    case ace: case dle11: case dle2: case lairalt: return lair;
+    case sae: return ace;
+    case aceeuro: return laireuro;
+    case cliffalt: case cliffalt2: case cliff_ox: case gtg: return cliff;
+    case sdqshort: case sdqshortalt: return superd;
+    case ace91: return lair2;
+    case astronh: case blazer: case galaxyp: return astron;
+    case galaxy: case cobraab: return astronh;
+    case badlandp: return badlands;
+    case cobra: case roadblaster: return bega;
+    case cobram3: case uvt: return mach3;
+    default: return std::nullopt;
+  }
+}
+
+constexpr Uint32 kOverlayWidth = 320;
+constexpr Uint32 kOverlayHeight = 240;
+constexpr Sint32 kOverlayColors = 256;
+constexpr double kDiscFps = 29.97;
+
+}  // namespace
+
+placeholder_game::placeholder_game(game_class driver) : driver_(driver) {
+  short_name = short_name_of(driver, kNoVariant);
+  if (!short_name) short_name = game_class_name(driver);
+  overlay_width = kOverlayWidth;
+  overlay_height = kOverlayHeight;
+  overlay_colors = kOverlayColors;
+  disc_fps = kDiscFps;
+}
+
+void placeholder_game::set_version(int version) {
+  if (const char* name = short_name_of(driver_, version))
+    short_name = name;
+  else
+    game::set_version(version);
+}
+
+bool placeholder_game::set_bank(unsigned char which, unsigned char value) {
+  if (which >= kBanks) return game::set_bank(which, value);
+  banks_[which] = value;
+  return true;
+}
+
+bool game_is_a(const game* g, game_class family) {
+  const auto* placeholder = dynamic_cast<const placeholder_game*>(g);
+  if (!placeholder) return false;
+  for (std::optional<game_class> c = placeholder->driver(); c; c = base_of(*c))
+    if (*c == family) return true;
+  return false;
+}

@@ -1,0 +1,761 @@
+#include "startup/cmdline.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "frontend/launcher.h"
+#include "game/placeholder_game.h"
+#include "machine/controls.h"
+#include "machine/cpu.h"
+#include "machine/input.h"
+#include "sound/sound.h"
+#include "startup/factory.h"
+#include "startup/factory_names.h"
+#include "startup/home_paths.h"
+#include "startup/log.h"
+#include "startup/numtext.h"
+#include "startup/options_state.h"
+#include "startup/player_ops.h"
+
+namespace {
+
+constexpr std::size_t kPrescanBuffer = 81;
+constexpr std::size_t kFolderMessageBuffer = 128;
+constexpr int kGamepadUnits = 8;
+constexpr int kMaxPosition = 5120;
+constexpr int kBezelPathMax = 255;
+constexpr double kPalDiscIrqPeriodMs = 31.42582272;
+
+char** cmd_argv = nullptr;
+int cmd_argc = 0;
+int cmd_pos = 1;
+bool manymouse_allowed = true;
+
+// One option being applied: its word as typed and the parse's running result.
+struct option_call {
+  const char* word;
+  bool result = true;
+  bool stop = false;  // end the parse at once with false
+
+  void refuse(const char* message) {
+    printerror(message);
+    result = false;
+  }
+  void refuse_for_game() { refuse(string_printf("Invalid argument for game type: %s", word).c_str()); }
+};
+
+std::string next_value() {
+  char buffer[kCmdlineWordBuffer];
+  cmdline_next_word_buf(buffer);
+  return buffer;
+}
+
+// Decimal as atoi reads it (leading blanks, a sign, digits; 0 for no number), kept within int.
+int read_int(const std::string& text) {
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  return int(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+bool in_range(int value, int low, int high) { return value >= low && value <= high; }
+
+bool all_digits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// Longer than the extension, ends in it, and only letters, digits, '-', '/', '\' and '_' before it.
+bool file_name_ok(const std::string& name, const char* extension) {
+  const std::size_t ext_len = std::strlen(extension);
+  if (name.size() <= ext_len || name.compare(name.size() - ext_len, ext_len, extension) != 0) return false;
+  return std::all_of(name.begin(), name.end() - long(ext_len), [](unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '/' || c == '\\' || c == '_';
+  });
+}
+
+// Exactly "0", or 1..5120 written in digits with one optional leading '-'.
+bool read_position(const std::string& word, int& out) {
+  if (word == "0") {
+    out = 0;
+    return true;
+  }
+  const bool negative = !word.empty() && word[0] == '-';
+  const std::string digits = negative ? word.substr(1) : word;
+  if (!all_digits(digits)) return false;
+  const int size = read_int(digits);
+  if (!in_range(size, 1, kMaxPosition)) return false;
+  out = negative ? -size : size;
+  return true;
+}
+
+bool read_position_pair(option_call& call, int& x, int& y) {
+  const std::string wx = next_value();
+  const std::string wy = next_value();
+  if (read_position(wx, x) && read_position(wy, y)) return true;
+  call.refuse("Positions require x and y values");
+  return false;
+}
+
+// Digits and '-' only, -100..100 but not 0; stored as the value plus 100, at least 1.
+bool read_shift(option_call& call, int& stored) {
+  const std::string word = next_value();
+  const bool chars_ok =
+      std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c) || c == '-'; });
+  const int value = read_int(word);
+  if (!chars_ok || value == 0 || !in_range(value, -100, 100)) {
+    call.refuse("Shift values: -100 to 100");
+    return false;
+  }
+  stored = std::max(value + 100, 1);
+  return true;
+}
+
+bool game_is(game_class family) { return game_is_a(active_game, family); }
+bool lair_or_thayers() { return game_is(game_class::lair) || game_is(game_class::thayers); }
+
+void deprecated(option_call& call) { printline("NOTE : Ignoring deprecated argument: %s", call.word); }
+
+void keymap_file(option_call& call) {
+  std::string name = next_value();
+  if (name.size() > 4)
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (file_name_ok(name, ".ini"))
+    input_set_keymap_file(name.c_str());
+  else
+    call.refuse(string_printf("Invalid -keymapfile file: %s [Use .ini]", name.c_str()).c_str());
+}
+
+void gamepad_reorder(option_call& call) {
+  int units[kGamepadUnits];
+  for (int& unit : units) {
+    const std::string word = next_value();
+    unit = word == "0" ? 1 : (all_digits(word) && in_range(read_int(word), 1, 7)) ? read_int(word) + 1 : 0;
+  }
+  bool valid = true;
+  for (int i = 0; i < kGamepadUnits; ++i) {
+    valid = valid && units[i] != 0;
+    for (int j = 0; j < i; ++j) valid = valid && units[i] != units[j];
+  }
+  if (!valid) {
+    printline("Invalid gamepad unit input: -gamepad_order 0 .. %d", kGamepadUnits - 1);
+    call.result = false;
+    return;
+  }
+  input_set_gamepad(true);
+  input_set_gamepad_reorder();
+  std::copy(std::begin(units), std::end(units), lr_options().gamepad_order);
+}
+
+void haptic(option_call& call) {
+  const std::string word = next_value();
+  const int level = read_int(word);
+  if (word == "0") {
+    printline("All haptic feedback is disabled...");
+    input_disable_haptic();
+  } else if (in_range(level, 1, 4)) {
+    input_set_haptic(unsigned(level));
+  } else {
+    printline("Invalid argument: -haptic [0-4]");
+    call.result = false;
+  }
+}
+
+void usb_scoreboard(option_call& call) {
+  if (active_game->get_software_scoreboard()) {
+    call.result = false;
+    call.stop = true;
+    return;
+  }
+  const std::string com = next_value();
+  const int port = read_int(next_value());
+  const int baud = read_int(next_value());
+  if (!words_equal(com, "COM") || !in_range(port, 1, 9) || baud == 0) {
+    call.refuse("-usbscoreboard requires a COM port number\n and baud rate: COM [1-9] [BAUD]");
+    return;
+  }
+  lr_options().usb_port = port;
+  lr_options().usb_baud = baud;
+  lr_options().scoreboard_type |= 2;
+  printline("Enabling USB scoreboard...");
+}
+
+// "-scorebezel" and "-scorepanel": the software scoreboard of the lair and thayers boards.
+void software_scoreboard(bool bezel) {
+  if (lair_or_thayers() && lr_options().scoreboard_type == 0) {
+    lr_options().scoreboard_display_set = true;
+    lr_options().scoreboard_display = bezel;
+    active_game->set_software_scoreboard(true);
+    printline(bezel ? "Enabling Scoreboard bezel..." : "Enabling Software scoreboard...");
+  } else {
+    printline(bezel ? "NOTE: Scoreboard bezel is not available" : "NOTE: Software scoreboard is not available");
+  }
+}
+
+void bezel_scale(option_call& call, int& target) {
+  const int value = read_int(next_value());
+  if (in_range(value, 1, 25))
+    target = value;
+  else
+    call.refuse("Scale values: 1-25");
+}
+
+void ace_bezel(option_call& call, bool& extra) {
+  if (!game_is(game_class::ace)) {
+    call.refuse_for_game();
+    return;
+  }
+  lr_options().annunbezel = true;
+  lr_options().annunbezel_leds = true;
+  extra = true;
+}
+
+void tq_keyboard(option_call& call) {
+  if (game_is(game_class::thayers))
+    lr_options().tq_keyboard = true;
+  else
+    call.refuse_for_game();
+}
+
+void bounded_int(option_call& call, int low, int high, const char* message, void (*apply)(int)) {
+  const int value = read_int(next_value());
+  if (in_range(value, low, high))
+    apply(value);
+  else
+    call.refuse(message);
+}
+
+void pal_disc(int framemod, const char* note, bool irq) {
+  lr_options().framemod = framemod;
+  printline("%s", note);
+  if (irq) cpu_change_irq(0, 0, kPalDiscIrqPeriodMs);
+}
+
+void screen_size(option_call& call, int& target, const char* note) {
+  const std::string word = next_value();
+  const int value = read_int(word);
+  if (value == 0) {
+    call.word = word.c_str();
+    call.refuse_for_game();
+    return;
+  }
+  target = value;
+  printline(note, value);
+}
+
+void use_overlay_scoreboard(option_call& call) {
+  const int mode = read_int(next_value());
+  if (mode != 1 && mode != 2) {
+    call.refuse("-useoverlaysb requires an argument of 1 or 2");
+    return;
+  }
+  lr_options().overlay_scoreboard_mode = mode;
+  if (game_is(game_class::lair))
+    lr_options().lair_overlay_scoreboard = true;
+  else if (game_is(game_class::thayers))
+    lr_options().thayers_overlay_scoreboard = true;
+  else
+    call.refuse("-useoverlaysb is not supported in this game");
+}
+
+using option_action = void (*)(option_call&);
+
+struct option_row {
+  const char* name;
+  option_action action;
+};
+
+lr_option_values& opt() { return lr_options(); }
+
+// Matched in this order, ignoring case.
+const option_row kOptions[] = {
+    {"-homedir", [](option_call&) { next_value(); }},
+    {"-romdir", [](option_call&) { next_value(); }},
+    {"-ramdir", [](option_call&) { next_value(); }},
+    {"-datadir",
+     [](option_call& c) {
+       const std::string folder = next_value();
+       if (folder.empty())
+         c.refuse("datadir switch used but no datadir specified!");
+       else
+         change_dir(folder.c_str());
+     }},
+    {"-blank_searches", [](option_call&) { player_ops::set_search_blanking(active_player, true); }},
+    {"-blank_skips", [](option_call&) { player_ops::set_skip_blanking(active_player, true); }},
+    {"-blank_blue", [](option_call&) { opt().blank_blue = true; }},
+    {"-framefile",
+     [](option_call& c) {
+       const std::string path = next_value();
+       if (player_ops::is_vldp(active_player))
+         player_ops::set_framefile(active_player, path.c_str());
+       else
+         c.refuse("You can only set a framefile using VLDP as your laserdisc player!");
+     }},
+    {"-sound_buffer", deprecated},
+    {"-fullscreen_window", deprecated},
+    {"-keymapfile", keymap_file},
+    {"-config", keymap_file},
+    {"-altaudio",
+     [](option_call& c) {
+       const std::string suffix = next_value();
+       if (player_ops::is_vldp(active_player))
+         player_ops::set_altaudio(active_player, suffix.c_str());
+       else
+         c.refuse("You can only set an alternate soundtrack when using VLDP as your laserdisc player!");
+     }},
+    {"-seek_frames_per_ms",
+     [](option_call&) {
+       const double value = numtext::to_double(next_value().c_str());
+       if (value > 12 && value < 600)
+         player_ops::set_seek_frames_per_ms(active_player, value);
+       else
+         printline("NOTE : Max seek delay disabled");
+     }},
+    {"-min_seek_delay",
+     [](option_call&) {
+       const int value = read_int(next_value());
+       if (in_range(value, 1, 4999))
+         player_ops::set_min_seek_delay(active_player, unsigned(value));
+       else
+         printline("NOTE : Min seek delay disabled");
+     }},
+    {"-blocking", [](option_call&) { player_ops::set_use_nonblocking_searching(active_player, false); }},
+    {"-nojoystick", [](option_call&) { input_set_joystick(false); }},
+    {"-gamepad", [](option_call&) { input_set_gamepad(true); }},
+    {"-gamepad_reorder", gamepad_reorder},
+    {"-trigger-threshold",
+     [](option_call& c) {
+       const double value = numtext::to_double(next_value().c_str());
+       // The upper bound allows for the scanner's rounding of "99.9".
+       if (value >= 90 && value <= 99.9 + 1e-9)
+         input_set_trigger_threshold(value);
+       else
+         c.refuse("Valid threshold values: 90 - 99.9 [Default: 99.5]");
+     }},
+    {"-haptic", haptic},
+    {"-tiphat", [](option_call&) { input_set_tiphat(); }},
+    {"-openhat", [](option_call&) { input_set_openhat(); }},
+    {"-noserversend", [](option_call&) {}},
+    {"-serversend", [](option_call&) {}},
+    {"-nosound",
+     [](option_call&) {
+       sound::set_enabled(false);
+       printline("Disabling sound...");
+     }},
+    {"-volume_vldp", [](option_call&) { sound::set_chip_vldp_volume(unsigned(read_int(next_value()))); }},
+    {"-volume_nonvldp", [](option_call&) { sound::set_chip_nonvldp_volume(unsigned(read_int(next_value()))); }},
+    {"-nocrc",
+     [](option_call&) {
+       active_game->disable_crc();
+       printline("Disabling ROM CRC check...");
+     }},
+    {"-scoreboard",
+     [](option_call&) {
+       opt().scoreboard_type |= 1;
+       printline("Enabling external scoreboard...");
+     }},
+    {"-scoreport",
+     [](option_call&) {
+       opt().scoreboard_port = numtext::to_u32(next_value().c_str(), 16);
+       printline("Setting scoreboard port to %x", opt().scoreboard_port);
+     }},
+    {"-usbscoreboard", usb_scoreboard},
+    {"-usbserial_rts_on", [](option_call&) { opt().usb_rts_on = true; }},
+    {"-scorebezel", [](option_call&) { software_scoreboard(true); }},
+    {"-scorebezel_scale", [](option_call& c) { bezel_scale(c, opt().score_bezel_scale); }},
+    {"-scorepanel_scale", [](option_call& c) { bezel_scale(c, opt().score_bezel_scale); }},
+    {"-auxbezel_scale", [](option_call& c) { bezel_scale(c, opt().aux_bezel_scale); }},
+    {"-scorepanel", [](option_call&) { software_scoreboard(false); }},
+    {"-scorepanel_position",
+     [](option_call& c) {
+       if (read_position_pair(c, opt().score_bezel_x, opt().score_bezel_y)) opt().score_bezel_position_set = true;
+     }},
+    {"-scorebezel_position",
+     [](option_call& c) {
+       if (read_position_pair(c, opt().score_bezel_x, opt().score_bezel_y)) opt().score_bezel_position_set = true;
+     }},
+    {"-auxbezel_position",
+     [](option_call& c) {
+       if (read_position_pair(c, opt().aux_bezel_x, opt().aux_bezel_y)) opt().aux_bezel_position_set = true;
+     }},
+    {"-bezelflip", [](option_call&) { ++opt().bezel_priority_flips; }},
+    {"-scorescreen",
+     [](option_call&) {
+       const int value = read_int(next_value());
+       if (in_range(value, 0, 255)) opt().scorescreen = value;
+     }},
+    {"-tq_keyboard", tq_keyboard},
+    {"-tqkeys", tq_keyboard},
+    {"-annunbezel", [](option_call& c) { ace_bezel(c, opt().annunbezel); }},
+    {"-dedannunbezel", [](option_call& c) { ace_bezel(c, opt().dedannunbezel); }},
+    {"-annunlamps", [](option_call& c) { ace_bezel(c, opt().annunlamps); }},
+    {"-bank",
+     [](option_call& c) {
+       const std::string bank_word = next_value();
+       const std::string bits_word = next_value();
+       const auto bank = static_cast<unsigned char>(static_cast<unsigned char>(bank_word.c_str()[0]) - '0');
+       const auto bits = static_cast<unsigned char>(std::strtol(bits_word.c_str(), nullptr, 2));
+       if (c.result) c.result = active_game->set_bank(bank, bits);
+     }},
+    {"-latency",
+     [](option_call& c) {
+       const int value = read_int(next_value());
+       if (value < 0) {
+         c.refuse("Search Latency value cannot be negative!");
+         return;
+       }
+       player_ops::set_search_latency(active_player, unsigned(value));
+       printline("Setting Search Latency to %d milliseconds", value);
+     }},
+    {"-cheat", [](option_call&) { active_game->enable_cheat(); }},
+    {"-enable_leds", [](option_call&) { opt().leds_enabled = true; }},
+    {"-fastboot", [](option_call&) { active_game->set_fastboot(true); }},
+    {"-vertical_stretch",
+     [](option_call& c) {
+       bounded_int(c, 1, 24, "Vertical stretch. Values [1-24]", [](int v) {
+         if (game_is(game_class::cliff))
+           active_game->set_vertical_stretch(v);
+         else
+           opt().stretch_vertical = v;
+       });
+     }},
+    {"-horizontal_stretch",
+     [](option_call& c) {
+       bounded_int(c, 1, 24, "Horizontal stretch. Values [1-24]", [](int v) { opt().stretch_horizontal = v; });
+     }},
+    {"-luma",
+     [](option_call& c) {
+       bounded_int(c, 0, 8, "Valid luma values: [0-8]", [](int v) {
+         opt().yuv_luma = true;
+         opt().yuv_luma_value = v;
+       });
+     }},
+    {"-texturestream",
+     [](option_call&) {
+       if (opt().texture_access == 2) printline("Reassigning TEXTUREACCESS_STREAMING");
+       opt().texture_access = 1;
+     }},
+    {"-texturetarget",
+     [](option_call&) {
+       if (opt().texture_access == 1) printline("Forcing TEXTUREACCESS_TARGET");
+       opt().texture_access = 2;
+     }},
+    {"-opengl",
+     [](option_call& c) {
+       if (opt().vulkan) c.result = false;
+       opt().opengl = true;
+       printline("Enabling SDL_OPENGL");
+     }},
+    {"-vulkan",
+     [](option_call& c) {
+       if (opt().opengl) c.result = false;
+       opt().vulkan = true;
+       printline("Enabling SDL_VULKAN");
+     }},
+    {"-alwaysontop",
+     [](option_call&) {
+       opt().alwaysontop = true;
+       printline("Setting WINDOW_ALWAYS_ON_TOP");
+     }},
+    {"-novsync", [](option_call&) { opt().vsync = false; }},
+    {"-nosplash", [](option_call&) { opt().splash = false; }},
+    {"-force_aspect_ratio",
+     [](option_call&) {
+       printline("Forcing 4:3 aspect ratio.");
+       opt().force_aspect = true;
+       opt().ignore_aspect = false;
+     }},
+    {"-ignore_aspect_ratio",
+     [](option_call&) {
+       printline("Ignoring MPEG aspect ratio headers.");
+       opt().ignore_aspect = true;
+       opt().force_aspect = false;
+     }},
+    {"-preserve_aspect_ratio",
+     [](option_call&) {
+       printline("Preserving video aspect ratio within display area.");
+       opt().preserve_aspect = true;
+     }},
+    {"-scanline_shunt",
+     [](option_call& c) { bounded_int(c, 2, 10, "Shunt values: 2-10", [](int v) { opt().scanline_shunt = v; }); }},
+    {"-scanline_alpha",
+     [](option_call& c) {
+       bounded_int(c, 1, 255, "Scanline alpha values: 1-255", [](int v) { opt().scanline_alpha = v; });
+     }},
+    {"-screen",
+     [](option_call&) {
+       const int value = read_int(next_value());
+       if (in_range(value, 1, 254)) opt().screen = value;
+     }},
+    {"-logos", [](option_call&) { opt().logos = true; }},
+    {"-teardown_window", [](option_call&) { opt().teardown_window = true; }},
+    {"-fullscreen", [](option_call&) { opt().fullscreen = true; }},
+    {"-relative-mice", [](option_call&) { input_set_relative_mice(); }},
+    {"-rawmouse",
+     [](option_call&) {
+       if (active_game->get_manymouse()) printline("Rawmouse only affects SDL mouse");
+       input_set_rawmouse(true);
+     }},
+    {"-grabmouse",
+     [](option_call&) {
+       opt().grabmouse = true;
+       if (manymouse_allowed) active_game->set_manymouse(true);
+     }},
+    {"-manymouse",
+     [](option_call&) {
+       if (manymouse_allowed) active_game->set_manymouse(true);
+     }},
+    {"-nomanymouse", [](option_call&) {}},
+    {"-linear_scale", [](option_call&) { opt().linear_scale = true; }},
+    {"-nolog", [](option_call&) {}},
+    {"-bezel",
+     [](option_call& c) {
+       const std::string name = next_value();
+       if (file_name_ok(name, ".png"))
+         opt().bezel_file = name;
+       else
+         c.refuse(string_printf("Invalid -bezel file: %s [Use .png]", name.c_str()).c_str());
+     }},
+    {"-bezeldir",
+     [](option_call& c) {
+       const std::string folder = next_value();
+       if (folder.empty())
+         c.refuse("bezeldir switch used but no bezeldir specified!");
+       else if (!path_text_is_valid(folder.c_str(), kBezelPathMax))
+         c.refuse("Invalid charaters in bezelpath");
+       else
+         opt().bezel_path = folder;
+     }},
+    {"-vertical_screen", [](option_call&) { opt().vertical_screen = true; }},
+    {"-scalefactor",
+     [](option_call& c) {
+       bounded_int(c, 25, 100, "Scaling values: 25 to 100", [](int v) {
+         printline("Scaling video by %d%%", v);
+         opt().scalefactor = v;
+       });
+     }},
+    {"-shiftx", [](option_call& c) { read_shift(c, opt().shiftx); }},
+    {"-shifty", [](option_call& c) { read_shift(c, opt().shifty); }},
+    {"-pal_dl", [](option_call&) { pal_disc(2, "Setting up for the PAL Dragon's Lair disc", true); }},
+    {"-pal_sa", [](option_call&) { pal_disc(3, "Setting up for the PAL Space Ace disc", false); }},
+    {"-pal_dl_sc",
+     [](option_call&) { pal_disc(4, "Setting up for the PAL Dragon's Lair Software Corner disc", true); }},
+    {"-pal_sa_sc", [](option_call&) { pal_disc(5, "Setting up for the PAL Space Ace Software Corner disc", false); }},
+    {"-spaceace91", [](option_call&) { pal_disc(1, "Setting to play a Space Ace '91 disc", false); }},
+    {"-preset", [](option_call&) { active_game->set_preset(read_int(next_value())); }},
+    {"-rotate",
+     [](option_call&) {
+       float angle = float(numtext::to_double(next_value().c_str()));
+       if (angle < 0.0f || angle >= 360.0f) angle = 0.0f;
+       opt().rotate = angle;
+     }},
+    {"-sram_continuous_update", [](option_call&) { player_ops::set_sram_continuous_update(active_player, true); }},
+    {"-version", [](option_call&) { active_game->set_version(read_int(next_value())); }},
+    {"-x", [](option_call& c) { screen_size(c, opt().screen_width, "Setting screen width to %d"); }},
+    {"-y", [](option_call& c) { screen_size(c, opt().screen_height, "Setting screen height to %d"); }},
+    {"-trace", [](option_call& c) { c.refuse("Needs to be compiled in debug mode for this to work"); }},
+    {"-idleexit",
+     [](option_call&) {
+       // Negative or oversized values would wrap into a different time-out.
+       const int seconds = read_int(next_value());
+       const long long ms = std::clamp<long long>(seconds, 0, UINT32_MAX / 1000) * 1000;
+       input_set_idleexit(uint32_t(ms));
+       printline("Setting idleexit to %d ", seconds);
+     }},
+    {"-startsilent",
+     [](option_call&) {
+       sound::set_start_silent(true);
+       printline("Starting silent...");
+     }},
+    {"-stoponquit", [](option_call&) { player_ops::set_stop_on_quit(active_player, true); }},
+    {"-overlaybezel",
+     [](option_call&) {
+       opt().overlay_on_top = true;
+       opt().overlay_bezel = true;
+     }},
+    {"-original_overlay",
+     [](option_call& c) {
+       if (!lair_or_thayers()) {
+         c.refuse_for_game();
+         return;
+       }
+       opt().original_overlay = true;
+       opt().sboverlaymono = true;
+     }},
+    {"-useoverlaysb", use_overlay_scoreboard},
+    {"-sboverlaymono",
+     [](option_call& c) {
+       if (lair_or_thayers())
+         opt().sboverlaymono = true;
+       else
+         c.refuse_for_game();
+     }},
+    {"-nospeech",
+     [](option_call& c) {
+       if (game_is(game_class::thayers))
+         opt().thayers_no_speech = true;
+       else
+         c.refuse("-nospeech: Switch not supported for this game...");
+     }},
+    {"-prefer_samples", [](option_call&) { active_game->set_prefer_samples(true); }},
+    {"-noissues", [](option_call&) { active_game->set_issues(nullptr); }},
+    {"-nohwaccel", [](option_call&) { opt().nohwaccel = true; }},
+};
+static_assert(std::size(kOptions) == 108);
+
+// Walks every word from 1 with the given buffer size, stopping at the end or at an empty word, and
+// hands each to `visit`, which may take further words. Puts the cursor back to 1.
+template <typename Visit>
+bool prescan(std::size_t buffer_size, Visit visit) {
+  cmd_pos = 1;
+  bool result = true;
+  char word[kCmdlineWordBuffer];
+  for (;;) {
+    cmdline_next_word(word, buffer_size);
+    if (word[0] == '\0') break;
+    if (visit(word, result)) break;
+  }
+  cmd_pos = 1;
+  return result;
+}
+
+// "-romdir" and "-ramdir": the first occurrence sets the folder.
+bool prescan_folder(const char* option, bool (*set)(std::string), const char* missing, const char* note,
+                    std::size_t buffer_size) {
+  return prescan(buffer_size, [&](const char* word, bool& result) {
+    if (!words_equal(word, option)) return false;
+    char folder[kCmdlineWordBuffer];
+    cmdline_next_word(folder, buffer_size);
+    if (folder[0] == '\0') {
+      printerror(missing);
+      result = false;
+      return true;
+    }
+    set(folder);
+    char message[kFolderMessageBuffer];
+    std::snprintf(message, sizeof message, note, folder);
+    printline("%s", message);
+    return true;
+  });
+}
+
+bool cmdline_prescan_nomanymouse() {
+  return prescan(kPrescanBuffer, [](const char* word, bool&) {
+    if (words_equal(word, "-nomanymouse")) manymouse_allowed = false;
+    return false;
+  });
+}
+
+bool cmdline_prescan_romdir() {
+  return prescan_folder("-romdir", home_paths::set_rom_dir, "romdir switch used but no romdir specified!",
+                        "Setting alternate rom dir: %s", kCmdlineWordBuffer);
+}
+
+bool cmdline_prescan_ramdir() {
+  return prescan_folder("-ramdir", home_paths::set_ram_dir, "ramdir switch used but no ramdir specified!",
+                        "Setting alternate ram dir: %s", kPrescanBuffer);
+}
+
+bool cmdline_prescan_homedir() {
+  bool seen = false;
+  const bool result = prescan(kCmdlineWordBuffer, [&](const char* word, bool& result) {
+    if (!words_equal(word, "-homedir")) return false;
+    seen = true;
+    char folder[kCmdlineWordBuffer];
+    cmdline_next_word_buf(folder);
+    if (folder[0] == '\0') {
+      printerror("homedir switch used but no homedir specified!");
+      result = false;
+      return true;
+    }
+    home_paths::set_home_dir(folder);
+    home_paths::set_flag(true);
+    printline("Setting alternate home dir: %s", folder);
+    return true;
+  });
+  if (!seen || !result) {
+    home_paths::set_flag(true);
+    home_paths::set_home_dir(".");
+  }
+  return result;
+}
+
+// Option state a run sets must not carry into the next load: every owner's option values go back
+// to their load-time values before the new command line is read.
+void reset_option_state() {
+  lr_options_reset();
+  manymouse_allowed = true;
+  sound::reset();
+  input_reset_options();
+  input_reset_state();
+  // The data and content folders come from content loading, before the engine starts.
+  const std::string data = home_paths::data_dir();
+  const std::string content = home_paths::content_dir();
+  home_paths::reset();
+  home_paths::set_data_dir(data);
+  home_paths::set_content_dir(content);
+}
+
+const option_row* find_option(const char* word) {
+  for (const option_row& row : kOptions)
+    if (words_equal(word, row.name)) return &row;
+  return nullptr;
+}
+
+}  // namespace
+
+void cmdline_next_word(char* buffer, std::size_t size) {
+  if (size == 0) return;
+  buffer[0] = '\0';
+  if (!cmd_argv || cmd_pos >= cmd_argc) return;
+  const char* word = cmd_argv[cmd_pos] ? cmd_argv[cmd_pos] : "";
+  std::strncpy(buffer, word, size - 1);
+  buffer[size - 1] = '\0';
+  ++cmd_pos;
+}
+
+void cmdline_next_word_buf(char* buffer) { cmdline_next_word(buffer, kCmdlineWordBuffer); }
+
+bool path_text_is_valid(const char* text, int max_len) {
+  if (max_len <= 0) return true;
+  for (int i = 0; i < max_len && text[i] != '\0'; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!std::isalnum(c) && !std::strchr(" -./:\\_", c)) return false;
+  }
+  return true;
+}
+
+bool cmdline_manymouse_allowed() { return manymouse_allowed; }
+
+bool cmdline_parse(int argc, char** argv) {
+  reset_option_state();
+  cmd_argv = argv;
+  cmd_argc = argc;
+  cmd_pos = 1;
+
+  if (!cmdline_prescan_nomanymouse() || !cmdline_prescan_romdir() || !cmdline_prescan_ramdir() ||
+      !cmdline_prescan_homedir())
+    return false;
+  if (!cmdline_create_game()) return false;
+  if (!cmdline_create_player()) return false;
+
+  bool result = true;
+  char word[kCmdlineWordBuffer];
+  while (cmd_pos < cmd_argc) {
+    cmdline_next_word_buf(word);
+    if (word[0] == '\0') return result;
+    if (const option_row* row = find_option(word)) {
+      option_call call{word, result};
+      row->action(call);
+      result = call.result;
+      if (call.stop) return false;
+      continue;
+    }
+    if (active_game->handle_cmdline_arg(word) || player_ops::handle_cmdline_arg(active_player, word)) continue;
+    printerror("Unknown command line parameter or parameter value:");
+    printerror(word);
+    return false;
+  }
+  return result;
+}

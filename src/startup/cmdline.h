@@ -1,0 +1,22 @@
+// The engine's command line: the word vector content loading builds (word 0 the program word, then
+// the game word, the player word and the options). cmdline_parse runs the folder pre-scans, makes
+// the game and the player through the factories and applies every option through its owner's
+// setter. Runs once per load, inside the engine coroutine.
+#pragma once
+#include <cstddef>
+
+// The whole parse; false when the command line cannot start a game.
+bool cmdline_parse(int argc, char** argv);
+
+// Copies the word at the cursor into the buffer (at most size - 1 characters, always terminated)
+// and advances; when no word is left the buffer gets empty text and the cursor stays.
+void cmdline_next_word(char* buffer, std::size_t size);
+constexpr std::size_t kCmdlineWordBuffer = 400;
+void cmdline_next_word_buf(char* buffer);
+
+// True when every character before the terminator (or before max_len characters) is a letter, a
+// digit or one of " -./:\_". A max_len of 0 or less gives true.
+bool path_text_is_valid(const char* text, int max_len);
+
+// Whether "-manymouse" and "-grabmouse" may turn on many-mouse mode ("-nomanymouse" clears it).
+bool cmdline_manymouse_allowed();

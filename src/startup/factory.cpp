@@ -1,0 +1,72 @@
+#include "startup/factory.h"
+
+#include <cstdio>
+
+#include "game/placeholder_game.h"
+#include "startup/cmdline.h"
+#include "startup/factory_names.h"
+#include "startup/log.h"
+#include "startup/player_ops.h"
+
+namespace {
+
+constexpr std::size_t kWordBuffer = 81;
+constexpr std::size_t kUnknownGameBuffer = 128;
+
+// The driver class of a row. Every row builds its placeholder until the driver lands.
+game* construct(const game_name_row& row) {
+  auto* g = new placeholder_game(row.driver);
+  if (row.variant != kNoVariant) g->set_version(row.variant);
+  return g;
+}
+
+bool print_versions(version_word word) {
+  if (word == version_word::api_version) {
+    std::fputs(version_engine_text(), stdout);
+    std::fflush(stdout);
+  } else {
+    printline("%s", version_platform_text());
+    printline("%s", version_sdl_text());
+    printline("%s", version_sdl_text());
+    printline("%s", version_core_text());
+  }
+  return false;
+}
+
+}  // namespace
+
+bool cmdline_create_game() {
+  char word[kWordBuffer];
+  cmdline_next_word(word, sizeof word);
+
+  if (const game_name_row* row = find_game_word(word)) {
+    active_game = construct(*row);
+    if (!row->short_name_test) return true;
+    const char* short_name = active_game->get_short_name();
+    if (words_equal(word, short_name)) return true;
+    printerror("Developer ERROR : short game name does not match command-line game name and it should!");
+    printline("Cmdline Game name is: %s; short game name is: %s", word, short_name);
+    return false;
+  }
+
+  const version_word version = find_version_word(word);
+  if (version != version_word::none) return print_versions(version);
+
+  char message[kUnknownGameBuffer];
+  std::snprintf(message, sizeof message, "ERROR: Unknown game type specified : %s", word);
+  printerror(message);
+  printusage();
+  return false;
+}
+
+bool cmdline_create_player() {
+  char word[kWordBuffer];
+  cmdline_next_word(word, sizeof word);
+  const player_class kind = find_player_word(word);
+  if (kind == player_class::none) {
+    printerror("ERROR: Unknown laserdisc player type specified");
+    return false;
+  }
+  active_player = player_ops::create(kind);
+  return true;
+}
