@@ -1,0 +1,281 @@
+// The engine main routine: its fixed order, the states it reports, what each failing step logs and
+// undoes, and whole runs of the real routine in the engine coroutine with a placeholder game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine_parse_fixture.h"
+#include "frontend/arg_vector.h"
+#include "frontend/asset_table.h"
+#include "frontend/engine_co.h"
+#include "frontend/message.h"
+#include "log_capture.h"
+#include "startup/engine_main.h"
+#include "startup/engine_run.h"
+#include "startup/quit_flag.h"
+#include "machine/input.h"
+#include "sound/sound.h"
+#include "support/paths.h"
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+// Records every step; the step named in `failing` reports failure.
+std::vector<std::string> calls;
+std::string failing;
+int state_at_switch = -1;
+int state_at_run = -1;
+
+bool step(const char* name) {
+  calls.emplace_back(name);
+  return failing != name;
+}
+
+engine_steps recording_steps() {
+  engine_steps s{};
+  s.reset_modules = [] { step("reset"); };
+  s.parse_command_line = [] { return step("parse"); };
+  s.load_bitmaps = [] { return step("bitmaps"); };
+  s.start_sound = [] { return step("sound"); };
+  s.start_input = [] { return step("input"); };
+  s.load_roms = [] { return step("roms"); };
+  s.init_game_video = [] { return step("game video"); };
+  s.start_player = [] { return step("player"); };
+  s.prepare_game = [] { return step("game init"); };
+  s.switch_to_frontend = [] {
+    state_at_switch = lr_engine_state;
+    step("switch");
+  };
+  s.run_game = [] {
+    state_at_run = lr_engine_state;
+    step("run");
+  };
+  s.shutdown_game = [] { step("game shutdown"); };
+  s.shutdown_player = [] { step("player shutdown"); };
+  s.abort_player = [] { step("player own shutdown"); };
+  s.shutdown_game_video = [] { step("game video shutdown"); };
+  s.close_controllers = [] { step("controllers"); };
+  s.shutdown_sound = [] { step("sound shutdown"); };
+  s.delete_game = [] { step("delete game"); };
+  s.delete_player = [] { step("delete player"); };
+  s.free_bitmaps = [] { step("free bitmaps"); };
+  s.shutdown_display = [] { step("display"); };
+  return s;
+}
+
+const strings kStartup = {"reset", "parse", "bitmaps", "sound", "input", "roms", "game video", "player", "game init"};
+const strings kTail = {"delete game", "delete player", "free bitmaps", "display"};
+
+strings join(std::initializer_list<strings> parts) {
+  strings all;
+  for (const strings& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+strings startup_until(const std::string& last) {
+  strings s;
+  for (const std::string& name : kStartup) {
+    s.push_back(name);
+    if (name == last) break;
+  }
+  return s;
+}
+
+class EngineSequence : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    calls.clear();
+    failing.clear();
+    state_at_switch = state_at_run = -1;
+    lr_engine_state = LR_ENGINE_STARTING;
+  }
+  void TearDown() override { lr_engine_state = LR_ENGINE_STARTING; }
+  strings error_lines() const {
+    strings lines;
+    for (const auto& l : log.lines())
+      if (l.level == LR_LOG_ERROR) lines.push_back(l.text);
+    return lines;
+  }
+  startup_test::log_capture log;
+};
+
+TEST_F(EngineSequence, AWholeRunInItsFixedOrder) {
+  engine_run(recording_steps());
+  EXPECT_EQ(calls, join({kStartup, {"switch", "run", "game shutdown", "player shutdown", "game video shutdown",
+                                    "controllers", "sound shutdown"},
+                         kTail}));
+  EXPECT_EQ(state_at_switch, LR_ENGINE_READY);
+  EXPECT_EQ(state_at_run, LR_ENGINE_RUNNING);
+  EXPECT_EQ(lr_engine_state, LR_ENGINE_FINISHED);
+  EXPECT_TRUE(error_lines().empty());
+}
+
+struct failure_case {
+  const char* step;
+  const char* line;
+  strings undone;
+};
+
+const failure_case kFailures[] = {
+    {"parse", "Bad command line", {}},
+    {"bitmaps", "Could not load bitmaps from pics/", {}},
+    {"sound", "Sound initialization failed", {}},
+    {"roms", "Could not load ROM images", {"controllers", "sound shutdown"}},
+    {"game video", "Game video initialization failed", {"controllers", "sound shutdown"}},
+    {"player", "Could not initialize laserdisc player",
+     {"player own shutdown", "game video shutdown", "controllers", "sound shutdown"}},
+    {"game init", "Game initialization failed",
+     {"player shutdown", "game video shutdown", "controllers", "sound shutdown"}},
+};
+
+TEST_F(EngineSequence, EachFailingStepLogsItsLineUndoesAndReportsFailed) {
+  for (const failure_case& f : kFailures) {
+    SetUp();
+    log.clear();
+    failing = f.step;
+    engine_run(recording_steps());
+    EXPECT_EQ(calls, join({startup_until(f.step), f.undone, kTail})) << f.step;
+    EXPECT_EQ(lr_engine_state, LR_ENGINE_FAILED) << f.step;
+    EXPECT_EQ(error_lines(), strings{f.line}) << f.step;
+    EXPECT_EQ(state_at_switch, -1) << "ready is never reported after " << f.step;
+  }
+}
+
+// The real routine in the engine coroutine, the way content loading and the frame loop drive it.
+class EngineMainRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log_reset_for_load();
+    root = test_paths::scratch_dir("engine_main");
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    // The built-in sounds the sound system always loads, where content loading would write them.
+    std::filesystem::create_directories(root + "/home/sound");
+    for (const lr_asset* row = lr_asset_table; row->name; ++row)
+      if (std::string(row->name).rfind("sound/", 0) == 0)
+        std::ofstream(root + "/home/" + row->name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(row->data), std::streamsize(row->size));
+  }
+  void TearDown() override {
+    if (lr_engine_exists()) lr_engine_delete();
+    lr_clock_reset();
+    quit_flag_clear();
+    lr_args_reset();
+    std::filesystem::current_path(previous);
+    log_reset_for_load();
+  }
+
+  // Starts a run of the given words and switches in until it is ready or failed.
+  int start(const strings& words) {
+    lr_message_reset();
+    log_reset_for_load();
+    lr_args_reset();
+    lr_args().push_back("lorvek");
+    lr_args().insert(lr_args().end(), words.begin(), words.end());
+    lr_argv_build();
+    quit_flag_clear();
+    lr_clock_reset();
+    lr_engine_state = LR_ENGINE_STARTING;
+    EXPECT_TRUE(lr_engine_create(&lr_engine_main));
+    for (int pass = 0; pass < 100 && lr_engine_state == LR_ENGINE_STARTING; ++pass) {
+      lr_enter_engine();
+      lr_clock_startup_pass();
+    }
+    lr_clock_end_startup();
+    return lr_engine_state;
+  }
+
+  void run_frames(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      lr_clock_advance_frame();
+      lr_enter_engine();
+    }
+  }
+
+  // Raises the quit flag and switches in until the routine reports its end.
+  int stop() {
+    quit_flag_set();
+    for (int pass = 0; pass < 600 && lr_engine_state != LR_ENGINE_FINISHED && lr_engine_state != LR_ENGINE_FAILED;
+         ++pass) {
+      lr_clock_unload_pass();
+      lr_enter_engine();
+    }
+    return lr_engine_state;
+  }
+
+  bool logged_error(const std::string& text) const {
+    for (const auto& l : log.lines())
+      if (l.level == LR_LOG_ERROR && l.text == text) return true;
+    return false;
+  }
+
+  startup_test::log_capture log;
+  std::string root;
+  std::filesystem::path previous;
+};
+
+TEST_F(EngineMainRun, APlaceholderGameStartsRunsAndFinishes) {
+  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home", "-bank", "0", "11011001"}), LR_ENGINE_READY);
+  ASSERT_NE(active_game, nullptr);
+  EXPECT_STREQ(active_game->get_short_name(), "lair");
+  EXPECT_NE(active_player, nullptr);
+
+  run_frames(1);
+  EXPECT_EQ(lr_engine_state, LR_ENGINE_RUNNING);
+  run_frames(120);
+  EXPECT_EQ(lr_engine_state, LR_ENGINE_RUNNING);
+
+  EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+  EXPECT_EQ(active_game, nullptr);
+  EXPECT_EQ(active_player, nullptr);
+  // Parked: every further switch returns at once and changes nothing.
+  lr_enter_engine();
+  lr_enter_engine();
+  EXPECT_EQ(lr_engine_state, LR_ENGINE_FINISHED);
+}
+
+TEST_F(EngineMainRun, QuitAlreadyRaisedWhenTheGameStartsStillFinishesCleanly) {
+  ASSERT_EQ(start({"tq", "vldp", "-homedir", root + "/home"}), LR_ENGINE_READY);
+  EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+  EXPECT_EQ(active_game, nullptr);
+}
+
+TEST_F(EngineMainRun, AnUnknownGameFailsWithBadCommandLineAndTheNextLoadRuns) {
+  EXPECT_EQ(start({"nosuch", "vldp", "-homedir", root + "/home"}), LR_ENGINE_FAILED);
+  EXPECT_TRUE(logged_error("Bad command line"));
+  EXPECT_EQ(lr_kept_message(), "ERROR: Unknown game type specified : nosuch");
+  EXPECT_EQ(active_game, nullptr);
+  EXPECT_EQ(active_player, nullptr);
+  lr_engine_delete();
+
+  // A failure after the factories ran: the game and the player made so far are deleted too.
+  EXPECT_EQ(start({"lair", "vldp", "-homedir", root + "/home", "-nosuch"}), LR_ENGINE_FAILED);
+  EXPECT_EQ(lr_kept_message(), "Unknown command line parameter or parameter value:");
+  EXPECT_EQ(active_game, nullptr);
+  EXPECT_EQ(active_player, nullptr);
+  lr_engine_delete();
+
+  EXPECT_EQ(start({"ace", "vldp", "-homedir", root + "/home"}), LR_ENGINE_READY);
+  run_frames(3);
+  EXPECT_EQ(lr_engine_state, LR_ENGINE_RUNNING);
+  EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+}
+
+TEST_F(EngineMainRun, OneLoadsOptionsDoNotReachTheNext) {
+  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home", "-nosound", "-idleexit", "1"}), LR_ENGINE_READY);
+  EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+  lr_engine_delete();
+  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home"}), LR_ENGINE_READY);
+  EXPECT_TRUE(sound::is_enabled());
+  EXPECT_EQ(input_get_idleexit(), 0u);
+  // With no idle exit the game keeps running well past a second.
+  run_frames(120);
+  EXPECT_EQ(lr_engine_state, LR_ENGINE_RUNNING);
+  EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+}
+
+}  // namespace
