@@ -63,7 +63,9 @@ void shut_down(const engine_steps& s) {
 
 // Reached by every path. The game goes before the player: its shut-down may still talk to it.
 void common_tail(const engine_steps& s) {
-  lr_engine_state = lr_engine_state < LR_ENGINE_READY ? LR_ENGINE_FAILED : LR_ENGINE_FINISHED;
+  const bool started = lr_engine_state >= LR_ENGINE_READY;
+  lr_engine_state = started ? LR_ENGINE_FINISHED : LR_ENGINE_FAILED;
+  LOGI(started ? "Engine finished" : "Engine failed");
   s.delete_game();
   s.delete_player();
   s.free_bitmaps();
@@ -76,8 +78,10 @@ void engine_run(const engine_steps& s) {
   s.reset_modules();
   if (start_up(s)) {
     lr_engine_state = LR_ENGINE_READY;
+    LOGI("Engine ready");
     s.switch_to_frontend();
     lr_engine_state = LR_ENGINE_RUNNING;
+    LOGI("Engine running");
     s.run_game();
     shut_down(s);
   }
