@@ -65,3 +65,85 @@ TEST_F(Input, ALoadForgetsThePointerButNotThePadRows) {
 }
 
 }  // namespace
+
+namespace {
+
+struct pointer_reading {
+  int16_t gun_x = 0, gun_y = 0, off_screen = 0, mouse_dx = 0, mouse_dy = 0;
+  bool trigger = false, mouse_left = false;
+};
+pointer_reading reading;
+
+int16_t pointer_state(unsigned, unsigned device, unsigned, unsigned id) {
+  if (device == RETRO_DEVICE_LIGHTGUN) {
+    if (id == RETRO_DEVICE_ID_LIGHTGUN_SCREEN_X) return reading.gun_x;
+    if (id == RETRO_DEVICE_ID_LIGHTGUN_SCREEN_Y) return reading.gun_y;
+    if (id == RETRO_DEVICE_ID_LIGHTGUN_IS_OFFSCREEN) return reading.off_screen;
+    if (id == RETRO_DEVICE_ID_LIGHTGUN_TRIGGER) return reading.trigger;
+  }
+  if (device == RETRO_DEVICE_MOUSE) {
+    if (id == RETRO_DEVICE_ID_MOUSE_X) return reading.mouse_dx;
+    if (id == RETRO_DEVICE_ID_MOUSE_Y) return reading.mouse_dy;
+    if (id == RETRO_DEVICE_ID_MOUSE_LEFT) return reading.mouse_left;
+  }
+  return 0;
+}
+
+class Pointer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_core_state();
+    lr_cb.input_state = &pointer_state;
+    reading = {};
+    lr_set_pointer_mode(true);
+  }
+  void TearDown() override { reset_core_state(); }
+};
+
+TEST_F(Pointer, LightGunCornersClampToTheScreen) {
+  lr_read_pointer(640, 480);
+  EXPECT_EQ(lr_pointer().x, 320);  // placed at the centre first
+  reading.gun_x = reading.gun_y = -32767;
+  lr_read_pointer(640, 480);
+  EXPECT_EQ(lr_pointer().x, 0);
+  EXPECT_EQ(lr_pointer().y, 0);
+  reading.gun_x = reading.gun_y = 32767;
+  lr_read_pointer(640, 480);
+  EXPECT_EQ(lr_pointer().x, 639);
+  EXPECT_EQ(lr_pointer().y, 479);
+  EXPECT_EQ(lr_pointer().dx, 319);  // motion summed until delivered
+  EXPECT_EQ(lr_pointer().dy, 239);
+}
+
+TEST_F(Pointer, UnchangedGunLeavesTheMouseInCharge) {
+  lr_read_pointer(640, 480);
+  reading.mouse_dx = 5;
+  reading.mouse_dy = -3;
+  lr_read_pointer(640, 480);
+  EXPECT_EQ(lr_pointer().x, 325);
+  EXPECT_EQ(lr_pointer().y, 237);
+}
+
+TEST_F(Pointer, OffScreenGunKeepsThePositionButStoresTheReading) {
+  lr_set_port_device(RETRO_DEVICE_LIGHTGUN);
+  lr_read_pointer(640, 480);
+  reading.gun_x = 1000;
+  reading.off_screen = 1;
+  lr_read_pointer(640, 480);
+  EXPECT_EQ(lr_pointer().x, 320);
+  EXPECT_EQ(lr_pointer().gun_last_x, 1000);
+}
+
+TEST_F(Pointer, ButtonsAndAZeroScreen) {
+  lr_read_pointer(0, 480);
+  EXPECT_EQ(lr_pointer().x, -1);  // no video yet: the pointer is off for the frame
+  reading.mouse_left = true;
+  lr_read_pointer(640, 480);
+  reading.mouse_left = false;
+  reading.trigger = true;  // RetroPad device: the gun's button is read first
+  lr_read_pointer(640, 480);
+  using ev = std::pair<uint8_t, bool>;
+  EXPECT_EQ(lr_pointer().pending, (std::vector<ev>{{6, true}}));
+}
+
+}  // namespace
