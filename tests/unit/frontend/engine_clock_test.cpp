@@ -6,9 +6,14 @@
 
 #include "fake_frontend.h"
 #include "frontend/engine_co.h"
+#include "frontend/message.h"
 #include "frontend/run_state.h"
+#include "startup/quit_flag.h"
 
-extern "C" void retro_run(void);
+extern "C" {
+void retro_run(void);
+void retro_unload_game(void);
+}
 
 namespace {
 
@@ -215,6 +220,76 @@ TEST(FrameLoop, AudioBatchFormula) {
     ASSERT_EQ(lr_audio_batch_frames(n), expect) << n;
     ASSERT_TRUE(expect == 735 || expect == 736) << n;
   }
+}
+
+}  // namespace
+
+namespace {
+
+const char* finish_message = nullptr;
+
+// Runs until the quit flag is raised (or at once with a message to keep), then finishes and parks.
+void quitting_engine() {
+  lr_engine_state = LR_ENGINE_READY;
+  lr_switch_to_frontend();
+  lr_engine_state = LR_ENGINE_RUNNING;
+  if (finish_message) lr_set_message(finish_message);
+  while (!finish_message && !quit_flag_get()) lr_delay(1);
+  lr_engine_state = LR_ENGINE_FINISHED;
+  for (;;) lr_switch_to_frontend();
+}
+
+class RunEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_core_state();
+    quit_flag_clear();
+    front.install();
+    ASSERT_TRUE(lr_engine_create(&quitting_engine));
+    lr_enter_engine();
+    lr_clock_end_startup();
+  }
+  void TearDown() override {
+    reset_core_state();
+    quit_flag_clear();
+    finish_message = nullptr;
+  }
+  fake_frontend front;
+};
+
+TEST_F(RunEnd, UnloadRaisesTheQuitFlagAndDeletesTheFinishedEngine) {
+  for (int i = 0; i < 5; ++i) retro_run();
+  EXPECT_EQ(lr_engine_state, LR_ENGINE_RUNNING);
+  retro_unload_game();
+  EXPECT_TRUE(quit_flag_get());
+  EXPECT_FALSE(lr_engine_exists());
+  EXPECT_EQ(lr_engine_state, LR_ENGINE_STARTING);
+  EXPECT_EQ(front.shutdowns, 0);
+}
+
+TEST_F(RunEnd, FinishedWithoutAMessageAsksForShutDownEveryFrame) {
+  quit_flag_set();
+  retro_run();
+  retro_run();
+  retro_run();
+  EXPECT_EQ(lr_engine_state, LR_ENGINE_FINISHED);
+  EXPECT_EQ(front.shutdowns, 3);
+  EXPECT_EQ(front.pictures.size(), 3u);
+  retro_unload_game();
+}
+
+TEST_F(RunEnd, FinishedWithAKeptMessageTurnsTheErrorScreenOn) {
+  finish_message = "ROM checksum mismatch";
+  retro_run();  // the engine finishes in this frame
+  EXPECT_TRUE(lr_run.error_screen);
+  EXPECT_EQ(front.shutdowns, 0);
+  front.clear_records();
+  retro_run();
+  retro_run();
+  ASSERT_EQ(front.messages.size(), 1u);
+  EXPECT_EQ(front.messages[0], "ROM checksum mismatch");
+  retro_unload_game();
+  EXPECT_FALSE(lr_run.error_screen);
 }
 
 }  // namespace
