@@ -222,10 +222,6 @@ TEST(FrameLoop, AudioBatchFormula) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 const char* finish_message = nullptr;
 
 // Runs until the quit flag is raised (or at once with a message to keep), then finishes and parks.
