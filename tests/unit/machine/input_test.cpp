@@ -35,28 +35,25 @@ struct routing_case {
   bool release_reaches_game;
 };
 
-class Routing : public Input, public ::testing::WithParamInterface<routing_case> {};
-
-TEST_P(Routing, PressAndReleaseGoWhereTheTableSays) {
-  const routing_case& c = GetParam();
+TEST_F(Input, PressAndReleaseGoWhereTheRoutingTableSays) {
+  const routing_case cases[] = {
+      {SWITCH_UP, true, true},         {SWITCH_START1, true, true},      {SWITCH_BUTTON3, true, true},
+      {SWITCH_COIN1, true, true},      {SWITCH_SKILL2, true, true},      {SWITCH_TEST, true, true},
+      {SWITCH_RESET, false, false},    {SWITCH_SCREENSHOT, false, false}, {SWITCH_PAUSE, false, false},
+      {SWITCH_CONSOLE, false, true},   {SWITCH_TILT, true, true},        {22, true, true},
+      {200, true, true},               {255, true, true}};
   input_game_start();
-  input_enable(c.sw, -1);
-  input_disable(c.sw, -1);
-  std::vector<std::pair<bool, uint8_t>> expected;
-  if (c.press_reaches_game) expected.push_back({true, c.sw});
-  if (c.release_reaches_game) expected.push_back({false, c.sw});
-  EXPECT_EQ(g.switches, expected);
+  for (const routing_case& c : cases) {
+    SCOPED_TRACE(int(c.sw));
+    g.switches.clear();
+    input_enable(c.sw, -1);
+    input_disable(c.sw, -1);
+    std::vector<std::pair<bool, uint8_t>> expected;
+    if (c.press_reaches_game) expected.push_back({true, c.sw});
+    if (c.release_reaches_game) expected.push_back({false, c.sw});
+    EXPECT_EQ(g.switches, expected);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Switches, Routing,
-    ::testing::Values(routing_case{SWITCH_UP, true, true}, routing_case{SWITCH_START1, true, true},
-                      routing_case{SWITCH_BUTTON3, true, true}, routing_case{SWITCH_COIN1, true, true},
-                      routing_case{SWITCH_SKILL2, true, true}, routing_case{SWITCH_TEST, true, true},
-                      routing_case{SWITCH_RESET, false, false}, routing_case{SWITCH_SCREENSHOT, false, false},
-                      routing_case{SWITCH_PAUSE, false, false}, routing_case{SWITCH_CONSOLE, false, true},
-                      routing_case{SWITCH_TILT, true, true}, routing_case{22, true, true},
-                      routing_case{200, true, true}, routing_case{255, true, true}));
 
 TEST_F(Input, SystemSwitchesActOnPressOnly) {
   input_game_start();
