@@ -23,6 +23,9 @@ const Uint8 z80_cycles_main[256] = {
 };
 
 // CB group: 8 for registers, 15 for the read-modify-write (HL) forms, 12 for BIT b,(HL).
+// Where this core differs from the chip, on purpose: BIT b,(HL) and BIT b,(IX+d) clear flag bits
+// 5 and 3 (the chip copies them from an internal address latch); the register forms copy them
+// from the register, as the chip does.
 const Uint8 z80_cycles_cb[256] = {
 #define Z80_CB_ROW(hl) 8, 8, 8, 8, 8, 8, hl, 8, 8, 8, 8, 8, 8, 8, hl, 8
     Z80_CB_ROW(15), Z80_CB_ROW(15), Z80_CB_ROW(15), Z80_CB_ROW(15),  // rotates and shifts
