@@ -340,6 +340,21 @@ TEST_F(Scheduler, APausePairInsideOneCallIsInvisibleToTheLoop) {
   EXPECT_EQ(core().executes().size(), 10u);  // 60 ms of clock, 50 spent in the search
 }
 
+TEST_F(Scheduler, APauseLeftOpenByOneRunDoesNotHoldTheNext) {
+  add(fake_cpu(1000000));
+  cpu_init();
+  pause_timer();
+  cpu_shutdown();
+  cpu_reset_globals();  // the scheduler's reset between two loads
+  add(fake_cpu(1000000));
+  cpu_init();
+  EXPECT_EQ(core().count(core_call::init), 2u);
+  run_for_ms(g, 5);
+  EXPECT_EQ(core().executes().size(), 5u);
+  unpause_timer();
+  EXPECT_TRUE(logged("unpause_timer() error : cpu wasn't paused!"));
+}
+
 TEST_F(Scheduler, BacklogOfMoreThan33MsIsDropped) {
   add(fake_cpu(1000000));
   cpu_init();
