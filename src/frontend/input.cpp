@@ -5,17 +5,11 @@
 #include <libretro.h>
 
 #include "frontend/callbacks.h"
-#include "frontend/switch_sink.h"
+#include "machine/input.h"
 #include "startup/log.h"
 #include "video/screen_size.h"
 
 namespace {
-
-enum : uint8_t {
-  SWITCH_UP = 0, SWITCH_LEFT = 1, SWITCH_DOWN = 2, SWITCH_RIGHT = 3, SWITCH_START1 = 4, SWITCH_START2 = 5,
-  SWITCH_BUTTON1 = 6, SWITCH_BUTTON2 = 7, SWITCH_BUTTON3 = 8, SWITCH_COIN1 = 9, SWITCH_COIN2 = 10,
-  SWITCH_SKILL1 = 11, SWITCH_SKILL2 = 12, SWITCH_SKILL3 = 13, SWITCH_SERVICE = 14, SWITCH_TEST = 15,
-};
 
 bool lr_pad_state[kRetroPadRows] = {};
 unsigned lr_port_device = RETRO_DEVICE_JOYPAD;

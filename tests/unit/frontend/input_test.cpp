@@ -11,7 +11,7 @@ int16_t pad_state(unsigned port, unsigned device, unsigned index, unsigned id) {
   return port == 0 && index == 0 && device == RETRO_DEVICE_JOYPAD && (held_buttons >> id & 1) ? 1 : 0;
 }
 
-class Input : public ::testing::Test {
+class FrontEndInput : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_core_state();
@@ -22,7 +22,7 @@ class Input : public ::testing::Test {
 };
 
 // With the scripted game the events are queued, so the order and content can be read back.
-TEST_F(Input, PadRowsBecomeSwitchEventsInTableOrder) {
+TEST_F(FrontEndInput, PadRowsBecomeSwitchEventsInTableOrder) {
   lr_set_pointer_mode(true);
   held_buttons = 1u << RETRO_DEVICE_ID_JOYPAD_B | 1u << RETRO_DEVICE_ID_JOYPAD_UP | 1u << RETRO_DEVICE_ID_JOYPAD_R2;
   lr_read_controls(0, false);
@@ -39,7 +39,7 @@ TEST_F(Input, PadRowsBecomeSwitchEventsInTableOrder) {
   EXPECT_TRUE(lr_pointer().pending.empty());
 }
 
-TEST_F(Input, ServiceAndTestOnlyWhenTheOptionIsOn) {
+TEST_F(FrontEndInput, ServiceAndTestOnlyWhenTheOptionIsOn) {
   lr_set_pointer_mode(true);
   held_buttons = 1u << RETRO_DEVICE_ID_JOYPAD_L3 | 1u << RETRO_DEVICE_ID_JOYPAD_R3;
   for (int i = 0; i < 5; ++i) lr_read_controls(uint64_t(i), false);
@@ -50,7 +50,7 @@ TEST_F(Input, ServiceAndTestOnlyWhenTheOptionIsOn) {
   EXPECT_EQ(lr_pointer().pending, (std::vector<ev>{{14, true}, {15, true}}));
 }
 
-TEST_F(Input, ALoadForgetsThePointerButNotThePadRows) {
+TEST_F(FrontEndInput, ALoadForgetsThePointerButNotThePadRows) {
   lr_set_pointer_mode(true);
   held_buttons = 1u << RETRO_DEVICE_ID_JOYPAD_START;
   lr_read_controls(0, false);
