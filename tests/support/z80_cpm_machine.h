@@ -45,10 +45,11 @@ class z80_cpm_machine {
 
   bool finished() const { return z80_get_pc() == 0 && halted(); }
 
-  // Runs slices of `slice` cycles until the program ends; returns the cycles run.
-  Uint64 run(Uint32 slice = 100000) {
+  // Runs slices of `slice` cycles until the program ends or `limit` cycles have run; returns the
+  // cycles run (check finished() for the outcome).
+  Uint64 run(Uint64 limit, Uint32 slice = 100000) {
     Uint64 total = 0;
-    while (!finished()) total += z80_execute(slice);
+    while (!finished() && total < limit) total += z80_execute(slice);
     return total;
   }
 
