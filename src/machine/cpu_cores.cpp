@@ -3,15 +3,26 @@
 #include <cstring>
 
 #include "cpu/z80/z80.h"
+#include "machine/game.h"
 
 namespace {
 constexpr int type_count = 7;
 
-// Every Z80 added starts with the acknowledge callbacks that simply clear the line; drivers may
-// install their own afterwards.
+// The Z80 reaches its board's memory map and ports through the game that added it.
+Uint8 z80_board_mem_read(void* board, Uint16 address) { return static_cast<game*>(board)->cpu_mem_read(address); }
+void z80_board_mem_write(void* board, Uint16 address, Uint8 value) {
+  static_cast<game*>(board)->cpu_mem_write(address, value);
+}
+Uint8 z80_board_port_read(void* board, Uint16 port) { return static_cast<game*>(board)->port_read(port); }
+void z80_board_port_write(void* board, Uint16 port, Uint8 value) { static_cast<game*>(board)->port_write(port, value); }
+
+// Every Z80 added starts with the acknowledge callbacks that simply clear the line (drivers may
+// install their own afterwards) and with the running game as its board.
 void z80_on_add() {
   z80_set_irq_ack_callback(z80_default_irq_ack);
   z80_set_nmi_ack_callback(z80_default_nmi_ack);
+  if (active_game)
+    z80_set_bus({z80_board_mem_read, z80_board_mem_write, z80_board_port_read, z80_board_port_write, active_game});
 }
 
 const cpu_core_ops z80_row = {
