@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "cpu/z80/z80.h"
 #include "machine_fakes.h"
@@ -48,6 +50,44 @@ TEST(Z80Scheduling, TwoZ80sSharingTheCoreEachKeepTheirRegisters) {
     EXPECT_NEAR(double(hl_of(c)), double(passes), 1.0) << int(id);
   }
   EXPECT_NEAR(double(hl_of(*cpu_find(0))) / hl_of(*cpu_find(1)), 2.0, 0.01);
+
+  cpu_shutdown();
+  z80_module_reset();
+  uninstall();
+}
+
+// A board that keeps what its Z80 wrote to memory and ports through the game's handlers.
+class port_game : public recording_game {
+ public:
+  std::vector<std::pair<Uint16, Uint8>> port_writes;
+  std::vector<std::pair<Uint16, Uint8>> mem_writes;
+  void port_write(Uint16 port, Uint8 value) override { port_writes.push_back({Uint16(port & 0xFF), value}); }
+  Uint8 port_read(Uint16) override { return 0x5A; }
+  void cpu_mem_write(Uint16 address, Uint8 value) override { mem_writes.push_back({address, value}); }
+  using game::cpu_mem_write;
+};
+
+TEST(Z80Scheduling, TheZ80ReachesItsBoardThroughTheRunningGame) {
+  const cpu_core_ops* real = cpu_core_for(cpu::type::Z80);
+  auto g = std::make_unique<port_game>();
+  install(*g);
+  cpu_core_install(cpu::type::Z80, real);
+  z80_module_reset();
+
+  // IN A,(0x20) / OUT (0x10),A / LD (0x8000),A / HALT
+  static Uint8 mem[0x10000];
+  const Uint8 program[] = {0xDB, 0x20, 0xD3, 0x10, 0x32, 0x00, 0x80, 0x76};
+  std::copy(std::begin(program), std::end(program), mem);
+  cpu_record c = fake_cpu(3579545);
+  c.mem = mem;
+  add_cpu(&c);
+  cpu_init();
+  run_for_ms(*g, 2);
+
+  ASSERT_EQ(g->port_writes.size(), 1u);
+  EXPECT_EQ(g->port_writes[0], (std::pair<Uint16, Uint8>{0x10, 0x5A}));
+  ASSERT_EQ(g->mem_writes.size(), 1u);
+  EXPECT_EQ(g->mem_writes[0], (std::pair<Uint16, Uint8>{0x8000, 0x5A}));
 
   cpu_shutdown();
   z80_module_reset();
