@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "machine/cpu.h"
 #include "machine/cpu_cores.h"
@@ -80,8 +81,8 @@ double run_bare_loop(uint32_t interleave) {
 }  // namespace
 
 int main() {
-  quiet_game g;
-  active_game = &g;
+  auto g = std::make_unique<quiet_game>();  // 1 MiB of address space: not on the stack
+  active_game = g.get();
   cpu_core_install(cpu::type::Z80, &idle_core);
   machine_clock::use({now, delay});
 

@@ -5,17 +5,11 @@
 #include <libretro.h>
 
 #include "frontend/callbacks.h"
-#include "frontend/switch_sink.h"
+#include "machine/input.h"
 #include "startup/log.h"
 #include "video/screen_size.h"
 
 namespace {
-
-enum : uint8_t {
-  SWITCH_UP = 0, SWITCH_LEFT = 1, SWITCH_DOWN = 2, SWITCH_RIGHT = 3, SWITCH_START1 = 4, SWITCH_START2 = 5,
-  SWITCH_BUTTON1 = 6, SWITCH_BUTTON2 = 7, SWITCH_BUTTON3 = 8, SWITCH_COIN1 = 9, SWITCH_COIN2 = 10,
-  SWITCH_SKILL1 = 11, SWITCH_SKILL2 = 12, SWITCH_SKILL3 = 13, SWITCH_SERVICE = 14, SWITCH_TEST = 15,
-};
 
 bool lr_pad_state[kRetroPadRows] = {};
 unsigned lr_port_device = RETRO_DEVICE_JOYPAD;
@@ -27,10 +21,10 @@ int16_t read_input(unsigned device, unsigned id) {
 }
 bool pressed(unsigned device, unsigned id) { return read_input(device, id) != 0; }
 
-void read_pointer() {
-  const int w = video::get_screen_width();
-  const int h = video::get_screen_height();
-  if (w == 0 || h == 0) return;
+}  // namespace
+
+void lr_read_pointer(int w, int h) {
+  if (w <= 0 || h <= 0) return;
   if (pointer.x < 0) {
     pointer.x = w / 2;
     pointer.y = h / 2;
@@ -88,8 +82,6 @@ void read_pointer() {
   }
 }
 
-}  // namespace
-
 const lr_pad_row lr_retropad_map[kRetroPadRows] = {
     {RETRO_DEVICE_ID_JOYPAD_UP, SWITCH_UP},         {RETRO_DEVICE_ID_JOYPAD_DOWN, SWITCH_DOWN},
     {RETRO_DEVICE_ID_JOYPAD_LEFT, SWITCH_LEFT},     {RETRO_DEVICE_ID_JOYPAD_RIGHT, SWITCH_RIGHT},
@@ -102,7 +94,7 @@ const lr_pad_row lr_retropad_map[kRetroPadRows] = {
 };
 
 void lr_read_controls(uint64_t frames_done, bool debug_log) {
-  if (pointer.mode) read_pointer();
+  if (pointer.mode) lr_read_pointer(video::get_screen_width(), video::get_screen_height());
   for (int row = 0; row < kRetroPadRows; ++row) {
     const uint8_t input = lr_retropad_map[row].input;
     if ((input == SWITCH_SERVICE || input == SWITCH_TEST) && !lr_service_buttons) continue;

@@ -16,7 +16,6 @@ inline void SDL_DestroyPalette(SDL_Palette* palette) { SDL_FreePalette(palette);
 
 using SDL_Mutex = SDL_mutex;
 
-// SDL_LoadWAV keeps its name; its result tests true on success in both versions.
 constexpr SDL_AudioFormat SDL_AUDIO_S16LE = AUDIO_S16LSB;
 using SDL_IOStream = SDL_RWops;
 
@@ -32,6 +31,10 @@ inline SDL_Surface* SDL_LoadPNG(const char* file) {
 inline bool SDL_LoadWAV(const char* path, SDL_AudioSpec* spec, Uint8** audio_buf, Uint32* audio_len) {
   return SDL_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1, spec, audio_buf, audio_len) != nullptr;
 }
+// SDL2 keeps only the application's name (as a hint); version and identifier have no home there.
+inline bool SDL_SetAppMetadata(const char* name, const char* /*version*/, const char* /*identifier*/) {
+  return SDL_SetHint(SDL_HINT_APP_NAME, name) == SDL_TRUE;
+}
 
 using SDL_Gamepad = SDL_GameController;
 inline SDL_Gamepad* SDL_OpenGamepad(SDL_JoystickID id) { return SDL_GameControllerOpen(id); }
@@ -40,9 +43,4 @@ inline const char* SDL_GetGamepadName(SDL_Gamepad* gamepad) { return SDL_GameCon
 inline bool SDL_IsGamepad(SDL_JoystickID id) { return SDL_IsGameController(id) == SDL_TRUE; }
 inline bool SDL_RumbleGamepad(SDL_Gamepad* gamepad, Uint16 low, Uint16 high, Uint32 ms) {
   return SDL_GameControllerRumble(gamepad, low, high, ms) == 0;
-}
-
-// SDL2 keeps only the application's name (as a hint); version and identifier have no home there.
-inline bool SDL_SetAppMetadata(const char* name, const char* /*version*/, const char* /*identifier*/) {
-  return SDL_SetHint(SDL_HINT_APP_NAME, name) == SDL_TRUE;
 }
