@@ -66,13 +66,13 @@ TEST(EntryPoints, AnEarlierUsageTextDoesNotSilenceALaterLoad) {
   printusage();
   printerror("swallowed");
   EXPECT_TRUE(lr_kept_message().empty());
-  const std::string framefile = dir / "framefile/lair.txt";
+  const std::string framefile = dir / "framefile/nosuch.txt";
   write_text(framefile, "x\n");
   retro_game_info info{};
   info.path = framefile.c_str();
   ASSERT_TRUE(retro_load_game(&info));
-  EXPECT_EQ(lr_kept_message(), "The engine is not built yet");
-  EXPECT_TRUE(front.logged("The engine is not built yet"));
+  EXPECT_EQ(lr_kept_message(), "ERROR: Unknown game type specified : nosuch");
+  EXPECT_TRUE(front.logged("ERROR: Unknown game type specified : nosuch"));
   retro_unload_game();
   reset_core_state();
 }
