@@ -30,65 +30,78 @@ void convert_columns(const uint8_t* y, const uint8_t* u, const uint8_t* v, int c
 
 #ifdef LORVEK_HAVE_X86
 
+// One colour channel of sixteen pixels as 16-bit lanes: per 128-bit lane pixels 0-3 and 8-11, then
+// 4-7 and 12-15.
+__attribute__((target("avx2"))) inline __m256i convert_channel(__m256i la, __m256i lb, __m256i chroma, __m256i first,
+                                                               __m256i second) {
+  const __m256i a = _mm256_srai_epi32(_mm256_add_epi32(la, _mm256_permutevar8x32_epi32(chroma, first)), 16);
+  const __m256i b = _mm256_srai_epi32(_mm256_add_epi32(lb, _mm256_permutevar8x32_epi32(chroma, second)), 16);
+  return _mm256_packs_epi32(a, b);
+}
+
+// Sixteen pixels per step: the chroma terms are worked out once per chroma sample and spread over
+// the two pixels that share it; packing to bytes saturates, which is the clamp to 0..255.
 __attribute__((target("avx2"))) void convert_row_avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v,
                                                       int chroma_w, uint32_t* out, int width) {
-  const __m256i k_y = _mm256_set1_epi32(K_Y), k_rv = _mm256_set1_epi32(K_RV), k_gu = _mm256_set1_epi32(K_GU),
-                k_gv = _mm256_set1_epi32(K_GV), k_bu = _mm256_set1_epi32(K_BU);
-  const __m256i c16 = _mm256_set1_epi32(16), c128 = _mm256_set1_epi32(128);
-  const __m256i zero = _mm256_setzero_si256(), max = _mm256_set1_epi32(255);
-  // Only columns whose chroma sample exists go through the vector loop.
-  const int vector_end = std::min(width, 2 * chroma_w) & ~7;
+  const __m256i k_y = _mm256_set1_epi32(K_Y), l_bias = _mm256_set1_epi32(-16 * K_Y);
+  const __m256i k_rv = _mm256_set1_epi32(K_RV), k_gu = _mm256_set1_epi32(-K_GU), k_gv = _mm256_set1_epi32(-K_GV),
+                k_bu = _mm256_set1_epi32(K_BU), c128 = _mm256_set1_epi32(128);
+  const __m256i first_half = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3), second_half = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+  const __m256i pair_bg = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15,  //
+                                           0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+  const __m256i zero = _mm256_setzero_si256();
+  const int vector_end = std::min(width, 2 * chroma_w) & ~15;
   int x = 0;
-  for (; x < vector_end; x += 8) {
-    uint32_t u4, v4;
-    std::memcpy(&u4, u + x / 2, 4);
-    std::memcpy(&v4, v + x / 2, 4);
-    const __m128i u8 = _mm_cvtsi32_si128(int(u4)), v8 = _mm_cvtsi32_si128(int(v4));
-    const __m256i yy = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x))), c16);
-    const __m256i uu = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_unpacklo_epi8(u8, u8)), c128);
-    const __m256i vv = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_unpacklo_epi8(v8, v8)), c128);
-    const __m256i l = _mm256_mullo_epi32(yy, k_y);
-    __m256i r = _mm256_srai_epi32(_mm256_add_epi32(l, _mm256_mullo_epi32(vv, k_rv)), 16);
-    __m256i g = _mm256_srai_epi32(
-        _mm256_sub_epi32(_mm256_sub_epi32(l, _mm256_mullo_epi32(uu, k_gu)), _mm256_mullo_epi32(vv, k_gv)), 16);
-    __m256i b = _mm256_srai_epi32(_mm256_add_epi32(l, _mm256_mullo_epi32(uu, k_bu)), 16);
-    r = _mm256_min_epi32(_mm256_max_epi32(r, zero), max);
-    g = _mm256_min_epi32(_mm256_max_epi32(g, zero), max);
-    b = _mm256_min_epi32(_mm256_max_epi32(b, zero), max);
-    const __m256i px = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), px);
+  for (; x < vector_end; x += 16) {
+    const __m256i du = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2))), c128);
+    const __m256i dv = _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2))), c128);
+    const __m256i cr = _mm256_mullo_epi32(dv, k_rv);
+    const __m256i cg = _mm256_add_epi32(_mm256_mullo_epi32(du, k_gu), _mm256_mullo_epi32(dv, k_gv));
+    const __m256i cb = _mm256_mullo_epi32(du, k_bu);
+    const __m256i la = _mm256_add_epi32(
+        _mm256_mullo_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x))), k_y), l_bias);
+    const __m256i lb = _mm256_add_epi32(
+        _mm256_mullo_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x + 8))), k_y), l_bias);
+    const __m256i b16 = convert_channel(la, lb, cb, first_half, second_half);
+    const __m256i g16 = convert_channel(la, lb, cg, first_half, second_half);
+    const __m256i r16 = convert_channel(la, lb, cr, first_half, second_half);
+    const __m256i bg = _mm256_shuffle_epi8(_mm256_packus_epi16(b16, g16), pair_bg);
+    const __m256i r0 = _mm256_unpacklo_epi8(_mm256_packus_epi16(r16, zero), zero);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_unpacklo_epi16(bg, r0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 8), _mm256_unpackhi_epi16(bg, r0));
   }
   convert_columns(y, u, v, chroma_w, out, x, width);
 }
 
-// (o * a + c * (255 - a)) / 255 in sixteen 16-bit lanes.
-__attribute__((target("avx2"))) inline __m256i blend_channels(__m256i o, __m256i c, __m256i a) {
-  const __m256i c255 = _mm256_set1_epi16(255), one = _mm256_set1_epi16(1);
-  const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(o, a), _mm256_mullo_epi16(c, _mm256_sub_epi16(c255, a)));
-  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(sum, one), _mm256_srli_epi16(sum, 8)), 8);
+// (o * a + c * (255 - a)) / 255 per 16-bit lane; x / 255 is (x * 0x8081) >> 23 for x up to 65535.
+__attribute__((target("avx2"))) inline __m256i blend_lanes(__m256i o, __m256i c, __m256i a, __m256i inv_a) {
+  const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(o, a), _mm256_mullo_epi16(c, inv_a));
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(sum, _mm256_set1_epi16(int16_t(0x8081))), 7);
 }
 
-__attribute__((target("avx2"))) void blend_row_avx2(const uint32_t* video, const uint8_t* overlay_row,
-                                                    const int32_t* column_map, uint32_t* out, int width) {
-  // Overlay bytes R, G, B, A reordered to the output's B, G, R and the alpha spread over all four.
+__attribute__((target("avx2"))) void blend_row_avx2(const uint32_t* video, const uint32_t* overlay, uint32_t* out,
+                                                    int width) {
+  // Overlay bytes R, G, B, A reordered to the output's B, G, R; the alpha spread to both 16-bit
+  // halves of each pixel.
   const __m256i to_bgra = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,  //
                                            2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-  const __m256i spread_alpha = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,  //
-                                                3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
-  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alpha16 = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,  //
+                                           3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+  const __m256i low_bytes = _mm256_set1_epi16(0x00FF), c255 = _mm256_set1_epi16(255);
   const __m256i rgb_mask = _mm256_set1_epi32(0x00FFFFFF);
   int x = 0;
   for (; x + 8 <= width; x += 8) {
-    const __m256i offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column_map + x));
-    const __m256i o = _mm256_i32gather_epi32(reinterpret_cast<const int*>(overlay_row), offsets, 1);
+    const __m256i o_raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(overlay + x));
     const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(video + x));
-    const __m256i ob = _mm256_shuffle_epi8(o, to_bgra);
-    const __m256i a = _mm256_shuffle_epi8(o, spread_alpha);
-    const __m256i lo = blend_channels(_mm256_unpacklo_epi8(ob, zero), _mm256_unpacklo_epi8(c, zero), _mm256_unpacklo_epi8(a, zero));
-    const __m256i hi = blend_channels(_mm256_unpackhi_epi8(ob, zero), _mm256_unpackhi_epi8(c, zero), _mm256_unpackhi_epi8(a, zero));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_and_si256(_mm256_packus_epi16(lo, hi), rgb_mask));
+    const __m256i o = _mm256_shuffle_epi8(o_raw, to_bgra);
+    const __m256i a = _mm256_shuffle_epi8(o_raw, alpha16);
+    const __m256i inv_a = _mm256_sub_epi16(c255, a);
+    const __m256i even = blend_lanes(_mm256_and_si256(o, low_bytes), _mm256_and_si256(c, low_bytes), a, inv_a);
+    const __m256i odd = blend_lanes(_mm256_srli_epi16(o, 8), _mm256_srli_epi16(c, 8), a, inv_a);
+    const __m256i px = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_and_si256(px, rgb_mask));
   }
-  if (x < width) blend_row_portable(video + x, overlay_row, column_map + x, out + x, width - x);
+  if (x < width) blend_row_portable(video + x, overlay + x, out + x, width - x);
 }
 
 bool cpu_has_avx2() {
@@ -120,9 +133,8 @@ void convert_row_portable(const uint8_t* y, const uint8_t* u, const uint8_t* v, 
   convert_columns(y, u, v, chroma_w, out, 0, width);
 }
 
-void blend_row_portable(const uint32_t* video, const uint8_t* overlay_row, const int32_t* column_map, uint32_t* out,
-                        int width) {
-  for (int x = 0; x < width; ++x) out[x] = blend_pixel(video[x], overlay_row + column_map[x]);
+void blend_row_portable(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width) {
+  for (int x = 0; x < width; ++x) out[x] = blend_pixel(video[x], reinterpret_cast<const uint8_t*>(overlay + x));
 }
 
 convert_row_fn convert_row_vector() {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "startup/log.h"
@@ -38,9 +39,12 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Read at the first description after load; present with any value means on.
+std::optional<bool> verify_dupes;
+
 bool verify_dupes_enabled() {
-  static const bool on = SDL_getenv("LORVEK_LR_VERIFY_DUPES") != nullptr;
-  return on;
+  if (!verify_dupes) verify_dupes = SDL_getenv("LORVEK_LR_VERIFY_DUPES") != nullptr;
+  return *verify_dupes;
 }
 
 // Whether the overlay differs from what the previous description offered.
@@ -163,6 +167,7 @@ void frame_description_reset() {
   last_video_w = last_video_h = 0;
   last_out_w = last_out_h = 0;
   overlay_tracking_reset();
+  verify_dupes.reset();
   force_full = true;
 }
 

@@ -32,7 +32,7 @@ void lr_release_frame();
 // Makes the next description report new video and a changed overlay.
 void lr_force_full_frame();
 // Composes when the frame says so; the pixels (w x h, pitch w x 4) stay valid until the next call
-// or reset.
+// or reset. Null only when no memory could be had for the picture (send a duplicate then).
 const uint32_t* lr_compose_cpu(const lr_frame& frame);
 // Frees the compositor's buffers and forgets what was described and composed.
 void lr_compose_reset();

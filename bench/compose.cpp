@@ -1,0 +1,100 @@
+// Composes 640x480 and 1920x1080 disc pictures with a half-transparent 320x240 overlay, with one
+// thread and with the compositor's three, and prints the time per picture beside the plain
+// YUV420P to XRGB conversion of libswscale (one thread) and libyuv, measured in the same run.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include <libyuv/convert_argb.h>
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include "video/compose_pool.h"
+#include "video/compositor_internal.h"
+#include "video/lr_frame.h"
+
+namespace {
+
+struct source {
+  int w, h;
+  std::vector<uint8_t> y, u, v, overlay;
+};
+
+source make_source(int w, int h) {
+  source s{w, h, std::vector<uint8_t>(std::size_t(w) * h), std::vector<uint8_t>(std::size_t(w / 2) * (h / 2)),
+           std::vector<uint8_t>(std::size_t(w / 2) * (h / 2)), std::vector<uint8_t>(320 * 240 * 4)};
+  std::mt19937 rng(1);
+  for (auto& b : s.y) b = uint8_t(rng());
+  for (auto& b : s.u) b = uint8_t(rng());
+  for (auto& b : s.v) b = uint8_t(rng());
+  for (std::size_t i = 0; i < s.overlay.size(); ++i) s.overlay[i] = (i % 4 == 3) ? 128 : uint8_t(rng());
+  return s;
+}
+
+lr_frame describe(const source& s) {
+  lr_frame f;
+  f.w = s.w, f.h = s.h;
+  f.changed = f.has_video = f.video_new = f.overlay_changed = true;
+  f.y = s.y.data(), f.u = s.u.data(), f.v = s.v.data();
+  f.y_pitch = s.w, f.u_pitch = f.v_pitch = s.w / 2;
+  f.overlay = s.overlay.data();
+  f.overlay_pitch = 320 * 4;
+  f.overlay_w = 320, f.overlay_h = 240;
+  f.overlay_src = {0, 0, 320, 240};
+  return f;
+}
+
+// Best of several batches, in microseconds per picture.
+double time_per_picture(const std::function<void()>& once) {
+  using clock = std::chrono::steady_clock;
+  for (int i = 0; i < 5; ++i) once();
+  double best = 1e30;
+  for (int batch = 0; batch < 7; ++batch) {
+    constexpr int N = 20;
+    const auto t0 = clock::now();
+    for (int i = 0; i < N; ++i) once();
+    best = std::min(best, std::chrono::duration<double, std::micro>(clock::now() - t0).count() / N);
+  }
+  return best;
+}
+
+void measure(int w, int h) {
+  const source s = make_source(w, h);
+  const lr_frame f = describe(s);
+  std::vector<uint8_t> dst(std::size_t(w) * h * 4);
+
+  video::compose_pool alone(0), three(video::compose_pool::WORKERS);
+  bool differs = false;
+  const double ours1 = time_per_picture([&] { video::compose_on(alone, f, differs); });
+  const double ours3 = time_per_picture([&] { video::compose_on(three, f, differs); });
+
+  SwsContext* sws = sws_getContext(w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
+  const uint8_t* planes[3] = {s.y.data(), s.u.data(), s.v.data()};
+  const int strides[3] = {w, w / 2, w / 2};
+  uint8_t* out_planes[1] = {dst.data()};
+  const int out_strides[1] = {w * 4};
+  const double swscale = time_per_picture([&] { sws_scale(sws, planes, strides, 0, h, out_planes, out_strides); });
+  sws_freeContext(sws);
+
+  const double yuv = time_per_picture([&] {
+    libyuv::I420ToARGB(s.y.data(), w, s.u.data(), w / 2, s.v.data(), w / 2, dst.data(), w * 4, w, h);
+  });
+
+  std::printf("%4dx%-4d  ours 1 thread %8.1f us  ours 3 threads %8.1f us  | conversion alone: libswscale %8.1f us  libyuv %8.1f us"
+              "  | ours(1)/libyuv %.2f  ours(1)/libswscale %.2f  ours(3)/libyuv %.2f\n",
+              w, h, ours1, ours3, swscale, yuv, ours1 / yuv, ours1 / swscale, ours3 / yuv);
+}
+
+}  // namespace
+
+int main() {
+  std::printf("Composition = YUV420P to XRGB8888 plus a 320x240 overlay at alpha 128 stretched over the picture.\n");
+  measure(640, 480);
+  measure(1920, 1080);
+  return 0;
+}
