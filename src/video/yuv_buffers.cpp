@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "startup/log.h"
@@ -219,12 +220,16 @@ int yuv_prepare_frame_nv12(const uint8_t* y, int y_pitch, const uint8_t* uv, int
 void yuv_display_frame() {
   std::lock_guard lock(buffers_mutex);
   if (!back_buffer || !front_buffer) return;
-  SDL_LockMutex(back_buffer->mutex);
-  SDL_LockMutex(front_buffer->mutex);
+  // The swap exchanges the roles of the two mutexes, so they are taken in one fixed order (by
+  // address) rather than back-then-front; yuv_mutex, held here, already keeps everyone else out.
+  SDL_Mutex* first = std::min(back_buffer->mutex, front_buffer->mutex, std::less<SDL_Mutex*>());
+  SDL_Mutex* second = std::max(back_buffer->mutex, front_buffer->mutex, std::less<SDL_Mutex*>());
+  SDL_LockMutex(first);
+  SDL_LockMutex(second);
   std::swap(back_buffer, front_buffer);
   new_frame = true;
-  SDL_UnlockMutex(back_buffer->mutex);
-  SDL_UnlockMutex(front_buffer->mutex);
+  SDL_UnlockMutex(second);
+  SDL_UnlockMutex(first);
 }
 
 void yuv_blank() {
