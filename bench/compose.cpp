@@ -49,45 +49,55 @@ lr_frame describe(const source& s) {
   return f;
 }
 
-// Best of several batches, in microseconds per picture.
-double time_per_picture(const std::function<void()>& once) {
+struct contender {
+  const char* name;
+  std::function<void()> once;
+  double best_us = 1e30;
+};
+
+// The contenders take turns, batch by batch, and each keeps its best batch: a busy machine then
+// slows them alike instead of whichever happened to run during the busy spell.
+void race(std::vector<contender>& field) {
   using clock = std::chrono::steady_clock;
-  for (int i = 0; i < 5; ++i) once();
-  double best = 1e30;
-  for (int batch = 0; batch < 7; ++batch) {
-    constexpr int N = 20;
-    const auto t0 = clock::now();
-    for (int i = 0; i < N; ++i) once();
-    best = std::min(best, std::chrono::duration<double, std::micro>(clock::now() - t0).count() / N);
+  for (auto& c : field)
+    for (int i = 0; i < 3; ++i) c.once();
+  for (int round = 0; round < 25; ++round) {
+    for (auto& c : field) {
+      constexpr int N = 10;
+      const auto t0 = clock::now();
+      for (int i = 0; i < N; ++i) c.once();
+      c.best_us = std::min(c.best_us, std::chrono::duration<double, std::micro>(clock::now() - t0).count() / N);
+    }
   }
-  return best;
 }
 
 void measure(int w, int h) {
   const source s = make_source(w, h);
   const lr_frame f = describe(s);
   std::vector<uint8_t> dst(std::size_t(w) * h * 4);
-
   video::compose_pool alone(0), three(video::compose_pool::WORKERS);
   bool differs = false;
-  const double ours1 = time_per_picture([&] { video::compose_on(alone, f, differs); });
-  const double ours3 = time_per_picture([&] { video::compose_on(three, f, differs); });
-
   SwsContext* sws = sws_getContext(w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
   const uint8_t* planes[3] = {s.y.data(), s.u.data(), s.v.data()};
   const int strides[3] = {w, w / 2, w / 2};
   uint8_t* out_planes[1] = {dst.data()};
   const int out_strides[1] = {w * 4};
-  const double swscale = time_per_picture([&] { sws_scale(sws, planes, strides, 0, h, out_planes, out_strides); });
+
+  std::vector<contender> field = {
+      {"ours, 1 thread", [&] { video::compose_on(alone, f, differs); }},
+      {"ours, 3 threads", [&] { video::compose_on(three, f, differs); }},
+      {"libswscale conversion", [&] { sws_scale(sws, planes, strides, 0, h, out_planes, out_strides); }},
+      {"libyuv conversion", [&] {
+         libyuv::I420ToARGB(s.y.data(), w, s.u.data(), w / 2, s.v.data(), w / 2, dst.data(), w * 4, w, h);
+       }},
+  };
+  race(field);
   sws_freeContext(sws);
-
-  const double yuv = time_per_picture([&] {
-    libyuv::I420ToARGB(s.y.data(), w, s.u.data(), w / 2, s.v.data(), w / 2, dst.data(), w * 4, w, h);
-  });
-
-  std::printf("%4dx%-4d  ours 1 thread %8.1f us  ours 3 threads %8.1f us  | conversion alone: libswscale %8.1f us  libyuv %8.1f us"
-              "  | ours(1)/libyuv %.2f  ours(1)/libswscale %.2f  ours(3)/libyuv %.2f\n",
-              w, h, ours1, ours3, swscale, yuv, ours1 / yuv, ours1 / swscale, ours3 / yuv);
+  const double libyuv = field[3].best_us, swscale = field[2].best_us;
+  std::printf("%dx%d\n", w, h);
+  for (const contender& c : field)
+    std::printf("  %-22s %9.1f us/picture   x%.2f of libyuv   x%.2f of libswscale\n", c.name, c.best_us,
+                c.best_us / libyuv, c.best_us / swscale);
 }
 
 }  // namespace

@@ -24,12 +24,15 @@ struct compose_job {
   const uint8_t* overlay = nullptr;
   int overlay_pitch = 0;
   SDL_Rect overlay_src = {0, 0, 0, 0};
-  const int32_t* column_map = nullptr;
+  int overlay_w = 0;
+  const int32_t* column_map = nullptr;  // overlay column (pixels) shown in each output column
   const uint8_t* row_flags = nullptr;
   uint32_t* stretched = nullptr;  // one overlay row stretched to the output width, per band
   compose_kernels::convert_row_fn convert = nullptr;
   compose_kernels::blend_row_fn blend = nullptr;
+  compose_kernels::stretch_row_fn stretch = nullptr;
 };
+
 
 // Neutral chroma for pictures too small to carry any.
 const uint8_t NEUTRAL_CHROMA[1] = {128};
@@ -42,7 +45,7 @@ std::vector<uint8_t> row_flags;
 std::vector<uint32_t> stretched_rows;
 compose_pool shared_pool;
 
-void convert_row(const compose_job& job, int r) {
+void convert_row(const compose_job& job, int r, uint32_t* to) {
   const lr_frame& f = *job.source;
   const int chroma_w = job.width / 2, chroma_h = job.height / 2;
   const uint8_t *u = NEUTRAL_CHROMA, *v = NEUTRAL_CHROMA;
@@ -54,12 +57,13 @@ void convert_row(const compose_job& job, int r) {
     v = f.v + std::size_t(cy) * f.v_pitch;
     usable_w = chroma_w;
   }
-  job.convert(f.y + std::size_t(r) * f.y_pitch, u, v, usable_w, job.cache + std::size_t(r) * job.width, job.width);
+  job.convert(f.y + std::size_t(r) * f.y_pitch, u, v, usable_w, to, job.width);
 }
 
 void stretch_overlay_row(const compose_job& job, int64_t s, uint32_t* to) {
-  const uint8_t* row = job.overlay + std::size_t(job.overlay_src.y + s) * job.overlay_pitch;
-  for (int x = 0; x < job.width; ++x) std::memcpy(&to[x], row + job.column_map[x], 4);
+  // Surface rows of 32-bit pixels start on 4-byte boundaries.
+  const auto* row = reinterpret_cast<const uint32_t*>(job.overlay + std::size_t(job.overlay_src.y + s) * job.overlay_pitch);
+  job.stretch(row, job.overlay_w, job.column_map, to, job.width);
 }
 
 // Rows of a band are consecutive, so neighbouring rows that show the same overlay row stretch it once.
@@ -70,9 +74,9 @@ void compose_band(const void* context, int band) {
   uint32_t* stretched = job.stretched + std::size_t(band) * job.width;
   int64_t stretched_row = -1;
   for (int r = first; r < end; ++r) {
-    if (job.source) convert_row(job, r);
-    const uint32_t* video = job.cache + std::size_t(r) * job.width;
+    uint32_t* video = job.cache + std::size_t(r) * job.width;
     uint32_t* out = job.output + std::size_t(r) * job.width;
+    if (job.source) convert_row(job, r, video);
     const int64_t s = job.overlay ? int64_t(r) * job.overlay_src.h / job.height : 0;
     if (!job.overlay || !job.row_flags[s]) {
       std::memcpy(out, video, std::size_t(job.width) * 4);
@@ -89,7 +93,7 @@ void compose_band(const void* context, int band) {
 void map_overlay(const lr_frame& f) {
   const SDL_Rect& src = f.overlay_src;
   column_map.resize(std::size_t(f.w));
-  for (int x = 0; x < f.w; ++x) column_map[x] = int32_t(4 * (src.x + int64_t(x) * src.w / f.w));
+  for (int x = 0; x < f.w; ++x) column_map[x] = int32_t(src.x + int64_t(x) * src.w / f.w);
   row_flags.resize(std::size_t(src.h));
   for (int i = 0; i < src.h; ++i) {
     const uint8_t* row = f.overlay + std::size_t(src.y + i) * f.overlay_pitch + std::size_t(src.x) * 4;
@@ -119,10 +123,13 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
   job.height = f.h;
   job.convert = compose_kernels::convert_row();
   job.blend = compose_kernels::blend_row();
+  job.stretch = compose_kernels::stretch_row();
+
   if (f.overlay) {
     map_overlay(f);
     job.overlay = f.overlay;
     job.overlay_pitch = f.overlay_pitch;
+    job.overlay_w = f.overlay_w;
     job.overlay_src = f.overlay_src;
     job.column_map = column_map.data();
     job.row_flags = row_flags.data();

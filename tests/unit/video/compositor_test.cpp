@@ -93,36 +93,77 @@ TEST(ComposeArithmetic, HalfAlphaBlendTruncates) {
 }
 
 TEST(ComposeArithmetic, VectorConversionMatchesPortableBitForBit) {
-  const auto vector = kernels::convert_row_vector();
-  if (!vector) GTEST_SKIP() << "no vector unit on this CPU";
   std::mt19937 rng(7);
-  for (int width : {1, 2, 7, 8, 15, 16, 33, 720}) {
-    const int chroma_w = std::max(width / 2, 1);
-    std::vector<uint8_t> y(width), u(chroma_w), v(chroma_w);
-    for (int round = 0; round < 200; ++round) {
-      for (auto& s : y) s = uint8_t(rng());
-      for (auto& s : u) s = uint8_t(rng());
-      for (auto& s : v) s = uint8_t(rng());
-      std::vector<uint32_t> a(width), b(width);
-      kernels::convert_row_portable(y.data(), u.data(), v.data(), chroma_w, a.data(), width);
-      vector(y.data(), u.data(), v.data(), chroma_w, b.data(), width);
-      ASSERT_EQ(a, b) << "width " << width;
+  for (const kernels::kernel_form& form : kernels::vector_forms()) {
+    for (int width : {1, 2, 7, 8, 15, 16, 31, 33, 64, 720}) {
+      const int chroma_w = std::max(width / 2, 1);
+      std::vector<uint8_t> y(width), u(chroma_w), v(chroma_w);
+      for (int round = 0; round < 200; ++round) {
+        for (auto& s : y) s = uint8_t(rng());
+        for (auto& s : u) s = uint8_t(rng());
+        for (auto& s : v) s = uint8_t(rng());
+        std::vector<uint32_t> a(width), b(width);
+        kernels::convert_row_portable(y.data(), u.data(), v.data(), chroma_w, a.data(), width);
+        form.convert(y.data(), u.data(), v.data(), chroma_w, b.data(), width);
+        ASSERT_EQ(a, b) << form.name << " width " << width;
+      }
+    }
+  }
+}
+
+// Every (Y, U, V) triple: 256 rows of 512 pixels per U value, each row one V value.
+TEST(ComposeArithmetic, VectorConversionIsExactForEveryTriple) {
+  constexpr int width = 512;
+  std::vector<uint8_t> y(width), u(width / 2), v(width / 2);
+  for (int x = 0; x < width; ++x) y[x] = uint8_t(x >> 1);
+  std::vector<uint32_t> out(width);
+  for (const kernels::kernel_form& form : kernels::vector_forms()) {
+    for (int cu = 0; cu < 256; ++cu) {
+      std::fill(u.begin(), u.end(), uint8_t(cu));
+      for (int cv = 0; cv < 256; ++cv) {
+        std::fill(v.begin(), v.end(), uint8_t(cv));
+        form.convert(y.data(), u.data(), v.data(), width / 2, out.data(), width);
+        for (int x = 0; x < width; x += 2)
+          ASSERT_EQ(out[x], kernels::yuv_to_xrgb(x >> 1, cu, cv)) << form.name << " " << (x >> 1) << "," << cu << "," << cv;
+      }
     }
   }
 }
 
 TEST(ComposeArithmetic, VectorBlendMatchesPortableForEveryAlpha) {
-  const auto vector = kernels::blend_row_vector();
-  if (!vector) GTEST_SKIP() << "no vector unit on this CPU";
   std::mt19937 rng(11);
-  constexpr int width = 37;
-  for (int alpha = 0; alpha < 256; ++alpha) {
-    std::vector<uint32_t> overlay(width), video(width), a(width), b(width);
-    for (auto& p : overlay) p = uint32_t(alpha) << 24 | (rng() & 0xFFFFFF);  // bytes R, G, B, A
-    for (auto& p : video) p = rng() & 0xFFFFFF;
-    kernels::blend_row_portable(video.data(), overlay.data(), a.data(), width);
-    vector(video.data(), overlay.data(), b.data(), width);
-    ASSERT_EQ(a, b) << "alpha " << alpha;
+  for (const kernels::kernel_form& form : kernels::vector_forms()) {
+    for (int width : {7, 37, 64}) {
+      for (int alpha = 0; alpha < 256; ++alpha) {
+        std::vector<uint32_t> overlay(width), video(width), a(width), b(width);
+        for (auto& p : overlay) p = uint32_t(alpha) << 24 | (rng() & 0xFFFFFF);  // bytes R, G, B, A
+        for (auto& p : video) p = rng() & 0xFFFFFF;
+        kernels::blend_row_portable(video.data(), overlay.data(), a.data(), width);
+        form.blend(video.data(), overlay.data(), b.data(), width);
+        ASSERT_EQ(a, b) << form.name << " alpha " << alpha;
+      }
+    }
+  }
+}
+
+TEST(ComposeArithmetic, VectorStretchMatchesPortable) {
+  std::mt19937 rng(5);
+  for (const kernels::kernel_form& form : kernels::vector_forms()) {
+    for (int row_len : {7, 320, 330}) {
+      std::vector<uint32_t> row(row_len);
+      for (auto& p : row) p = rng();
+      for (int width : {5, 16, 100, 640, 719}) {
+        for (int src_w : {1, row_len / 2, row_len}) {
+          std::vector<int32_t> columns(width);
+          const int src_x = (row_len - src_w) / 3;
+          for (int x = 0; x < width; ++x) columns[x] = int32_t(src_x + int64_t(x) * src_w / width);
+          std::vector<uint32_t> a(width), b(width);
+          kernels::stretch_row_portable(row.data(), row_len, columns.data(), a.data(), width);
+          form.stretch(row.data(), row_len, columns.data(), b.data(), width);
+          ASSERT_EQ(a, b) << form.name << " " << row_len << " " << width << " " << src_w;
+        }
+      }
+    }
   }
 }
 
