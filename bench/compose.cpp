@@ -1,6 +1,7 @@
 // Composes 640x480 and 1920x1080 disc pictures with a half-transparent 320x240 overlay, with one
 // thread and with the compositor's three, and prints the time per picture beside the plain
-// YUV420P to XRGB conversion of libswscale (one thread) and libyuv, measured in the same run.
+// YUV420P to XRGB conversion of libswscale (one thread) and libyuv, measured in the same run. Our
+// time without overlay (conversion into the video cache plus the copy to the output) is shown too.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -74,6 +75,8 @@ void race(std::vector<contender>& field) {
 void measure(int w, int h) {
   const source s = make_source(w, h);
   const lr_frame f = describe(s);
+  lr_frame bare = f;  // the same picture without overlay: our conversion alone
+  bare.overlay = nullptr;
   std::vector<uint8_t> dst(std::size_t(w) * h * 4);
   video::compose_pool alone(0), three(video::compose_pool::WORKERS);
   bool differs = false;
@@ -86,6 +89,7 @@ void measure(int w, int h) {
   std::vector<contender> field = {
       {"ours, 1 thread", [&] { video::compose_on(alone, f, differs); }},
       {"ours, 3 threads", [&] { video::compose_on(three, f, differs); }},
+      {"ours, no overlay, 1 th", [&] { video::compose_on(alone, bare, differs); }},
       {"libswscale conversion", [&] { sws_scale(sws, planes, strides, 0, h, out_planes, out_strides); }},
       {"libyuv conversion", [&] {
          libyuv::I420ToARGB(s.y.data(), w, s.u.data(), w / 2, s.v.data(), w / 2, dst.data(), w * 4, w, h);
@@ -93,7 +97,7 @@ void measure(int w, int h) {
   };
   race(field);
   sws_freeContext(sws);
-  const double libyuv = field[3].best_us, swscale = field[2].best_us;
+  const double libyuv = field[4].best_us, swscale = field[3].best_us;
   std::printf("%dx%d\n", w, h);
   for (const contender& c : field)
     std::printf("  %-22s %9.1f us/picture   x%.2f of libyuv   x%.2f of libswscale\n", c.name, c.best_us,
