@@ -206,18 +206,19 @@ TEST_F(CompositorTest, HalfTransparentOverlayBlendsOverVideo) {
 }
 
 TEST_F(CompositorTest, OverlayOnlyChangeReusesTheConvertedVideo) {
-  picture first(8, 4, 235), other(8, 4, 16);
+  picture first(8, 4, 235), other(8, 4);
   rgba_overlay ov(8, 4);
   lr_frame f;
   first.describe(f);
   ov.attach(f, {0, 0, 8, 4});
   video::lr_compose_cpu(f);
 
-  // Same size, no new video: the planes offered are not read even though they differ.
+  // Same size, no new video: the planes are not read (here they do not even exist).
   ov.set(3, 2, 1, 2, 3, 255);
   lr_frame g;
   other.describe(g);
   g.video_new = false;
+  g.y = g.u = g.v = nullptr;
   ov.attach(g, {0, 0, 8, 4});
   const uint32_t* out = video::lr_compose_cpu(g);
   EXPECT_EQ(out[0], 0xFEFEFEu);

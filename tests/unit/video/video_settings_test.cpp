@@ -3,7 +3,12 @@
 #include <string>
 
 #include "fake_game.h"
+#include "video/lr_frame.h"
+#include "video/overlay.h"
+#include "video/palette.h"
 #include "video/video_flags.h"
+#include "video/video_reset.h"
+#include "video/yuv_buffers.h"
 #include "video/video_settings.h"
 #include "video_test_support.h"
 
@@ -112,6 +117,42 @@ TEST_F(VideoSettingsTest, WindowedPresentationDoesNotExist) {
   EXPECT_EQ(get_font(), nullptr);
   clear_renderer();
   cycle_score_screen();
+}
+
+// A second load in the same process starts from what the first found.
+TEST_F(VideoSettingsTest, ResetRestoresTheLoadTimeState) {
+  video_test::fake_game game;
+  set_game_link(&game);
+  set_scalefactor(50);
+  set_force_aspect(true);
+  set_yuv_width(720);
+  set_yuv_luma(true, 0);
+  set_yuv_mode(YUV_FLASH_ONCE);
+  set_display_size(640, 480);
+  ASSERT_TRUE(lr_init_display());
+  yuv_alloc(720, 480);
+  ASSERT_TRUE(palette::initialize(16));
+  lr_frame f;
+  lr_describe_frame(f);
+  lr_release_frame();
+
+  video_reset();
+  EXPECT_EQ(current_game_link(), nullptr);
+  EXPECT_EQ(video_flags(), 0x1400u);
+  EXPECT_EQ(get_scale(), 100);
+  EXPECT_FALSE(yuv_exists());
+  EXPECT_EQ(get_yuv_width_setting(), 640);
+  EXPECT_EQ(get_yuv_mode(), YUV_LIVE);
+  EXPECT_EQ(get_yuv_copy_flags(), 0);
+  EXPECT_EQ(get_yuv_display_width(), 0);
+  EXPECT_EQ(overlay_surface(), nullptr);
+  EXPECT_TRUE(palette::colors().empty());
+  lr_frame g;
+  lr_describe_frame(g);
+  lr_release_frame();
+  EXPECT_EQ(g.w, 640);
+  EXPECT_TRUE(g.changed);
+  EXPECT_FLOAT_EQ(g.aspect, 640.0f / 480.0f);
 }
 
 }  // namespace

@@ -5,12 +5,7 @@
 
 #include "startup/log.h"
 #include "video/lr_frame.h"
-#include "video/game_link.h"
-#include "video/overlay.h"
-#include "video/palette.h"
-#include "video/video_settings.h"
-#include "video/video_flags.h"
-#include "video/yuv_buffers.h"
+#include "video/video_reset.h"
 
 namespace video_test {
 namespace {
@@ -30,14 +25,8 @@ std::vector<std::string>& VideoTest::log_lines() {
 }
 
 void reset_video() {
-  video::set_game_link(nullptr);
-  video::lr_compose_reset();
+  video::video_reset();
   video::lr_stop_compose_pool();
-  video::overlay_reset();
-  video::yuv_reset();
-  video::video_flags_reset();
-  video::video_settings_reset();
-  palette::reset();
 }
 
 void VideoTest::SetUp() {
