@@ -2,6 +2,8 @@
 // thread and with the compositor's three, and prints the time per picture beside the plain
 // YUV420P to XRGB conversion of libswscale (one thread) and libyuv, measured in the same run. Our
 // time without overlay (conversion into the video cache plus the copy to the output) is shown too.
+#include <libyuv/convert_argb.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -9,8 +11,6 @@
 #include <functional>
 #include <random>
 #include <vector>
-
-#include <libyuv/convert_argb.h>
 extern "C" {
 #include <libswscale/swscale.h>
 }
@@ -27,8 +27,12 @@ struct source {
 };
 
 source make_source(int w, int h) {
-  source s{w, h, std::vector<uint8_t>(std::size_t(w) * h), std::vector<uint8_t>(std::size_t(w / 2) * (h / 2)),
-           std::vector<uint8_t>(std::size_t(w / 2) * (h / 2)), std::vector<uint8_t>(320 * 240 * 4)};
+  source s{w,
+           h,
+           std::vector<uint8_t>(std::size_t(w) * h),
+           std::vector<uint8_t>(std::size_t(w / 2) * (h / 2)),
+           std::vector<uint8_t>(std::size_t(w / 2) * (h / 2)),
+           std::vector<uint8_t>(320 * 240 * 4)};
   std::mt19937 rng(1);
   for (auto& b : s.y) b = uint8_t(rng());
   for (auto& b : s.u) b = uint8_t(rng());
@@ -80,7 +84,8 @@ void measure(int w, int h) {
   std::vector<uint8_t> dst(std::size_t(w) * h * 4);
   video::compose_pool alone(0), three(video::compose_pool::WORKERS);
   bool differs = false;
-  SwsContext* sws = sws_getContext(w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
+  SwsContext* sws =
+      sws_getContext(w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
   const uint8_t* planes[3] = {s.y.data(), s.u.data(), s.v.data()};
   const int strides[3] = {w, w / 2, w / 2};
   uint8_t* out_planes[1] = {dst.data()};
@@ -91,9 +96,8 @@ void measure(int w, int h) {
       {"ours, 3 threads", [&] { video::compose_on(three, f, differs); }},
       {"ours, no overlay, 1 th", [&] { video::compose_on(alone, bare, differs); }},
       {"libswscale conversion", [&] { sws_scale(sws, planes, strides, 0, h, out_planes, out_strides); }},
-      {"libyuv conversion", [&] {
-         libyuv::I420ToARGB(s.y.data(), w, s.u.data(), w / 2, s.v.data(), w / 2, dst.data(), w * 4, w, h);
-       }},
+      {"libyuv conversion",
+       [&] { libyuv::I420ToARGB(s.y.data(), w, s.u.data(), w / 2, s.v.data(), w / 2, dst.data(), w * 4, w, h); }},
   };
   race(field);
   sws_freeContext(sws);

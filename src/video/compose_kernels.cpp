@@ -5,8 +5,6 @@
 namespace video::compose_kernels {
 namespace {
 
-constexpr int32_t K_Y = 76309, K_RV = 104597, K_GU = 25675, K_GV = 53279, K_BU = 132201;
-
 inline int32_t clamp255(int32_t c) { return std::clamp(c, 0, 255); }
 
 // (a + b) / 255 with truncation, exact for every sum up to 255 x 255.
@@ -39,7 +37,8 @@ void convert_columns(const uint8_t* y, const uint8_t* u, const uint8_t* v, int c
   }
 }
 
-void convert_row_portable(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int width) {
+void convert_row_portable(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out,
+                          int width) {
   convert_columns(y, u, v, chroma_w, out, 0, width);
 }
 
@@ -64,7 +63,8 @@ std::vector<kernel_form> vector_forms() {
 namespace {
 kernel_form fastest() {
   const std::vector<kernel_form> forms = vector_forms();
-  return forms.empty() ? kernel_form{"portable", convert_row_portable, blend_row_portable, stretch_row_portable} : forms.back();
+  return forms.empty() ? kernel_form{"portable", convert_row_portable, blend_row_portable, stretch_row_portable}
+                       : forms.back();
 }
 }  // namespace
 

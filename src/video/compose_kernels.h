@@ -7,6 +7,11 @@
 
 namespace video::compose_kernels {
 
+// The fixed-point colour conversion, per channel in 32-bit integers with arithmetic shifts:
+// L = (Y - 16) * K_Y; R = (L + K_RV (V - 128)) >> 16; G = (L - K_GU (U - 128) - K_GV (V - 128)) >> 16;
+// B = (L + K_BU (U - 128)) >> 16; each clamped to 0..255. The GPU renderers use the same numbers.
+inline constexpr int32_t K_Y = 76309, K_RV = 104597, K_GU = 25675, K_GV = 53279, K_BU = 132201;
+
 // One output row from one Y row and the chroma rows it shares; chroma_w is the number of chroma
 // samples in the row, at least 1 (the last sample serves any column beyond it).
 using convert_row_fn = void (*)(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out,
@@ -14,7 +19,8 @@ using convert_row_fn = void (*)(const uint8_t* y, const uint8_t* u, const uint8_
 // out[x] = overlay[x] (bytes R, G, B, A) blended over video[x].
 using blend_row_fn = void (*)(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
 
-// out[x] = row[columns[x]] for a row of row_len pixels: an overlay row stretched to the output.
+// out[x] = row[columns[x]] for a row of row_len pixels: an overlay row stretched to the output
+// (columns never decrease).
 using stretch_row_fn = void (*)(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
 
 uint32_t yuv_to_xrgb(int y, int u, int v);

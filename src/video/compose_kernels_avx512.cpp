@@ -12,16 +12,12 @@
 
 namespace video::compose_kernels {
 
-namespace {
-constexpr int32_t K_Y = 76309, K_RV = 104597, K_GU = 25675, K_GV = 53279, K_BU = 132201;
-}
-
 #define LORVEK_AVX512 gnu::target("avx512f,avx512bw")
 
 // One colour channel of 32 pixels as 16-bit lanes: 128-bit lane k holds pixels 4k..4k+3, then
 // 16+4k..16+4k+3.
 [[LORVEK_AVX512]] static inline __m512i convert_channel(__m512i la, __m512i lb, __m512i chroma, __m512i first,
-                                                         __m512i second) {
+                                                        __m512i second) {
   const __m512i a = _mm512_srai_epi32(_mm512_add_epi32(la, _mm512_permutexvar_epi32(first, chroma)), 16);
   const __m512i b = _mm512_srai_epi32(_mm512_add_epi32(lb, _mm512_permutexvar_epi32(second, chroma)), 16);
   return _mm512_packs_epi32(a, b);
@@ -39,13 +35,16 @@ constexpr int32_t K_Y = 76309, K_RV = 104597, K_GU = 25675, K_GV = 53279, K_BU =
   const int vector_end = std::min(width, 2 * chroma_w) & ~31;
   int x = 0;
   for (; x < vector_end; x += 32) {
-    const __m512i du = _mm512_sub_epi32(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + x / 2))), c128);
-    const __m512i dv = _mm512_sub_epi32(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + x / 2))), c128);
+    const __m512i du =
+        _mm512_sub_epi32(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + x / 2))), c128);
+    const __m512i dv =
+        _mm512_sub_epi32(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + x / 2))), c128);
     const __m512i cr = _mm512_mullo_epi32(dv, k_rv);
     const __m512i cg = _mm512_add_epi32(_mm512_mullo_epi32(du, k_gu), _mm512_mullo_epi32(dv, k_gv));
     const __m512i cb = _mm512_mullo_epi32(du, k_bu);
     const __m512i la = _mm512_add_epi32(
-        _mm512_mullo_epi32(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x))), k_y), l_bias);
+        _mm512_mullo_epi32(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x))), k_y),
+        l_bias);
     const __m512i lb = _mm512_add_epi32(
         _mm512_mullo_epi32(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x + 16))), k_y),
         l_bias);
@@ -68,7 +67,8 @@ constexpr int32_t K_Y = 76309, K_RV = 104597, K_GU = 25675, K_GV = 53279, K_BU =
 
 [[LORVEK_AVX512]] void blend_row_avx512(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width) {
   const __m512i to_bgra = _mm512_broadcast_i32x4(_mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
-  const __m512i alpha16 = _mm512_broadcast_i32x4(_mm_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1));
+  const __m512i alpha16 =
+      _mm512_broadcast_i32x4(_mm_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1));
   const __m512i low_bytes = _mm512_set1_epi16(0x00FF), c255 = _mm512_set1_epi16(255);
   const __m512i rgb_mask = _mm512_set1_epi32(0x00FFFFFF);
   int x = 0;

@@ -33,7 +33,6 @@ struct compose_job {
   compose_kernels::stretch_row_fn stretch = nullptr;
 };
 
-
 // Neutral chroma for pictures too small to carry any.
 const uint8_t NEUTRAL_CHROMA[1] = {128};
 
@@ -62,7 +61,8 @@ void convert_row(const compose_job& job, int r, uint32_t* to) {
 
 void stretch_overlay_row(const compose_job& job, int64_t s, uint32_t* to) {
   // Surface rows of 32-bit pixels start on 4-byte boundaries.
-  const auto* row = reinterpret_cast<const uint32_t*>(job.overlay + std::size_t(job.overlay_src.y + s) * job.overlay_pitch);
+  const auto* row =
+      reinterpret_cast<const uint32_t*>(job.overlay + std::size_t(job.overlay_src.y + s) * job.overlay_pitch);
   job.stretch(row, job.overlay_w, job.column_map, to, job.width);
 }
 

@@ -10,4 +10,4 @@ namespace video {
 // Null when the picture is empty or its buffers cannot be had; repeat_differs tells whether a
 // verified repeat came out different from the previous picture.
 const uint32_t* compose_on(compose_pool& pool, const lr_frame& frame, bool& repeat_differs);
-}
+}  // namespace video

@@ -54,7 +54,8 @@ bool overlay_changed_since_last(const SDL_Surface* surface, const SDL_Rect& src,
   const bool src_moved = !same_rect(src, last_overlay_src);
   bool changed;
   if (overlay_is_tracked()) {
-    changed = overlay_take_dirty() || pixels != last_overlay_pixels || force || bytes != last_overlay_bytes || src_moved;
+    changed =
+        overlay_take_dirty() || pixels != last_overlay_pixels || force || bytes != last_overlay_bytes || src_moved;
     last_overlay_pixels = pixels;
     last_overlay_bytes = bytes;
     overlay_copy = {};
@@ -117,7 +118,8 @@ float lr_describe_frame(lr_frame& out) {
   }
 
   SDL_Surface* surface = overlay_surface();
-  const SDL_Rect src = surface ? intersect(overlay_clip_rect(), SDL_Rect{0, 0, surface->w, surface->h}) : SDL_Rect{0, 0, 0, 0};
+  const SDL_Rect src =
+      surface ? intersect(overlay_clip_rect(), SDL_Rect{0, 0, surface->w, surface->h}) : SDL_Rect{0, 0, 0, 0};
   if (overlay_changed_since_last(surface, src, force)) {
     out.overlay_changed = true;
     last_overlay_src = src;

@@ -7,12 +7,12 @@
 #include "platform/sdl3.h"
 
 struct lr_frame {
-  int w = 0, h = 0;          // output picture size
-  float aspect = 0.0f;       // display aspect ratio; the caller presets 4/3
-  bool repeat = false;       // nothing changed since the previous frame
-  bool changed = false;      // the picture must be produced again
-  bool has_video = false;    // disc video is part of the picture
-  bool video_new = false;    // the planes hold a picture no renderer has converted yet
+  int w = 0, h = 0;        // output picture size
+  float aspect = 0.0f;     // display aspect ratio; the caller presets 4/3
+  bool repeat = false;     // nothing changed since the previous frame
+  bool changed = false;    // the picture must be produced again
+  bool has_video = false;  // disc video is part of the picture
+  bool video_new = false;  // the planes hold a picture no renderer has converted yet
   const uint8_t* y = nullptr;
   const uint8_t* u = nullptr;
   const uint8_t* v = nullptr;

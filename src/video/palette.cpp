@@ -78,8 +78,7 @@ void set_transparency(unsigned index, bool transparent) {
 void finalize() {
   if (colour_changed) {
     for_each_overlay([](SDL_Surface* surface) {
-      if (surface->format->palette)
-        SDL_SetPaletteColors(surface->format->palette, table.data(), 0, int(table.size()));
+      if (surface->format->palette) SDL_SetPaletteColors(surface->format->palette, table.data(), 0, int(table.size()));
       return true;
     });
   }

@@ -20,7 +20,10 @@ struct picture {
   int w, h;
   std::vector<uint8_t> y, u, v;
   picture(int width, int height, uint8_t yv = 16, uint8_t uv = 128, uint8_t vv = 128)
-      : w(width), h(height), y(std::size_t(width) * height, yv), u(std::size_t(width / 2) * (height / 2), uv),
+      : w(width),
+        h(height),
+        y(std::size_t(width) * height, yv),
+        u(std::size_t(width / 2) * (height / 2), uv),
         v(std::size_t(width / 2) * (height / 2), vv) {}
   void describe(lr_frame& f) const {
     f.w = w;
@@ -64,11 +67,11 @@ struct yuv_case {
 
 TEST(ComposeArithmetic, FixedPointYuvToXrgb) {
   const yuv_case cases[] = {
-      {16, 128, 128, 0x000000},  // black
-      {235, 128, 128, 0xFEFEFE}, // L just below 255 x 65536
-      {255, 128, 128, 0xFFFFFF}, // clamped
-      {29, 235, 107, 0x0000E6},  // the blue blank
-      {212, 128, 128, 0xE4E4E4}, // the flash
+      {16, 128, 128, 0x000000},   // black
+      {235, 128, 128, 0xFEFEFE},  // L just below 255 x 65536
+      {255, 128, 128, 0xFFFFFF},  // clamped
+      {29, 235, 107, 0x0000E6},   // the blue blank
+      {212, 128, 128, 0xE4E4E4},  // the flash
   };
   for (const yuv_case& c : cases) {
     EXPECT_EQ(kernels::yuv_to_xrgb(c.y, c.u, c.v), c.rgb) << c.y << "," << c.u << "," << c.v;
@@ -84,8 +87,8 @@ TEST(ComposeArithmetic, FixedPointYuvToXrgb) {
 TEST(ComposeArithmetic, HalfAlphaBlendTruncates) {
   const uint8_t overlay[4] = {200, 100, 7, 128};
   const uint32_t video = 0x0A0B0C;
-  const uint32_t expected = uint32_t((200 * 128 + 0x0A * 127) / 255) << 16 | uint32_t((100 * 128 + 0x0B * 127) / 255) << 8 |
-                            uint32_t((7 * 128 + 0x0C * 127) / 255);
+  const uint32_t expected = uint32_t((200 * 128 + 0x0A * 127) / 255) << 16 |
+                            uint32_t((100 * 128 + 0x0B * 127) / 255) << 8 | uint32_t((7 * 128 + 0x0C * 127) / 255);
   EXPECT_EQ(kernels::blend_pixel(video, overlay), expected);
   const uint8_t clear[4] = {1, 2, 3, 0}, opaque[4] = {1, 2, 3, 255};
   EXPECT_EQ(kernels::blend_pixel(video, clear), video);
@@ -124,7 +127,8 @@ TEST(ComposeArithmetic, VectorConversionIsExactForEveryTriple) {
         std::fill(v.begin(), v.end(), uint8_t(cv));
         form.convert(y.data(), u.data(), v.data(), width / 2, out.data(), width);
         for (int x = 0; x < width; x += 2)
-          ASSERT_EQ(out[x], kernels::yuv_to_xrgb(x >> 1, cu, cv)) << form.name << " " << (x >> 1) << "," << cu << "," << cv;
+          ASSERT_EQ(out[x], kernels::yuv_to_xrgb(x >> 1, cu, cv))
+              << form.name << " " << (x >> 1) << "," << cu << "," << cv;
       }
     }
   }
@@ -192,8 +196,8 @@ TEST_F(CompositorTest, OverlayIsStretchedOverTheWholeOutput) {
 TEST_F(CompositorTest, HalfTransparentOverlayBlendsOverVideo) {
   picture pic(4, 2, 235);  // 0xFEFEFE
   rgba_overlay ov(2, 1);
-  ov.set(0, 0, 0, 0, 0, 128);    // half-transparent black
-  ov.set(1, 0, 9, 9, 9, 0);      // transparent
+  ov.set(0, 0, 0, 0, 0, 128);  // half-transparent black
+  ov.set(1, 0, 9, 9, 9, 0);    // transparent
   lr_frame f;
   pic.describe(f);
   ov.attach(f, {0, 0, 2, 1});

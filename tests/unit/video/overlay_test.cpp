@@ -1,8 +1,9 @@
+#include "video/overlay.h"
+
 #include <gtest/gtest.h>
 
 #include "fake_game.h"
 #include "video/lr_frame.h"
-#include "video/overlay.h"
 #include "video/palette.h"
 #include "video/video_flags.h"
 #include "video/yuv_buffers.h"

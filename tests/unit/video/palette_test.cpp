@@ -1,7 +1,8 @@
+#include "video/palette.h"
+
 #include <gtest/gtest.h>
 
 #include "fake_game.h"
-#include "video/palette.h"
 #include "video_test_support.h"
 
 namespace {

@@ -1,3 +1,5 @@
+#include "video/video_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "video/video_flags.h"
 #include "video/video_reset.h"
 #include "video/yuv_buffers.h"
-#include "video/video_settings.h"
 #include "video_test_support.h"
 
 namespace {

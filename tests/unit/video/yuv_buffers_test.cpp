@@ -1,3 +1,5 @@
+#include "video/yuv_buffers.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -5,7 +7,6 @@
 
 #include "video/lr_frame.h"
 #include "video/video_flags.h"
-#include "video/yuv_buffers.h"
 #include "video_test_support.h"
 
 namespace {
