@@ -16,3 +16,8 @@ inline void SDL_DestroyPalette(SDL_Palette* palette) { SDL_FreePalette(palette);
 
 using SDL_Mutex = SDL_mutex;
 using SDL_IOStream = SDL_RWops;
+
+// SDL2 keeps only the application's name (as a hint); version and identifier have no home there.
+inline bool SDL_SetAppMetadata(const char* name, const char* /*version*/, const char* /*identifier*/) {
+  return SDL_SetHint(SDL_HINT_APP_NAME, name) == SDL_TRUE;
+}
