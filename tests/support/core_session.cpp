@@ -1,5 +1,7 @@
 #include "support/core_session.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +23,9 @@ size_t audio_frames_for(uint64_t n) {
   return size_t(uint64_t(double(n) * 44100.0 / rate) - uint64_t(double(n - 1) * 44100.0 / rate));
 }
 
-session::session(const std::string& name, unsigned options_version) : scratch(test_paths::scratch_dir(name)) {
+// Parameterised cases share a name and run in parallel processes: the process id keeps them apart.
+session::session(const std::string& name, unsigned options_version)
+    : scratch(test_paths::scratch_dir(name + "-" + std::to_string(getpid()))) {
   std::filesystem::create_directories(scratch + "/system");
   std::filesystem::create_directories(scratch + "/save");
   fe.set_system_directory(scratch + "/system");
