@@ -18,6 +18,12 @@ if ! nm -D --defined-only "$core" 2>/dev/null | grep -q ' T retro_run$'; then
   echo "skipped: $core does not export the libretro interface yet"
   exit 0
 fi
+# An AddressSanitizer build cannot be loaded into an uninstrumented RetroArch; the headless
+# integration tests cover that build.
+if readelf -d "$core" 2>/dev/null | grep -qE 'NEEDED.*lib(asan|tsan)'; then
+  echo "skipped: $core is a sanitizer build, which RetroArch cannot load"
+  exit 0
+fi
 png_info="$build/tools/headless/lorvek_headless"
 [ -x "$png_info" ] || { echo "FAIL: $png_info is missing (needed to read the screenshot)"; exit 1; }
 
