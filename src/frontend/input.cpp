@@ -27,10 +27,10 @@ int16_t read_input(unsigned device, unsigned id) {
 }
 bool pressed(unsigned device, unsigned id) { return read_input(device, id) != 0; }
 
-void read_pointer() {
-  const int w = video::get_screen_width();
-  const int h = video::get_screen_height();
-  if (w == 0 || h == 0) return;
+}  // namespace
+
+void lr_read_pointer(int w, int h) {
+  if (w <= 0 || h <= 0) return;
   if (pointer.x < 0) {
     pointer.x = w / 2;
     pointer.y = h / 2;
@@ -88,8 +88,6 @@ void read_pointer() {
   }
 }
 
-}  // namespace
-
 const lr_pad_row lr_retropad_map[kRetroPadRows] = {
     {RETRO_DEVICE_ID_JOYPAD_UP, SWITCH_UP},         {RETRO_DEVICE_ID_JOYPAD_DOWN, SWITCH_DOWN},
     {RETRO_DEVICE_ID_JOYPAD_LEFT, SWITCH_LEFT},     {RETRO_DEVICE_ID_JOYPAD_RIGHT, SWITCH_RIGHT},
@@ -102,7 +100,7 @@ const lr_pad_row lr_retropad_map[kRetroPadRows] = {
 };
 
 void lr_read_controls(uint64_t frames_done, bool debug_log) {
-  if (pointer.mode) read_pointer();
+  if (pointer.mode) lr_read_pointer(video::get_screen_width(), video::get_screen_height());
   for (int row = 0; row < kRetroPadRows; ++row) {
     const uint8_t input = lr_retropad_map[row].input;
     if ((input == SWITCH_SERVICE || input == SWITCH_TEST) && !lr_service_buttons) continue;

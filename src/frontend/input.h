@@ -27,6 +27,8 @@ struct lr_pointer_state {
 // completed before this one (for the debug line).
 void lr_read_controls(uint64_t frames_done, bool debug_log);
 void lr_send_switch(uint8_t input, bool pressed);
+// The pointer step of lr_read_controls on a w x h screen (skipped while either is 0).
+void lr_read_pointer(int w, int h);
 // The engine's input pump delivers the queued pointer motion and switch events.
 void lr_deliver_pending_input();
 
