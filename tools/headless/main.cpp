@@ -109,6 +109,7 @@ void write_log(const std::string& path, const headless::frontend& fe) {
   for (const auto& m : fe.messages())
     out << "frame " << m.frame << " message (" << m.duration << " frames): " << m.text << "\n";
   for (uint64_t f : fe.shutdown_requests()) out << "frame " << f << " shutdown requested\n";
+  for (unsigned cmd : fe.unknown_commands()) out << "refused unknown environment command " << cmd << "\n";
 }
 
 void write_picture_list(const std::string& path, const headless::frontend& fe) {
