@@ -75,6 +75,7 @@ TEST(ErrorScreen, GameWhoseEngineFails) {
   const std::string message = s.fe.messages()[0].text;
   EXPECT_FALSE(message.empty());
   expect_error_screen(s.fe, 300, message);
+  EXPECT_EQ(test_core::disc_frame_on(s.fe.last_picture()), test_media::no_frame_code);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ mkdir -p "$scratch/roms"
 printf '# hold Start from frame 10\n10 pad start 1\n20 pad start 0\n' > "$scratch/input.txt"
 
 "$tool" --core "$core" --content "$scratch/roms/nosuch.zip" --frames 400 --out "$scratch/out" \
-  --set lorvek_fastboot=disabled --input "$scratch/input.txt" > "$scratch/stdout.txt" \
+  --set lorvek_fastboot=disabled --input "$scratch/input.txt" --png 2 > "$scratch/stdout.txt" \
   || fail "lorvek_headless failed: $(cat "$scratch/stdout.txt")"
 cat "$scratch/stdout.txt"
 
@@ -32,6 +32,7 @@ case "$info" in
   *" min=0,0,0 max=255,255,255") ;;
   *) fail "unexpected contact sheet: $info" ;;
 esac
+[ "$("$tool" --png-info "$scratch/out/frame-2.png")" = "640x480 min=0,0,0 max=0,0,0" ] || fail "frame-2.png is not black 640x480"
 grep -q "^frame 300 shutdown requested$" "$scratch/out/log.txt" || fail "no shut-down request in the log"
 grep -q "^frame 0 error \[Lorvek\] .*No framefile for 'nosuch'" "$scratch/out/log.txt" || fail "the reason is not logged"
 [ "$(grep -c ' picture ' "$scratch/out/pictures.txt")" -eq 300 ] || fail "pictures.txt does not list 300 pictures"

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "headless/core_library.h"
+#include "support/frame_code.h"
 #include "support/paths.h"
 
 namespace test_core {
@@ -39,6 +40,12 @@ std::string content_without_framefile(const std::string& scratch, const std::str
   std::string path = scratch + "/roms/" + game + ".zip";
   std::ofstream(path, std::ios::binary);
   return path;
+}
+
+int disc_frame_on(const headless::xrgb_image& picture) {
+  if (picture.pixels.size() != size_t(picture.width) * picture.height) return test_media::no_frame_code;
+  return test_media::read_frame_code_xrgb(picture.pixels.data(), int(picture.width), int(picture.height),
+                                          size_t(picture.width) * 4);
 }
 
 uint64_t black_640x480_hash() {
