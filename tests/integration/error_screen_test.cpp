@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "support/core_session.h"
+#include "support/frame_code.h"
 #include "support/media_cache.h"
 
 namespace {
