@@ -58,13 +58,13 @@ TEST(CoreLog, TheLoadFailureIsReportedAtErrorLevel) {
 TEST(CoreLog, TheKeptErrorArrivesAsARecordWithItsFunctionAndLine) {
   SKIP_WITHOUT_CORE_INTERFACE();
   // A disc for a board whose ROM images are nowhere: the engine reports its failure.
-  test_media::disc_spec spec;
-  spec.game = "lair";
-  spec.width = 320;
-  spec.height = 240;
-  spec.files = {{0, 30}};
+  test_media::disc_recipe recipe;
+  recipe.game = "lair";
+  recipe.width = 320;
+  recipe.height = 240;
+  recipe.files = {{0, 30}};
   std::string error;
-  auto disc = test_media::disc_in_cache(spec, error);
+  auto disc = test_media::disc_in_cache(recipe, error);
   ASSERT_TRUE(disc) << error;
   test_core::session s("core_log_record");
   ASSERT_TRUE(s.open) << s.fe.error();

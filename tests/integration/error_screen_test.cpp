@@ -59,13 +59,13 @@ TEST(ErrorScreen, ContentWithoutFramefile) {
 TEST(ErrorScreen, GameWhoseEngineFails) {
   SKIP_WITHOUT_CORE_INTERFACE();
   // A disc for a board whose ROM images are nowhere: the engine starts and fails.
-  test_media::disc_spec spec;
-  spec.game = "lair";
-  spec.width = 320;
-  spec.height = 240;
-  spec.files = {{0, 30}};
+  test_media::disc_recipe recipe;
+  recipe.game = "lair";
+  recipe.width = 320;
+  recipe.height = 240;
+  recipe.files = {{0, 30}};
   std::string error;
-  auto disc = test_media::disc_in_cache(spec, error);
+  auto disc = test_media::disc_in_cache(recipe, error);
   ASSERT_TRUE(disc) << error;
   test_core::session s("error_engine_fails");
   ASSERT_TRUE(s.open) << s.fe.error();

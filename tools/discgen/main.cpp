@@ -32,30 +32,30 @@ bool parse_pair(const std::string& text, char separator, int& a, int& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  test_media::disc_spec spec;
-  spec.files.clear();
+  test_media::disc_recipe recipe;
+  recipe.files.clear();
   std::string out;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--no-soundtracks") {
-      spec.soundtracks = false;
+      recipe.soundtracks = false;
       continue;
     }
     if (i + 1 >= argc) return usage();
     std::string value = argv[++i];
     test_media::disc_file file;
     if (arg == "--out") out = value;
-    else if (arg == "--game") spec.game = value;
-    else if (arg == "--size" && parse_pair(value, 'x', spec.width, spec.height)) continue;
-    else if (arg == "--gop" && parse_int(value, spec.gop)) continue;
-    else if (arg == "--b-frames" && parse_int(value, spec.b_frames)) continue;
-    else if (arg == "--file" && parse_pair(value, ':', file.first_frame, file.frame_count)) spec.files.push_back(file);
+    else if (arg == "--game") recipe.game = value;
+    else if (arg == "--size" && parse_pair(value, 'x', recipe.width, recipe.height)) continue;
+    else if (arg == "--gop" && parse_int(value, recipe.gop)) continue;
+    else if (arg == "--b-frames" && parse_int(value, recipe.b_frames)) continue;
+    else if (arg == "--file" && parse_pair(value, ':', file.first_frame, file.frame_count)) recipe.files.push_back(file);
     else return usage();
   }
   if (out.empty()) return usage();
-  if (spec.files.empty()) spec.files = {{0, 300}};
+  if (recipe.files.empty()) recipe.files = {{0, 300}};
   std::string error;
-  auto disc = test_media::make_test_disc_at(spec, out, error);
+  auto disc = test_media::make_test_disc_at(recipe, out, error);
   if (!disc) {
     fprintf(stderr, "%s\n", error.c_str());
     return 1;

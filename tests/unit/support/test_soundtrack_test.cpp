@@ -62,13 +62,13 @@ TEST(TestSoundtrack, FormatsAndTones) {
 }
 
 TEST(TestSoundtrack, DiscSoundtracksLastAsLongAsTheirVideo) {
-  test_media::disc_spec spec;
-  spec.game = "soundtest";
-  spec.width = 160;
-  spec.height = 112;
-  spec.files = {{0, 60}, {60, 90}};
+  test_media::disc_recipe recipe;
+  recipe.game = "soundtest";
+  recipe.width = 160;
+  recipe.height = 112;
+  recipe.files = {{0, 60}, {60, 90}};
   std::string error;
-  auto disc = test_media::disc_in_cache(spec, error);
+  auto disc = test_media::disc_in_cache(recipe, error);
   ASSERT_TRUE(disc) << error;
   ASSERT_EQ(disc->soundtrack_files.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
@@ -76,7 +76,7 @@ TEST(TestSoundtrack, DiscSoundtracksLastAsLongAsTheirVideo) {
     EXPECT_EQ(p.rate, 44100);
     ASSERT_EQ(p.channels, 2);
     double seconds = double(p.samples.size()) / 2 / 44100.0;
-    EXPECT_NEAR(seconds, spec.files[i].frame_count * 1001.0 / 30000.0, 0.03);
+    EXPECT_NEAR(seconds, recipe.files[i].frame_count * 1001.0 / 30000.0, 0.03);
     EXPECT_NEAR(tone_hz(p, 0), 440.0, 8.0);
     EXPECT_NEAR(tone_hz(p, 1), 660.0, 8.0);
   }
