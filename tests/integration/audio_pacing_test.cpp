@@ -31,11 +31,11 @@ TEST(AudioPacing, ErrorScreenSendsSilenceOf735FramesEveryFrame) {
 
 TEST(AudioPacing, ARunningGameFollowsTheFrameFormulaExactly) {
   SKIP_WITHOUT_CORE_INTERFACE();
-  test_media::disc_spec spec;
-  spec.game = "lair";
-  spec.files = {{0, 120}};
+  test_media::disc_recipe recipe;
+  recipe.game = "lair";
+  recipe.files = {{0, 120}};
   std::string error;
-  auto disc = test_media::disc_in_cache(spec, error);
+  auto disc = test_media::disc_in_cache(recipe, error);
   ASSERT_TRUE(disc) << error;
   test_core::session s("audio_running_game");
   ASSERT_TRUE(s.open) << s.fe.error();

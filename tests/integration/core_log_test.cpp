@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "support/core_session.h"
+#include "support/media_cache.h"
 
 namespace {
 
@@ -29,28 +30,58 @@ TEST(CoreLog, EveryLineIsTaggedAndEndsWithOneLineFeed) {
   }
 }
 
-TEST(CoreLog, TheLoadFailureIsReportedAtErrorLevelWithItsFunctionAndLine) {
+TEST(CoreLog, TheLoadFailureIsReportedAtErrorLevel) {
   SKIP_WITHOUT_CORE_INTERFACE();
   test_core::session s("core_log_levels");
   ASSERT_TRUE(s.open) << s.fe.error();
   ASSERT_TRUE(s.fe.load_game(test_core::content_without_framefile(s.scratch, "nosuch")));
   const std::string reason = "No framefile for 'nosuch' under " + s.scratch + " (looked in framefile/ and vldp/)";
-  const std::regex record(R"(\[Lorvek\] [A-Za-z_~][A-Za-z0-9_:<>~]*@[0-9]+: (.*)\n)");
+  // The text after the tag and, for a structured record, after "function@line: ".
+  const std::regex line(R"(\[Lorvek\] (?:[A-Za-z_~][A-Za-z0-9_:<>~]*@[0-9]+: )?(.*)\n)");
   int reason_lines = 0, screen_lines = 0;
   for (const auto& l : s.fe.logs()) {
     std::smatch m;
-    std::string text = std::regex_match(l.text, m, record) ? m[1].str() : "";
-    if (text == reason) {
+    ASSERT_TRUE(std::regex_match(l.text, m, line)) << l.text;
+    if (m[1].str() == reason) {
       EXPECT_EQ(l.level, RETRO_LOG_ERROR);
       ++reason_lines;
     }
-    if (text == "The game cannot start; showing the error, then quitting") {
+    if (m[1].str() == "The game cannot start; showing the error, then quitting") {
       EXPECT_EQ(l.level, RETRO_LOG_ERROR);
       ++screen_lines;
     }
   }
   EXPECT_EQ(reason_lines, 1);
   EXPECT_EQ(screen_lines, 1);
+}
+
+TEST(CoreLog, TheKeptErrorArrivesAsARecordWithItsFunctionAndLine) {
+  SKIP_WITHOUT_CORE_INTERFACE();
+  // A disc for a board whose ROM images are nowhere: the engine reports its failure.
+  test_media::disc_recipe recipe;
+  recipe.game = "lair";
+  recipe.width = 320;
+  recipe.height = 240;
+  recipe.files = {{0, 30}};
+  std::string error;
+  auto disc = test_media::disc_in_cache(recipe, error);
+  ASSERT_TRUE(disc) << error;
+  test_core::session s("core_log_record");
+  ASSERT_TRUE(s.open) << s.fe.error();
+  ASSERT_TRUE(s.fe.load_game(disc->framefile));
+  ASSERT_FALSE(s.fe.messages().empty());
+  const std::string kept = s.fe.messages()[0].text;
+  if (kept == "The game could not start (see the log)") GTEST_SKIP() << "the engine kept no error text";
+  const std::regex record(R"(\[Lorvek\] printerror@[0-9]+: (.*)\n)");
+  int found = 0;
+  for (const auto& l : s.fe.logs()) {
+    std::smatch m;
+    if (std::regex_match(l.text, m, record) && m[1].str() == kept) {
+      EXPECT_EQ(l.level, RETRO_LOG_ERROR) << l.text;
+      ++found;
+    }
+  }
+  EXPECT_EQ(found, 1) << "no \"[Lorvek] printerror@<line>: " << kept << "\" line";
 }
 
 }  // namespace

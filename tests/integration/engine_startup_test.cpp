@@ -12,12 +12,12 @@
 namespace {
 
 std::optional<test_media::test_disc> lair_disc(std::string& error) {
-  test_media::disc_spec spec;
-  spec.game = "lair";
-  spec.width = 320;
-  spec.height = 240;
-  spec.files = {{0, 30}};
-  return test_media::disc_in_cache(spec, error);
+  test_media::disc_recipe recipe;
+  recipe.game = "lair";
+  recipe.width = 320;
+  recipe.height = 240;
+  recipe.files = {{0, 30}};
+  return test_media::disc_in_cache(recipe, error);
 }
 
 void write_file(const std::string& path, const std::string& text) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "support/core_session.h"
+#include "support/frame_code.h"
 #include "support/media_cache.h"
 
 namespace {
@@ -58,13 +59,13 @@ TEST(ErrorScreen, ContentWithoutFramefile) {
 TEST(ErrorScreen, GameWhoseEngineFails) {
   SKIP_WITHOUT_CORE_INTERFACE();
   // A disc for a game word the engine does not know: the engine starts and fails.
-  test_media::disc_spec spec;
-  spec.game = "nosuchgame";
-  spec.width = 320;
-  spec.height = 240;
-  spec.files = {{0, 30}};
+  test_media::disc_recipe recipe;
+  recipe.game = "nosuchgame";
+  recipe.width = 320;
+  recipe.height = 240;
+  recipe.files = {{0, 30}};
   std::string error;
-  auto disc = test_media::disc_in_cache(spec, error);
+  auto disc = test_media::disc_in_cache(recipe, error);
   ASSERT_TRUE(disc) << error;
   test_core::session s("error_engine_fails");
   ASSERT_TRUE(s.open) << s.fe.error();
@@ -75,6 +76,7 @@ TEST(ErrorScreen, GameWhoseEngineFails) {
   const std::string message = s.fe.messages()[0].text;
   EXPECT_FALSE(message.empty());
   expect_error_screen(s.fe, 300, message);
+  EXPECT_EQ(test_core::disc_frame_on(s.fe.last_picture()), test_media::no_frame_code);
 }
 
 }  // namespace

@@ -28,13 +28,13 @@ load_summary run_one(headless::frontend& fe, const std::string& content, uint64_
 
 TEST(LoadCycles, FiftyLoadsAndUnloadsInOneProcess) {
   SKIP_WITHOUT_CORE_INTERFACE();
-  test_media::disc_spec spec;
-  spec.game = "lair";
-  spec.width = 320;
-  spec.height = 240;
-  spec.files = {{0, 30}};
+  test_media::disc_recipe recipe;
+  recipe.game = "lair";
+  recipe.width = 320;
+  recipe.height = 240;
+  recipe.files = {{0, 30}};
   std::string error;
-  auto disc = test_media::disc_in_cache(spec, error);
+  auto disc = test_media::disc_in_cache(recipe, error);
   ASSERT_TRUE(disc) << error;
 
   test_core::session s("load_cycles");

@@ -26,6 +26,9 @@ struct session {
 // Content that cannot start: a ROM set with no framefile anywhere near it.
 std::string content_without_framefile(const std::string& scratch, const std::string& game = "nosuch");
 
+// Which disc frame of a generated test disc the picture shows (test_media::no_frame_code when none).
+int disc_frame_on(const headless::xrgb_image& picture);
+
 // The all-black 640x480 XRGB8888 picture's hash.
 uint64_t black_640x480_hash();
 

@@ -14,10 +14,10 @@ namespace fs = std::filesystem;
 
 std::string media_cache_dir() { return (fs::path(test_paths::binary_dir()) / "test-media").string(); }
 
-std::optional<test_disc> disc_in_cache(const disc_spec& spec, std::string& error) {
+std::optional<test_disc> disc_in_cache(const disc_recipe& recipe, std::string& error) {
   std::error_code ec;
   fs::create_directories(media_cache_dir(), ec);
-  return cached_test_disc(spec, media_cache_dir(), error);
+  return cached_test_disc(recipe, media_cache_dir(), error);
 }
 
 std::optional<std::string> soundtrack_in_cache(int sample_rate, int channels, double seconds, std::string& error) {

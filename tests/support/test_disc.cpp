@@ -58,7 +58,7 @@ std::string ffmpeg_failure(const std::string& what, const std::string& log_path)
 
 }  // namespace
 
-std::string disc_spec::describe() const {
+std::string disc_recipe::describe() const {
   std::ostringstream s;
   s << game << " " << width << "x" << height << " gop" << gop << " b" << b_frames << " tones" << left_hz << "/"
     << right_hz << (soundtracks ? " ogg" : " mute");
@@ -138,25 +138,25 @@ bool make_vorbis_file(const std::string& path, double seconds, int sample_rate, 
   return true;
 }
 
-test_disc test_disc_layout(const disc_spec& spec, const std::string& root) {
+test_disc test_disc_layout(const disc_recipe& recipe, const std::string& root) {
   test_disc disc;
   disc.root = root;
-  disc.video_folder = (fs::path(root) / "vldp" / spec.game).string();
-  disc.framefile = (fs::path(disc.video_folder) / (spec.game + ".txt")).string();
-  for (size_t i = 0; i < spec.files.size(); ++i) {
-    std::string stem = (fs::path(disc.video_folder) / (spec.game + "-" + std::to_string(i + 1))).string();
+  disc.video_folder = (fs::path(root) / "vldp" / recipe.game).string();
+  disc.framefile = (fs::path(disc.video_folder) / (recipe.game + ".txt")).string();
+  for (size_t i = 0; i < recipe.files.size(); ++i) {
+    std::string stem = (fs::path(disc.video_folder) / (recipe.game + "-" + std::to_string(i + 1))).string();
     disc.video_files.push_back(stem + ".m2v");
-    if (spec.soundtracks) disc.soundtrack_files.push_back(stem + ".ogg");
+    if (recipe.soundtracks) disc.soundtrack_files.push_back(stem + ".ogg");
   }
   return disc;
 }
 
-std::optional<test_disc> make_test_disc_at(const disc_spec& spec, const std::string& root, std::string& error) {
-  if (spec.files.empty() || spec.game.empty()) {
+std::optional<test_disc> make_test_disc_at(const disc_recipe& recipe, const std::string& root, std::string& error) {
+  if (recipe.files.empty() || recipe.game.empty()) {
     error = "a test disc needs a name and at least one file";
     return std::nullopt;
   }
-  test_disc disc = test_disc_layout(spec, root);
+  test_disc disc = test_disc_layout(recipe, root);
   std::error_code ec;
   fs::create_directories(disc.video_folder, ec);
   if (ec) {
@@ -166,14 +166,14 @@ std::optional<test_disc> make_test_disc_at(const disc_spec& spec, const std::str
   const std::string log_path = (fs::path(root) / "ffmpeg.log").string();
   std::ofstream framefile(disc.framefile);
   framefile << ".\n";
-  for (size_t i = 0; i < spec.files.size(); ++i) {
-    const disc_file& f = spec.files[i];
-    if (!make_mpeg2_file(disc.video_files[i], spec.width, spec.height, f.first_frame, f.frame_count, spec.gop,
-                         spec.b_frames, log_path, error))
+  for (size_t i = 0; i < recipe.files.size(); ++i) {
+    const disc_file& f = recipe.files[i];
+    if (!make_mpeg2_file(disc.video_files[i], recipe.width, recipe.height, f.first_frame, f.frame_count, recipe.gop,
+                         recipe.b_frames, log_path, error))
       return std::nullopt;
-    if (spec.soundtracks &&
-        !make_vorbis_file(disc.soundtrack_files[i], f.frame_count * 1001.0 / 30000.0, 44100, 2, spec.left_hz,
-                          spec.right_hz, log_path, error))
+    if (recipe.soundtracks &&
+        !make_vorbis_file(disc.soundtrack_files[i], f.frame_count * 1001.0 / 30000.0, 44100, 2, recipe.left_hz,
+                          recipe.right_hz, log_path, error))
       return std::nullopt;
     framefile << f.first_frame << " " << fs::path(disc.video_files[i]).filename().string() << "\n";
   }
@@ -185,22 +185,22 @@ std::optional<test_disc> make_test_disc_at(const disc_spec& spec, const std::str
   return disc;
 }
 
-std::optional<test_disc> cached_test_disc(const disc_spec& spec, const std::string& cache_dir, std::string& error) {
+std::optional<test_disc> cached_test_disc(const disc_recipe& recipe, const std::string& cache_dir, std::string& error) {
   std::ostringstream key;
-  key << spec.game << "-" << std::hex << std::hash<std::string>{}(spec.describe());
+  key << recipe.game << "-" << std::hex << std::hash<std::string>{}(recipe.describe());
   const fs::path final_root = fs::path(cache_dir) / key.str();
-  if (fs::exists(final_root / kCompleteMark)) return test_disc_layout(spec, final_root.string());
+  if (fs::exists(final_root / kCompleteMark)) return test_disc_layout(recipe, final_root.string());
 
   std::ostringstream private_name;
   private_name << key.str() << ".tmp." << getpid() << "." << std::hash<std::thread::id>{}(std::this_thread::get_id());
   const fs::path building = fs::path(cache_dir) / private_name.str();
   std::error_code ec;
   fs::remove_all(building, ec);
-  if (!make_test_disc_at(spec, building.string(), error)) {
+  if (!make_test_disc_at(recipe, building.string(), error)) {
     fs::remove_all(building, ec);
     return std::nullopt;
   }
-  std::ofstream(building / kCompleteMark) << spec.describe() << "\n";
+  std::ofstream(building / kCompleteMark) << recipe.describe() << "\n";
   // The framefile names its video folder relatively, so the finished folder can be moved whole.
   fs::rename(building, final_root, ec);
   if (ec) fs::remove_all(building, ec);  // another process published first
@@ -208,7 +208,7 @@ std::optional<test_disc> cached_test_disc(const disc_spec& spec, const std::stri
     error = "cannot publish the test disc in " + final_root.string();
     return std::nullopt;
   }
-  return test_disc_layout(spec, final_root.string());
+  return test_disc_layout(recipe, final_root.string());
 }
 
 }  // namespace test_media

@@ -13,7 +13,7 @@ struct disc_file {
   int frame_count = 30;
 };
 
-struct disc_spec {
+struct disc_recipe {
   std::string game = "testdisc";  // name of the framefile and of its folder
   int width = 720, height = 480;  // even sizes
   int gop = 12;                   // pictures per group of pictures
@@ -38,12 +38,12 @@ struct test_disc {
 };
 
 // Writes the disc below `root` (created when missing). ffmpeg's output goes to root/ffmpeg.log.
-std::optional<test_disc> make_test_disc_at(const disc_spec& spec, const std::string& root, std::string& error);
+std::optional<test_disc> make_test_disc_at(const disc_recipe& recipe, const std::string& root, std::string& error);
 // The disc from the cache below `cache_dir`, generated once: concurrent callers (tests run in
 // parallel) build into private folders and the first to finish publishes its copy.
-std::optional<test_disc> cached_test_disc(const disc_spec& spec, const std::string& cache_dir, std::string& error);
-// Where the disc described by `spec` lies below `root`, whether or not it exists yet.
-test_disc test_disc_layout(const disc_spec& spec, const std::string& root);
+std::optional<test_disc> cached_test_disc(const disc_recipe& recipe, const std::string& cache_dir, std::string& error);
+// Where the disc described by `recipe` lies below `root`, whether or not it exists yet.
+test_disc test_disc_layout(const disc_recipe& recipe, const std::string& root);
 
 // One MPEG-2 elementary stream of `count` pictures coded first_frame, first_frame+1, ...; at
 // 29.97 pictures per second, ended with a sequence end code.

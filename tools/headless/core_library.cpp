@@ -5,6 +5,16 @@
 namespace headless {
 
 namespace {
+
+#ifdef LORVEK_ASAN
+// Under AddressSanitizer the library stays mapped after dlclose: the libraries it alone pulled in
+// would otherwise vanish with their globals, so everything they still hold would be reported as
+// leaked and no leak could be traced back to its source.
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
+#else
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL;
+#endif
+
 template <typename Fn>
 bool resolve(void* handle, const char* name, Fn& out, std::string& error) {
   void* symbol = dlsym(handle, name);
@@ -21,7 +31,7 @@ core_library::~core_library() { close(); }
 
 bool core_library::open(const std::string& path, std::string& error) {
   close();
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  handle_ = dlopen(path.c_str(), kOpenFlags);
   if (!handle_) {
     const char* why = dlerror();
     error = "cannot open " + path + ": " + (why ? why : "unknown error");

@@ -2,7 +2,8 @@
 // writes what it produced: a contact sheet of sampled pictures, a WAV of all audio, the log.
 //
 //   lorvek_headless --core X --content Y --frames N --out DIR [--set key=value]... [--input script]
-//                   [--options-version 0|1|2] [--system DIR] [--save DIR] [--samples K]
+//                   [--options-version 0|1|2] [--system DIR] [--save DIR] [--samples K] [--png N]...
+// --png N also writes the picture shown on frame N as DIR/frame-N.png.
 //   lorvek_headless --png-info FILE     prints a PNG's size and its darkest and brightest pixel
 #include <cstdio>
 #include <cstdlib>
@@ -25,13 +26,14 @@ struct cli {
   unsigned samples = 12;
   unsigned options_version = 2;
   std::vector<std::pair<std::string, std::string>> options;
+  std::set<uint64_t> png_frames;
 };
 
 int usage() {
   fprintf(stderr,
           "usage: lorvek_headless --core X --content Y --frames N --out DIR [--set key=value]...\n"
           "                       [--input script] [--options-version 0|1|2] [--system DIR] [--save DIR]\n"
-          "                       [--samples K]\n"
+          "                       [--samples K] [--png N]...\n"
           "       lorvek_headless --png-info FILE\n");
   return 2;
 }
@@ -58,6 +60,7 @@ bool parse_cli(int argc, char** argv, cli& c) {
     else if (arg == "--save") c.save_dir = value;
     else if (arg == "--png-info") c.png_info = value;
     else if (arg == "--frames" && parse_number(value, n)) c.frames = n;
+    else if (arg == "--png" && parse_number(value, n) && n > 0) c.png_frames.insert(n);
     else if (arg == "--samples" && parse_number(value, n) && n > 0 && n <= 64) c.samples = unsigned(n);
     else if (arg == "--options-version" && parse_number(value, n) && n <= 2) c.options_version = unsigned(n);
     else if (arg == "--set") {
@@ -109,6 +112,7 @@ void write_log(const std::string& path, const headless::frontend& fe) {
   for (const auto& m : fe.messages())
     out << "frame " << m.frame << " message (" << m.duration << " frames): " << m.text << "\n";
   for (uint64_t f : fe.shutdown_requests()) out << "frame " << f << " shutdown requested\n";
+  for (unsigned cmd : fe.unknown_commands()) out << "refused unknown environment command " << cmd << "\n";
 }
 
 void write_picture_list(const std::string& path, const headless::frontend& fe) {
@@ -169,6 +173,10 @@ int main(int argc, char** argv) {
   while (ran < c.frames && fe.run_frames(1) == 1) {
     ++ran;
     if (wanted.count(ran) && fe.last_picture().width) sheet.push_back({ran, fe.last_picture()});
+    if (c.png_frames.count(ran)) {
+      std::string png_error, path = (fs::path(c.out) / ("frame-" + std::to_string(ran) + ".png")).string();
+      if (!headless::write_png(path, fe.last_picture(), png_error)) fprintf(stderr, "%s\n", png_error.c_str());
+    }
   }
   if (sheet.empty() || (fe.last_picture().width && sheet.back().frame != ran))
     if (fe.last_picture().width) sheet.push_back({ran, fe.last_picture()});

@@ -100,15 +100,15 @@ class TestDisc : public ::testing::TestWithParam<disc_case> {};
 
 TEST_P(TestDisc, EveryPictureDecodesWithItsOwnFrameNumber) {
   const disc_case& c = GetParam();
-  test_media::disc_spec spec;
-  spec.game = "decodetest";
-  spec.width = c.width;
-  spec.height = c.height;
-  spec.gop = c.gop;
-  spec.b_frames = c.b_frames;
-  spec.files = c.files;
+  test_media::disc_recipe recipe;
+  recipe.game = "decodetest";
+  recipe.width = c.width;
+  recipe.height = c.height;
+  recipe.gop = c.gop;
+  recipe.b_frames = c.b_frames;
+  recipe.files = c.files;
   std::string error;
-  auto disc = test_media::disc_in_cache(spec, error);
+  auto disc = test_media::disc_in_cache(recipe, error);
   ASSERT_TRUE(disc) << error;
   ASSERT_EQ(disc->video_files.size(), c.files.size());
   for (size_t i = 0; i < c.files.size(); ++i) {
@@ -125,13 +125,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TestDisc,
                                            disc_case{160, 112, 6, 1, {{65500, 20}}}));
 
 TEST(TestDisc, FramefileListsEveryFileWithItsFirstFrame) {
-  test_media::disc_spec spec;
-  spec.game = "framefiletest";
-  spec.width = 160;
-  spec.height = 112;
-  spec.files = {{0, 5}, {500, 5}, {1500, 5}};
+  test_media::disc_recipe recipe;
+  recipe.game = "framefiletest";
+  recipe.width = 160;
+  recipe.height = 112;
+  recipe.files = {{0, 5}, {500, 5}, {1500, 5}};
   std::string error;
-  auto disc = test_media::disc_in_cache(spec, error);
+  auto disc = test_media::disc_in_cache(recipe, error);
   ASSERT_TRUE(disc) << error;
   std::ifstream in(disc->framefile);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
