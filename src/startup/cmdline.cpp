@@ -20,6 +20,9 @@
 #include "startup/numtext.h"
 #include "startup/options_state.h"
 #include "startup/player_ops.h"
+#include "video/video_flags.h"
+#include "video/video_settings.h"
+#include "video/yuv_buffers.h"
 
 namespace {
 
@@ -98,18 +101,22 @@ bool read_position_pair(option_call& call, int& x, int& y) {
   return false;
 }
 
-// Digits and '-' only, -100..100 but not 0; stored as the value plus 100, at least 1.
-bool read_shift(option_call& call, int& stored) {
+void position(option_call& call, void (*apply)(int, int)) {
+  int x = 0, y = 0;
+  if (read_position_pair(call, x, y)) apply(x, y);
+}
+
+// Digits and '-' only, -100..100 but not 0; handed on as the value plus 100, at least 1.
+void shift(option_call& call, void (*apply)(int)) {
   const std::string word = next_value();
   const bool chars_ok =
       std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c) || c == '-'; });
   const int value = read_int(word);
   if (!chars_ok || value == 0 || !in_range(value, -100, 100)) {
     call.refuse("Shift values: -100 to 100");
-    return false;
+    return;
   }
-  stored = std::max(value + 100, 1);
-  return true;
+  apply(std::max(value + 100, 1));
 }
 
 bool game_is(game_class family) { return game_is_a(active_game, family); }
@@ -184,8 +191,7 @@ void usb_scoreboard(option_call& call) {
 // "-scorebezel" and "-scorepanel": the software scoreboard of the lair and thayers boards.
 void software_scoreboard(bool bezel) {
   if (lair_or_thayers() && lr_options().scoreboard_type == 0) {
-    lr_options().scoreboard_display_set = true;
-    lr_options().scoreboard_display = bezel;
+    video::set_scoreboard_display(bezel);
     active_game->set_software_scoreboard(true);
     printline(bezel ? "Enabling Scoreboard bezel..." : "Enabling Software scoreboard...");
   } else {
@@ -193,27 +199,27 @@ void software_scoreboard(bool bezel) {
   }
 }
 
-void bezel_scale(option_call& call, int& target) {
+void bezel_scale(option_call& call, void (*apply)(int)) {
   const int value = read_int(next_value());
   if (in_range(value, 1, 25))
-    target = value;
+    apply(value);
   else
     call.refuse("Scale values: 1-25");
 }
 
-void ace_bezel(option_call& call, bool& extra) {
+void ace_bezel(option_call& call, void (*extra)(bool)) {
   if (!game_is(game_class::ace)) {
     call.refuse_for_game();
     return;
   }
-  lr_options().annunbezel = true;
+  video::set_annunbezel(true);
   lr_options().annunbezel_leds = true;
-  extra = true;
+  if (extra) extra(true);
 }
 
 void tq_keyboard(option_call& call) {
   if (game_is(game_class::thayers))
-    lr_options().tq_keyboard = true;
+    video::set_tq_keyboard(true);
   else
     call.refuse_for_game();
 }
@@ -232,7 +238,7 @@ void pal_disc(int framemod, const char* note, bool irq) {
   if (irq) cpu_change_irq(0, 0, kPalDiscIrqPeriodMs);
 }
 
-void screen_size(option_call& call, int& target, const char* note) {
+void screen_size(option_call& call, void (*apply)(unsigned), const char* note) {
   const std::string word = next_value();
   const int value = read_int(word);
   if (value == 0) {
@@ -240,7 +246,7 @@ void screen_size(option_call& call, int& target, const char* note) {
     call.refuse_for_game();
     return;
   }
-  target = value;
+  apply(unsigned(value));
   printline(note, value);
 }
 
@@ -250,7 +256,7 @@ void use_overlay_scoreboard(option_call& call) {
     call.refuse("-useoverlaysb requires an argument of 1 or 2");
     return;
   }
-  lr_options().overlay_scoreboard_mode = mode;
+  video::set_overlay_scoreboard_mode(mode);
   if (game_is(game_class::lair))
     lr_options().lair_overlay_scoreboard = true;
   else if (game_is(game_class::thayers))
@@ -283,7 +289,7 @@ const option_row kOptions[] = {
      }},
     {"-blank_searches", [](option_call&) { player_ops::set_search_blanking(active_player, true); }},
     {"-blank_skips", [](option_call&) { player_ops::set_skip_blanking(active_player, true); }},
-    {"-blank_blue", [](option_call&) { opt().blank_blue = true; }},
+    {"-blank_blue", [](option_call&) { video::set_blank_blue(true); }},
     {"-framefile",
      [](option_call& c) {
        const std::string path = next_value();
@@ -363,33 +369,24 @@ const option_row kOptions[] = {
     {"-usbscoreboard", usb_scoreboard},
     {"-usbserial_rts_on", [](option_call&) { opt().usb_rts_on = true; }},
     {"-scorebezel", [](option_call&) { software_scoreboard(true); }},
-    {"-scorebezel_scale", [](option_call& c) { bezel_scale(c, opt().score_bezel_scale); }},
-    {"-scorepanel_scale", [](option_call& c) { bezel_scale(c, opt().score_bezel_scale); }},
-    {"-auxbezel_scale", [](option_call& c) { bezel_scale(c, opt().aux_bezel_scale); }},
+    {"-scorebezel_scale", [](option_call& c) { bezel_scale(c, video::set_score_bezel_scale); }},
+    {"-scorepanel_scale", [](option_call& c) { bezel_scale(c, video::set_score_bezel_scale); }},
+    {"-auxbezel_scale", [](option_call& c) { bezel_scale(c, video::set_aux_bezel_scale); }},
     {"-scorepanel", [](option_call&) { software_scoreboard(false); }},
-    {"-scorepanel_position",
-     [](option_call& c) {
-       if (read_position_pair(c, opt().score_bezel_x, opt().score_bezel_y)) opt().score_bezel_position_set = true;
-     }},
-    {"-scorebezel_position",
-     [](option_call& c) {
-       if (read_position_pair(c, opt().score_bezel_x, opt().score_bezel_y)) opt().score_bezel_position_set = true;
-     }},
-    {"-auxbezel_position",
-     [](option_call& c) {
-       if (read_position_pair(c, opt().aux_bezel_x, opt().aux_bezel_y)) opt().aux_bezel_position_set = true;
-     }},
-    {"-bezelflip", [](option_call&) { ++opt().bezel_priority_flips; }},
+    {"-scorepanel_position", [](option_call& c) { position(c, video::set_score_bezel_position); }},
+    {"-scorebezel_position", [](option_call& c) { position(c, video::set_score_bezel_position); }},
+    {"-auxbezel_position", [](option_call& c) { position(c, video::set_aux_bezel_position); }},
+    {"-bezelflip", [](option_call&) { video::toggle_bezel_priority(false); }},
     {"-scorescreen",
      [](option_call&) {
        const int value = read_int(next_value());
-       if (in_range(value, 0, 255)) opt().scorescreen = value;
+       if (in_range(value, 0, 255)) video::set_scorescreen(value);
      }},
     {"-tq_keyboard", tq_keyboard},
     {"-tqkeys", tq_keyboard},
-    {"-annunbezel", [](option_call& c) { ace_bezel(c, opt().annunbezel); }},
-    {"-dedannunbezel", [](option_call& c) { ace_bezel(c, opt().dedannunbezel); }},
-    {"-annunlamps", [](option_call& c) { ace_bezel(c, opt().annunlamps); }},
+    {"-annunbezel", [](option_call& c) { ace_bezel(c, nullptr); }},
+    {"-dedannunbezel", [](option_call& c) { ace_bezel(c, video::set_dedannunbezel); }},
+    {"-annunlamps", [](option_call& c) { ace_bezel(c, video::set_annunlamps); }},
     {"-bank",
      [](option_call& c) {
        const std::string bank_word = next_value();
@@ -417,80 +414,77 @@ const option_row kOptions[] = {
          if (game_is(game_class::cliff))
            active_game->set_vertical_stretch(v);
          else
-           opt().stretch_vertical = v;
+           video::set_stretch(v, 1);
        });
      }},
     {"-horizontal_stretch",
      [](option_call& c) {
-       bounded_int(c, 1, 24, "Horizontal stretch. Values [1-24]", [](int v) { opt().stretch_horizontal = v; });
+       bounded_int(c, 1, 24, "Horizontal stretch. Values [1-24]", [](int v) { video::set_stretch(v, 0); });
      }},
     {"-luma",
      [](option_call& c) {
-       bounded_int(c, 0, 8, "Valid luma values: [0-8]", [](int v) {
-         opt().yuv_luma = true;
-         opt().yuv_luma_value = v;
-       });
+       bounded_int(c, 0, 8, "Valid luma values: [0-8]", [](int v) { video::set_yuv_luma(true, v); });
      }},
     {"-texturestream",
      [](option_call&) {
-       if (opt().texture_access == 2) printline("Reassigning TEXTUREACCESS_STREAMING");
-       opt().texture_access = 1;
+       if (video::get_texture_access() == 2) printline("Reassigning TEXTUREACCESS_STREAMING");
+       video::set_texture_access(1);
      }},
     {"-texturetarget",
      [](option_call&) {
-       if (opt().texture_access == 1) printline("Forcing TEXTUREACCESS_TARGET");
-       opt().texture_access = 2;
+       if (video::get_texture_access() == 1) printline("Forcing TEXTUREACCESS_TARGET");
+       video::set_texture_access(2);
      }},
     {"-opengl",
      [](option_call& c) {
-       if (opt().vulkan) c.result = false;
-       opt().opengl = true;
+       if (video::get_vulkan()) c.result = false;
+       video::set_opengl(true);
        printline("Enabling SDL_OPENGL");
      }},
     {"-vulkan",
      [](option_call& c) {
-       if (opt().opengl) c.result = false;
-       opt().vulkan = true;
+       if (video::get_opengl()) c.result = false;
+       video::set_vulkan(true);
        printline("Enabling SDL_VULKAN");
      }},
     {"-alwaysontop",
      [](option_call&) {
-       opt().alwaysontop = true;
+       video::set_alwaysontop(true);
        printline("Setting WINDOW_ALWAYS_ON_TOP");
      }},
-    {"-novsync", [](option_call&) { opt().vsync = false; }},
-    {"-nosplash", [](option_call&) { opt().splash = false; }},
+    {"-novsync", [](option_call&) { video::set_vsync(false); }},
+    {"-nosplash", [](option_call&) { video::set_splash(false); }},
     {"-force_aspect_ratio",
      [](option_call&) {
        printline("Forcing 4:3 aspect ratio.");
-       opt().force_aspect = true;
-       opt().ignore_aspect = false;
+       video::set_force_aspect(true);
+       video::set_ignore_aspect(false);
      }},
     {"-ignore_aspect_ratio",
      [](option_call&) {
        printline("Ignoring MPEG aspect ratio headers.");
-       opt().ignore_aspect = true;
-       opt().force_aspect = false;
+       video::set_ignore_aspect(true);
+       video::set_force_aspect(false);
      }},
     {"-preserve_aspect_ratio",
      [](option_call&) {
        printline("Preserving video aspect ratio within display area.");
-       opt().preserve_aspect = true;
+       video::set_preserve_aspect(true);
      }},
     {"-scanline_shunt",
-     [](option_call& c) { bounded_int(c, 2, 10, "Shunt values: 2-10", [](int v) { opt().scanline_shunt = v; }); }},
+     [](option_call& c) { bounded_int(c, 2, 10, "Shunt values: 2-10", [](int v) { video::set_scanline_shunt(uint8_t(v)); }); }},
     {"-scanline_alpha",
      [](option_call& c) {
-       bounded_int(c, 1, 255, "Scanline alpha values: 1-255", [](int v) { opt().scanline_alpha = v; });
+       bounded_int(c, 1, 255, "Scanline alpha values: 1-255", [](int v) { video::set_scanline_alpha(uint8_t(v)); });
      }},
     {"-screen",
      [](option_call&) {
        const int value = read_int(next_value());
-       if (in_range(value, 1, 254)) opt().screen = value;
+       if (in_range(value, 1, 254)) video::set_screen(value);
      }},
-    {"-logos", [](option_call&) { opt().logos = true; }},
-    {"-teardown_window", [](option_call&) { opt().teardown_window = true; }},
-    {"-fullscreen", [](option_call&) { opt().fullscreen = true; }},
+    {"-logos", [](option_call&) { video::set_logos(true); }},
+    {"-teardown_window", [](option_call&) { video::set_teardown_window(); }},
+    {"-fullscreen", [](option_call&) { video::set_fullscreen(true); }},
     {"-relative-mice", [](option_call&) { input_set_relative_mice(); }},
     {"-rawmouse",
      [](option_call&) {
@@ -499,7 +493,7 @@ const option_row kOptions[] = {
      }},
     {"-grabmouse",
      [](option_call&) {
-       opt().grabmouse = true;
+       video::set_grabmouse(true);
        if (manymouse_allowed) active_game->set_manymouse(true);
      }},
     {"-manymouse",
@@ -507,13 +501,13 @@ const option_row kOptions[] = {
        if (manymouse_allowed) active_game->set_manymouse(true);
      }},
     {"-nomanymouse", [](option_call&) {}},
-    {"-linear_scale", [](option_call&) { opt().linear_scale = true; }},
+    {"-linear_scale", [](option_call&) { video::set_linear_scale(true); }},
     {"-nolog", [](option_call&) {}},
     {"-bezel",
      [](option_call& c) {
        const std::string name = next_value();
        if (file_name_ok(name, ".png"))
-         opt().bezel_file = name;
+         video::set_bezel_file(name.c_str());
        else
          c.refuse(string_printf("Invalid -bezel file: %s [Use .png]", name.c_str()).c_str());
      }},
@@ -525,18 +519,18 @@ const option_row kOptions[] = {
        else if (!path_text_is_valid(folder.c_str(), kBezelPathMax))
          c.refuse("Invalid charaters in bezelpath");
        else
-         opt().bezel_path = folder;
+         video::set_bezel_path(folder.c_str());
      }},
-    {"-vertical_screen", [](option_call&) { opt().vertical_screen = true; }},
+    {"-vertical_screen", [](option_call&) { video::set_vertical_screen(true); }},
     {"-scalefactor",
      [](option_call& c) {
        bounded_int(c, 25, 100, "Scaling values: 25 to 100", [](int v) {
          printline("Scaling video by %d%%", v);
-         opt().scalefactor = v;
+         video::set_scalefactor(v);
        });
      }},
-    {"-shiftx", [](option_call& c) { read_shift(c, opt().shiftx); }},
-    {"-shifty", [](option_call& c) { read_shift(c, opt().shifty); }},
+    {"-shiftx", [](option_call& c) { shift(c, video::set_shiftx); }},
+    {"-shifty", [](option_call& c) { shift(c, video::set_shifty); }},
     {"-pal_dl", [](option_call&) { pal_disc(2, "Setting up for the PAL Dragon's Lair disc", true); }},
     {"-pal_sa", [](option_call&) { pal_disc(3, "Setting up for the PAL Space Ace disc", false); }},
     {"-pal_dl_sc",
@@ -548,12 +542,12 @@ const option_row kOptions[] = {
      [](option_call&) {
        float angle = float(numtext::to_double(next_value().c_str()));
        if (angle < 0.0f || angle >= 360.0f) angle = 0.0f;
-       opt().rotate = angle;
+       video::set_rotate_option(angle);
      }},
     {"-sram_continuous_update", [](option_call&) { player_ops::set_sram_continuous_update(active_player, true); }},
     {"-version", [](option_call&) { active_game->set_version(read_int(next_value())); }},
-    {"-x", [](option_call& c) { screen_size(c, opt().screen_width, "Setting screen width to %d"); }},
-    {"-y", [](option_call& c) { screen_size(c, opt().screen_height, "Setting screen height to %d"); }},
+    {"-x", [](option_call& c) { screen_size(c, video::set_screen_width, "Setting screen width to %d"); }},
+    {"-y", [](option_call& c) { screen_size(c, video::set_screen_height, "Setting screen height to %d"); }},
     {"-trace", [](option_call& c) { c.refuse("Needs to be compiled in debug mode for this to work"); }},
     {"-idleexit",
      [](option_call&) {
@@ -570,24 +564,21 @@ const option_row kOptions[] = {
      }},
     {"-stoponquit", [](option_call&) { player_ops::set_stop_on_quit(active_player, true); }},
     {"-overlaybezel",
-     [](option_call&) {
-       opt().overlay_on_top = true;
-       opt().overlay_bezel = true;
-     }},
+     [](option_call&) { video::set_overlay_on_top(true, true); }},
     {"-original_overlay",
      [](option_call& c) {
        if (!lair_or_thayers()) {
          c.refuse_for_game();
          return;
        }
-       opt().original_overlay = true;
-       opt().sboverlaymono = true;
+       video::set_original_overlay(true);
+       video::set_sboverlaymono(true);
      }},
     {"-useoverlaysb", use_overlay_scoreboard},
     {"-sboverlaymono",
      [](option_call& c) {
        if (lair_or_thayers())
-         opt().sboverlaymono = true;
+         video::set_sboverlaymono(true);
        else
          c.refuse_for_game();
      }},
@@ -600,7 +591,7 @@ const option_row kOptions[] = {
      }},
     {"-prefer_samples", [](option_call&) { active_game->set_prefer_samples(true); }},
     {"-noissues", [](option_call&) { active_game->set_issues(nullptr); }},
-    {"-nohwaccel", [](option_call&) { opt().nohwaccel = true; }},
+    {"-nohwaccel", [](option_call&) { video::set_nohwaccel(true); }},
 };
 static_assert(std::size(kOptions) == 108);
 
@@ -685,6 +676,8 @@ bool cmdline_prescan_homedir() {
 // to their load-time values before the new command line is read.
 void reset_option_state() {
   lr_options_reset();
+  video::video_settings_reset();
+  video::video_flags_reset();
   manymouse_allowed = true;
   sound::reset();
   input_reset_options();

@@ -57,9 +57,9 @@ TEST(CoreLog, TheLoadFailureIsReportedAtErrorLevel) {
 
 TEST(CoreLog, TheKeptErrorArrivesAsARecordWithItsFunctionAndLine) {
   SKIP_WITHOUT_CORE_INTERFACE();
-  // A disc for a board whose ROM images are nowhere: the engine reports its failure.
+  // A disc for a game word the engine does not know: the engine reports its failure.
   test_media::disc_recipe recipe;
-  recipe.game = "lair";
+  recipe.game = "nosuchgame";
   recipe.width = 320;
   recipe.height = 240;
   recipe.files = {{0, 30}};

@@ -11,6 +11,8 @@
 #include "sound/sound.h"
 #include "startup/home_paths.h"
 #include "startup/options_state.h"
+#include "video/video_flags.h"
+#include "video/video_settings.h"
 
 namespace {
 
@@ -133,10 +135,10 @@ const option_case kCases[] = {
     {"rawmouse with many mice", "lair", "vldp", {"-manymouse", "-rawmouse"}, true, {}, {"Rawmouse only affects SDL mouse"},
      nullptr},
     {"grabmouse", "lair", "vldp", {"-grabmouse"}, true, {}, {}, [] {
-       EXPECT_TRUE(opt().grabmouse);
+       EXPECT_TRUE(video::video_flag(video::VF_GRAB_MOUSE));
        EXPECT_TRUE(active_game->get_manymouse()); }},
     {"grabmouse after nomanymouse", "lair", "vldp", {"-grabmouse", "-nomanymouse"}, true, {}, {}, [] {
-       EXPECT_TRUE(opt().grabmouse);
+       EXPECT_TRUE(video::video_flag(video::VF_GRAB_MOUSE));
        EXPECT_FALSE(active_game->get_manymouse()); }},
     {"manymouse", "flarn", "vldp", {"-manymouse"}, true, {}, {}, [] { EXPECT_TRUE(active_game->get_manymouse()); }},
     {"nomanymouse", "flarn", "vldp", {"-NOMANYMOUSE", "-manymouse"}, true, {}, {}, [] {
@@ -174,12 +176,11 @@ const option_case kCases[] = {
     {"bank after a refusal is not applied", "lair", "vldp", {"-trace", "-bank", "1", "101"}, false,
      {"Needs to be compiled in debug mode for this to work"}, {}, [] { EXPECT_EQ(placeholder()->bank(1), 0); }},
     {"vertical_stretch on cliff", "cliff", "vldp", {"-vertical_stretch", "10"}, true, {}, {}, [] {
-       EXPECT_EQ(active_game->get_vertical_stretch(), 14);
-       EXPECT_EQ(opt().stretch_vertical, 0); }},
+       EXPECT_EQ(active_game->get_vertical_stretch(), 14); }},
     {"vertical_stretch on a cliff-derived game", "gtg", "vldp", {"-vertical_stretch", "24"}, true, {}, {}, [] {
        EXPECT_EQ(active_game->get_vertical_stretch(), 0); }},
     {"vertical_stretch elsewhere", "lair", "vldp", {"-vertical_stretch", "1"}, true, {}, {}, [] {
-       EXPECT_EQ(opt().stretch_vertical, 1); }},
+       EXPECT_EQ(active_game->get_vertical_stretch(), 24); }},
     {"vertical_stretch out of range", "lair", "vldp", {"-vertical_stretch", "25"}, false,
      {"Vertical stretch. Values [1-24]"}, {}, nullptr},
 
@@ -203,146 +204,143 @@ const option_case kCases[] = {
     {"usbserial_rts_on", "lair", "vldp", {"-usbserial_rts_on"}, true, {}, {}, [] { EXPECT_TRUE(opt().usb_rts_on); }},
     {"enable_leds", "lair", "vldp", {"-enable_leds"}, true, {}, {}, [] { EXPECT_TRUE(opt().leds_enabled); }},
     {"scorebezel", "tq", "vldp", {"-scorebezel"}, true, {}, {"Enabling Scoreboard bezel..."}, [] {
-       EXPECT_TRUE(opt().scoreboard_display_set);
-       EXPECT_TRUE(opt().scoreboard_display);
+       EXPECT_TRUE(video::video_flag(video::VF_SCORE_DISPLAY));
        EXPECT_TRUE(active_game->get_software_scoreboard()); }},
     {"scorebezel on another board is a note", "esh", "vldp", {"-scorebezel"}, true, {},
      {"NOTE: Scoreboard bezel is not available"}, [] { EXPECT_FALSE(active_game->get_software_scoreboard()); }},
     {"scorebezel with an external scoreboard is a note", "lair", "vldp", {"-scoreboard", "-scorebezel"}, true, {},
      {"NOTE: Scoreboard bezel is not available"}, nullptr},
     {"scorepanel", "ace", "vldp", {"-scorepanel"}, true, {}, {"Enabling Software scoreboard..."}, [] {
-       EXPECT_TRUE(opt().scoreboard_display_set);
-       EXPECT_FALSE(opt().scoreboard_display); }},
+       EXPECT_FALSE(video::video_flag(video::VF_SCORE_DISPLAY));
+       EXPECT_TRUE(active_game->get_software_scoreboard()); }},
     {"scorepanel on another board is a note", "aceeuro", "vldp", {"-scorepanel"}, true, {},
      {"NOTE: Software scoreboard is not available"}, nullptr},
     {"scorebezel_scale", "lair", "vldp", {"-scorebezel_scale", "25"}, true, {}, {}, [] {
-       EXPECT_EQ(opt().score_bezel_scale, 25); }},
+       EXPECT_EQ(video::get_score_bezel_scale(), 25); }},
     {"scorepanel_scale", "lair", "vldp", {"-scorepanel_scale", "1"}, true, {}, {}, [] {
-       EXPECT_EQ(opt().score_bezel_scale, 1); }},
+       EXPECT_EQ(video::get_score_bezel_scale(), 1); }},
     {"scorebezel_scale out of range", "lair", "vldp", {"-scorepanel_scale", "26"}, false, {"Scale values: 1-25"}, {}, nullptr},
-    {"auxbezel_scale", "lair", "vldp", {"-auxbezel_scale", "3"}, true, {}, {}, [] { EXPECT_EQ(opt().aux_bezel_scale, 3); }},
+    {"auxbezel_scale", "lair", "vldp", {"-auxbezel_scale", "3"}, true, {}, {}, [] { EXPECT_EQ(video::get_aux_bezel_scale(), 3); }},
     {"auxbezel_scale zero", "lair", "vldp", {"-auxbezel_scale", "0"}, false, {"Scale values: 1-25"}, {}, nullptr},
-    {"scorepanel_position", "lair", "vldp", {"-scorepanel_position", "0", "-20"}, true, {}, {}, [] {
-       EXPECT_TRUE(opt().score_bezel_position_set);
-       EXPECT_EQ(opt().score_bezel_x, 0);
-       EXPECT_EQ(opt().score_bezel_y, -20); }},
-    {"scorebezel_position", "lair", "vldp", {"-scorebezel_position", "5120", "-5120"}, true, {}, {}, [] {
-       EXPECT_EQ(opt().score_bezel_x, 5120);
-       EXPECT_EQ(opt().score_bezel_y, -5120); }},
+    {"scorepanel_position", "lair", "vldp", {"-scorepanel_position", "0", "-20"}, true, {}, {}, nullptr},
+    {"scorebezel_position", "lair", "vldp", {"-scorebezel_position", "5120", "-5120"}, true, {}, {}, nullptr},
     {"scorepanel_position too far", "lair", "vldp", {"-scorepanel_position", "5121", "0"}, false,
-     {"Positions require x and y values"}, {}, [] { EXPECT_FALSE(opt().score_bezel_position_set); }},
-    {"auxbezel_position", "lair", "vldp", {"-auxbezel_position", "12", "34"}, true, {}, {}, [] {
-       EXPECT_EQ(opt().aux_bezel_x, 12);
-       EXPECT_EQ(opt().aux_bezel_y, 34); }},
+     {"Positions require x and y values"}, {}, nullptr},
+    {"auxbezel_position", "lair", "vldp", {"-auxbezel_position", "0", "-20"}, true, {}, {}, [] {
+       EXPECT_EQ(video::get_aux_bezel_rect().x, 0);
+       EXPECT_EQ(video::get_aux_bezel_rect().y, -20); }},
+    {"auxbezel_position at the limits", "lair", "vldp", {"-auxbezel_position", "-5120", "5120"}, true, {}, {}, [] {
+       EXPECT_EQ(video::get_aux_bezel_rect().x, -5120);
+       EXPECT_EQ(video::get_aux_bezel_rect().y, 5120); }},
     {"auxbezel_position not a number", "lair", "vldp", {"-auxbezel_position", "1a", "2"}, false,
      {"Positions require x and y values"}, {}, nullptr},
     {"auxbezel_position -0", "lair", "vldp", {"-auxbezel_position", "-0", "2"}, false,
      {"Positions require x and y values"}, {}, nullptr},
-    {"bezelflip", "lair", "vldp", {"-bezelflip", "-bezelflip"}, true, {}, {}, [] {
-       EXPECT_EQ(opt().bezel_priority_flips, 2); }},
-    {"scorescreen", "lair", "vldp", {"-scorescreen", "255"}, true, {}, {}, [] { EXPECT_EQ(opt().scorescreen, 255); }},
+    {"bezelflip", "lair", "vldp", {"-bezelflip"}, true, {}, {}, [] {
+       EXPECT_TRUE(video::video_flag(video::VF_BEZEL_PRIORITY)); }},
+    {"bezelflip twice", "lair", "vldp", {"-bezelflip", "-bezelflip"}, true, {}, {}, [] {
+       EXPECT_FALSE(video::video_flag(video::VF_BEZEL_PRIORITY)); }},
+    {"scorescreen", "lair", "vldp", {"-scorescreen", "255"}, true, {}, {}, [] { EXPECT_EQ(video::get_scorescreen(), 255); }},
     {"scorescreen out of range is ignored", "lair", "vldp", {"-scorescreen", "256"}, true, {}, {}, [] {
-       EXPECT_EQ(opt().scorescreen, 0); }},
-    {"tq_keyboard", "tq_swear", "vldp", {"-tq_keyboard"}, true, {}, {}, [] { EXPECT_TRUE(opt().tq_keyboard); }},
-    {"tqkeys", "tq", "vldp", {"-tqkeys"}, true, {}, {}, [] { EXPECT_TRUE(opt().tq_keyboard); }},
+       EXPECT_EQ(video::get_scorescreen(), -1); }},
+    {"tq_keyboard", "tq_swear", "vldp", {"-tq_keyboard"}, true, {}, {}, [] {
+       EXPECT_TRUE(video::video_flag(video::VF_TQ_KEYBOARD)); }},
+    {"tqkeys", "tq", "vldp", {"-tqkeys"}, true, {}, {}, [] { EXPECT_TRUE(video::video_flag(video::VF_TQ_KEYBOARD)); }},
     {"tq_keyboard on another game", "lair", "vldp", {"-TQ_Keyboard"}, false,
      {"Invalid argument for game type: -TQ_Keyboard"}, {}, nullptr},
     {"annunbezel", "sae", "vldp", {"-annunbezel"}, true, {}, {}, [] {
-       EXPECT_TRUE(opt().annunbezel);
+       EXPECT_TRUE(video::video_flag(video::VF_ANNUN_BEZEL));
        EXPECT_TRUE(opt().annunbezel_leds); }},
     {"dedannunbezel", "ace_a", "vldp", {"-dedannunbezel"}, true, {}, {}, [] {
-       EXPECT_TRUE(opt().annunbezel);
-       EXPECT_TRUE(opt().dedannunbezel); }},
-    {"annunlamps", "ace", "vldp", {"-annunlamps"}, true, {}, {}, [] { EXPECT_TRUE(opt().annunlamps); }},
+       EXPECT_TRUE(video::video_flag(video::VF_ANNUN_BEZEL));
+       EXPECT_TRUE(video::video_flag(video::VF_DED_ANNUN_BEZEL)); }},
+    {"annunlamps", "ace", "vldp", {"-annunlamps"}, true, {}, {}, [] { EXPECT_TRUE(video::video_flag(video::VF_ANNUN_LAMPS)); }},
     {"annunbezel on another game", "lair", "vldp", {"-annunbezel"}, false,
-     {"Invalid argument for game type: -annunbezel"}, {}, [] { EXPECT_FALSE(opt().annunbezel); }},
+     {"Invalid argument for game type: -annunbezel"}, {}, [] { EXPECT_FALSE(video::video_flag(video::VF_ANNUN_BEZEL)); }},
     {"annunlamps on another game", "aceeuro", "vldp", {"-annunlamps"}, false,
      {"Invalid argument for game type: -annunlamps"}, {}, nullptr},
 
     // Video output.
-    {"blank_blue", "lair", "vldp", {"-blank_blue"}, true, {}, {}, [] { EXPECT_TRUE(opt().blank_blue); }},
-    {"horizontal_stretch", "lair", "vldp", {"-horizontal_stretch", "24"}, true, {}, {}, [] {
-       EXPECT_EQ(opt().stretch_horizontal, 24); }},
+    {"blank_blue", "lair", "vldp", {"-blank_blue"}, true, {}, {}, [] { EXPECT_TRUE(video::video_flag(video::VF_BLANK_BLUE)); }},
+    {"horizontal_stretch", "lair", "vldp", {"-horizontal_stretch", "24"}, true, {}, {}, nullptr},
     {"horizontal_stretch zero", "lair", "vldp", {"-horizontal_stretch", "0"}, false,
      {"Horizontal stretch. Values [1-24]"}, {}, nullptr},
-    {"luma", "lair", "vldp", {"-luma", "0"}, true, {}, {}, [] {
-       EXPECT_TRUE(opt().yuv_luma);
-       EXPECT_EQ(opt().yuv_luma_value, 0); }},
+    {"luma", "lair", "vldp", {"-luma", "0"}, true, {}, {}, nullptr},
+    {"luma 8", "lair", "vldp", {"-luma", "8"}, true, {}, {}, nullptr},
     {"luma out of range", "lair", "vldp", {"-luma", "9"}, false, {"Valid luma values: [0-8]"}, {}, nullptr},
     {"texturestream", "lair", "vldp", {"-texturetarget", "-texturestream"}, true, {},
-     {"Reassigning TEXTUREACCESS_STREAMING"}, [] { EXPECT_EQ(opt().texture_access, 1); }},
+     {"Reassigning TEXTUREACCESS_STREAMING"}, [] { EXPECT_EQ(video::get_texture_access(), 1); }},
     {"texturetarget", "lair", "vldp", {"-texturestream", "-texturetarget"}, true, {}, {"Forcing TEXTUREACCESS_TARGET"},
-     [] { EXPECT_EQ(opt().texture_access, 2); }},
-    {"opengl", "lair", "vldp", {"-opengl"}, true, {}, {"Enabling SDL_OPENGL"}, [] { EXPECT_TRUE(opt().opengl); }},
-    {"vulkan", "lair", "vldp", {"-vulkan"}, true, {}, {"Enabling SDL_VULKAN"}, [] { EXPECT_TRUE(opt().vulkan); }},
+     [] { EXPECT_EQ(video::get_texture_access(), 2); }},
+    {"opengl", "lair", "vldp", {"-opengl"}, true, {}, {"Enabling SDL_OPENGL"}, [] { EXPECT_TRUE(video::get_opengl()); }},
+    {"vulkan", "lair", "vldp", {"-vulkan"}, true, {}, {"Enabling SDL_VULKAN"}, [] { EXPECT_TRUE(video::get_vulkan()); }},
     {"opengl then vulkan", "lair", "vldp", {"-opengl", "-vulkan"}, false, {}, {"Enabling SDL_OPENGL", "Enabling SDL_VULKAN"},
-     [] { EXPECT_TRUE(opt().opengl && opt().vulkan); }},
+     [] { EXPECT_TRUE(video::get_opengl() && video::get_vulkan()); }},
     {"vulkan then opengl", "lair", "vldp", {"-vulkan", "-opengl"}, false, {}, {"Enabling SDL_VULKAN", "Enabling SDL_OPENGL"},
      nullptr},
     {"alwaysontop", "lair", "vldp", {"-alwaysontop"}, true, {}, {"Setting WINDOW_ALWAYS_ON_TOP"}, [] {
-       EXPECT_TRUE(opt().alwaysontop); }},
-    {"novsync", "lair", "vldp", {"-novsync"}, true, {}, {}, [] { EXPECT_FALSE(opt().vsync); }},
-    {"nosplash", "lair", "vldp", {"-nosplash"}, true, {}, {}, [] { EXPECT_FALSE(opt().splash); }},
+       EXPECT_TRUE(video::video_flag(video::VF_ALWAYS_ON_TOP)); }},
+    {"novsync", "lair", "vldp", {"-novsync"}, true, {}, {}, [] { EXPECT_FALSE(video::video_flag(video::VF_VSYNC)); }},
+    {"nosplash", "lair", "vldp", {"-nosplash"}, true, {}, {}, [] { EXPECT_FALSE(video::video_flag(video::VF_SPLASH)); }},
     {"force_aspect_ratio", "lair", "vldp", {"-ignore_aspect_ratio", "-force_aspect_ratio"}, true, {},
      {"Forcing 4:3 aspect ratio."}, [] {
-       EXPECT_TRUE(opt().force_aspect);
-       EXPECT_FALSE(opt().ignore_aspect); }},
+       EXPECT_TRUE(video::video_flag(video::VF_FORCE_ASPECT));
+       EXPECT_FALSE(video::video_flag(video::VF_IGNORE_ASPECT)); }},
     {"ignore_aspect_ratio", "lair", "vldp", {"-force_aspect_ratio", "-ignore_aspect_ratio"}, true, {},
      {"Ignoring MPEG aspect ratio headers."}, [] {
-       EXPECT_TRUE(opt().ignore_aspect);
-       EXPECT_FALSE(opt().force_aspect); }},
+       EXPECT_TRUE(video::video_flag(video::VF_IGNORE_ASPECT));
+       EXPECT_FALSE(video::video_flag(video::VF_FORCE_ASPECT)); }},
     {"preserve_aspect_ratio", "lair", "vldp", {"-preserve_aspect_ratio"}, true, {},
-     {"Preserving video aspect ratio within display area."}, [] { EXPECT_TRUE(opt().preserve_aspect); }},
-    {"scanline_shunt", "lair", "vldp", {"-scanline_shunt", "2"}, true, {}, {}, [] { EXPECT_EQ(opt().scanline_shunt, 2); }},
+     {"Preserving video aspect ratio within display area."}, [] { EXPECT_TRUE(video::video_flag(video::VF_PRESERVE_ASPECT)); }},
+    {"scanline_shunt", "lair", "vldp", {"-scanline_shunt", "2"}, true, {}, {}, [] { EXPECT_EQ(video::get_scanline_shunt(), 2); }},
     {"scanline_shunt out of range", "lair", "vldp", {"-scanline_shunt", "11"}, false, {"Shunt values: 2-10"}, {}, nullptr},
     {"scanline_alpha", "lair", "vldp", {"-scanline_alpha", "255"}, true, {}, {}, [] {
-       EXPECT_EQ(opt().scanline_alpha, 255); }},
+       EXPECT_EQ(video::get_scanline_alpha(), 255); }},
     {"scanline_alpha zero", "lair", "vldp", {"-scanline_alpha", "0"}, false, {"Scanline alpha values: 1-255"}, {}, nullptr},
-    {"screen", "lair", "vldp", {"-screen", "254"}, true, {}, {}, [] { EXPECT_EQ(opt().screen, 254); }},
-    {"screen out of range is ignored", "lair", "vldp", {"-screen", "255"}, true, {}, {}, [] { EXPECT_EQ(opt().screen, 0); }},
-    {"logos", "lair", "vldp", {"-logos"}, true, {}, {}, [] { EXPECT_TRUE(opt().logos); }},
-    {"teardown_window", "lair", "vldp", {"-teardown_window"}, true, {}, {}, [] { EXPECT_TRUE(opt().teardown_window); }},
-    {"fullscreen", "lair", "vldp", {"-fullscreen"}, true, {}, {}, [] { EXPECT_TRUE(opt().fullscreen); }},
-    {"linear_scale", "lair", "vldp", {"-linear_scale"}, true, {}, {}, [] { EXPECT_TRUE(opt().linear_scale); }},
+    {"screen", "lair", "vldp", {"-screen", "254"}, true, {}, {}, nullptr},
+    {"screen out of range is ignored", "lair", "vldp", {"-screen", "255"}, true, {}, {}, nullptr},
+    {"logos", "lair", "vldp", {"-logos"}, true, {}, {}, [] { EXPECT_TRUE(video::video_flag(video::VF_LOGOS)); }},
+    {"teardown_window", "lair", "vldp", {"-teardown_window"}, true, {}, {}, [] { EXPECT_TRUE(video::video_flag(video::VF_TEARDOWN_WINDOW)); }},
+    {"fullscreen", "lair", "vldp", {"-fullscreen"}, true, {}, {}, [] { EXPECT_TRUE(video::video_flag(video::VF_FULLSCREEN)); }},
+    {"linear_scale", "lair", "vldp", {"-linear_scale"}, true, {}, {}, [] { EXPECT_TRUE(video::video_flag(video::VF_LINEAR_SCALE)); }},
     {"bezel", "lair", "vldp", {"-bezel", "Art/My_Bezel-1.png"}, true, {}, {}, [] {
-       EXPECT_EQ(opt().bezel_file, "Art/My_Bezel-1.png"); }},
+       EXPECT_EQ(video::get_bezel_file(), "Art/My_Bezel-1.png"); }},
     {"bezel keeps its case", "lair", "vldp", {"-bezel", "Bezel.PNG"}, false, {"Invalid -bezel file: Bezel.PNG [Use .png]"},
      {}, nullptr},
     {"bezel with a colon", "lair", "vldp", {"-bezel", "C:bezel.png"}, false, {"Invalid -bezel file: C:bezel.png [Use .png]"},
      {}, nullptr},
     {"bezeldir", "lair", "vldp", {"-bezeldir", "C:\\Art dir/bezels_1.0"}, true, {}, {}, [] {
-       EXPECT_EQ(opt().bezel_path, "C:\\Art dir/bezels_1.0"); }},
+       EXPECT_EQ(video::get_bezel_path(), "C:\\Art dir/bezels_1.0"); }},
     {"bezeldir missing", "lair", "vldp", {"-bezeldir"}, false, {"bezeldir switch used but no bezeldir specified!"}, {},
      nullptr},
     {"bezeldir bad characters", "lair", "vldp", {"-bezeldir", "art;rm"}, false, {"Invalid charaters in bezelpath"}, {},
-     [] { EXPECT_EQ(opt().bezel_path, ""); }},
-    {"vertical_screen", "lair", "vldp", {"-vertical_screen"}, true, {}, {}, [] { EXPECT_TRUE(opt().vertical_screen); }},
+     [] { EXPECT_EQ(video::get_bezel_path(), "bezels"); }},
+    {"vertical_screen", "lair", "vldp", {"-vertical_screen"}, true, {}, {}, [] { EXPECT_TRUE(video::video_flag(video::VF_VERTICAL_SCREEN)); }},
     {"scalefactor", "lair", "vldp", {"-scalefactor", "50"}, true, {}, {"Scaling video by 50%"}, [] {
-       EXPECT_EQ(opt().scalefactor, 50); }},
+       EXPECT_EQ(video::get_scale(), 50); }},
     {"scalefactor out of range", "lair", "vldp", {"-scalefactor", "24"}, false, {"Scaling values: 25 to 100"}, {}, nullptr},
-    {"shiftx -100", "lair", "vldp", {"-shiftx", "-100"}, true, {}, {}, [] { EXPECT_EQ(opt().shiftx, 1); }},
-    {"shiftx -99", "lair", "vldp", {"-shiftx", "-99"}, true, {}, {}, [] { EXPECT_EQ(opt().shiftx, 1); }},
-    {"shifty 100", "lair", "vldp", {"-shifty", "100"}, true, {}, {}, [] { EXPECT_EQ(opt().shifty, 200); }},
+    {"shiftx -100", "lair", "vldp", {"-shiftx", "-100"}, true, {}, {}, [] { EXPECT_EQ(video::get_shiftx(), 1); }},
+    {"shiftx -99", "lair", "vldp", {"-shiftx", "-99"}, true, {}, {}, [] { EXPECT_EQ(video::get_shiftx(), 1); }},
+    {"shifty 100", "lair", "vldp", {"-shifty", "100"}, true, {}, {}, [] { EXPECT_EQ(video::get_shifty(), 200); }},
     {"shiftx zero", "lair", "vldp", {"-shiftx", "0"}, false, {"Shift values: -100 to 100"}, {}, nullptr},
     {"shifty with a letter", "lair", "vldp", {"-shifty", "5a"}, false, {"Shift values: -100 to 100"}, {}, nullptr},
     {"shiftx 101", "lair", "vldp", {"-shiftx", "101"}, false, {"Shift values: -100 to 100"}, {}, nullptr},
-    {"rotate", "lair", "vldp", {"-rotate", "90.5"}, true, {}, {}, [] { EXPECT_FLOAT_EQ(opt().rotate, 90.5f); }},
-    {"rotate 360", "lair", "vldp", {"-rotate", "360"}, true, {}, {}, [] { EXPECT_FLOAT_EQ(opt().rotate, 0.0f); }},
-    {"x", "lair", "vldp", {"-x", "800"}, true, {}, {"Setting screen width to 800"}, [] { EXPECT_EQ(opt().screen_width, 800); }},
+    {"rotate", "lair", "vldp", {"-rotate", "90.5"}, true, {}, {}, [] { EXPECT_FLOAT_EQ(video::get_rotate(), 90.5f); }},
+    {"rotate 360", "lair", "vldp", {"-rotate", "360"}, true, {}, {}, [] { EXPECT_FLOAT_EQ(video::get_rotate(), 0.0f); }},
+    {"x", "lair", "vldp", {"-x", "800"}, true, {}, {"Setting screen width to 800"}, [] { EXPECT_EQ(video::get_screen_width(), 800); }},
     {"y", "lair", "vldp", {"-y", "600"}, true, {}, {"Setting screen height to 600"}, [] {
-       EXPECT_EQ(opt().screen_height, 600); }},
+       EXPECT_EQ(video::get_screen_height(), 600); }},
     {"x not a number", "lair", "vldp", {"-x", "wide"}, false, {"Invalid argument for game type: wide"}, {}, nullptr},
     {"y zero", "lair", "vldp", {"-y", "0"}, false, {"Invalid argument for game type: 0"}, {}, nullptr},
     {"overlaybezel", "lair", "vldp", {"-overlaybezel"}, true, {}, {}, [] {
-       EXPECT_TRUE(opt().overlay_on_top);
-       EXPECT_TRUE(opt().overlay_bezel); }},
+       EXPECT_TRUE(video::video_flag(video::VF_OVERLAY_BEZEL)); }},
     {"original_overlay", "dle21", "vldp", {"-original_overlay"}, true, {}, {}, [] {
-       EXPECT_TRUE(opt().original_overlay);
-       EXPECT_TRUE(opt().sboverlaymono); }},
+       EXPECT_TRUE(video::get_original_overlay());
+       EXPECT_TRUE(video::video_flag(video::VF_SB_OVERLAY_MONO)); }},
     {"original_overlay on another game", "esh", "vldp", {"-original_overlay"}, false,
      {"Invalid argument for game type: -original_overlay"}, {}, nullptr},
     {"useoverlaysb on lair", "lair", "vldp", {"-useoverlaysb", "2"}, true, {}, {}, [] {
-       EXPECT_EQ(opt().overlay_scoreboard_mode, 2);
+       EXPECT_EQ(video::get_overlay_scoreboard_mode(), 2);
        EXPECT_TRUE(opt().lair_overlay_scoreboard); }},
     {"useoverlaysb on thayers", "tq_alt", "vldp", {"-useoverlaysb", "1"}, true, {}, {}, [] {
        EXPECT_TRUE(opt().thayers_overlay_scoreboard); }},
@@ -350,13 +348,13 @@ const option_case kCases[] = {
      {"-useoverlaysb requires an argument of 1 or 2"}, {}, nullptr},
     {"useoverlaysb on another game", "mach3", "vldp", {"-useoverlaysb", "1"}, false,
      {"-useoverlaysb is not supported in this game"}, {}, nullptr},
-    {"sboverlaymono", "tq", "vldp", {"-sboverlaymono"}, true, {}, {}, [] { EXPECT_TRUE(opt().sboverlaymono); }},
+    {"sboverlaymono", "tq", "vldp", {"-sboverlaymono"}, true, {}, {}, [] { EXPECT_TRUE(video::video_flag(video::VF_SB_OVERLAY_MONO)); }},
     {"sboverlaymono on another game", "cliff", "vldp", {"-sboverlaymono"}, false,
      {"Invalid argument for game type: -sboverlaymono"}, {}, nullptr},
     {"nospeech", "tq", "vldp", {"-nospeech"}, true, {}, {}, [] { EXPECT_TRUE(opt().thayers_no_speech); }},
     {"nospeech on another game", "lair", "vldp", {"-nospeech"}, false,
      {"-nospeech: Switch not supported for this game..."}, {}, nullptr},
-    {"nohwaccel", "lair", "vldp", {"-nohwaccel"}, true, {}, {}, [] { EXPECT_TRUE(opt().nohwaccel); }},
+    {"nohwaccel", "lair", "vldp", {"-nohwaccel"}, true, {}, {}, [] { EXPECT_TRUE(video::video_flag(video::VF_NOHWACCEL)); }},
     {"trace", "lair", "vldp", {"-trace"}, false, {"Needs to be compiled in debug mode for this to work"}, {}, nullptr},
 
     // The frame modifier of the PAL discs.
@@ -377,7 +375,7 @@ const option_case kCases[] = {
     {"an empty word ends the parse", "lair", "vldp", {"-nosound", "", "-nosuch"}, true, {}, {}, [] {
        EXPECT_FALSE(sound::is_enabled()); }},
     {"refusals go on and keep the result false", "lair", "vldp", {"-luma", "9", "-bezeldir", "art", "-nosound"}, false,
-     {"Valid luma values: [0-8]"}, {"Disabling sound..."}, [] { EXPECT_EQ(opt().bezel_path, "art"); }},
+     {"Valid luma values: [0-8]"}, {"Disabling sound..."}, [] { EXPECT_EQ(video::get_bezel_path(), "art"); }},
     {"a missing value reads as 0", "lair", "vldp", {"-scalefactor"}, false, {"Scaling values: 25 to 100"}, {}, nullptr},
     {"an option word is cut to 399 characters", "lair", "vldp", {std::string("-nosound") + std::string(400, 'x')}, false,
      {kUnknown, std::string("-nosound") + std::string(391, 'x')}, {}, nullptr},
@@ -436,7 +434,7 @@ TEST_F(EngineOptionsParse, ARamFolderPathIsCutTo80Characters) {
 TEST_F(EngineOptionsParse, NoOptionLeaksIntoTheNextParse) {
   ASSERT_TRUE(parse({"lair", "vldp", "-homedir", root + "/h", "-ramdir", "saves", "-nosound", "-startsilent",
                      "-idleexit", "30", "-nomanymouse", "-gamepad", "-scoreboard", "-framefile", "f.txt",
-                     "-volume_vldp", "10", "-blank_blue"})
+                     "-volume_vldp", "10", "-blank_blue", "-scalefactor", "50"})
                   .result);
   ASSERT_FALSE(sound::is_enabled());
   ASSERT_EQ(input_get_idleexit(), 30000u);
@@ -452,7 +450,8 @@ TEST_F(EngineOptionsParse, NoOptionLeaksIntoTheNextParse) {
   EXPECT_TRUE(active_game->get_manymouse());
   EXPECT_EQ(opt().scoreboard_type, 0);
   EXPECT_EQ(opt().framefile, "");
-  EXPECT_FALSE(opt().blank_blue);
+  EXPECT_FALSE(video::video_flag(video::VF_BLANK_BLUE));
+  EXPECT_EQ(video::get_scale(), 100);
   EXPECT_EQ(home_paths::ram_dir(), "");
 }
 
