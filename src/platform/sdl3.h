@@ -16,3 +16,16 @@ inline void SDL_DestroyPalette(SDL_Palette* palette) { SDL_FreePalette(palette);
 
 using SDL_Mutex = SDL_mutex;
 using SDL_IOStream = SDL_RWops;
+
+inline SDL_IOStream* SDL_IOFromFile(const char* file, const char* mode) { return SDL_RWFromFile(file, mode); }
+inline SDL_Surface* SDL_LoadPNG(const char* file) {
+  SDL_RWops* stream = SDL_RWFromFile(file, "rb");
+  if (!stream) return nullptr;
+  SDL_Surface* surface = IMG_LoadPNG_RW(stream);
+  SDL_RWclose(stream);
+  return surface;
+}
+#undef SDL_LoadWAV
+inline bool SDL_LoadWAV(const char* path, SDL_AudioSpec* spec, Uint8** audio_buf, Uint32* audio_len) {
+  return SDL_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1, spec, audio_buf, audio_len) != nullptr;
+}

@@ -1,0 +1,82 @@
+#include "startup/sram.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "startup/home_paths.h"
+#include "startup/log.h"
+#include "startup/numtext.h"
+
+namespace {
+
+// gzread and gzwrite take an unsigned count but report through an int; stay well inside both.
+constexpr unsigned kChunk = 1u << 20;
+
+bool read_exactly(gzFile file, unsigned char* out, unsigned size) {
+  for (unsigned done = 0; done < size;) {
+    const unsigned want = std::min(kChunk, size - done);
+    const int got = gzread(file, out + done, want);
+    if (got <= 0) return false;
+    done += unsigned(got);
+  }
+  return true;
+}
+
+bool write_exactly(gzFile file, const unsigned char* data, unsigned size) {
+  for (unsigned done = 0; done < size;) {
+    const unsigned want = std::min(kChunk, size - done);
+    if (gzwrite(file, data + done, want) != int(want)) return false;
+    done += want;
+  }
+  return true;
+}
+
+}  // namespace
+
+int sram_load(const char* name, unsigned char* buffer, unsigned int size) {
+  const std::string path = home_paths::ram_file(name);
+  if (path.empty()) return 0;  // the refused name has been logged
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (!file) {
+    LOGW("NOTE : RAM file %s was not found (it'll be created)", path.c_str());
+    return 0;
+  }
+  // Read into a scratch image first: a short or damaged file must not leave half-loaded RAM.
+  std::vector<unsigned char> image(size);
+  const bool loaded = read_exactly(file, image.data(), size);
+  gzclose(file);
+  if (!loaded) {
+    LOGE("Error loading from %s", path.c_str());
+    return 0;
+  }
+  if (size != 0) memcpy(buffer, image.data(), size);
+  LOGI("Loaded %s bytes from %s", numtext::from_u32(size, 10, 0).c_str(), path.c_str());
+  return 1;
+}
+
+int sram_save(const char* name, unsigned char* buffer, unsigned int size) {
+  const std::string path = home_paths::ram_file(name);
+  if (path.empty()) return 0;  // the refused name has been logged
+  const std::string count = numtext::from_u32(size, 10, 0);
+  const std::string temporary = path + ".tmp";
+  gzFile file = gzopen(temporary.c_str(), "wb9");  // level 9, default strategy
+  if (!file) {
+    LOGE("Error saving RAM to file %s", path.c_str());
+    return 0;
+  }
+  const bool written = write_exactly(file, buffer, size);
+  // Closing flushes the last compressed block, so its outcome decides as much as the writes do.
+  const bool closed = gzclose(file) == Z_OK;
+  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    LOGE("Error saving %s bytes to %s", count.c_str(), path.c_str());
+    return 0;
+  }
+  LOGI("Saved %s bytes to %s", count.c_str(), path.c_str());
+  return 1;
+}

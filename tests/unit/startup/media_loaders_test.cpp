@@ -1,0 +1,173 @@
+#include "startup/media_loaders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "log_capture.h"
+#include "support/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+unsigned yields = 0;
+void count_yield(uint32_t ms) {
+  EXPECT_EQ(ms, 0u);
+  ++yields;
+}
+
+// A 16-bit stereo 44100 Hz WAV of `frames` silent frames.
+void write_wav(const std::string& path, uint32_t frames) {
+  const uint32_t data_bytes = frames * 4;
+  std::vector<uint8_t> out;
+  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i))); };
+  auto put16 = [&](uint16_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); };
+  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  tag("RIFF"); put32(36 + data_bytes); tag("WAVE");
+  tag("fmt "); put32(16); put16(1); put16(2); put32(44100); put32(44100 * 4); put16(4); put16(16);
+  tag("data"); put32(data_bytes);
+  out.resize(out.size() + data_bytes, 0);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+}
+
+class MediaLoadersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = test_paths::scratch_dir("media_loaders");
+    previous = fs::current_path();
+    fs::current_path(dir);
+    yields = 0;
+    media_loaders_set_yield(count_yield);
+    SDL_Surface* surface = SDL_CreateSurface(4, 3, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(SDL_SaveBMP(surface, "pic.bmp"), 0);
+    ASSERT_EQ(IMG_SavePNG(surface, "pic.png"), 0);
+    SDL_DestroySurface(surface);
+    write_wav("beep.wav", 10);
+    log.clear();
+  }
+  void TearDown() override {
+    media_loaders_set_yield(nullptr);
+    fs::current_path(previous);
+  }
+  std::string dir;
+  fs::path previous;
+  startup_test::log_capture log;
+};
+
+TEST_F(MediaLoadersTest, ResolveGivesAbsolutePathOfAnOpenableFile) {
+  std::string absolute;
+  EXPECT_EQ(std::string(resolve_load_path("pic.bmp", absolute)), dir + "/pic.bmp");
+  const std::string given = dir + "/pic.bmp";
+  EXPECT_EQ(std::string(resolve_load_path(given.c_str(), absolute)), given) << "absolute stays unchanged";
+  EXPECT_EQ(resolve_load_path("missing.bmp", absolute), nullptr);
+  EXPECT_STREQ(SDL_GetError(), "Could not open missing.bmp");
+  EXPECT_EQ(resolve_load_path(nullptr, absolute), nullptr);
+  EXPECT_STREQ(SDL_GetError(), "Could not open (null)");
+  EXPECT_EQ(yields, 4u) << "every load first offers the frame back";
+}
+
+TEST_F(MediaLoadersTest, LoadersReturnWhatTheMediaLibraryMakes) {
+  SDL_Surface* image = load_image_file("pic.bmp");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->w, 4);
+  SDL_DestroySurface(image);
+  SDL_Surface* bmp = load_bmp_file("pic.bmp");
+  ASSERT_NE(bmp, nullptr);
+  SDL_DestroySurface(bmp);
+  SDL_Surface* png = load_png_file("pic.png");
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(png->h, 3);
+  SDL_DestroySurface(png);
+  EXPECT_EQ(load_png_file("pic.bmp"), nullptr) << "a BMP is not a PNG";
+  IMG_Animation* animation = load_animation_file("pic.png");
+  ASSERT_NE(animation, nullptr);
+  IMG_FreeAnimation(animation);
+
+  SDL_AudioSpec spec{};
+  Uint8* samples = nullptr;
+  Uint32 length = 0;
+  ASSERT_TRUE(load_wav_file("beep.wav", &spec, &samples, &length));
+  EXPECT_EQ(spec.channels, 2);
+  EXPECT_EQ(spec.freq, 44100);
+  EXPECT_EQ(spec.format, 0x8010);
+  EXPECT_EQ(length, 40u);
+  SDL_FreeWAV(samples);
+  EXPECT_FALSE(load_wav_file("pic.bmp", &spec, &samples, &length));
+
+  size_t size = 0;
+  void* whole = load_whole_file("beep.wav", &size);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(size, 84u);
+  SDL_free(whole);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(MediaLoadersTest, MissingFilesFailAndOnlyImagesAndFontsSaySo) {
+  SDL_AudioSpec spec{};
+  Uint8* samples = nullptr;
+  Uint32 length = 0;
+  size_t size = 0;
+  EXPECT_EQ(load_animation_file("no.gif"), nullptr);
+  EXPECT_EQ(load_bmp_file("no.bmp"), nullptr);
+  EXPECT_EQ(load_png_file("no.png"), nullptr);
+  EXPECT_FALSE(load_wav_file("no.wav", &spec, &samples, &length));
+  EXPECT_EQ(load_whole_file("no.bin", &size), nullptr);
+  EXPECT_EQ(open_io_file("no.bin", "rb"), nullptr);
+  EXPECT_TRUE(log.lines().empty());
+
+  EXPECT_EQ(load_image_file("no.png"), nullptr);
+  EXPECT_EQ(load_image_file(nullptr), nullptr);
+  EXPECT_EQ(open_font_file("no.ttf", 12.5f), nullptr);
+  EXPECT_EQ(open_font_file(nullptr, 8.0f), nullptr);
+  ASSERT_EQ(log.lines().size(), 4u);
+  const char* want[] = {"Image no.png: Could not open no.png", "Image (null): Could not open (null)",
+                        "Font no.ttf, 12.5 points: Could not open no.ttf",
+                        "Font (null), 8.0 points: Could not open (null)"};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(log.lines()[i].text, want[i]);
+    EXPECT_EQ(log.lines()[i].level, int(LR_LOG_WARN));
+  }
+}
+
+TEST_F(MediaLoadersTest, ImageThatDoesNotDecodeLogsTheLibraryText) {
+  std::ofstream("junk.png") << "not a picture";
+  EXPECT_EQ(load_image_file("junk.png"), nullptr);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].text.rfind("Image junk.png: ", 0), 0u) << log.lines()[0].text;
+  EXPECT_NE(log.lines()[0].text, "Image junk.png: Could not open junk.png");
+}
+
+TEST_F(MediaLoadersTest, OpenIoFileByMode) {
+  SDL_IOStream* writer = open_io_file("new.bin", "wb");
+  ASSERT_NE(writer, nullptr) << "writing needs no existing file";
+  SDL_RWclose(writer);
+  EXPECT_TRUE(fs::exists(dir + "/new.bin"));
+  EXPECT_EQ(yields, 0u) << "writing does not yield";
+  EXPECT_EQ(open_io_file(nullptr, "wb"), nullptr);
+  EXPECT_STREQ(SDL_GetError(), "No file name");
+  EXPECT_EQ(open_io_file("absent.bin", "rb"), nullptr);
+  EXPECT_STREQ(SDL_GetError(), "Could not open absent.bin");
+  SDL_IOStream* reader = open_io_file("new.bin", nullptr);
+  ASSERT_NE(reader, nullptr);
+  SDL_RWclose(reader);
+}
+
+TEST_F(MediaLoadersTest, FontOpensWhenTheFontLibraryRuns) {
+  const char* font_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!fs::exists(font_path)) GTEST_SKIP() << "no system font to open";
+  ASSERT_EQ(TTF_Init(), 0);
+  TTF_Font* font = open_font_file(font_path, 11.6f);
+  ASSERT_NE(font, nullptr);
+  EXPECT_GT(TTF_FontHeight(font), 0);
+  TTF_CloseFont(font);
+  TTF_Quit();
+  EXPECT_TRUE(log.lines().empty());
+}
+
+}  // namespace
