@@ -14,4 +14,5 @@ bool is_enabled() { return enabled; }
 void set_enabled(bool e) { enabled = e; }
 void lr_pull_audio(int16_t* buffer, unsigned int frames) { std::memset(buffer, 0, std::size_t(frames) * 4); }
 void step_chips_1ms() {}
+void set_mute(bool) {}
 }  // namespace sound
