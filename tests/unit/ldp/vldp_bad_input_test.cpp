@@ -61,14 +61,9 @@ class VldpBadInput : public ::testing::Test {
   }
   // Plays the open file to its end with the player clock moving, and returns the codes shown.
   std::vector<int> play_to_end() {
-    host.reset_records();
-    host.info.timer_ms = 0;
-    if (player->play(0) != 1) return {};
-    for (uint32_t ms = 0; ms < 10000 && player->status.load() == VLDP_STAT_PLAYING; ms += 2) {
-      host.info.timer_ms = ms;
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    return host.shown_codes();
+    std::vector<int> codes;
+    for (const auto& [code, ms] : host.play_paced(player, 10000)) codes.push_back(code);
+    return codes;
   }
   startup_test::log_capture capture;
   fake_host host;
