@@ -15,6 +15,9 @@ struct fake_host {
   // `ticks_step` on every reading.
   static std::atomic<uint32_t> ticks;
   static std::atomic<uint32_t> ticks_step;
+  // When set, the clock stands still while a command waits for its acknowledgement, as if the
+  // thread always answered at once.
+  static std::atomic<bool> ticks_only_when_acked;
   static std::atomic<int> last_prepared;
   static std::atomic<int> last_shown;
   static std::atomic<int> shown_count;
@@ -32,6 +35,10 @@ struct fake_host {
   // once the thread has seen it and waits for a later one, so no picture is ever late. Returns
   // (frame code, player clock when shown) of every picture until the thread stops playing.
   std::vector<std::pair<int, uint32_t>> play_paced(vldp_player_info* player, uint32_t max_ms);
+  // The same for a player already playing, with the clock going on from `from_ms`; `at_ms` runs
+  // once on reaching that millisecond (to send a command mid-play).
+  std::vector<std::pair<int, uint32_t>> pace(vldp_player_info* player, uint32_t from_ms, uint32_t max_ms,
+                                             uint32_t at_ms = 0xFFFFFFFFu, void (*at)(vldp_player_info*) = nullptr);
 };
 
 }  // namespace ldp_test

@@ -136,8 +136,10 @@ TEST_F(VldpProtocol, SearchStillWaitingForItsDelayAnswersBusy) {
   host.info.timer_ms = 0;
   // The player clock stands still, so a search that must take 100000 ms never finishes.
   fake_host::ticks_step = 1;
+  fake_host::ticks_only_when_acked = true;
   EXPECT_EQ(player->search_and_block(5, 100000), 2);
   fake_host::ticks_step = 0;
+  fake_host::ticks_only_when_acked = false;
   host.info.timer_ms = 100001;
   for (int i = 0; i < 2000 && player->status.load() != VLDP_STAT_PAUSED; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
