@@ -5,6 +5,9 @@
 
 #include "ldp/vldp_mailbox.h"
 #include "support/frame_code.h"
+#include "support/paths.h"
+
+#include <gtest/gtest.h>
 
 namespace ldp_test {
 
@@ -107,6 +110,11 @@ std::vector<std::pair<int, uint32_t>> fake_host::pace(vldp_player_info* player, 
 std::vector<int> fake_host::shown_codes() {
   std::lock_guard<std::mutex> hold(shown_lock);
   return shown;
+}
+
+std::string own_scratch_dir() {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  return test_paths::scratch_dir(std::string("ldp_") + test->test_suite_name() + "_" + test->name());
 }
 
 }  // namespace ldp_test

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "ldp/vldp.h"
@@ -40,5 +41,9 @@ struct fake_host {
   std::vector<std::pair<int, uint32_t>> pace(vldp_player_info* player, uint32_t from_ms, uint32_t max_ms,
                                              uint32_t at_ms = 0xFFFFFFFFu, void (*at)(vldp_player_info*) = nullptr);
 };
+
+// A fresh folder of the running test's own: tests run in parallel processes, and a folder shared
+// between two of them would be emptied under the other's feet.
+std::string own_scratch_dir();
 
 }  // namespace ldp_test

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "fake_vldp_host.h"
 #include "ldp/framefile.h"
 #include "support/paths.h"
 #include "../startup/log_capture.h"
@@ -101,7 +102,7 @@ TEST(Framefile, ReadingLogsWhyItFails) {
   startup_test::log_capture capture;
   framefile frames;
   EXPECT_FALSE(read_frame_conversions("/nonexistent/none.txt", frames));
-  const std::string dir = test_paths::scratch_dir("framefile_read");
+  const std::string dir = ldp_test::own_scratch_dir();
   const std::string bad = dir + "/bad.txt";
   std::ofstream(bad) << "only one line";
   EXPECT_FALSE(read_frame_conversions(bad, frames));

@@ -40,7 +40,7 @@ class VldpBadInput : public ::testing::Test {
     auto disc = test_media::disc_in_cache(spec, error);
     ASSERT_TRUE(disc) << error;
     good = read_file(disc->video_files[0]);
-    dir = test_paths::scratch_dir("vldp_bad_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = ldp_test::own_scratch_dir();
     vldp_reset();
     vldp_set_cache_dir(dir.c_str());
     player = vldp_init(&host.info);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fake_vldp_host.h"
 #include "ldp/vldp_index.h"
 #include "support/media_cache.h"
 #include "support/paths.h"
@@ -67,7 +68,7 @@ void add_coding_extension(std::vector<uint8_t>& s, int structure) {
 class VldpIndex : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = test_paths::scratch_dir("vldp_index_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = ldp_test::own_scratch_dir();
     vldp_index::set_cache_dir((dir + "/cache").c_str());
     fs::create_directories(dir + "/cache");
   }

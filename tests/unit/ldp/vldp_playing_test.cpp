@@ -30,7 +30,7 @@ class VldpPlaying : public ::testing::Test {
     auto disc = test_media::disc_in_cache(spec, error);
     ASSERT_TRUE(disc) << error;
     vldp_reset();
-    vldp_set_cache_dir(test_paths::scratch_dir("vldp_playing_cache").c_str());
+    vldp_set_cache_dir(ldp_test::own_scratch_dir().c_str());
     player = vldp_init(&host.info);
     ASSERT_NE(player, nullptr);
     ASSERT_EQ(player->open_and_block(disc->video_files[0].c_str()), 1);

@@ -131,7 +131,7 @@ TEST_F(VldpProtocol, SearchStillWaitingForItsDelayAnswersBusy) {
   std::string error;
   auto disc = test_media::disc_in_cache(spec, error);
   ASSERT_TRUE(disc) << error;
-  vldp_set_cache_dir(test_paths::scratch_dir("vldp_proto_cache").c_str());
+  vldp_set_cache_dir(ldp_test::own_scratch_dir().c_str());
   ASSERT_EQ(player->open_and_block(disc->video_files[0].c_str()), 1);
   host.info.timer_ms = 0;
   // The player clock stands still, so a search that must take 100000 ms never finishes.

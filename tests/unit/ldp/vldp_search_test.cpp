@@ -35,7 +35,7 @@ class VldpSearch : public ::testing::Test {
     ASSERT_TRUE(read_frame_conversions(disc->framefile, frames));
     files = disc->video_files;
     vldp_reset();
-    vldp_set_cache_dir(test_paths::scratch_dir("vldp_search_cache").c_str());
+    vldp_set_cache_dir(ldp_test::own_scratch_dir().c_str());
     player = vldp_init(&host.info);
     ASSERT_NE(player, nullptr);
   }
