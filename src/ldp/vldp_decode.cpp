@@ -157,22 +157,22 @@ int64_t since_base() { return static_cast<int32_t>(timer_now() - current().time_
 void present_frame(const picture& pic) {
   state& s = current();
   uint32_t hold = 0;
-  bool aborted = false;
   for (;;) {
+    // Set when a command cut this showing short: the picture is then neither shown nor counted.
+    bool aborted = false;
     const int64_t due = int64_t(s.extra_delay) + period_due(s.presented);
     s.extra_delay = 0;
     int64_t elapsed = since_base();
-    bool shown_step = true;
     if (elapsed < due + s.info->late_ms.load()) {
       const int accepted = s.host->prepare_frame ? s.host->prepare_frame(pic.y, pic.u, pic.v, int(pic.y_pitch),
                                                                           int(pic.chroma_pitch), int(pic.chroma_pitch))
                                                  : 0;
-      if (!accepted) {
-        shown_step = false;
-      } else {
+      // A refused picture costs its period and nothing else.
+      if (accepted) {
         vldp_seek_stats::picture_prepared();
         elapsed = since_base();
         while (elapsed < due) {
+          // Published while waiting too, so a host that watches it knows which time it waits for.
           vldp_next_due.store(s.time_base + uint32_t(due), std::memory_order_release);
           vldp_wait_timer.store(timer_now(), std::memory_order_release);
           nap(1);
@@ -205,7 +205,6 @@ void present_frame(const picture& pic) {
         }
       }
     }
-    (void)shown_step;
     if (!aborted) {
       ++s.presented;
       vldp_next_due.store(s.time_base + period_due(s.presented), std::memory_order_release);

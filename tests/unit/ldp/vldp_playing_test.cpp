@@ -2,6 +2,9 @@
 // the end of a file.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "fake_vldp_host.h"
 #include "ldp/vldp.h"
 #include "support/media_cache.h"
@@ -98,6 +101,20 @@ TEST_F(VldpPlaying, PauseStepAndResume) {
   ASSERT_GE(codes.size(), 3u);
   EXPECT_EQ(codes[0], paused_on + 2);
   EXPECT_EQ(codes[1], paused_on + 3);
+}
+
+TEST_F(VldpPlaying, PausedPictureIsShownAgainAfterALock) {
+  ASSERT_EQ(player->search_and_block(5, 0), 1);
+  ASSERT_EQ(player->lock(0), 1);
+  ASSERT_EQ(player->unlock(0), 1);
+  const int shown_before = fake_host::shown_count.load();
+  for (int i = 0; i < 2000 && fake_host::shown_count.load() == shown_before; ++i) {
+    host.info.timer_ms = host.info.timer_ms + 34;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GT(fake_host::shown_count.load(), shown_before);
+  EXPECT_EQ(fake_host::last_shown.load(), 5);
+  EXPECT_EQ(player->status.load(), VLDP_STAT_PAUSED);
 }
 
 TEST_F(VldpPlaying, PlayAtTheEndOfTheFilePlaysItAgain) {
