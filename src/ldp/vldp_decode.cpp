@@ -28,10 +28,9 @@ void set_framerate(uint8_t code) {
   struct rate {
     uint32_t fpks, late_ms;
   };
-  static constexpr rate rates[16] = {{1000, 2000},  {23976, 83}, {24000, 83}, {25000, 80},
-                                     {29970, 66},   {30000, 66}, {50000, 40}, {59940, 33},
-                                     {60000, 33},   {1000, 2000}, {1000, 2000}, {1000, 2000},
-                                     {1000, 2000},  {1000, 2000}, {1000, 2000}, {1000, 2000}};
+  static constexpr rate rates[16] = {{1000, 2000}, {23976, 83},  {24000, 83},  {25000, 80},  {29970, 66},  {30000, 66},
+                                     {50000, 40},  {59940, 33},  {60000, 33},  {1000, 2000}, {1000, 2000}, {1000, 2000},
+                                     {1000, 2000}, {1000, 2000}, {1000, 2000}, {1000, 2000}};
   const rate& r = rates[code & 0x0F];
   if (r.fpks == 1000) LOGE("ERROR : Invalid frame rate code!");
   current().info->fpks = r.fpks;
@@ -51,8 +50,7 @@ void cache_sequence_header() {
       return;
     }
   }
-  LOGE("VLDP : Could not find first frame in 0x%x bytes.  Modify source code to increase buffer!",
-       header_cache_size);
+  LOGE("VLDP : Could not find first frame in 0x%x bytes.  Modify source code to increase buffer!", header_cache_size);
   s.header_length = got < 197 ? got : 197;
 }
 
@@ -237,7 +235,8 @@ void open_handler(const taken_command& cmd) {
   uint8_t header[8] = {};
   uint32_t got = 0;
   if (cmd.args.precached) {
-    if (!vldp_source::select_precached(cmd.args.precache_index)) return open_failed("VLDP ERROR : Could not open file!");
+    if (!vldp_source::select_precached(cmd.args.precache_index))
+      return open_failed("VLDP ERROR : Could not open file!");
   } else if (!vldp_source::open(name.c_str())) {
     return open_failed("VLDP ERROR : Could not open file!");
   }

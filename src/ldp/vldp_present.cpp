@@ -44,9 +44,7 @@ void play_handler() {
       break;
     case VLDP_CMD_SPEEDCHANGE: take_speedchange(cmd); break;
     case VLDP_CMD_LOCK: lock_handler(cmd); break;
-    default:
-      ack(cmd);
-      LOGW("WARNING : play handler received command which it is ignoring");
+    default: ack(cmd); LOGW("WARNING : play handler received command which it is ignoring");
   }
 }
 
@@ -77,9 +75,7 @@ void paused_handler() {
     case VLDP_CMD_SEARCH:
     case VLDP_CMD_QUIT: s.abort = true; break;
     case VLDP_CMD_LOCK: lock_handler(cmd); break;
-    default:
-      ack(cmd);
-      LOGW("WARNING : pause handler received command %x that it is ignoring", cmd.byte);
+    default: ack(cmd); LOGW("WARNING : pause handler received command %x that it is ignoring", cmd.byte);
   }
 }
 
@@ -100,7 +96,7 @@ void present_frame(const picture& pic) {
     int64_t elapsed = since_base();
     if (elapsed < due + s.info->late_ms.load()) {
       const int accepted = s.host->prepare_frame ? s.host->prepare_frame(pic.y, pic.u, pic.v, int(pic.y_pitch),
-                                                                          int(pic.chroma_pitch), int(pic.chroma_pitch))
+                                                                         int(pic.chroma_pitch), int(pic.chroma_pitch))
                                                  : 0;
       // A refused picture costs its period and nothing else.
       if (accepted) {

@@ -31,7 +31,7 @@ struct state {
   bool paused = false;
   bool abort = false;
   bool step_pending = false;
-  uint32_t hide = 0;        // pictures still to pass over without presenting
+  uint32_t hide = 0;          // pictures still to pass over without presenting
   uint32_t hide_counted = 0;  // how many of those still advance current_frame
   uint32_t speed_skip = 0;
   uint32_t speed_hold = 0;

@@ -1,13 +1,13 @@
 #include "fake_vldp_host.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <thread>
 
 #include "ldp/vldp_mailbox.h"
 #include "support/frame_code.h"
 #include "support/paths.h"
-
-#include <gtest/gtest.h>
 
 namespace ldp_test {
 

@@ -1,10 +1,11 @@
 // The host callbacks: pictures into the video output's buffers, screenshots, blank pictures,
 // buffer allocation on size reports, and the whole road from a search to the shown picture.
+#include "ldp/vldp_host_callbacks.h"
+
 #include <gtest/gtest.h>
 
 #include "fake_vldp_host.h"
 #include "ldp/vldp.h"
-#include "ldp/vldp_host_callbacks.h"
 #include "ldp_fakes.h"
 #include "machine/machine_clock.h"
 #include "support/frame_code.h"

@@ -1,5 +1,7 @@
 // Frame index files: building by scanning a stream, the version 3 writer, the version 2 and 3
 // readers and what they refuse, and where the files are looked for.
+#include "ldp/vldp_index.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <fstream>
 
 #include "fake_vldp_host.h"
-#include "ldp/vldp_index.h"
 #include "support/media_cache.h"
 #include "support/paths.h"
 
@@ -42,7 +43,8 @@ void put_le(std::vector<uint8_t>& out, uint64_t value, int count) {
 }
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 std::vector<uint8_t> read_file(const std::string& path) {
@@ -151,7 +153,12 @@ TEST_F(VldpIndex, RefusedFiles) {
   const row rows[] = {
       {"incomplete", v3_file(1000, {0}, 0)},
       {"other size", v3_file(999, {0})},
-      {"version 4", [] { auto b = v3_file(1000, {0}); b[0] = 4; return b; }()},
+      {"version 4",
+       [] {
+         auto b = v3_file(1000, {0});
+         b[0] = 4;
+         return b;
+       }()},
       {"short header", {3, 1, 0, 0, 0}},
       {"torn entry", torn},
       {"entry past the end", v3_file(1000, {0, 5000})},
