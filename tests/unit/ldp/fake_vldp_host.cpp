@@ -20,6 +20,8 @@ std::atomic<int> fake_host::shown_count{0};
 std::atomic<int> fake_host::blank_count{0};
 std::atomic<int> fake_host::width{0};
 std::atomic<int> fake_host::height{0};
+std::atomic<bool> fake_host::hold_thread{false};
+std::atomic<int> fake_host::held{0};
 std::mutex fake_host::shown_lock;
 std::vector<int> fake_host::shown;
 
@@ -42,7 +44,16 @@ void dimensions(int w, int h) {
   fake_host::width = w;
   fake_host::height = h;
 }
-void blank() { ++fake_host::blank_count; }
+void wait_while_held() {
+  if (!fake_host::hold_thread) return;
+  ++fake_host::held;
+  while (fake_host::hold_thread) std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+void blank() {
+  ++fake_host::blank_count;
+  wait_while_held();
+}
+void progress(double) { wait_while_held(); }
 uint32_t get_ticks() {
   if (fake_host::ticks_only_when_acked && vldp_mailbox::command_byte() != vldp_mailbox::last_seen())
     return fake_host::ticks.load();
@@ -55,12 +66,15 @@ fake_host::fake_host() {
   info.display_frame = display;
   info.report_mpeg_dimensions = dimensions;
   info.render_blank_frame = blank;
+  info.report_parse_progress = progress;
   info.get_ticks = get_ticks;
   info.host_name = "test";
   reset_records();
   ticks = 0;
   ticks_step = 0;
   ticks_only_when_acked = false;
+  hold_thread = false;
+  held = 0;
 }
 
 void fake_host::reset_records() {
