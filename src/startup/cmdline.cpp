@@ -12,6 +12,8 @@
 #include "machine/controls.h"
 #include "machine/cpu.h"
 #include "machine/input.h"
+#include "ldp/framemod.h"
+#include "ldp/ldp.h"
 #include "sound/sound.h"
 #include "startup/factory.h"
 #include "startup/factory_names.h"
@@ -19,7 +21,7 @@
 #include "startup/log.h"
 #include "startup/numtext.h"
 #include "startup/options_state.h"
-#include "startup/player_ops.h"
+#include "startup/vldp_placeholder.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
 #include "video/yuv_buffers.h"
@@ -232,8 +234,8 @@ void bounded_int(option_call& call, int low, int high, const char* message, void
     call.refuse(message);
 }
 
-void pal_disc(int framemod, const char* note, bool irq) {
-  lr_options().framemod = framemod;
+void pal_disc(uint8_t framemod, const char* note, bool irq) {
+  set_framemod(framemod);
   printline("%s", note);
   if (irq) cpu_change_irq(0, 0, kPalDiscIrqPeriodMs);
 }
@@ -287,14 +289,14 @@ const option_row kOptions[] = {
        else
          change_dir(folder.c_str());
      }},
-    {"-blank_searches", [](option_call&) { player_ops::set_search_blanking(active_player, true); }},
-    {"-blank_skips", [](option_call&) { player_ops::set_skip_blanking(active_player, true); }},
+    {"-blank_searches", [](option_call&) { active_player->set_search_blanking(true); }},
+    {"-blank_skips", [](option_call&) { active_player->set_skip_blanking(true); }},
     {"-blank_blue", [](option_call&) { video::set_blank_blue(true); }},
     {"-framefile",
      [](option_call& c) {
        const std::string path = next_value();
-       if (player_ops::is_vldp(active_player))
-         player_ops::set_framefile(active_player, path.c_str());
+       if (active_player->is_vldp())
+         static_cast<vldp_placeholder*>(active_player)->set_framefile(path.c_str());
        else
          c.refuse("You can only set a framefile using VLDP as your laserdisc player!");
      }},
@@ -305,8 +307,8 @@ const option_row kOptions[] = {
     {"-altaudio",
      [](option_call& c) {
        const std::string suffix = next_value();
-       if (player_ops::is_vldp(active_player))
-         player_ops::set_altaudio(active_player, suffix.c_str());
+       if (active_player->is_vldp())
+         static_cast<vldp_placeholder*>(active_player)->set_altaudio(suffix.c_str());
        else
          c.refuse("You can only set an alternate soundtrack when using VLDP as your laserdisc player!");
      }},
@@ -314,7 +316,7 @@ const option_row kOptions[] = {
      [](option_call&) {
        const double value = numtext::to_double(next_value().c_str());
        if (value > 12 && value < 600)
-         player_ops::set_seek_frames_per_ms(active_player, value);
+         active_player->set_seek_frames_per_ms(value);
        else
          printline("NOTE : Max seek delay disabled");
      }},
@@ -322,11 +324,11 @@ const option_row kOptions[] = {
      [](option_call&) {
        const int value = read_int(next_value());
        if (in_range(value, 1, 4999))
-         player_ops::set_min_seek_delay(active_player, unsigned(value));
+         active_player->set_min_seek_delay(unsigned(value));
        else
          printline("NOTE : Min seek delay disabled");
      }},
-    {"-blocking", [](option_call&) { player_ops::set_use_nonblocking_searching(active_player, false); }},
+    {"-blocking", [](option_call&) { active_player->set_use_nonblocking_searching(false); }},
     {"-nojoystick", [](option_call&) { input_set_joystick(false); }},
     {"-gamepad", [](option_call&) { input_set_gamepad(true); }},
     {"-gamepad_reorder", gamepad_reorder},
@@ -402,7 +404,7 @@ const option_row kOptions[] = {
          c.refuse("Search Latency value cannot be negative!");
          return;
        }
-       player_ops::set_search_latency(active_player, unsigned(value));
+       active_player->set_search_latency(uint32_t(value));
        printline("Setting Search Latency to %d milliseconds", value);
      }},
     {"-cheat", [](option_call&) { active_game->enable_cheat(); }},
@@ -544,7 +546,7 @@ const option_row kOptions[] = {
        if (angle < 0.0f || angle >= 360.0f) angle = 0.0f;
        video::set_rotate_option(angle);
      }},
-    {"-sram_continuous_update", [](option_call&) { player_ops::set_sram_continuous_update(active_player, true); }},
+    {"-sram_continuous_update", [](option_call&) { active_player->set_sram_continuous_update(true); }},
     {"-version", [](option_call&) { active_game->set_version(read_int(next_value())); }},
     {"-x", [](option_call& c) { screen_size(c, video::set_screen_width, "Setting screen width to %d"); }},
     {"-y", [](option_call& c) { screen_size(c, video::set_screen_height, "Setting screen height to %d"); }},
@@ -562,7 +564,7 @@ const option_row kOptions[] = {
        sound::set_start_silent(true);
        printline("Starting silent...");
      }},
-    {"-stoponquit", [](option_call&) { player_ops::set_stop_on_quit(active_player, true); }},
+    {"-stoponquit", [](option_call&) { active_player->set_stop_on_quit(true); }},
     {"-overlaybezel",
      [](option_call&) { video::set_overlay_on_top(true, true); }},
     {"-original_overlay",
@@ -676,6 +678,7 @@ bool cmdline_prescan_homedir() {
 // to their load-time values before the new command line is read.
 void reset_option_state() {
   lr_options_reset();
+  framemod_reset();
   video::video_settings_reset();
   video::video_flags_reset();
   manymouse_allowed = true;
@@ -745,7 +748,7 @@ bool cmdline_parse(int argc, char** argv) {
       if (call.stop) return false;
       continue;
     }
-    if (active_game->handle_cmdline_arg(word) || player_ops::handle_cmdline_arg(active_player, word)) continue;
+    if (active_game->handle_cmdline_arg(word) || active_player->handle_cmdline_arg(word)) continue;
     printerror("Unknown command line parameter or parameter value:");
     printerror(word);
     return false;

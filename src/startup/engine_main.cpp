@@ -15,11 +15,10 @@
 #include "startup/engine_links.h"
 #include "startup/engine_run.h"
 #include "startup/home_paths.h"
-#include "startup/player_ops.h"
+#include "ldp/ldp.h"
 #include "video/overlay.h"
 
 game* active_game = nullptr;
-ldp* active_player = nullptr;
 
 namespace {
 
@@ -46,7 +45,7 @@ void delete_game() {
 }
 
 void delete_player() {
-  player_ops::destroy(active_player);
+  delete active_player;
   active_player = nullptr;
 }
 
@@ -58,13 +57,13 @@ const engine_steps kRealSteps = {
     .start_input = input_game_start,
     .load_roms = [] { return active_game->load_roms(); },
     .init_game_video = [] { return active_game->init_video(); },
-    .start_player = [] { return player_ops::pre_init(active_player); },
+    .start_player = [] { return active_player->pre_init(); },
     .prepare_game = [] { return active_game->pre_init(); },
     .switch_to_frontend = lr_switch_to_frontend,
     .run_game = [] { active_game->start(); },
     .shutdown_game = [] { active_game->pre_shutdown(); },
-    .shutdown_player = [] { player_ops::pre_shutdown(active_player); },
-    .abort_player = [] { player_ops::shutdown_player(active_player); },
+    .shutdown_player = [] { active_player->pre_shutdown(); },
+    .abort_player = [] { active_player->shutdown_player(); },
     .shutdown_game_video = [] { active_game->shutdown_video(); },
     .close_controllers = input_close_controllers,
     .shutdown_sound = sound::shutdown,

@@ -6,7 +6,8 @@
 #include "startup/cmdline.h"
 #include "startup/factory_names.h"
 #include "startup/log.h"
-#include "startup/player_ops.h"
+#include "ldp/ldp.h"
+#include "startup/vldp_placeholder.h"
 
 namespace {
 
@@ -18,6 +19,14 @@ game* construct(const game_name_row& row) {
   auto* g = new placeholder_game(row.driver);
   if (row.variant != kNoVariant) g->set_version(row.variant);
   return g;
+}
+
+ldp* construct(player_class kind) {
+  switch (kind) {
+    case player_class::fast_noldp: return new fast_noldp;
+    case player_class::vldp: return new vldp_placeholder;
+    default: return new ldp;
+  }
 }
 
 bool print_versions(version_word word) {
@@ -67,6 +76,6 @@ bool cmdline_create_player() {
     printerror("ERROR: Unknown laserdisc player type specified");
     return false;
   }
-  active_player = player_ops::create(kind);
+  active_player = construct(kind);
   return true;
 }

@@ -21,18 +21,9 @@ struct lr_option_values {
   // Input: the eight gamepad units in their new order (1..8), 0 when not given.
   int gamepad_order[8] = {};
 
-  // Laserdisc player.
-  bool search_blanking = false;
-  bool skip_blanking = false;
-  double seek_frames_per_ms = 0.0;
-  unsigned min_seek_delay = 0;
-  bool sram_continuous_update = false;
-  bool nonblocking_searching = true;
-  unsigned search_latency = 0;
-  bool stop_on_quit = false;
+  // The "vldp" player's framefile and alternate soundtrack suffix.
   std::string framefile;
   std::string altaudio;
-  int framemod = 0;
 
   // Driver requests of the lair and thayers families.
   bool lair_overlay_scoreboard = false;

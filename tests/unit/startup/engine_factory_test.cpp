@@ -2,6 +2,8 @@
 // right short name, the version words print and fail, unknown words fail with their messages.
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include "engine_parse_fixture.h"
 #include "frontend/message.h"
 #include "game/placeholder_game.h"
@@ -36,7 +38,7 @@ TEST_F(EngineFactory, EveryGameWordMakesItsClassWithItsShortName) {
 TEST_F(EngineFactory, WordsMatchIgnoringCase) {
   EXPECT_TRUE(make("LAIR", "VLDP").result);
   EXPECT_STREQ(active_game->get_short_name(), "lair");
-  EXPECT_TRUE(player_ops::is_vldp(active_player));
+  EXPECT_TRUE(active_player->is_vldp());
 }
 
 TEST_F(EngineFactory, AliasesKeepTheirClassShortName) {
@@ -125,12 +127,12 @@ TEST_F(EngineFactory, TheNextLoadAfterTheUsageTextStillReportsItsErrors) {
 
 TEST_F(EngineFactory, PlayerWords) {
   ASSERT_TRUE(make("lair", "fast_noldp").result);
-  EXPECT_NE(active_player, nullptr);
-  EXPECT_FALSE(player_ops::is_vldp(active_player));
+  EXPECT_NE(dynamic_cast<fast_noldp*>(active_player), nullptr);
+  EXPECT_FALSE(active_player->is_vldp());
   ASSERT_TRUE(make("lair", "NoLdp").result);
-  EXPECT_FALSE(player_ops::is_vldp(active_player));
+  EXPECT_EQ(typeid(*active_player), typeid(ldp));
   ASSERT_TRUE(make("lair", "vldp").result);
-  EXPECT_TRUE(player_ops::is_vldp(active_player));
+  EXPECT_TRUE(active_player->is_vldp());
 
   for (const std::string word : {"ldp", ""}) {
     const parse_report r = make("lair", word);

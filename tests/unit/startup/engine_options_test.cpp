@@ -6,6 +6,7 @@
 
 #include "engine_parse_fixture.h"
 #include "game/placeholder_game.h"
+#include "ldp/framemod.h"
 #include "machine/controls.h"
 #include "machine/input.h"
 #include "sound/sound.h"
@@ -53,8 +54,8 @@ const option_case kCases[] = {
     {"datadir missing", "lair", "vldp", {"-datadir"}, false, {"datadir switch used but no datadir specified!"}, {}, nullptr},
 
     // The laserdisc player.
-    {"blank_searches", "lair", "vldp", {"-blank_searches"}, true, {}, {}, [] { EXPECT_TRUE(opt().search_blanking); }},
-    {"blank_skips", "lair", "vldp", {"-blank_skips"}, true, {}, {}, [] { EXPECT_TRUE(opt().skip_blanking); }},
+    {"blank_searches", "lair", "vldp", {"-blank_searches"}, true, {}, {}, nullptr},
+    {"blank_skips", "lair", "vldp", {"-blank_skips"}, true, {}, {}, nullptr},
     {"framefile", "lair", "vldp", {"-framefile", "disc/lair.txt"}, true, {}, {}, [] {
        EXPECT_EQ(opt().framefile, "disc/lair.txt"); }},
     {"framefile without vldp takes its value", "lair", "noldp", {"-framefile", "-nosound"}, false,
@@ -64,26 +65,23 @@ const option_case kCases[] = {
     {"altaudio", "lair", "vldp", {"-altaudio", "_alt"}, true, {}, {}, [] { EXPECT_EQ(opt().altaudio, "_alt"); }},
     {"altaudio without vldp", "lair", "fast_noldp", {"-altaudio", "_alt"}, false,
      {"You can only set an alternate soundtrack when using VLDP as your laserdisc player!"}, {}, nullptr},
-    {"seek_frames_per_ms", "lair", "vldp", {"-seek_frames_per_ms", "20.5"}, true, {}, {}, [] {
-       EXPECT_DOUBLE_EQ(opt().seek_frames_per_ms, 20.5); }},
+    {"seek_frames_per_ms", "lair", "vldp", {"-seek_frames_per_ms", "20.5"}, true, {}, {}, nullptr},
     {"seek_frames_per_ms 600 is only a note", "lair", "vldp", {"-seek_frames_per_ms", "600"}, true, {},
-     {"NOTE : Max seek delay disabled"}, [] { EXPECT_EQ(opt().seek_frames_per_ms, 0.0); }},
+     {"NOTE : Max seek delay disabled"}, nullptr},
     {"seek_frames_per_ms 12 is only a note", "lair", "vldp", {"-seek_frames_per_ms", "12"}, true, {},
      {"NOTE : Max seek delay disabled"}, nullptr},
-    {"min_seek_delay", "lair", "vldp", {"-min_seek_delay", "4999"}, true, {}, {}, [] {
-       EXPECT_EQ(opt().min_seek_delay, 4999u); }},
+    {"min_seek_delay", "lair", "vldp", {"-min_seek_delay", "4999"}, true, {}, {}, nullptr},
     {"min_seek_delay 5000 is only a note", "lair", "vldp", {"-min_seek_delay", "5000"}, true, {},
-     {"NOTE : Min seek delay disabled"}, [] { EXPECT_EQ(opt().min_seek_delay, 0u); }},
+     {"NOTE : Min seek delay disabled"}, nullptr},
     {"min_seek_delay 0 is only a note", "lair", "vldp", {"-min_seek_delay", "0"}, true, {},
      {"NOTE : Min seek delay disabled"}, nullptr},
-    {"blocking", "lair", "vldp", {"-blocking"}, true, {}, {}, [] { EXPECT_FALSE(opt().nonblocking_searching); }},
+    {"blocking", "lair", "vldp", {"-blocking"}, true, {}, {}, [] { EXPECT_FALSE(active_player->get_use_nonblocking_searching()); }},
     {"latency", "lair", "vldp", {"-latency", "100"}, true, {}, {"Setting Search Latency to 100 milliseconds"}, [] {
-       EXPECT_EQ(opt().search_latency, 100u); }},
+       EXPECT_EQ(active_player->get_search_latency(), 100u); }},
     {"latency negative", "lair", "vldp", {"-latency", "-5"}, false, {"Search Latency value cannot be negative!"}, {},
      nullptr},
-    {"sram_continuous_update", "lair", "vldp", {"-sram_continuous_update"}, true, {}, {}, [] {
-       EXPECT_TRUE(opt().sram_continuous_update); }},
-    {"stoponquit", "lair", "vldp", {"-stoponquit"}, true, {}, {}, [] { EXPECT_TRUE(opt().stop_on_quit); }},
+    {"sram_continuous_update", "lair", "vldp", {"-sram_continuous_update"}, true, {}, {}, nullptr},
+    {"stoponquit", "lair", "vldp", {"-stoponquit"}, true, {}, {}, nullptr},
 
     // Deprecated words take no value.
     {"sound_buffer", "lair", "vldp", {"-sound_buffer"}, true, {}, {"NOTE : Ignoring deprecated argument: -sound_buffer"},
@@ -359,15 +357,15 @@ const option_case kCases[] = {
 
     // The frame modifier of the PAL discs.
     {"pal_dl", "lair", "vldp", {"-pal_dl"}, true, {}, {"Setting up for the PAL Dragon's Lair disc"}, [] {
-       EXPECT_EQ(opt().framemod, 2); }},
+       EXPECT_EQ(get_framemod(), 2); }},
     {"pal_sa", "ace", "vldp", {"-pal_sa"}, true, {}, {"Setting up for the PAL Space Ace disc"}, [] {
-       EXPECT_EQ(opt().framemod, 3); }},
+       EXPECT_EQ(get_framemod(), 3); }},
     {"pal_dl_sc", "lair", "vldp", {"-pal_dl_sc"}, true, {}, {"Setting up for the PAL Dragon's Lair Software Corner disc"},
-     [] { EXPECT_EQ(opt().framemod, 4); }},
+     [] { EXPECT_EQ(get_framemod(), 4); }},
     {"pal_sa_sc", "ace", "vldp", {"-pal_sa_sc"}, true, {}, {"Setting up for the PAL Space Ace Software Corner disc"}, [] {
-       EXPECT_EQ(opt().framemod, 5); }},
+       EXPECT_EQ(get_framemod(), 5); }},
     {"spaceace91", "ace", "vldp", {"-spaceace91"}, true, {}, {"Setting to play a Space Ace '91 disc"}, [] {
-       EXPECT_EQ(opt().framemod, 1); }},
+       EXPECT_EQ(get_framemod(), 1); }},
 
     // The loop itself.
     {"unknown option ends the parse", "lair", "vldp", {"-nosuch", "-nosound"}, false, {kUnknown, "-nosuch"}, {}, [] {

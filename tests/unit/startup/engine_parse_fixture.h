@@ -13,7 +13,7 @@
 #include "machine/game.h"
 #include "startup/cmdline.h"
 #include "startup/log.h"
-#include "startup/player_ops.h"
+#include "ldp/ldp.h"
 #include "support/paths.h"
 
 namespace engine_test {
@@ -27,7 +27,7 @@ struct parse_report {
 inline void delete_run_objects() {
   delete active_game;
   active_game = nullptr;
-  player_ops::destroy(active_player);
+  delete active_player;
   active_player = nullptr;
 }
 
