@@ -1,0 +1,86 @@
+#include "video/compose_kernels.h"
+
+#include <algorithm>
+
+namespace video::compose_kernels {
+namespace {
+
+inline int32_t clamp255(int32_t c) { return std::clamp(c, 0, 255); }
+
+// (a + b) / 255 with truncation, exact for every sum up to 255 x 255.
+inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+}  // namespace
+
+uint32_t yuv_to_xrgb(int y, int u, int v) {
+  const int32_t l = (y - 16) * K_Y;
+  const int32_t r = (l + K_RV * (v - 128)) >> 16;
+  const int32_t g = (l - K_GU * (u - 128) - K_GV * (v - 128)) >> 16;
+  const int32_t b = (l + K_BU * (u - 128)) >> 16;
+  return uint32_t(clamp255(r)) << 16 | uint32_t(clamp255(g)) << 8 | uint32_t(clamp255(b));
+}
+
+uint32_t blend_pixel(uint32_t video, const uint8_t* rgba) {
+  const uint32_t a = rgba[3];
+  if (a == 0) return video;
+  if (a == 255) return uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+  auto mix = [&](uint32_t o, uint32_t c) { return div255(o * a + c * (255 - a)); };
+  return mix(rgba[0], (video >> 16) & 0xFF) << 16 | mix(rgba[1], (video >> 8) & 0xFF) << 8 | mix(rgba[2], video & 0xFF);
+}
+
+void convert_columns(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int from,
+                     int width) {
+  const int last = chroma_w - 1;
+  for (int x = from; x < width; ++x) {
+    const int cx = std::min(x >> 1, last);
+    out[x] = yuv_to_xrgb(y[x], u[cx], v[cx]);
+  }
+}
+
+void convert_row_portable(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out,
+                          int width) {
+  convert_columns(y, u, v, chroma_w, out, 0, width);
+}
+
+void blend_row_portable(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width) {
+  for (int x = 0; x < width; ++x) out[x] = blend_pixel(video[x], reinterpret_cast<const uint8_t*>(overlay + x));
+}
+
+void stretch_row_portable(const uint32_t* row, int, const int32_t* columns, uint32_t* out, int width) {
+  for (int x = 0; x < width; ++x) out[x] = row[columns[x]];
+}
+
+std::vector<kernel_form> vector_forms() {
+  std::vector<kernel_form> forms;
+#if defined(__x86_64__) || defined(__i386__)
+  if (__builtin_cpu_supports("avx2")) forms.push_back({"avx2", convert_row_avx2, blend_row_avx2, stretch_row_avx2});
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+    forms.push_back({"avx512", convert_row_avx512, blend_row_avx512, stretch_row_avx512});
+#endif
+  return forms;
+}
+
+namespace {
+kernel_form fastest() {
+  const std::vector<kernel_form> forms = vector_forms();
+  return forms.empty() ? kernel_form{"portable", convert_row_portable, blend_row_portable, stretch_row_portable}
+                       : forms.back();
+}
+}  // namespace
+
+convert_row_fn convert_row() {
+  static const convert_row_fn chosen = fastest().convert;
+  return chosen;
+}
+
+blend_row_fn blend_row() {
+  static const blend_row_fn chosen = fastest().blend;
+  return chosen;
+}
+
+stretch_row_fn stretch_row() {
+  static const stretch_row_fn chosen = fastest().stretch;
+  return chosen;
+}
+
+}  // namespace video::compose_kernels
