@@ -2,5 +2,4 @@
 // its owner defines it.
 #include "video/engine_link.h"
 
-void lr_delay(uint32_t) {}
 void thread_start_hook(int) {}
