@@ -2,12 +2,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "machine/game.h"
 #include "frontend/callbacks.h"
 #include "frontend/content_load.h"
 #include "frontend/engine_co.h"
 #include "frontend/export.h"
 #include "frontend/profiling.h"
 #include "frontend/run_state.h"
+#include "machine/game.h"
 #include "platform/sdl3.h"
 #include "startup/log.h"
 #include "startup/quit_flag.h"
@@ -87,8 +89,8 @@ LR_EXPORT void retro_deinit(void) {
 LR_EXPORT bool retro_load_game_special(unsigned, const retro_game_info*, size_t) { return false; }
 
 LR_EXPORT void retro_reset(void) {
-  if (lr_engine_state != LR_ENGINE_RUNNING) return;
-  // The running game's reset is called here once the game class exists.
+  if (lr_engine_state != LR_ENGINE_RUNNING || !active_game) return;
+  active_game->reset();
 }
 
 LR_EXPORT void retro_unload_game(void) {

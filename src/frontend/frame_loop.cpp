@@ -81,8 +81,10 @@ void send_full_picture(lr_frame& frame, bool try_vulkan) {
   if (lr_run.gl_active && lr_gl_render(frame)) return send_hardware_frame(frame);
   const uint32_t* pixels = video::lr_compose_cpu(frame);
   video::lr_release_frame();
+  // A compositor that could not get its buffers has logged why; the front end keeps showing the
+  // previous picture for this frame.
   lr_cb.video_refresh(pixels, unsigned(frame.w), unsigned(frame.h), size_t(frame.w) * 4);
-  ++lr_run.frames_sent;
+  if (pixels) ++lr_run.frames_sent;
 }
 
 void send_picture(lr_frame& frame, bool geometry_changed) {

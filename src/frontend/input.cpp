@@ -7,7 +7,7 @@
 #include "frontend/callbacks.h"
 #include "machine/input.h"
 #include "startup/log.h"
-#include "video/screen_size.h"
+#include "video/video_settings.h"
 
 namespace {
 
