@@ -17,6 +17,8 @@
 #include "startup/home_paths.h"
 #include "ldp/ldp.h"
 #include "video/overlay.h"
+#include "video/video_reset.h"
+#include "video/yuv_buffers.h"
 
 game* active_game = nullptr;
 
@@ -24,6 +26,7 @@ namespace {
 
 void reset_modules() {
   cpu_reset_globals();
+  video::video_reset();
   // The folders content loading worked out for this load; the command line adds the rest.
   home_paths::reset();
   home_paths::set_data_dir(lr_loaded_folders().data);
@@ -70,7 +73,12 @@ const engine_steps kRealSteps = {
     .delete_game = delete_game,
     .delete_player = delete_player,
     .free_bitmaps = video::free_bmps,
-    .shutdown_display = [] { video::shutdown_display(); },
+    .shutdown_display =
+        [] {
+          video::shutdown_display();
+          // The picture buffers the game's video set-up allocated go with the display.
+          video::yuv_free_if_allocated();
+        },
 };
 
 }  // namespace
