@@ -234,8 +234,19 @@ std::string lr_find_framefile(const std::string& base, const std::string& game) 
 void apply_commands_file(const std::string& path) {
   std::string text;
   if (!read_whole_file(path, text, std::string::npos - 1)) return;
-  for (std::string& word : split_words(text))
-    if (!word.empty()) lr_args().push_back(std::move(word));
+  std::vector<std::string> words = split_words(text);
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i].empty()) continue;
+    // The battery-RAM folder is where the engine writes: it stays the home folder's, as it does
+    // for launcher files, so a file of extra words cannot send writes anywhere else.
+    if (lower_moved(words[i]) == "-ramdir") {
+      LOGW("Ignoring %s %s from %s", words[i].c_str(), i + 1 < words.size() ? words[i + 1].c_str() : "",
+           path.c_str());
+      ++i;
+      continue;
+    }
+    lr_args().push_back(std::move(words[i]));
+  }
   LOGI("Applied arguments from %s", path.c_str());
 }
 

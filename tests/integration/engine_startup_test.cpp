@@ -125,6 +125,24 @@ TEST_F(EngineStartup, AnUnknownOptionFromACommandsFile) {
   expect_runs(s.fe, disc->framefile, 10);
 }
 
+// A ".commands" file is data: its words become arguments and nothing more, and it cannot move the
+// folder battery RAM is written to.
+TEST_F(EngineStartup, ACommandsFileCannotMoveTheRamFolder) {
+  test_core::session s("engine_commands_ramdir");
+  ASSERT_TRUE(s.open) << s.fe.error();
+  const std::string framefile = s.scratch + "/vldp/lair/lair.txt";
+  write_file(framefile, ".\n\n0 lair-1.m2v\n");
+  const std::string elsewhere = s.scratch + "/elsewhere";
+  write_file(s.scratch + "/vldp/lair/lair.commands", "-ramdir " + elsewhere + " -nosound\n");
+  ASSERT_TRUE(s.fe.load_game(framefile));
+  EXPECT_EQ(logged_at(s.fe, "Engine ready"), 0);
+  EXPECT_NE(logged_at(s.fe, "Disabling sound..."), -1);
+  EXPECT_EQ(logged_at(s.fe, "Setting alternate ram dir"), -1);
+  EXPECT_NE(logged_at(s.fe, "Ignoring -ramdir " + elsewhere, RETRO_LOG_WARN), -1);
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
+  s.fe.unload_game();
+}
+
 // One load's "-nosound" and "-idleexit" stay with that load.
 TEST_F(EngineStartup, OptionsOfOneLoadDoNotReachTheNext) {
   test_core::session s("engine_option_leak");

@@ -127,4 +127,14 @@ TEST(Launcher, CommandsFileWordsAndQuotes) {
   lr_args_reset();
 }
 
+// A file of extra words never moves the folder the engine writes battery RAM to.
+TEST(Launcher, CommandsFileCannotMoveTheRamFolder) {
+  temp_folder dir;
+  lr_args_reset();
+  write_text(dir / "g.commands", "-nosound -RAMDIR ../../outside -fastboot -ramdir");
+  apply_commands_file(dir / "g.commands");
+  EXPECT_EQ(lr_args(), (words{"-nosound", "-fastboot"}));
+  lr_args_reset();
+}
+
 }  // namespace
