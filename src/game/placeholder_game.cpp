@@ -17,18 +17,42 @@ const char* short_name_of(game_class driver, int variant) {
 std::optional<game_class> base_of(game_class driver) {
   using enum game_class;
   switch (driver) {
-    case ace: case dle11: case dle2: case lairalt: return lair;
-    case sae: return ace;
-    case aceeuro: return laireuro;
-    case cliffalt: case cliffalt2: case cliff_ox: case gtg: return cliff;
-    case sdqshort: case sdqshortalt: return superd;
-    case ace91: return lair2;
-    case astronh: case blazer: case galaxyp: return astron;
-    case galaxy: case cobraab: return astronh;
-    case badlandp: return badlands;
-    case cobra: case roadblaster: return bega;
-    case cobram3: case uvt: return mach3;
-    default: return std::nullopt;
+    case ace:
+    case dle11:
+    case dle2:
+    case lairalt:
+      return lair;
+    case sae:
+      return ace;
+    case aceeuro:
+      return laireuro;
+    case cliffalt:
+    case cliffalt2:
+    case cliff_ox:
+    case gtg:
+      return cliff;
+    case sdqshort:
+    case sdqshortalt:
+      return superd;
+    case ace91:
+      return lair2;
+    case astronh:
+    case blazer:
+    case galaxyp:
+      return astron;
+    case galaxy:
+    case cobraab:
+      return astronh;
+    case badlandp:
+      return badlands;
+    case cobra:
+    case roadblaster:
+      return bega;
+    case cobram3:
+    case uvt:
+      return mach3;
+    default:
+      return std::nullopt;
   }
 }
 

@@ -9,11 +9,11 @@
 
 #include "frontend/launcher.h"
 #include "game/placeholder_game.h"
+#include "ldp/framemod.h"
+#include "ldp/ldp.h"
 #include "machine/controls.h"
 #include "machine/cpu.h"
 #include "machine/input.h"
-#include "ldp/framemod.h"
-#include "ldp/ldp.h"
 #include "sound/sound.h"
 #include "startup/factory.h"
 #include "startup/factory_names.h"
@@ -75,9 +75,8 @@ bool all_digits(const std::string& text) {
 bool file_name_ok(const std::string& name, const char* extension) {
   const std::size_t ext_len = std::strlen(extension);
   if (name.size() <= ext_len || name.compare(name.size() - ext_len, ext_len, extension) != 0) return false;
-  return std::all_of(name.begin(), name.end() - long(ext_len), [](unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '/' || c == '\\' || c == '_';
-  });
+  return std::all_of(name.begin(), name.end() - long(ext_len),
+                     [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '/' || c == '\\' || c == '_'; });
 }
 
 // Exactly "0", or 1..5120 written in digits with one optional leading '-'.
@@ -474,7 +473,9 @@ const option_row kOptions[] = {
        video::set_preserve_aspect(true);
      }},
     {"-scanline_shunt",
-     [](option_call& c) { bounded_int(c, 2, 10, "Shunt values: 2-10", [](int v) { video::set_scanline_shunt(uint8_t(v)); }); }},
+     [](option_call& c) {
+       bounded_int(c, 2, 10, "Shunt values: 2-10", [](int v) { video::set_scanline_shunt(uint8_t(v)); });
+     }},
     {"-scanline_alpha",
      [](option_call& c) {
        bounded_int(c, 1, 255, "Scanline alpha values: 1-255", [](int v) { video::set_scanline_alpha(uint8_t(v)); });
@@ -565,8 +566,7 @@ const option_row kOptions[] = {
        printline("Starting silent...");
      }},
     {"-stoponquit", [](option_call&) { active_player->set_stop_on_quit(true); }},
-    {"-overlaybezel",
-     [](option_call&) { video::set_overlay_on_top(true, true); }},
+    {"-overlaybezel", [](option_call&) { video::set_overlay_on_top(true, true); }},
     {"-original_overlay",
      [](option_call& c) {
        if (!lair_or_thayers()) {

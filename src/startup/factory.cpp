@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "game/placeholder_game.h"
+#include "ldp/ldp.h"
 #include "startup/cmdline.h"
 #include "startup/factory_names.h"
 #include "startup/log.h"
-#include "ldp/ldp.h"
 #include "startup/vldp_placeholder.h"
 
 namespace {
@@ -23,9 +23,12 @@ game* construct(const game_name_row& row) {
 
 ldp* construct(player_class kind) {
   switch (kind) {
-    case player_class::fast_noldp: return new fast_noldp;
-    case player_class::vldp: return new vldp_placeholder;
-    default: return new ldp;
+    case player_class::fast_noldp:
+      return new fast_noldp;
+    case player_class::vldp:
+      return new vldp_placeholder;
+    default:
+      return new ldp;
   }
 }
 

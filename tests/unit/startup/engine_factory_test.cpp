@@ -47,10 +47,10 @@ TEST_F(EngineFactory, AliasesKeepTheirClassShortName) {
     const char* short_name;
     game_class driver;
   } cases[] = {
-      {"astron", "astron", game_class::astronh}, {"astronp", "astronp", game_class::astron},
-      {"dle2", "dle21", game_class::dle2},       {"dle21", "dle21", game_class::dle2},
+      {"astron", "astron", game_class::astronh},  {"astronp", "astronp", game_class::astron},
+      {"dle2", "dle21", game_class::dle2},        {"dle21", "dle21", game_class::dle2},
       {"lairalt", "lair_a", game_class::lairalt}, {"lair_a", "lair_a", game_class::lairalt},
-      {"superdon", "sdq", game_class::superd},   {"sdq", "sdq", game_class::superd},
+      {"superdon", "sdq", game_class::superd},    {"sdq", "sdq", game_class::superd},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(make(c.word).result) << c.word;

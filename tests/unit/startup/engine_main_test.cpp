@@ -1,5 +1,7 @@
 // The engine main routine: its fixed order, the states it reports, what each failing step logs and
 // undoes, and whole runs of the real routine in the engine coroutine with a placeholder game.
+#include "startup/engine_main.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,11 +15,10 @@
 #include "frontend/engine_co.h"
 #include "frontend/message.h"
 #include "log_capture.h"
-#include "startup/engine_main.h"
-#include "startup/engine_run.h"
-#include "startup/quit_flag.h"
 #include "machine/input.h"
 #include "sound/sound.h"
+#include "startup/engine_run.h"
+#include "startup/quit_flag.h"
 #include "support/paths.h"
 
 namespace {
@@ -105,8 +106,9 @@ class EngineSequence : public ::testing::Test {
 
 TEST_F(EngineSequence, AWholeRunInItsFixedOrder) {
   engine_run(recording_steps());
-  EXPECT_EQ(calls, join({kStartup, {"switch", "run", "game shutdown", "player shutdown", "game video shutdown",
-                                    "controllers", "sound shutdown"},
+  EXPECT_EQ(calls, join({kStartup,
+                         {"switch", "run", "game shutdown", "player shutdown", "game video shutdown", "controllers",
+                          "sound shutdown"},
                          kTail}));
   EXPECT_EQ(state_at_switch, LR_ENGINE_READY);
   EXPECT_EQ(state_at_run, LR_ENGINE_RUNNING);
@@ -126,9 +128,11 @@ const failure_case kFailures[] = {
     {"sound", "Sound initialization failed", {}},
     {"roms", "Could not load ROM images", {"controllers", "sound shutdown"}},
     {"game video", "Game video initialization failed", {"controllers", "sound shutdown"}},
-    {"player", "Could not initialize laserdisc player",
+    {"player",
+     "Could not initialize laserdisc player",
      {"player own shutdown", "game video shutdown", "controllers", "sound shutdown"}},
-    {"game init", "Game initialization failed",
+    {"game init",
+     "Game initialization failed",
      {"player shutdown", "game video shutdown", "controllers", "sound shutdown"}},
 };
 

@@ -26,9 +26,9 @@ struct option_case {
   const char* player;
   strings options;
   bool result;
-  strings errors;                 // exactly these printerror texts
-  strings notes;                  // these printline texts among the notes
-  std::function<void()> check;    // what the option changed
+  strings errors;               // exactly these printerror texts
+  strings notes;                // these printline texts among the notes
+  std::function<void()> check;  // what the option changed
 };
 
 const lr_option_values& opt() { return lr_options(); }
@@ -412,8 +412,8 @@ TEST_F(EngineOptionsParse, HomedirAsTheLastWordFailsBeforeAnyGameExists) {
 }
 
 TEST_F(EngineOptionsParse, OnlyTheFirstFolderOptionsTakeEffect) {
-  const parse_report r = parse({"lair", "vldp", "-homedir", root + "/h1", "-homedir", root + "/h2", "-ramdir", "r1",
-                                "-ramdir", "r2"});
+  const parse_report r =
+      parse({"lair", "vldp", "-homedir", root + "/h1", "-homedir", root + "/h2", "-ramdir", "r1", "-ramdir", "r2"});
   EXPECT_TRUE(r.result);
   EXPECT_EQ(home_paths::home_dir(), root + "/h1");
   EXPECT_EQ(home_paths::ram_dir(), "r1");
@@ -430,10 +430,11 @@ TEST_F(EngineOptionsParse, ARamFolderPathIsCutTo80Characters) {
 // One load's options must not reach the next: every option value starts from its load-time value
 // at each parse.
 TEST_F(EngineOptionsParse, NoOptionLeaksIntoTheNextParse) {
-  ASSERT_TRUE(parse({"lair", "vldp", "-homedir", root + "/h", "-ramdir", "saves", "-nosound", "-startsilent",
-                     "-idleexit", "30", "-nomanymouse", "-gamepad", "-scoreboard", "-framefile", "f.txt",
-                     "-volume_vldp", "10", "-blank_blue", "-scalefactor", "50"})
-                  .result);
+  ASSERT_TRUE(
+      parse({"lair",         "vldp",         "-homedir", root + "/h",    "-ramdir",      "saves",       "-nosound",
+             "-startsilent", "-idleexit",    "30",       "-nomanymouse", "-gamepad",     "-scoreboard", "-framefile",
+             "f.txt",        "-volume_vldp", "10",       "-blank_blue",  "-scalefactor", "50"})
+          .result);
   ASSERT_FALSE(sound::is_enabled());
   ASSERT_EQ(input_get_idleexit(), 30000u);
 

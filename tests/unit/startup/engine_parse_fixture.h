@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "ldp/ldp.h"
 #include "log_capture.h"
 #include "machine/game.h"
 #include "startup/cmdline.h"
 #include "startup/log.h"
-#include "ldp/ldp.h"
 #include "support/paths.h"
 
 namespace engine_test {
