@@ -1,7 +1,56 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the core and runs it on the bundled demo content.
+# Installs what is needed, builds the core, generates a demo laserdisc (frame-numbered MPEG-2
+# video with Ogg soundtracks and its framefile) and runs the core on it.
+#
+# The core always runs in the headless front end, which writes a contact sheet of sampled
+# pictures, a WAV of the sound and the core's log into out/demo. With a display (DISPLAY set) the
+# core then also runs in RetroArch, in a window.
+#   DEMO_GAME=<name>   the game the disc is for (default: lair)
+#   DEMO_FRAMES=<n>    frames to run headless (default: 600)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
+game=${DEMO_GAME:-lair}
+frames=${DEMO_FRAMES:-600}
+
 bash scripts/install-deps.sh
-scripts/build.sh release >/dev/null
-echo "The demo front end is not built yet: the core is at build/release/lorvek_libretro.so"
+build=$(scripts/build.sh release | tail -n 1)
+core="$root/$build/lorvek_libretro.so"
+
+content_dir="$root/out/demo-content"
+framefile="$content_dir/vldp/$game/$game.txt"
+if [ ! -f "$framefile" ]; then
+  echo "== Generating the demo disc in $content_dir"
+  "$build/tools/discgen/lorvek_make_disc" --out "$content_dir" --game "$game" \
+    --file 0:150 --file 150:150 --file 300:150 >/dev/null
+fi
+
+out="$root/out/demo"
+rm -rf "$out"
+mkdir -p "$out"
+echo "== Running the core on $framefile (headless, up to $frames frames)"
+"$build/tools/headless/lorvek_headless" --core "$core" --content "$framefile" --frames "$frames" --out "$out"
+
+if [ -n "${DISPLAY:-}" ] && command -v retroarch >/dev/null 2>&1; then
+  echo "== Running the core in RetroArch (close its window to finish)"
+  mkdir -p "$out/retroarch/system" "$out/retroarch/save" "$out/retroarch/screenshots"
+  cat > "$out/retroarch/retroarch.cfg" <<CFG
+video_driver = "gl"
+system_directory = "$out/retroarch/system"
+savefile_directory = "$out/retroarch/save"
+savestate_directory = "$out/retroarch/save"
+screenshot_directory = "$out/retroarch/screenshots"
+config_save_on_exit = "false"
+pause_nonactive = "false"
+load_dummy_on_core_shutdown = "false"
+CFG
+  retroarch --config "$out/retroarch/retroarch.cfg" --verbose -L "$core" "$framefile" \
+    >"$out/retroarch/retroarch.log" 2>&1 || true
+  echo "RetroArch's log: $out/retroarch/retroarch.log"
+fi
+
+echo
+echo "Demo disc:     $framefile"
+echo "Contact sheet: $out/contact_sheet.png"
+echo "Sound:         $out/audio.wav"
+echo "Core log:      $out/log.txt"

@@ -1,0 +1,56 @@
+#include "support/core_session.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "headless/core_library.h"
+#include "support/frame_code.h"
+#include "support/paths.h"
+
+namespace test_core {
+
+std::string missing_interface() {
+  headless::core_library library;
+  std::string error;
+  if (library.open(test_paths::core_library(), error)) return "";
+  return "the built core cannot be driven yet: " + error;
+}
+
+size_t audio_frames_for(uint64_t n) {
+  const double rate = 59.94005994005994;
+  return size_t(uint64_t(double(n) * 44100.0 / rate) - uint64_t(double(n - 1) * 44100.0 / rate));
+}
+
+// Parameterised cases share a name and run in parallel processes: the process id keeps them apart.
+session::session(const std::string& name, unsigned options_version)
+    : scratch(test_paths::scratch_dir(name + "-" + std::to_string(getpid()))) {
+  std::filesystem::create_directories(scratch + "/system");
+  std::filesystem::create_directories(scratch + "/save");
+  fe.set_system_directory(scratch + "/system");
+  fe.set_save_directory(scratch + "/save");
+  fe.set_options_version(options_version);
+  open = fe.open_core(test_paths::core_library());
+}
+
+std::string content_without_framefile(const std::string& scratch, const std::string& game) {
+  std::filesystem::create_directories(scratch + "/roms");
+  std::string path = scratch + "/roms/" + game + ".zip";
+  std::ofstream(path, std::ios::binary);
+  return path;
+}
+
+int disc_frame_on(const headless::xrgb_image& picture) {
+  if (picture.pixels.size() != size_t(picture.width) * picture.height) return test_media::no_frame_code;
+  return test_media::read_frame_code_xrgb(picture.pixels.data(), int(picture.width), int(picture.height),
+                                          size_t(picture.width) * 4);
+}
+
+uint64_t black_640x480_hash() {
+  static const std::vector<uint32_t> black(640 * 480, 0);
+  return headless::picture_hash(black.data(), 640, 480, 2560, 4);
+}
+
+}  // namespace test_core

@@ -1,0 +1,42 @@
+// Runs the built core in the headless front end for integration tests.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "headless/headless_frontend.h"
+
+namespace test_core {
+
+// Empty when the built core exports the libretro interface; otherwise why it cannot be tested.
+std::string missing_interface();
+
+// The exact number of stereo frames the core owes for frame n (counted from 1) at 44100 Hz and
+// 60000/1001 frames per second.
+size_t audio_frames_for(uint64_t n);
+
+// A front end with the built core open, system and save folders in a fresh scratch folder.
+struct session {
+  explicit session(const std::string& name, unsigned options_version = 2);
+  std::string scratch;
+  headless::frontend fe;
+  bool open = false;
+};
+
+// Content that cannot start: a ROM set with no framefile anywhere near it.
+std::string content_without_framefile(const std::string& scratch, const std::string& game = "nosuch");
+
+// Which disc frame of a generated test disc the picture shows (test_media::no_frame_code when none).
+int disc_frame_on(const headless::xrgb_image& picture);
+
+// The all-black 640x480 XRGB8888 picture's hash.
+uint64_t black_640x480_hash();
+
+}  // namespace test_core
+
+// Skips the test when the core cannot be driven yet.
+#define SKIP_WITHOUT_CORE_INTERFACE()                                        \
+  do {                                                                       \
+    if (std::string why = test_core::missing_interface(); !why.empty())      \
+      GTEST_SKIP() << why;                                                   \
+  } while (0)
