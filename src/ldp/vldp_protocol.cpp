@@ -11,7 +11,7 @@
 #include "ldp/libmpeg2.h"
 #include "ldp/vldp_source.h"
 #include "ldp/vldp_thread.h"
-#include "machine/engine_clock.h"
+#include "frontend/engine_co.h"
 #include "startup/log.h"
 
 std::atomic<uint32_t> vldp_next_due{0};

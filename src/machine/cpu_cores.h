@@ -12,5 +12,5 @@ const cpu_core_ops* cpu_core_install(cpu::type type, const cpu_core_ops* ops);
 
 // Operations every record gets before its type's row is applied.
 Uint32 cpu_generic_elapsed_cycles();
-const char* cpu_generic_info(void* context, int index);
+const char* cpu_generic_info(const void* context, int index);
 Uint32 cpu_generic_dasm(char* buffer, Uint32 address);

@@ -33,7 +33,7 @@ struct cpu_core_ops {
   void (*set_pc)(Uint32 pc);
   Uint32 (*elapsed_cycles)();
   void (*reset)();
-  const char* (*info)(void* context, int index);
+  const char* (*info)(const void* context, int index);
   Uint32 (*dasm)(char* buffer, Uint32 address);
   Uint32 context_size;
   // Further set-up of the core for each CPU added (interrupt acknowledge callbacks, address mask).
@@ -62,7 +62,7 @@ struct cpu_record {
   void (*set_pc)(Uint32 pc);
   Uint32 (*elapsed_cycles)();
   void (*reset)();
-  const char* (*info)(void* context, int index);
+  const char* (*info)(const void* context, int index);
   Uint32 (*dasm)(char* buffer, Uint32 address);
   Uint32 context_size;
 

@@ -5,7 +5,7 @@
 
 #include "machine/cpu.h"
 #include "machine/player_link.h"
-#include "machine/sram_link.h"
+#include "startup/sram.h"
 #include "machine/video_link.h"
 #include "platform/sdl3.h"
 #include "startup/log.h"
@@ -23,7 +23,10 @@ bool resize_done = false;
 
 game::game() = default;
 
-game::~game() { free_overlays(); }
+game::~game() {
+  video_link::detach_game(*this);
+  free_overlays();
+}
 
 bool game::init() {
   cpu_init();
@@ -140,6 +143,7 @@ void game::pre_shutdown() {
 
 bool game::init_video() {
   Uint32 format = overlay_bpp == 8 ? SDL_PIXELFORMAT_INDEX8 : SDL_PIXELFORMAT_ABGR8888;
+  video_link::attach_game(*this);
   video_link::alloc_yuv();
   video_link::init_display();
   if (game_type != GAME_TYPE_SCRIPTED) video_link::set_window_title(short_name);
@@ -183,6 +187,7 @@ void game::free_overlays() {
 
 void game::shutdown_video() {
   video_link::palette_shutdown();
+  video_link::detach_game(*this);
   free_overlays();
 }
 

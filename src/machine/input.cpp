@@ -5,7 +5,8 @@
 
 #include "machine/controls.h"
 #include "machine/cpu.h"
-#include "machine/engine_clock.h"
+#include "frontend/engine_co.h"
+#include "frontend/input.h"
 #include "machine/game.h"
 #include "machine/machine_clock.h"
 #include "machine/player_link.h"

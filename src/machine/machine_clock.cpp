@@ -1,6 +1,6 @@
 #include "machine/machine_clock.h"
 
-#include "machine/engine_clock.h"
+#include "frontend/engine_co.h"
 
 namespace {
 constexpr machine_clock::source engine_clock{lr_engine_ms, lr_delay};

@@ -4,8 +4,13 @@
 #include <cstdint>
 
 struct SDL_Surface;
+class game;
 
 namespace video_link {
+// The video output reads the game's overlay settings and surfaces from the attached game.
+void attach_game(game& g);
+// Does nothing unless `g` is the attached game.
+void detach_game(const game& g);
 // Allocates the disc-picture buffers.
 void alloc_yuv();
 void init_display();

@@ -15,6 +15,8 @@ inline SDL_Palette* SDL_CreatePalette(int ncolors) { return SDL_AllocPalette(nco
 inline void SDL_DestroyPalette(SDL_Palette* palette) { SDL_FreePalette(palette); }
 
 using SDL_Mutex = SDL_mutex;
+
+constexpr SDL_AudioFormat SDL_AUDIO_S16LE = AUDIO_S16LSB;
 using SDL_IOStream = SDL_RWops;
 
 inline SDL_IOStream* SDL_IOFromFile(const char* file, const char* mode) { return SDL_RWFromFile(file, mode); }
@@ -29,6 +31,11 @@ inline SDL_Surface* SDL_LoadPNG(const char* file) {
 inline bool SDL_LoadWAV(const char* path, SDL_AudioSpec* spec, Uint8** audio_buf, Uint32* audio_len) {
   return SDL_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1, spec, audio_buf, audio_len) != nullptr;
 }
+// SDL2 keeps only the application's name (as a hint); version and identifier have no home there.
+inline bool SDL_SetAppMetadata(const char* name, const char* /*version*/, const char* /*identifier*/) {
+  return SDL_SetHint(SDL_HINT_APP_NAME, name) == SDL_TRUE;
+}
+
 using SDL_Gamepad = SDL_GameController;
 inline SDL_Gamepad* SDL_OpenGamepad(SDL_JoystickID id) { return SDL_GameControllerOpen(id); }
 inline void SDL_CloseGamepad(SDL_Gamepad* gamepad) { SDL_GameControllerClose(gamepad); }

@@ -158,6 +158,7 @@ void printerror(const char* text) {
 }
 
 bool log_usage_shown() { return usage_shown; }
+void log_reset_for_load() { usage_shown = false; }
 
 void printusage() {
   static const char* const kUsage =

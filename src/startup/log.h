@@ -46,6 +46,8 @@ void printerror(const char* text);
 void printusage();
 void print_char(char c);
 bool log_usage_shown();
+// A new load: printerror speaks again even when an earlier load printed the usage text.
+void log_reset_for_load();
 
 const char* version_platform_text();
 const char* version_sdl_text();

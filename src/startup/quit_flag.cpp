@@ -1,7 +1,10 @@
 #include "startup/quit_flag.h"
 
+#include <atomic>
+
 namespace {
-bool quit_flag = false;
+// Raised and polled on the front-end thread, but also read by worker threads' start-up checks.
+std::atomic<bool> quit_flag{false};
 }
 
 bool quit_flag_get() { return quit_flag; }

@@ -1,32 +1,58 @@
 // The per-row arithmetic of the CPU compositor: fixed-point YUV 4:2:0 to XRGB8888 and the overlay
-// blend. Each has a portable form and, where the CPU offers AVX2, a vector form that gives the same
-// pixels bit for bit; the dispatching entry points pick one at first use.
+// blend. Each has a portable form and, where the CPU offers them, vector forms that give the same
+// pixels bit for bit; the dispatching entry points pick the fastest at first use.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace video::compose_kernels {
+
+// The fixed-point colour conversion, per channel in 32-bit integers with arithmetic shifts:
+// L = (Y - 16) * K_Y; R = (L + K_RV (V - 128)) >> 16; G = (L - K_GU (U - 128) - K_GV (V - 128)) >> 16;
+// B = (L + K_BU (U - 128)) >> 16; each clamped to 0..255. The GPU renderers use the same numbers.
+inline constexpr int32_t K_Y = 76309, K_RV = 104597, K_GU = 25675, K_GV = 53279, K_BU = 132201;
 
 // One output row from one Y row and the chroma rows it shares; chroma_w is the number of chroma
 // samples in the row, at least 1 (the last sample serves any column beyond it).
 using convert_row_fn = void (*)(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out,
                                 int width);
-// out[x] = overlay pixel (bytes R, G, B, A at overlay_row + column_map[x]) blended over video[x].
-using blend_row_fn = void (*)(const uint32_t* video, const uint8_t* overlay_row, const int32_t* column_map,
-                              uint32_t* out, int width);
+// out[x] = overlay[x] (bytes R, G, B, A) blended over video[x].
+using blend_row_fn = void (*)(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
+
+// out[x] = row[columns[x]] for a row of row_len pixels: an overlay row stretched to the output
+// (columns never decrease).
+using stretch_row_fn = void (*)(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
 
 uint32_t yuv_to_xrgb(int y, int u, int v);
 uint32_t blend_pixel(uint32_t video, const uint8_t* rgba);
 
 void convert_row_portable(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int width);
-void blend_row_portable(const uint32_t* video, const uint8_t* overlay_row, const int32_t* column_map, uint32_t* out,
-                        int width);
+void blend_row_portable(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
+void stretch_row_portable(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
+// Columns from..width-1 of a row: the vector forms finish their rows with it.
+void convert_columns(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int from,
+                     int width);
 
-// The vector forms, null when the CPU lacks AVX2.
-convert_row_fn convert_row_vector();
-blend_row_fn blend_row_vector();
+struct kernel_form {
+  const char* name;
+  convert_row_fn convert;
+  blend_row_fn blend;
+  stretch_row_fn stretch;
+};
+// The vector forms this CPU runs, fastest last.
+std::vector<kernel_form> vector_forms();
 
 // The fastest form this CPU runs.
 convert_row_fn convert_row();
 blend_row_fn blend_row();
+stretch_row_fn stretch_row();
+
+// Only to be called where the CPU has the instructions (see vector_forms).
+void convert_row_avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int width);
+void blend_row_avx2(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
+void stretch_row_avx2(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
+void convert_row_avx512(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int width);
+void blend_row_avx512(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
+void stretch_row_avx512(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
 
 }  // namespace video::compose_kernels

@@ -20,7 +20,7 @@ int compose_pool::worker_count() const {
 
 void compose_pool::start_workers() {
   try {
-    while (workers_.size() < WORKERS) workers_.emplace_back([this] { worker_loop(); });
+    while (int(workers_.size()) < worker_target_) workers_.emplace_back([this] { worker_loop(); });
   } catch (const std::system_error& e) {
     // Fewer workers only means the calling thread takes more bands.
     LOGE("compositor worker could not start: %s", e.what());

@@ -1,5 +1,5 @@
 // The compositor's workers: each published job is cut into 16 row bands that the calling thread and
-// two workers claim through an atomic counter. Workers start with the first job and are joined by
+// two workers (fewer when asked) claim through an atomic counter. Workers start with the first job and are joined by
 // stop(); a later job starts them again.
 #pragma once
 #include <atomic>
@@ -17,7 +17,7 @@ class compose_pool {
   static constexpr int WORKERS = 2;
   using band_fn = void (*)(const void* job, int band);
 
-  compose_pool() = default;
+  explicit compose_pool(int workers = WORKERS) : worker_target_(workers) {}
   compose_pool(const compose_pool&) = delete;
   compose_pool& operator=(const compose_pool&) = delete;
   ~compose_pool();
@@ -43,6 +43,7 @@ class compose_pool {
   uint64_t generation_ = 0;
   int busy_ = 0;
   bool stop_ = false;
+  const int worker_target_;
 };
 
 }  // namespace video

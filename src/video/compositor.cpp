@@ -8,6 +8,7 @@
 #include "startup/log.h"
 #include "video/compose_kernels.h"
 #include "video/compose_pool.h"
+#include "video/compositor_internal.h"
 #include "video/frame_description_internal.h"
 #include "video/lr_frame.h"
 
@@ -23,10 +24,13 @@ struct compose_job {
   const uint8_t* overlay = nullptr;
   int overlay_pitch = 0;
   SDL_Rect overlay_src = {0, 0, 0, 0};
-  const int32_t* column_map = nullptr;
+  int overlay_w = 0;
+  const int32_t* column_map = nullptr;  // overlay column (pixels) shown in each output column
   const uint8_t* row_flags = nullptr;
+  uint32_t* stretched = nullptr;  // one overlay row stretched to the output width, per band
   compose_kernels::convert_row_fn convert = nullptr;
   compose_kernels::blend_row_fn blend = nullptr;
+  compose_kernels::stretch_row_fn stretch = nullptr;
 };
 
 // Neutral chroma for pictures too small to carry any.
@@ -37,9 +41,10 @@ std::vector<uint32_t> output;
 std::vector<uint32_t> previous_output;
 std::vector<int32_t> column_map;
 std::vector<uint8_t> row_flags;
-compose_pool pool;
+std::vector<uint32_t> stretched_rows;
+compose_pool shared_pool;
 
-void convert_row(const compose_job& job, int r) {
+void convert_row(const compose_job& job, int r, uint32_t* to) {
   const lr_frame& f = *job.source;
   const int chroma_w = job.width / 2, chroma_h = job.height / 2;
   const uint8_t *u = NEUTRAL_CHROMA, *v = NEUTRAL_CHROMA;
@@ -51,35 +56,44 @@ void convert_row(const compose_job& job, int r) {
     v = f.v + std::size_t(cy) * f.v_pitch;
     usable_w = chroma_w;
   }
-  job.convert(f.y + std::size_t(r) * f.y_pitch, u, v, usable_w, job.cache + std::size_t(r) * job.width, job.width);
+  job.convert(f.y + std::size_t(r) * f.y_pitch, u, v, usable_w, to, job.width);
 }
 
-void compose_row(const compose_job& job, int r) {
-  if (job.source) convert_row(job, r);
-  const uint32_t* video = job.cache + std::size_t(r) * job.width;
-  uint32_t* out = job.output + std::size_t(r) * job.width;
-  if (job.overlay) {
-    const int64_t s = int64_t(r) * job.overlay_src.h / job.height;
-    if (job.row_flags[s]) {
-      const uint8_t* overlay_row = job.overlay + std::size_t(job.overlay_src.y + s) * job.overlay_pitch;
-      job.blend(video, overlay_row, job.column_map, out, job.width);
-      return;
-    }
-  }
-  std::memcpy(out, video, std::size_t(job.width) * 4);
+void stretch_overlay_row(const compose_job& job, int64_t s, uint32_t* to) {
+  // Surface rows of 32-bit pixels start on 4-byte boundaries.
+  const auto* row =
+      reinterpret_cast<const uint32_t*>(job.overlay + std::size_t(job.overlay_src.y + s) * job.overlay_pitch);
+  job.stretch(row, job.overlay_w, job.column_map, to, job.width);
 }
 
+// Rows of a band are consecutive, so neighbouring rows that show the same overlay row stretch it once.
 void compose_band(const void* context, int band) {
   const auto& job = *static_cast<const compose_job*>(context);
   const int first = int(int64_t(job.height) * band / compose_pool::BANDS);
   const int end = int(int64_t(job.height) * (band + 1) / compose_pool::BANDS);
-  for (int r = first; r < end; ++r) compose_row(job, r);
+  uint32_t* stretched = job.stretched + std::size_t(band) * job.width;
+  int64_t stretched_row = -1;
+  for (int r = first; r < end; ++r) {
+    uint32_t* video = job.cache + std::size_t(r) * job.width;
+    uint32_t* out = job.output + std::size_t(r) * job.width;
+    if (job.source) convert_row(job, r, video);
+    const int64_t s = job.overlay ? int64_t(r) * job.overlay_src.h / job.height : 0;
+    if (!job.overlay || !job.row_flags[s]) {
+      std::memcpy(out, video, std::size_t(job.width) * 4);
+      continue;
+    }
+    if (s != stretched_row) {
+      stretch_overlay_row(job, s, stretched);
+      stretched_row = s;
+    }
+    job.blend(video, stretched, out, job.width);
+  }
 }
 
 void map_overlay(const lr_frame& f) {
   const SDL_Rect& src = f.overlay_src;
   column_map.resize(std::size_t(f.w));
-  for (int x = 0; x < f.w; ++x) column_map[x] = int32_t(4 * (src.x + int64_t(x) * src.w / f.w));
+  for (int x = 0; x < f.w; ++x) column_map[x] = int32_t(src.x + int64_t(x) * src.w / f.w);
   row_flags.resize(std::size_t(src.h));
   for (int i = 0; i < src.h; ++i) {
     const uint8_t* row = f.overlay + std::size_t(src.y + i) * f.overlay_pitch + std::size_t(src.x) * 4;
@@ -90,7 +104,7 @@ void map_overlay(const lr_frame& f) {
 }
 
 // Sets repeat_differs when a verified repeat came out different from the last picture.
-const uint32_t* compose(const lr_frame& f, bool& repeat_differs) {
+const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_differs) {
   const std::size_t n = std::size_t(f.w) * std::size_t(f.h);
   compose_job job;
   if (f.video_new && f.y) {
@@ -109,13 +123,18 @@ const uint32_t* compose(const lr_frame& f, bool& repeat_differs) {
   job.height = f.h;
   job.convert = compose_kernels::convert_row();
   job.blend = compose_kernels::blend_row();
+  job.stretch = compose_kernels::stretch_row();
+
   if (f.overlay) {
     map_overlay(f);
     job.overlay = f.overlay;
     job.overlay_pitch = f.overlay_pitch;
+    job.overlay_w = f.overlay_w;
     job.overlay_src = f.overlay_src;
     job.column_map = column_map.data();
     job.row_flags = row_flags.data();
+    stretched_rows.resize(std::size_t(compose_pool::BANDS) * std::size_t(f.w));
+    job.stretched = stretched_rows.data();
   }
   pool.run(compose_band, &job);
 
@@ -126,17 +145,22 @@ const uint32_t* compose(const lr_frame& f, bool& repeat_differs) {
 
 }  // namespace
 
-const uint32_t* lr_compose_cpu(const lr_frame& frame) {
+const uint32_t* compose_on(compose_pool& pool, const lr_frame& frame, bool& repeat_differs) {
+  repeat_differs = false;
   if (frame.w <= 0 || frame.h <= 0) return nullptr;
   try {
-    bool repeat_differs = false;
-    const uint32_t* pixels = compose(frame, repeat_differs);
-    if (repeat_differs) LOGE("repeated frame differs from a full composite");
-    return pixels;
+    return compose(pool, frame, repeat_differs);
   } catch (const std::bad_alloc&) {
     LOGE("no memory for a %dx%d picture", frame.w, frame.h);
     return nullptr;
   }
+}
+
+const uint32_t* lr_compose_cpu(const lr_frame& frame) {
+  bool repeat_differs = false;
+  const uint32_t* pixels = compose_on(shared_pool, frame, repeat_differs);
+  if (repeat_differs) LOGE("repeated frame differs from a full composite");
+  return pixels;
 }
 
 void lr_compose_reset() {
@@ -145,9 +169,10 @@ void lr_compose_reset() {
   previous_output = {};
   column_map = {};
   row_flags = {};
+  stretched_rows = {};
   frame_description_reset();
 }
 
-void lr_stop_compose_pool() { pool.stop(); }
+void lr_stop_compose_pool() { shared_pool.stop(); }
 
 }  // namespace video

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "startup/log.h"
@@ -38,9 +39,12 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Read at the first description after load; present with any value means on.
+std::optional<bool> verify_dupes;
+
 bool verify_dupes_enabled() {
-  static const bool on = SDL_getenv("LORVEK_LR_VERIFY_DUPES") != nullptr;
-  return on;
+  if (!verify_dupes) verify_dupes = SDL_getenv("LORVEK_LR_VERIFY_DUPES") != nullptr;
+  return *verify_dupes;
 }
 
 // Whether the overlay differs from what the previous description offered.
@@ -50,7 +54,8 @@ bool overlay_changed_since_last(const SDL_Surface* surface, const SDL_Rect& src,
   const bool src_moved = !same_rect(src, last_overlay_src);
   bool changed;
   if (overlay_is_tracked()) {
-    changed = overlay_take_dirty() || pixels != last_overlay_pixels || force || bytes != last_overlay_bytes || src_moved;
+    changed =
+        overlay_take_dirty() || pixels != last_overlay_pixels || force || bytes != last_overlay_bytes || src_moved;
     last_overlay_pixels = pixels;
     last_overlay_bytes = bytes;
     overlay_copy = {};
@@ -113,7 +118,8 @@ float lr_describe_frame(lr_frame& out) {
   }
 
   SDL_Surface* surface = overlay_surface();
-  const SDL_Rect src = surface ? intersect(overlay_clip_rect(), SDL_Rect{0, 0, surface->w, surface->h}) : SDL_Rect{0, 0, 0, 0};
+  const SDL_Rect src =
+      surface ? intersect(overlay_clip_rect(), SDL_Rect{0, 0, surface->w, surface->h}) : SDL_Rect{0, 0, 0, 0};
   if (overlay_changed_since_last(surface, src, force)) {
     out.overlay_changed = true;
     last_overlay_src = src;
@@ -163,6 +169,7 @@ void frame_description_reset() {
   last_video_w = last_video_h = 0;
   last_out_w = last_out_h = 0;
   overlay_tracking_reset();
+  verify_dupes.reset();
   force_full = true;
 }
 

@@ -7,12 +7,12 @@
 #include "platform/sdl3.h"
 
 struct lr_frame {
-  int w = 0, h = 0;          // output picture size
-  float aspect = 0.0f;       // display aspect ratio; the caller presets 4/3
-  bool repeat = false;       // nothing changed since the previous frame
-  bool changed = false;      // the picture must be produced again
-  bool has_video = false;    // disc video is part of the picture
-  bool video_new = false;    // the planes hold a picture no renderer has converted yet
+  int w = 0, h = 0;        // output picture size
+  float aspect = 0.0f;     // display aspect ratio; the caller presets 4/3
+  bool repeat = false;     // nothing changed since the previous frame
+  bool changed = false;    // the picture must be produced again
+  bool has_video = false;  // disc video is part of the picture
+  bool video_new = false;  // the planes hold a picture no renderer has converted yet
   const uint8_t* y = nullptr;
   const uint8_t* u = nullptr;
   const uint8_t* v = nullptr;
@@ -32,7 +32,7 @@ void lr_release_frame();
 // Makes the next description report new video and a changed overlay.
 void lr_force_full_frame();
 // Composes when the frame says so; the pixels (w x h, pitch w x 4) stay valid until the next call
-// or reset.
+// or reset. Null only when no memory could be had for the picture (send a duplicate then).
 const uint32_t* lr_compose_cpu(const lr_frame& frame);
 // Frees the compositor's buffers and forgets what was described and composed.
 void lr_compose_reset();

@@ -62,8 +62,9 @@ bool copy_changed_rows(const SDL_Surface* src, int dx, int dy) {
 }
 
 bool row_compare_fits(const SDL_Surface* src, int dx, int dy) {
-  return format_of(src) == format_of(overlay) && src->format->BytesPerPixel == 4 && SDL_BITSPERPIXEL(format_of(src)) == 32 &&
-         dx >= 0 && dy >= 0 && dx + src->w <= overlay->w && dy + src->h <= overlay->h;
+  return format_of(src) == format_of(overlay) && src->format->BytesPerPixel == 4 &&
+         SDL_BITSPERPIXEL(format_of(src)) == 32 && dx >= 0 && dy >= 0 && dx + src->w <= overlay->w &&
+         dy + src->h <= overlay->h;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace video {
 struct display_setup {
   int overlay_width = 0, overlay_height = 0;
   int overlay_bpp = 32;
-  bool border_clip = false;   // the game's overlay option 1
+  bool border_clip = false;  // the game's overlay option 1
   bool full_rect = false;
   bool software_scoreboard = false;
 };

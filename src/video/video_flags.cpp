@@ -6,7 +6,7 @@ namespace video {
 namespace {
 // The decoder thread reads the blank colour bit while the emulator may set options.
 std::atomic<uint64_t> flags{VIDEO_FLAGS_INITIAL};
-}
+}  // namespace
 
 uint64_t video_flags() { return flags.load(std::memory_order_relaxed); }
 bool video_flag(uint64_t mask) { return (video_flags() & mask) != 0; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "startup/log.h"
@@ -18,10 +19,10 @@ constexpr uint8_t BLUE_Y = 29, BLUE_U = 235, BLUE_V = 107;
 constexpr uint8_t FLASH_Y = 212;
 
 std::recursive_mutex buffers_mutex;
-std::unique_ptr<yuv_buffer> back_buffer;   // both exist or neither
+std::unique_ptr<yuv_buffer> back_buffer;  // both exist or neither
 std::unique_ptr<yuv_buffer> front_buffer;
 bool new_frame = false;
-std::vector<uint8_t> nv12_scratch;         // split chroma of NV12 pictures that need the options
+std::vector<uint8_t> nv12_scratch;  // split chroma of NV12 pictures that need the options
 
 // Set from the emulator, read by the decoder thread inside prepare.
 std::atomic<int> mode{YUV_LIVE};
@@ -73,7 +74,8 @@ void copy_plane(uint8_t* dst, const uint8_t* src, int row_bytes, int rows, int s
     std::memcpy(dst, src, std::size_t(row_bytes) * std::size_t(rows));
     return;
   }
-  for (int r = 0; r < rows; ++r) std::memcpy(dst + std::size_t(r) * row_bytes, src + std::size_t(r) * src_pitch, std::size_t(row_bytes));
+  for (int r = 0; r < rows; ++r)
+    std::memcpy(dst + std::size_t(r) * row_bytes, src + std::size_t(r) * src_pitch, std::size_t(row_bytes));
 }
 
 // Vertical three-row average with 341/1024 standing in for 1/3; the last row weighs itself twice.
@@ -99,8 +101,8 @@ void adjust_luma(yuv_buffer& b, int offset) {
   }
 }
 
-void copy_with_options(yuv_buffer& b, uint8_t flags, const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                       int y_pitch, int u_pitch, int v_pitch) {
+void copy_with_options(yuv_buffer& b, uint8_t flags, const uint8_t* y, const uint8_t* u, const uint8_t* v, int y_pitch,
+                       int u_pitch, int v_pitch) {
   const int cw = b.width / 2, ch = b.height / 2;
   if (flags & YUV_COPY_BLEND)
     average_plane(b.y, y, b.width, b.height, y_pitch);
@@ -219,12 +221,16 @@ int yuv_prepare_frame_nv12(const uint8_t* y, int y_pitch, const uint8_t* uv, int
 void yuv_display_frame() {
   std::lock_guard lock(buffers_mutex);
   if (!back_buffer || !front_buffer) return;
-  SDL_LockMutex(back_buffer->mutex);
-  SDL_LockMutex(front_buffer->mutex);
+  // The swap exchanges the roles of the two mutexes, so they are taken in one fixed order (by
+  // address) rather than back-then-front; yuv_mutex, held here, already keeps everyone else out.
+  SDL_Mutex* first = std::min(back_buffer->mutex, front_buffer->mutex, std::less<SDL_Mutex*>());
+  SDL_Mutex* second = std::max(back_buffer->mutex, front_buffer->mutex, std::less<SDL_Mutex*>());
+  SDL_LockMutex(first);
+  SDL_LockMutex(second);
   std::swap(back_buffer, front_buffer);
   new_frame = true;
-  SDL_UnlockMutex(back_buffer->mutex);
-  SDL_UnlockMutex(front_buffer->mutex);
+  SDL_UnlockMutex(second);
+  SDL_UnlockMutex(first);
 }
 
 void yuv_blank() {

@@ -19,8 +19,8 @@ struct yuv_buffer {
   std::vector<uint8_t> storage;  // the three planes, one after the other
 };
 
-// Guards both buffer pointers and every read or write of the buffers. Lock order: this, then the
-// back buffer's mutex, then the front buffer's.
+// Guards both buffer pointers and every read or write of the buffers. Lock order: this first, then
+// the buffers' own mutexes (both at once only when swapping, lower address first).
 std::recursive_mutex& yuv_mutex();
 // Call with yuv_mutex held.
 yuv_buffer* yuv_front_buffer();

@@ -1,5 +1,7 @@
 #include "support/paths.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace test_paths {
@@ -8,7 +10,9 @@ std::string binary_dir() { return LORVEK_BINARY_DIR; }
 std::string core_library() { return LORVEK_CORE_PATH; }
 std::string shared_testdata() { return LORVEK_SHARED_TESTDATA; }
 std::string scratch_dir(const std::string& name) {
-  std::filesystem::path p = std::filesystem::path(LORVEK_BINARY_DIR) / "scratch" / name;
+  // ctest runs tests as parallel processes: each process gets its own folders.
+  std::filesystem::path p =
+      std::filesystem::path(LORVEK_BINARY_DIR) / "scratch" / (name + "." + std::to_string(getpid()));
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   return p.string();

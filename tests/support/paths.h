@@ -7,6 +7,6 @@ std::string source_dir();
 std::string binary_dir();
 std::string core_library();
 std::string shared_testdata();
-// A fresh, empty folder below the build tree for one test's files.
+// A fresh, empty folder below the build tree for one test's files, private to this process.
 std::string scratch_dir(const std::string& name);
 }  // namespace test_paths

@@ -123,7 +123,8 @@ void install(recording_game& g) {
   the_core = fake_core{};
   machine_clock::use({clock_now, clock_delay});
   installed_ops = fake_core_ops();
-  saved_z80_row = cpu_core_install(cpu::type::Z80, &installed_ops);
+  const cpu_core_ops* previous = cpu_core_install(cpu::type::Z80, &installed_ops);
+  if (previous != &installed_ops) saved_z80_row = previous;  // installing twice keeps the real row
   lr_logger_create(plog::info);
   lr_log_set_main_thread();
   lr_log_set_callback(capture);

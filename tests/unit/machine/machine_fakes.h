@@ -78,6 +78,14 @@ class recording_game : public game {
   void set_overlay_wanted(bool wanted) { overlay_wanted = wanted; }
   void set_disc_fps(double fps) { disc_fps = fps; }
   bool crc_is_disabled() const { return crc_disabled; }
+  void set_nvram(Uint8* buffer, Uint32 size) {
+    nvram = buffer;
+    nvram_size = size;
+  }
+  void set_mouse_enabled(bool enabled) { mouse_enabled = enabled; }
+  Uint8 get_overlay_options() const { return overlay_options; }
+  int repaints = 0;
+  void repaint() override { ++repaints; }
   int patches = 0;
   void patch_roms() override { ++patches; }
 };

@@ -85,24 +85,24 @@ struct period_case {
   std::vector<uint64_t> expected_ms;  // first deliveries
 };
 
-class IrqPeriods : public Scheduler, public ::testing::WithParamInterface<period_case> {};
-
-TEST_P(IrqPeriods, KthExpiryFallsInPeriodTimesKPlusOne) {
-  const period_case& c = GetParam();
-  cpu_change_interleave(c.interleave);
-  cpu_record r = fake_cpu(2000000);
-  r.irq_period[2] = c.period_ms;
-  add(r);
-  cpu_init();
-  run_for_ms(g, c.expected_ms.back());
-  EXPECT_EQ(ms_of(false, 2), c.expected_ms);
+TEST_F(Scheduler, KthIrqExpiryFallsInPeriodTimesKPlusOne) {
+  const period_case cases[] = {{4.0, 1, {5, 9, 13, 17}},
+                               {2.5, 10, {3, 6, 8, 11, 13}},
+                               {31.42582272, 5, {32, 63, 95}},
+                               {16.0, 100, {17, 33, 49}}};
+  for (const period_case& c : cases) {
+    SCOPED_TRACE(c.period_ms);
+    install(g);
+    g.interrupts.clear();
+    cpu_change_interleave(c.interleave);
+    cpu_record r = fake_cpu(2000000);
+    r.irq_period[2] = c.period_ms;
+    add(r);
+    cpu_init();
+    run_for_ms(g, c.expected_ms.back());
+    EXPECT_EQ(ms_of(false, 2), c.expected_ms);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Periods, IrqPeriods,
-                         ::testing::Values(period_case{4.0, 1, {5, 9, 13, 17}},
-                                           period_case{2.5, 10, {3, 6, 8, 11, 13}},
-                                           period_case{31.42582272, 5, {32, 63, 95}},
-                                           period_case{16.0, 100, {17, 33, 49}}));
 
 TEST_F(Scheduler, NmiAndIrqInOneSliceAreDeliveredInTwoSlices) {
   cpu_change_interleave(10);
@@ -338,6 +338,21 @@ TEST_F(Scheduler, APausePairInsideOneCallIsInvisibleToTheLoop) {
   };
   run_for_ms(g, 60);
   EXPECT_EQ(core().executes().size(), 10u);  // 60 ms of clock, 50 spent in the search
+}
+
+TEST_F(Scheduler, APauseLeftOpenByOneRunDoesNotHoldTheNext) {
+  add(fake_cpu(1000000));
+  cpu_init();
+  pause_timer();
+  cpu_shutdown();
+  cpu_reset_globals();  // the scheduler's reset between two loads
+  add(fake_cpu(1000000));
+  cpu_init();
+  EXPECT_EQ(core().count(core_call::init), 2u);
+  run_for_ms(g, 5);
+  EXPECT_EQ(core().executes().size(), 5u);
+  unpause_timer();
+  EXPECT_TRUE(logged("unpause_timer() error : cpu wasn't paused!"));
 }
 
 TEST_F(Scheduler, BacklogOfMoreThan33MsIsDropped) {

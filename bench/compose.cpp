@@ -1,0 +1,118 @@
+// Composes 640x480 and 1920x1080 disc pictures with a half-transparent 320x240 overlay, with one
+// thread and with the compositor's three, and prints the time per picture beside the plain
+// YUV420P to XRGB conversion of libswscale (one thread) and libyuv, measured in the same run. Our
+// time without overlay (conversion into the video cache plus the copy to the output) is shown too.
+#include <libyuv/convert_argb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <vector>
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include "video/compose_pool.h"
+#include "video/compositor_internal.h"
+#include "video/lr_frame.h"
+
+namespace {
+
+struct source {
+  int w, h;
+  std::vector<uint8_t> y, u, v, overlay;
+};
+
+source make_source(int w, int h) {
+  source s{w,
+           h,
+           std::vector<uint8_t>(std::size_t(w) * h),
+           std::vector<uint8_t>(std::size_t(w / 2) * (h / 2)),
+           std::vector<uint8_t>(std::size_t(w / 2) * (h / 2)),
+           std::vector<uint8_t>(320 * 240 * 4)};
+  std::mt19937 rng(1);
+  for (auto& b : s.y) b = uint8_t(rng());
+  for (auto& b : s.u) b = uint8_t(rng());
+  for (auto& b : s.v) b = uint8_t(rng());
+  for (std::size_t i = 0; i < s.overlay.size(); ++i) s.overlay[i] = (i % 4 == 3) ? 128 : uint8_t(rng());
+  return s;
+}
+
+lr_frame describe(const source& s) {
+  lr_frame f;
+  f.w = s.w, f.h = s.h;
+  f.changed = f.has_video = f.video_new = f.overlay_changed = true;
+  f.y = s.y.data(), f.u = s.u.data(), f.v = s.v.data();
+  f.y_pitch = s.w, f.u_pitch = f.v_pitch = s.w / 2;
+  f.overlay = s.overlay.data();
+  f.overlay_pitch = 320 * 4;
+  f.overlay_w = 320, f.overlay_h = 240;
+  f.overlay_src = {0, 0, 320, 240};
+  return f;
+}
+
+struct contender {
+  const char* name;
+  std::function<void()> once;
+  double best_us = 1e30;
+};
+
+// The contenders take turns, batch by batch, and each keeps its best batch: a busy machine then
+// slows them alike instead of whichever happened to run during the busy spell.
+void race(std::vector<contender>& field) {
+  using clock = std::chrono::steady_clock;
+  for (auto& c : field)
+    for (int i = 0; i < 3; ++i) c.once();
+  for (int round = 0; round < 25; ++round) {
+    for (auto& c : field) {
+      constexpr int N = 10;
+      const auto t0 = clock::now();
+      for (int i = 0; i < N; ++i) c.once();
+      c.best_us = std::min(c.best_us, std::chrono::duration<double, std::micro>(clock::now() - t0).count() / N);
+    }
+  }
+}
+
+void measure(int w, int h) {
+  const source s = make_source(w, h);
+  const lr_frame f = describe(s);
+  lr_frame bare = f;  // the same picture without overlay: our conversion alone
+  bare.overlay = nullptr;
+  std::vector<uint8_t> dst(std::size_t(w) * h * 4);
+  video::compose_pool alone(0), three(video::compose_pool::WORKERS);
+  bool differs = false;
+  SwsContext* sws =
+      sws_getContext(w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
+  const uint8_t* planes[3] = {s.y.data(), s.u.data(), s.v.data()};
+  const int strides[3] = {w, w / 2, w / 2};
+  uint8_t* out_planes[1] = {dst.data()};
+  const int out_strides[1] = {w * 4};
+
+  std::vector<contender> field = {
+      {"ours, 1 thread", [&] { video::compose_on(alone, f, differs); }},
+      {"ours, 3 threads", [&] { video::compose_on(three, f, differs); }},
+      {"ours, no overlay, 1 th", [&] { video::compose_on(alone, bare, differs); }},
+      {"libswscale conversion", [&] { sws_scale(sws, planes, strides, 0, h, out_planes, out_strides); }},
+      {"libyuv conversion",
+       [&] { libyuv::I420ToARGB(s.y.data(), w, s.u.data(), w / 2, s.v.data(), w / 2, dst.data(), w * 4, w, h); }},
+  };
+  race(field);
+  sws_freeContext(sws);
+  const double libyuv = field[4].best_us, swscale = field[3].best_us;
+  std::printf("%dx%d\n", w, h);
+  for (const contender& c : field)
+    std::printf("  %-22s %9.1f us/picture   x%.2f of libyuv   x%.2f of libswscale\n", c.name, c.best_us,
+                c.best_us / libyuv, c.best_us / swscale);
+}
+
+}  // namespace
+
+int main() {
+  std::printf("Composition = YUV420P to XRGB8888 plus a 320x240 overlay at alpha 128 stretched over the picture.\n");
+  measure(640, 480);
+  measure(1920, 1080);
+  return 0;
+}

@@ -1,0 +1,50 @@
+// Short names of the live registers for the instruction groups' decoders. Include it last, only
+// from the decoder sources.
+#pragma once
+#include "cpu/z80/state.h"
+
+#define A_ z80_regs.af.b.h
+#define F_ z80_regs.af.b.l
+#define B_ z80_regs.bc.b.h
+#define C_ z80_regs.bc.b.l
+#define D_ z80_regs.de.b.h
+#define E_ z80_regs.de.b.l
+#define H_ z80_regs.hl.b.h
+#define L_ z80_regs.hl.b.l
+#define AF_ z80_regs.af.w
+#define BC_ z80_regs.bc.w
+#define DE_ z80_regs.de.w
+#define HL_ z80_regs.hl.w
+#define SP_ z80_regs.sp.w
+#define PC_ z80_regs.pc.w
+
+// One row of eight opcodes whose low three bits select the operand B, C, D, E, h, l, (mem), A;
+// `act` is a function-like macro applied to the operand.
+#define Z80_ROW_REGS(base, act, h, l)    \
+  case (base) + 0: act(B_); break;       \
+  case (base) + 1: act(C_); break;       \
+  case (base) + 2: act(D_); break;       \
+  case (base) + 3: act(E_); break;       \
+  case (base) + 4: act(h); break;        \
+  case (base) + 5: act(l); break;        \
+  case (base) + 7: act(A_); break;
+#define Z80_ROW(base, act, h, l, mem) \
+  Z80_ROW_REGS(base, act, h, l)       \
+  case (base) + 6: act(mem); break;
+
+// Actions for the rows above: loads into a register and the eight ALU operations.
+#define TO_B(v) B_ = (v)
+#define TO_C(v) C_ = (v)
+#define TO_D(v) D_ = (v)
+#define TO_E(v) E_ = (v)
+#define TO_H(v) H_ = (v)
+#define TO_L(v) L_ = (v)
+#define TO_A(v) A_ = (v)
+#define ALU_ADD(v) add8(v)
+#define ALU_ADC(v) adc8(v)
+#define ALU_SUB(v) sub8(v)
+#define ALU_SBC(v) sbc8(v)
+#define ALU_AND(v) and8(v)
+#define ALU_XOR(v) xor8(v)
+#define ALU_OR(v) or8(v)
+#define ALU_CP(v) cp8(v)

@@ -1,0 +1,391 @@
+#include "frontend/content_load.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "frontend/arg_vector.h"
+#include "frontend/asset_table.h"
+#include "frontend/callbacks.h"
+#include "frontend/engine_co.h"
+#include "frontend/export.h"
+#include "frontend/input.h"
+#include "frontend/launcher.h"
+#include "frontend/message.h"
+#include "frontend/options.h"
+#include "frontend/profiling.h"
+#include "frontend/run_state.h"
+#include "startup/engine_main.h"
+#include "startup/log.h"
+#include "startup/paths_basic.h"
+#include "startup/quit_flag.h"
+#include "video/lr_gpu.h"
+
+std::atomic<bool> lr_gpu_allowed{true};
+
+namespace {
+
+constexpr uint64_t kStartupLimitNs = 300ull * 1'000'000'000ull;
+constexpr unsigned kStartupLimitS = 300;
+
+lr_load_folders folders;
+
+// Arguments a launcher front end passes for these games; appended when the content is not
+// started through a launcher batch file.
+struct game_defaults {
+  const char* games;
+  const char* args;
+};
+const game_defaults lr_game_defaults[] = {
+    {"ace,sae,ace_a,ace_a2",
+     "-min_seek_delay 1000 -seek_frames_per_ms 20 -bank 0 00000010 -bank 1 00000001 -useoverlaysb 1"},
+    {"astron,astronp", "-seek_frames_per_ms 20 -bank 0 00000000 -bank 1 00000000"},
+    {"badlands,badlandp", "-min_seek_delay 1000 -seek_frames_per_ms 20 -bank 0 00000000 -bank 1 10000011"},
+    {"bega,begar1", "-min_seek_delay 1000 -seek_frames_per_ms 20 -bank 0 00000000 -bank 1 00000111"},
+    {"cliff,cliffalt",
+     "-min_seek_delay 1000 -seek_frames_per_ms 20 -bank 0 00000000 -bank 1 01000000 -bank 2 00000000 -bank 3 "
+     "01111011"},
+    {"cobraab,cobram3,cobra,cobraconv", "-seek_frames_per_ms 20 -bank 0 00000000 -bank 1 01001000"},
+    {"esh,eshalt,eshalt2", "-seek_frames_per_ms 20"},
+    {"galaxy,galaxyp,blazer", "-seek_frames_per_ms 20 -bank 0 00000000 -bank 1 00000000"},
+    {"gpworld", "-seek_frames_per_ms 20"},
+    {"interstellar", "-min_seek_delay 1000 -seek_frames_per_ms 20 -bank 0 00110001 -bank 1 00000000"},
+    {"lair", "-min_seek_delay 1000 -seek_frames_per_ms 20 -bank 0 11011001 -bank 1 00100111 -useoverlaysb 1"},
+    {"lair2", "-seek_frames_per_ms 20"},
+    {"mach3", "-min_seek_delay 1000 -seek_frames_per_ms 20 -bank 0 01000100"},
+    {"roadblaster", "-min_seek_delay 1000 -seek_frames_per_ms 20 -bank 0 00000000 -bank 1 00000001"},
+    {"sdq", "-min_seek_delay 1000 -seek_frames_per_ms 20 -bank 0 00100001 -bank 1 00000000"},
+    {"tq", "-seek_frames_per_ms 20"},
+    {"uvt", "-seek_frames_per_ms 20 -bank 0 00000000"},
+};
+
+// Launcher words that only concern a desktop window, or that the core sets itself.
+const char* const kDroppedWords[] = {"-fullscreen", "-fullscreen_window", "-noserversend", "-opengl", "-vulkan"};
+const char* const kDroppedWithValue[] = {"-x", "-y", "-sound_buffer", "-homedir", "-ramdir"};
+
+struct content_names {
+  std::string path;       // absolute
+  std::string extension;  // lower-cased; empty when the name has no '.'
+  std::string game;       // lower-cased
+  std::string display;    // case kept, without the extension
+};
+
+struct content_plan {
+  std::string base, rom, framefile;
+  std::optional<batch_launch> launch;
+};
+
+content_names name_content(const char* given) {
+  content_names names;
+  names.path = make_absolute_path(given);
+  const std::string file = path_basename(names.path);
+  const std::string lower = lower_moved(file);
+  const size_t dot = lower.rfind('.');
+  names.game = dot == std::string::npos ? lower : lower.substr(0, dot);
+  names.extension = dot == std::string::npos ? std::string() : lower.substr(dot + 1);
+  const size_t display_dot = file.rfind('.');
+  names.display = display_dot == std::string::npos ? file : file.substr(0, display_dot);
+  return names;
+}
+
+// Works out the folders, the framefile and whether a launcher runs the game. nullopt on success,
+// else the text the error screen shows.
+std::optional<std::string> plan_content(content_names& names, content_plan& plan) {
+  if (names.extension == "bat") {
+    plan.base = plan.rom = path_dirname(names.path);
+    batch_launch launch;
+    if (!read_batch_launcher(names.path, launch)) return "No lorvek.exe or Flarn.exe command in " + names.path;
+    plan.launch = launch;
+    return std::nullopt;
+  }
+  if (names.extension == "txt") {
+    plan.framefile = names.path;
+    const std::string folder = path_dirname(names.path);
+    const std::string parent = path_dirname(folder);
+    if (lower_moved(path_basename(folder)) == "framefile")
+      plan.base = parent;
+    else if (lower_moved(path_basename(parent)) == "vldp")
+      plan.base = path_dirname(parent);
+    else
+      plan.base = folder;
+    plan.rom = lr_is_directory(plan.base + "/roms") ? plan.base + "/roms" : folder;
+    if (names.game == "g2g") names.game = "gtg";
+    if (names.game == "rb") names.game = "roadblaster";
+  } else {
+    plan.rom = path_dirname(names.path);
+    plan.base = path_dirname(plan.rom);
+    if (!lr_is_directory(plan.base + "/vldp") && !lr_is_directory(plan.base + "/framefile") &&
+        lr_is_directory(plan.rom + "/vldp"))
+      plan.base = plan.rom;
+    plan.framefile = lr_find_framefile(plan.base, names.game);
+  }
+  if (!plan.base.empty()) {
+    batch_launch launch;
+    if (find_batch_launcher(plan.base, names.game, launch)) {
+      lr_log(LR_LOG_INFO, "%s runs %s, as a launcher front end's batch module does", names.display.c_str(),
+             launch.bat_path.c_str());
+      plan.launch = launch;
+    }
+  }
+  if (!plan.launch && plan.framefile.empty())
+    return "No framefile for '" + names.game + "' under " + plan.base + " (looked in framefile/ and vldp/)";
+  return std::nullopt;
+}
+
+std::string front_end_folder(unsigned command) {
+  const char* folder = nullptr;
+  if (lr_environment(command, &folder) && folder && folder[0]) return folder;
+  return {};
+}
+
+void write_built_in_files(const std::string& data) {
+  mkdir_recursive(data + "/pics");
+  mkdir_recursive(data + "/sound");
+  for (const lr_asset* row = lr_asset_table; row->name; ++row) {
+    const std::string path = data + "/" + row->name;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && uint64_t(st.st_size) == row->size) continue;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    bool ok = file != nullptr;
+    if (file) {
+      ok = std::fwrite(row->data, 1, size_t(row->size), file) == size_t(row->size);
+      ok = std::fclose(file) == 0 && ok;
+    }
+    if (!ok) lr_log(LR_LOG_WARN, "Could not write %s", path.c_str());
+  }
+}
+
+void append_option_words(std::vector<std::string>& args) {
+  if (lr_option_enabled("lorvek_fastboot", true)) args.push_back("-fastboot");
+  if (lr_option_enabled("lorvek_prefer_samples", true)) args.push_back("-prefer_samples");
+  if (lr_option_enabled("lorvek_blank_searches", true)) args.push_back("-blank_searches");
+}
+
+bool is_one_of(const std::string& word, const char* const* list, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (word == list[i]) return true;
+  return false;
+}
+
+std::vector<std::string> filter_launcher_words(const std::vector<std::string>& words) {
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string lower = lower_moved(words[i]);
+    if (is_one_of(lower, kDroppedWords, std::size(kDroppedWords))) continue;
+    if (is_one_of(lower, kDroppedWithValue, std::size(kDroppedWithValue))) {
+      ++i;
+      continue;
+    }
+    kept.push_back(words[i]);
+  }
+  return kept;
+}
+
+void append_split(std::vector<std::string>& args, const std::string& text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t space = text.find(' ', start);
+    const size_t end = space == std::string::npos ? text.size() : space;
+    if (end > start) args.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+std::optional<std::string> build_launch_args(batch_launch& launch, const content_names& names,
+                                             const std::string& system) {
+  auto& args = lr_args();
+  if (lr_saved_cwd().empty()) {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) lr_saved_cwd() = cwd;
+  }
+  if (chdir(launch.bat_dir.c_str()) != 0) lr_log(LR_LOG_WARN, "Could not change to %s", launch.bat_dir.c_str());
+  if (launch.scripted) {
+    std::string error;
+    if (!launch.make_script_framefile(names.display, folders.cache, launch.args, error)) {
+      lr_restore_cwd_if_saved();
+      return error;
+    }
+  }
+  const std::vector<std::string> kept = filter_launcher_words(launch.args);
+  if (kept.empty()) {
+    lr_restore_cwd_if_saved();
+    return path_basename(launch.bat_path) + " names no game";
+  }
+  args.insert(args.end(), kept.begin(), kept.end());
+  lr_set_pointer_mode(lower_moved(kept[0]) == "flarn");
+  args.insert(args.end(), {"-homedir", folders.home, "-noissues"});
+  append_option_words(args);
+  if (!system.empty()) apply_commands_file(system + "/lorvek/" + names.display + ".commands");
+  return std::nullopt;
+}
+
+void build_game_args(const content_names& names, const content_plan& plan, const std::string& system) {
+  auto& args = lr_args();
+  args.insert(args.end(), {names.game, "vldp", "-framefile", plan.framefile, "-romdir", plan.rom, "-homedir",
+                           folders.home, "-noissues"});
+  append_option_words(args);
+  for (const auto& row : lr_game_defaults) {
+    if ((std::string(",") + row.games + ",").find("," + names.game + ",") == std::string::npos) continue;
+    append_split(args, row.args);
+    lr_log(LR_LOG_INFO, "a launcher front end settings for %s: %s", names.game.c_str(), row.args);
+    break;
+  }
+  apply_commands_file(plan.rom + "/" + names.game + ".commands");
+  if (plan.base != plan.rom) apply_commands_file(plan.base + "/" + names.game + ".commands");
+  if (!system.empty()) apply_commands_file(system + "/lorvek/" + names.game + ".commands");
+}
+
+void show_error_screen() {
+  lr_log(LR_LOG_ERROR, "The game cannot start; showing the error, then quitting");
+  lr_start_error_screen();
+}
+
+bool fail_load(const std::string& text) {
+  lr_log(LR_LOG_ERROR, "%s", text.c_str());
+  lr_set_message(text.c_str());
+  show_error_screen();
+  return true;
+}
+
+void reset_frame_counters() {
+  lr_run.frame_count = 0;
+  lr_run.frames_sent = 0;
+  lr_run.gave_back_count = 0;
+  lr_run.decoder_behind_count = 0;
+  lr_profile_reset();
+}
+
+// Switches into the engine until it reports ready or failed, or the start-up time runs out.
+void run_startup() {
+  lr_frame_phase_end();
+  const uint64_t t0 = lr_wall_ns();
+  while (lr_engine_state == LR_ENGINE_STARTING) {
+    if (lr_wall_ns() >= t0 + kStartupLimitNs) {
+      lr_log(LR_LOG_ERROR, "The engine did not start within %u s", kStartupLimitS);
+      lr_set_message("The game did not start in time (see the log)");
+      // The player's shutdown_player stops its decoder thread here once the player class exists.
+      lr_engine_state = LR_ENGINE_FAILED;
+      break;
+    }
+    lr_enter_engine();
+    if (lr_engine_state == LR_ENGINE_STARTING) lr_clock_startup_pass();
+  }
+  lr_clock_end_startup();
+}
+
+void choose_renderer(bool cpu_fallback) {
+  if (!cpu_fallback) {
+    unsigned preferred = 0;
+    if (lr_environment(RETRO_ENVIRONMENT_GET_PREFERRED_HW_RENDER, &preferred) && preferred == RETRO_HW_CONTEXT_VULKAN)
+      lr_run.vk_active = lr_vk_request_context(lr_cb.environment, &lr_log);
+    if (!lr_run.vk_active) lr_run.gl_active = lr_gl_request_context(lr_cb.environment, &lr_log);
+  }
+  lr_log(LR_LOG_INFO, "Video rendering: %s",
+         lr_run.vk_active ? "GPU (Vulkan)" : lr_run.gl_active ? "GPU (OpenGL)" : "CPU");
+}
+
+}  // namespace
+
+const lr_load_folders& lr_loaded_folders() { return folders; }
+
+void lr_restore_cwd_if_saved() {
+  if (!lr_saved_cwd().empty()) lr_restore_cwd();
+}
+
+void lr_content_load_reset() {
+  folders = {};
+  lr_gpu_allowed = true;
+  lr_args_reset();
+  lr_saved_cwd().clear();
+}
+
+LR_EXPORT bool retro_load_game(const retro_game_info* info) {
+  if (!info || !info->path) {
+    lr_log(LR_LOG_ERROR, "No content path");
+    return false;
+  }
+  retro_pixel_format format = RETRO_PIXEL_FORMAT_XRGB8888;
+  if (!lr_environment(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) {
+    lr_log(LR_LOG_ERROR, "XRGB8888 is not supported");
+    return false;
+  }
+
+  lr_run.vk_active = lr_run.gl_active = false;
+  lr_input_reset_for_load();
+  lr_message_reset();
+  log_reset_for_load();
+  lr_run.error_screen = false;
+  lr_run.error_frames = 0;
+
+  const bool cpu_fallback = lr_option_is_enabled_strict("lorvek_cpu_fallback");
+  lr_gpu_allowed = !cpu_fallback;
+  const bool service_buttons = lr_option_is_enabled_strict("lorvek_service_buttons");
+  lr_set_service_buttons(service_buttons);
+  lr_send_input_descriptors(service_buttons);
+
+  content_names names = name_content(info->path);
+  content_plan plan;
+  if (auto failure = plan_content(names, plan)) return fail_load(*failure);
+
+  std::string save = front_end_folder(RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY);
+  if (save.empty()) save = plan.rom;
+  const std::string system = front_end_folder(RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY);
+  folders = {};
+  folders.base = plan.base;
+  folders.rom = plan.rom;
+  folders.home = make_absolute_path(save + "/lorvek");
+  const std::string system_data = system.empty() ? std::string() : make_absolute_path(system + "/lorvek");
+  if (!system_data.empty() && lr_is_directory(system_data + "/pics")) {
+    folders.data = system_data;
+  } else {
+    folders.data = folders.home + "/assets";
+    write_built_in_files(folders.data);
+  }
+  folders.content = plan.launch ? plan.launch->bat_dir : plan.base;
+  folders.ram = folders.home + "/ram";
+  mkdir_recursive(folders.ram);
+  folders.cache = folders.home + "/cache";
+  mkdir_recursive(folders.cache);
+
+  lr_args_reset();
+  lr_args().push_back("lorvek");
+  if (plan.launch) {
+    if (auto failure = build_launch_args(*plan.launch, names, system)) return fail_load(*failure);
+  } else {
+    build_game_args(names, plan, system);
+  }
+  std::string joined;
+  for (const auto& word : lr_args()) joined += word + " ";
+  lr_log(LR_LOG_INFO, "Engine arguments: %s", joined.c_str());
+  lr_argv_build();
+
+  quit_flag_clear();
+  lr_engine_state = LR_ENGINE_STARTING;
+  reset_frame_counters();
+  lr_run.can_dupe = false;
+  lr_environment(RETRO_ENVIRONMENT_GET_CAN_DUPE, &lr_run.can_dupe);
+  lr_run.last_w = lr_run.last_h = 0;
+  lr_clock_reset();
+  if (!lr_engine_create(&lr_engine_main)) {
+    lr_restore_cwd_if_saved();
+    lr_log(LR_LOG_ERROR, "Could not create the emulation coroutine");
+    lr_set_message("Out of memory");
+    show_error_screen();
+    return true;
+  }
+  run_startup();
+  if (lr_engine_state == LR_ENGINE_FAILED) {
+    lr_engine_delete();
+    lr_restore_cwd_if_saved();
+    lr_set_message("The game could not start (see the log)");
+    show_error_screen();
+    return true;
+  }
+
+  choose_renderer(cpu_fallback);
+  lr_input_clear_pad_state();
+  return true;
+}

@@ -1,0 +1,65 @@
+// The engine runs as a coroutine on the front-end thread. The front end advances a virtual clock
+// one video frame per retro_run and switches in; the engine switches back whenever it has caught
+// up (lr_delay). Everything in the engine that measures time reads lr_engine_ms.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+enum lr_engine_state_value : int {
+  LR_ENGINE_STARTING = 0,
+  LR_ENGINE_FAILED = 1,
+  LR_ENGINE_READY = 2,
+  LR_ENGINE_RUNNING = 3,
+  LR_ENGINE_FINISHED = 4,
+};
+
+// The engine's state as the front end sees it (one of lr_engine_state_value).
+extern std::atomic<int> lr_engine_state;
+
+// The engine's sleep: inside the engine a switch back to the front end until the virtual clock
+// has advanced by `ms`; on any other thread, or outside a switch, a real sleep.
+void lr_delay(uint32_t ms);
+// The engine's millisecond clock: the virtual clock, truncated to milliseconds.
+uint64_t lr_engine_ms();
+// Hands control back to the front end that last switched in (the engine's only way out).
+void lr_switch_to_frontend();
+
+// Front-end side ---------------------------------------------------------------------------------
+
+constexpr unsigned kEngineStackBytes = 2 * 1024 * 1024;
+constexpr double kFrameRate = 59.94005994005994;  // 60000/1001
+
+// Creates the engine coroutine around `entry`; false when the heap cannot supply it.
+bool lr_engine_create(void (*entry)());
+bool lr_engine_exists();
+// Deletes the coroutine (unwound) and returns the state to starting.
+void lr_engine_delete();
+// Switches into the engine; returns when the engine switches back.
+void lr_enter_engine();
+
+// The virtual clock.
+uint64_t lr_clock_now_us();
+// Load: clock, base, frame count and the give-back flag back to zero.
+void lr_clock_reset();
+// One start-up pass left the engine starting: +1000 us.
+void lr_clock_startup_pass();
+// Start-up is over: the clock's value becomes the base of the frame clock.
+void lr_clock_end_startup();
+// One retro_run: counts a frame unless the engine gave the previous one back, then recomputes.
+void lr_clock_advance_frame();
+// One unload pass: +16,666 us.
+void lr_clock_unload_pass();
+
+// The current retro_run's engine phase (wall nanoseconds at its start; 0 when none).
+void lr_frame_phase_begin(uint64_t start_ns);
+void lr_frame_phase_end();
+// The engine gave the current frame back early (a zero-length wait late in the frame).
+bool lr_engine_gave_back();
+
+// The wall clock the give-back rule reads, in nanoseconds; tests replace it.
+using lr_wall_clock_fn = uint64_t (*)();
+void lr_set_wall_clock(lr_wall_clock_fn clock);
+uint64_t lr_wall_ns();
+
+// Puts every value above back to library-load state (deletes a coroutine left behind).
+void lr_engine_co_reset();

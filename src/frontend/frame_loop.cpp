@@ -1,0 +1,199 @@
+// retro_run: one emulated video frame per call, or one frame of the error screen.
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "frontend/callbacks.h"
+#include "frontend/engine_co.h"
+#include "frontend/export.h"
+#include "frontend/input.h"
+#include "frontend/message.h"
+#include "frontend/profiling.h"
+#include "frontend/run_state.h"
+#include "frontend/vldp_pacing.h"
+#include "sound/sound.h"
+#include "startup/log.h"
+#include "video/lr_frame.h"
+#include "video/lr_gpu.h"
+
+lr_run_state lr_run;
+bool lr_debug_log = false;
+bool lr_profile = false;
+
+namespace {
+
+constexpr int kErrorScreenFrames = 300;
+constexpr unsigned kErrorW = 640, kErrorH = 480;
+constexpr unsigned kSilentFrames = 735;
+constexpr uint64_t kDecoderLimitNs = 10'000'000;
+constexpr auto kDecoderPollStep = std::chrono::microseconds(200);
+constexpr double kSampleRate = 44100.0;
+
+const uint32_t lr_black_frame[kErrorW * kErrorH] = {};
+const int16_t lr_silent_audio[kSilentFrames * 2] = {};
+std::vector<int16_t> lr_audio_buffer;
+
+void error_screen_frame() {
+  if (lr_cb.input_poll) lr_cb.input_poll();
+  if (lr_run.error_frames == 1 && !lr_kept_message().empty()) {
+    retro_message msg{lr_kept_message().c_str(), 300};
+    lr_environment(RETRO_ENVIRONMENT_SET_MESSAGE, &msg);
+  }
+  if (lr_cb.video_refresh) lr_cb.video_refresh(lr_black_frame, kErrorW, kErrorH, kErrorW * 4);
+  if (lr_cb.audio_batch) lr_cb.audio_batch(lr_silent_audio, kSilentFrames);
+  if (++lr_run.error_frames == kErrorScreenFrames) lr_environment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
+}
+
+// Waits for the disc picture of this frame, at most until 10 ms after the frame's start.
+void wait_for_decoder(uint64_t frame_start) {
+  for (;;) {
+    if (lr_vldp_frame_ready()) return;
+    if (lr_wall_ns() >= frame_start + kDecoderLimitNs) break;
+    std::this_thread::sleep_for(kDecoderPollStep);
+  }
+  ++lr_run.decoder_behind_count;
+}
+
+void announce_geometry_if_changed(const lr_frame& frame, bool& changed) {
+  changed = frame.w != lr_run.last_w || frame.h != lr_run.last_h || !(frame.aspect == lr_run.last_aspect);
+  if (!changed) return;
+  lr_run.last_w = frame.w;
+  lr_run.last_h = frame.h;
+  lr_run.last_aspect = frame.aspect;
+  retro_game_geometry geometry{};
+  geometry.base_width = frame.w ? unsigned(frame.w) : kErrorW;
+  geometry.base_height = frame.h ? unsigned(frame.h) : kErrorH;
+  geometry.max_width = 1920;
+  geometry.max_height = 1080;
+  geometry.aspect_ratio = frame.aspect > 0 ? frame.aspect : 4.0f / 3.0f;
+  lr_environment(RETRO_ENVIRONMENT_SET_GEOMETRY, &geometry);
+}
+
+void send_hardware_frame(const lr_frame& frame) {
+  video::lr_release_frame();
+  lr_cb.video_refresh(RETRO_HW_FRAME_BUFFER_VALID, unsigned(frame.w), unsigned(frame.h), 0);
+  ++lr_run.frames_sent;
+}
+
+// The full picture: Vulkan, else OpenGL, else the CPU compositor.
+void send_full_picture(lr_frame& frame, bool try_vulkan) {
+  if (try_vulkan && lr_run.vk_active && lr_vk_render(frame)) return send_hardware_frame(frame);
+  if (lr_run.gl_active && lr_gl_render(frame)) return send_hardware_frame(frame);
+  const uint32_t* pixels = video::lr_compose_cpu(frame);
+  video::lr_release_frame();
+  // A compositor that could not get its buffers has logged why; the front end keeps showing the
+  // previous picture for this frame.
+  lr_cb.video_refresh(pixels, unsigned(frame.w), unsigned(frame.h), size_t(frame.w) * 4);
+  if (pixels) ++lr_run.frames_sent;
+}
+
+void send_picture(lr_frame& frame, bool geometry_changed) {
+  if (geometry_changed || !frame.repeat || !lr_run.can_dupe) return send_full_picture(frame, true);
+  if (lr_run.vk_active) {
+    if (lr_vk_render(frame)) return send_hardware_frame(frame);
+    return send_full_picture(frame, false);
+  }
+  if (frame.verify_repeat && !lr_run.gl_active) video::lr_compose_cpu(frame);
+  video::lr_release_frame();
+  lr_cb.video_refresh(nullptr, unsigned(frame.w), unsigned(frame.h), 0);
+}
+
+uint64_t audio_frames_before(uint64_t frame) { return uint64_t(double(frame) * kSampleRate / kFrameRate); }
+
+void send_audio(uint64_t frame) {
+  const unsigned n = lr_audio_batch_frames(frame);
+  lr_audio_buffer.resize(size_t(n) * 2);
+  sound::lr_pull_audio(lr_audio_buffer.data(), n);
+  if (lr_cb.audio_batch) lr_cb.audio_batch(lr_audio_buffer.data(), n);
+}
+
+void debug_frame_line() {
+  char status[256];
+  lr_vldp_status_text(status, sizeof status);
+  // CPU 0's figures join this line once the CPU scheduler exists; until then there is no CPU 0.
+  lr_log(LR_LOG_DEBUG, "frame %llu clock=%llums %s cpu0 pc=%04x cycles=%llu irq=%u/%u nmi=%u/%u",
+         (unsigned long long)lr_run.frame_count, (unsigned long long)lr_engine_ms(), status, 0u, 0ull, 0u, 0u, 0u,
+         0u);
+}
+
+void after_engine_finished() {
+  if (lr_kept_message().empty()) {
+    lr_environment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
+    return;
+  }
+  lr_log(LR_LOG_ERROR, "The game cannot start; showing the error, then quitting");
+  lr_start_error_screen();
+}
+
+}  // namespace
+
+void lr_start_error_screen() {
+  lr_run.error_screen = true;
+  lr_run.error_frames = 0;
+  lr_forget_geometry();
+}
+
+void lr_forget_geometry() {
+  lr_run.last_w = 0;
+  lr_run.last_h = 0;
+  lr_run.last_aspect = 0.0f;
+}
+
+void lr_run_state_reset() {
+  lr_run = lr_run_state{};
+  lr_audio_buffer.clear();
+  lr_audio_buffer.shrink_to_fit();
+  lr_profile_reset();
+}
+
+unsigned lr_audio_batch_frames(uint64_t frame) {
+  return frame == 0 ? 0 : unsigned(audio_frames_before(frame) - audio_frames_before(frame - 1));
+}
+
+LR_EXPORT void retro_run(void) {
+  lr_log_flush();
+  if (lr_run.error_screen) return error_screen_frame();
+  if (!lr_engine_exists()) return;
+
+  lr_frame_times times;
+  const uint64_t frame_start = lr_wall_ns();
+  lr_frame_phase_begin(frame_start);
+  if (lr_cb.input_poll) lr_cb.input_poll();
+  const uint64_t old_count = lr_run.frame_count;
+  lr_read_controls(old_count, lr_debug_log);
+  ++lr_run.frame_count;
+  lr_clock_advance_frame();
+
+  if (lr_engine_state != LR_ENGINE_FINISHED) {
+    lr_enter_engine();
+    if (lr_engine_gave_back()) ++lr_run.gave_back_count;
+  }
+  const bool gave_back = lr_engine_gave_back();
+  lr_frame_phase_end();
+  uint64_t mark = lr_wall_ns();
+  times.engine = mark - frame_start;
+
+  if (!gave_back) wait_for_decoder(frame_start);
+  uint64_t now = lr_wall_ns();
+  times.decoder_wait = now - mark;
+  mark = now;
+
+  lr_frame frame{};
+  frame.aspect = 4.0f / 3.0f;
+  video::lr_describe_frame(frame);
+  if (frame.video_new) lr_vldp_picture_taken();
+  bool geometry_changed = false;
+  announce_geometry_if_changed(frame, geometry_changed);
+  send_picture(frame, geometry_changed);
+  now = lr_wall_ns();
+  times.compose = now - mark;
+  mark = now;
+
+  if (lr_debug_log && lr_run.frame_count % 60 == 0) debug_frame_line();
+
+  send_audio(lr_run.frame_count);
+  times.audio = lr_wall_ns() - mark;
+
+  if (lr_profile) lr_profile_add_frame(lr_run.frame_count, times);
+  if (lr_engine_state == LR_ENGINE_FINISHED) after_engine_finished();
+}

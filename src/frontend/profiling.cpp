@@ -1,0 +1,57 @@
+#include "frontend/profiling.h"
+
+#include "startup/log.h"
+
+namespace {
+
+// CPU-time figures are not measured in this core; the lines carry them as 0.
+lr_frame_times totals;
+lr_frame_times slowest;
+uint64_t slowest_frame = 0;
+
+constexpr uint64_t kSlowFrameNs = 16'666'667;
+// The first frames carry start-up costs; they never count as the slowest.
+constexpr uint64_t kSlowestFromFrame = 31;
+
+double ms(uint64_t ns) { return double(ns) / 1e6; }
+
+}  // namespace
+
+void lr_profile_add_frame(uint64_t frame, const lr_frame_times& t) {
+  totals.engine += t.engine;
+  totals.decoder_wait += t.decoder_wait;
+  totals.compose += t.compose;
+  totals.audio += t.audio;
+  if (frame >= kSlowestFromFrame && t.total() > slowest.total()) {
+    slowest = t;
+    slowest_frame = frame;
+  }
+  if (t.total() > kSlowFrameNs && frame >= 2)
+    LOGI("Slow frame %llu: %.0f ms (engine %.0f, decoder wait %.0f, compose %.0f, audio %.0f; waiting for a CPU "
+         "core %.0f)",
+         (unsigned long long)frame, ms(t.total()), ms(t.engine), ms(t.decoder_wait), ms(t.compose), ms(t.audio), 0.0);
+}
+
+void lr_profile_report(uint64_t frames, uint64_t sent, uint64_t decoder_behind, uint64_t gave_back) {
+  if (frames == 0) return;
+  auto per = [frames](uint64_t ns) { return double(ns) / 1e6 / double(frames); };
+  LOGI("Per-frame time over %llu frames (%llu sent, %llu repeated), wall/CPU ms: engine %.2f/%.2f, decoder wait "
+       "%.2f/%.2f, compose %.2f/%.2f, audio %.2f/%.2f",
+       (unsigned long long)frames, (unsigned long long)sent, (unsigned long long)(frames - sent), per(totals.engine),
+       0.0, per(totals.decoder_wait), 0.0, per(totals.compose), 0.0, per(totals.audio), 0.0);
+  LOGI("Waiting for a CPU core per frame: %.2f ms", 0.0);
+  LOGI("Frames shown with the decoder behind: %llu; frames the engine gave back: %llu",
+       (unsigned long long)decoder_behind, (unsigned long long)gave_back);
+  // The search statistics line joins here once the disc player reports them.
+  LOGI("Helper thread CPU per frame: MPEG decoder %.2f ms, compose workers %.2f ms", 0.0, 0.0);
+  LOGI("Slowest frame %llu: %.2f ms, wall/CPU ms: engine %.2f/%.2f, decoder wait %.2f/%.2f, compose %.2f/%.2f, "
+       "audio %.2f/%.2f; waiting for a CPU core %.2f ms",
+       (unsigned long long)slowest_frame, ms(slowest.total()), ms(slowest.engine), 0.0, ms(slowest.decoder_wait), 0.0,
+       ms(slowest.compose), 0.0, ms(slowest.audio), 0.0, 0.0);
+}
+
+void lr_profile_reset() {
+  totals = {};
+  slowest = {};
+  slowest_frame = 0;
+}

@@ -1,0 +1,14 @@
+// Per-phase wall times of the frame loop, summed when profiling is on.
+#pragma once
+#include <cstdint>
+
+struct lr_frame_times {
+  uint64_t engine = 0, decoder_wait = 0, compose = 0, audio = 0;
+  uint64_t total() const { return engine + decoder_wait + compose + audio; }
+};
+
+// Adds one frame's times; reports a slow frame and keeps the slowest one.
+void lr_profile_add_frame(uint64_t frame, const lr_frame_times& times);
+// The summary lines at unload.
+void lr_profile_report(uint64_t frames, uint64_t sent, uint64_t decoder_behind, uint64_t gave_back);
+void lr_profile_reset();

@@ -1,0 +1,13 @@
+// The compositor with a pool of the caller's choosing (the benchmark measures one thread alone);
+// video::lr_compose_cpu is this with the module's pool of two workers.
+#pragma once
+#include <cstdint>
+
+#include "video/compose_pool.h"
+#include "video/lr_frame.h"
+
+namespace video {
+// Null when the picture is empty or its buffers cannot be had; repeat_differs tells whether a
+// verified repeat came out different from the previous picture.
+const uint32_t* compose_on(compose_pool& pool, const lr_frame& frame, bool& repeat_differs);
+}  // namespace video

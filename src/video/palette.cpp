@@ -1,0 +1,98 @@
+#include "video/palette.h"
+
+#include "startup/log.h"
+#include "video/game_link.h"
+
+namespace palette {
+namespace {
+
+constexpr unsigned MAX_COLORS = 256;
+
+std::vector<SDL_Color> table;
+bool colour_changed = false;
+
+template <typename Fn>
+void for_each_overlay(Fn fn) {
+  const video::game_link* game = video::current_game_link();
+  if (!game) return;
+  for (int i = 0;; ++i) {
+    SDL_Surface* surface = game->video_overlay(i);
+    if (!surface) return;
+    if (!fn(surface)) return;
+  }
+}
+
+bool index_ok(unsigned index) {
+  if (index < table.size()) return true;
+  LOGE("palette index %u beyond the %zu colours", index, table.size());
+  return false;
+}
+
+}  // namespace
+
+bool initialize(unsigned count) {
+  if (count > MAX_COLORS) {
+    LOGE("Too many colors %d > 256!", int(count));
+    return false;
+  }
+  if (count == 0) {
+    LOGE("a palette needs at least one colour");
+    return false;
+  }
+  table.assign(count, SDL_Color{0, 0, 0, 255});
+  bool ok = true;
+  for_each_overlay([&](SDL_Surface* surface) {
+    SDL_Palette* created = SDL_CreatePalette(int(count));
+    if (!created) {
+      LOGE("SDL_CreatePalette failed");
+      ok = false;
+      return false;
+    }
+    SDL_SetPaletteColors(created, table.data(), 0, int(count));
+    SDL_SetSurfacePalette(surface, created);  // the surface keeps its own reference
+    SDL_DestroyPalette(created);
+    return true;
+  });
+  if (!ok) {
+    table.clear();
+    return false;
+  }
+  table[0].a = 0;
+  return true;
+}
+
+void set_color(unsigned index, SDL_Color colour) {
+  if (!index_ok(index)) return;
+  SDL_Color& entry = table[index];
+  if (entry.r != colour.r || entry.g != colour.g || entry.b != colour.b) colour_changed = true;
+  entry.r = colour.r;
+  entry.g = colour.g;
+  entry.b = colour.b;
+}
+
+void set_transparency(unsigned index, bool transparent) {
+  if (!index_ok(index)) return;
+  table[index].a = transparent ? 0 : 255;
+}
+
+void finalize() {
+  if (colour_changed) {
+    for_each_overlay([](SDL_Surface* surface) {
+      if (surface->format->palette) SDL_SetPaletteColors(surface->format->palette, table.data(), 0, int(table.size()));
+      return true;
+    });
+  }
+  colour_changed = false;
+}
+
+void shutdown() { table.clear(); }
+
+void reset() {
+  table = {};
+  colour_changed = false;
+}
+
+const std::vector<SDL_Color>& colors() { return table; }
+bool changed() { return colour_changed; }
+
+}  // namespace palette

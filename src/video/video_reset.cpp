@@ -1,0 +1,23 @@
+#include "video/video_reset.h"
+
+#include "video/game_link.h"
+#include "video/lr_frame.h"
+#include "video/overlay.h"
+#include "video/palette.h"
+#include "video/video_flags.h"
+#include "video/video_settings.h"
+#include "video/yuv_buffers.h"
+
+namespace video {
+
+void video_reset() {
+  set_game_link(nullptr);
+  lr_compose_reset();
+  overlay_reset();
+  yuv_reset();
+  palette::reset();
+  video_settings_reset();
+  video_flags_reset();
+}
+
+}  // namespace video

@@ -1,0 +1,90 @@
+// A bare CP/M-style machine around the Z80 core for the instruction exercisers: 64 KiB of RAM,
+// the program at 0x0100, a console BDOS (functions 2 and 9) and a stop when the program jumps to
+// 0x0000. Header-only so the benchmarks can use it too.
+#pragma once
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cpu/z80/z80.h"
+
+class z80_cpm_machine {
+ public:
+  static constexpr Uint16 LOAD_ADDRESS = 0x0100;
+  static constexpr Uint16 BDOS_ENTRY = 0x0005;
+  static constexpr Uint16 BDOS_BODY = 0xF000;  // also the top of the program's stack
+  static constexpr Uint8 BDOS_PORT = 0x00;
+
+  // Loads the program and points the core at this machine. False when the file cannot be read.
+  bool load(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::vector<char> program((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (program.empty() || program.size() > BDOS_BODY - LOAD_ADDRESS) return false;
+    memory_.assign(0x10000, 0);
+    std::copy(program.begin(), program.end(), memory_.begin() + LOAD_ADDRESS);
+    memory_[0x0000] = 0x76;  // warm boot: HALT, seen as the end of the run
+    // JP BDOS_BODY at 5; the word at 6 is also the stack top the program loads.
+    memory_[BDOS_ENTRY] = 0xC3;
+    memory_[BDOS_ENTRY + 1] = BDOS_BODY & 0xFF;
+    memory_[BDOS_ENTRY + 2] = BDOS_BODY >> 8;
+    // The BDOS body: OUT (BDOS_PORT),A hands the call to the host, then RET.
+    memory_[BDOS_BODY] = 0xD3;
+    memory_[BDOS_BODY + 1] = BDOS_PORT;
+    memory_[BDOS_BODY + 2] = 0xC9;
+    console_.clear();
+    z80_module_reset();
+    z80_set_memory(memory_.data());
+    z80_set_bus({read, write, port_read, port_write, this});
+    z80_reset();
+    z80_set_pc(LOAD_ADDRESS);
+    return true;
+  }
+
+  bool finished() const { return z80_get_pc() == 0 && halted(); }
+
+  // Runs slices of `slice` cycles until the program ends or `limit` cycles have run; returns the
+  // cycles run (check finished() for the outcome).
+  Uint64 run(Uint64 limit, Uint32 slice = 100000) {
+    Uint64 total = 0;
+    while (!finished() && total < limit) total += z80_execute(slice);
+    return total;
+  }
+
+  const std::string& console() const { return console_; }
+  std::vector<Uint8>& memory() { return memory_; }
+
+ private:
+  static bool halted() {
+    z80_context context;
+    z80_get_context(reinterpret_cast<Uint8*>(&context));
+    return context.halted != 0;
+  }
+  static z80_cpm_machine& self(void* board) { return *static_cast<z80_cpm_machine*>(board); }
+  static Uint8 read(void* board, Uint16 address) { return self(board).memory_[address]; }
+  static void write(void* board, Uint16 address, Uint8 value) { self(board).memory_[address] = value; }
+  static Uint8 port_read(void*, Uint16) { return 0xFF; }
+  static void port_write(void* board, Uint16 port, Uint8) {
+    if ((port & 0xFF) == BDOS_PORT) self(board).bdos();
+  }
+
+  void bdos() {
+    Uint16 bc = z80_get_reg(8), de = z80_get_reg(6);
+    switch (bc & 0xFF) {
+      case 2:
+        console_ += static_cast<char>(de & 0xFF);
+        break;
+      case 9:
+        for (unsigned n = 0; n < memory_.size() && memory_[(de + n) & 0xFFFF] != '$'; ++n)
+          console_ += static_cast<char>(memory_[(de + n) & 0xFFFF]);
+        break;
+      default:
+        break;
+    }
+  }
+
+  std::vector<Uint8> memory_;
+  std::string console_;
+};

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "fake_frontend.h"
+#include "frontend/message.h"
+#include "frontend/run_state.h"
+#include "startup/log.h"
+
+extern "C" {
+unsigned retro_api_version(void);
+void retro_init(void);
+void retro_get_system_info(retro_system_info*);
+bool retro_load_game(const retro_game_info*);
+void retro_unload_game(void);
+size_t retro_serialize_size(void);
+bool retro_serialize(void*, size_t);
+unsigned retro_get_region(void);
+void* retro_get_memory_data(unsigned);
+}
+
+namespace {
+
+TEST(EntryPoints, SystemInfo) {
+  EXPECT_EQ(retro_api_version(), 1u);
+  retro_system_info info{};
+  retro_get_system_info(&info);
+  EXPECT_STREQ(info.library_name, "Lorvek (VantrelHW)");
+  EXPECT_STREQ(info.library_version, "0.2.0 (Vantrel Flarn 3.0.2-libretro)");
+  EXPECT_STREQ(info.valid_extensions, "zip|txt|bat");
+  EXPECT_TRUE(info.need_fullpath);
+  EXPECT_TRUE(info.block_extract);
+  EXPECT_EQ(retro_serialize_size(), 0u);
+  char buffer[4];
+  EXPECT_FALSE(retro_serialize(buffer, sizeof buffer));
+  EXPECT_EQ(retro_get_region(), unsigned(RETRO_REGION_NTSC));
+  EXPECT_EQ(retro_get_memory_data(RETRO_MEMORY_SAVE_RAM), nullptr);
+}
+
+TEST(EntryPoints, ProfilingSwitchFromTheEnvironment) {
+  struct {
+    const char* value;
+    bool on;
+  } const cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"00", true}, {"1", true}};
+  for (const auto& c : cases) {
+    if (c.value)
+      setenv("LORVEK_LR_PROFILE", c.value, 1);
+    else
+      unsetenv("LORVEK_LR_PROFILE");
+    retro_init();
+    EXPECT_EQ(lr_profile, c.on) << (c.value ? c.value : "(unset)");
+  }
+  unsetenv("LORVEK_LR_PROFILE");
+  retro_init();
+}
+
+// The usage text silences printerror for the rest of that load only; the next load speaks again.
+TEST(EntryPoints, AnEarlierUsageTextDoesNotSilenceALaterLoad) {
+  reset_core_state();
+  retro_init();  // the logger
+  temp_folder dir;
+  fake_frontend front;
+  front.save_dir = dir / "saves";
+  front.install();
+  printusage();
+  printerror("swallowed");
+  EXPECT_TRUE(lr_kept_message().empty());
+  const std::string framefile = dir / "framefile/lair.txt";
+  write_text(framefile, "x\n");
+  retro_game_info info{};
+  info.path = framefile.c_str();
+  ASSERT_TRUE(retro_load_game(&info));
+  EXPECT_EQ(lr_kept_message(), "The engine is not built yet");
+  EXPECT_TRUE(front.logged("The engine is not built yet"));
+  retro_unload_game();
+  reset_core_state();
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "video/compose_kernels.h"
+#include "video/compose_pool.h"
+#include "video/lr_frame.h"
+#include "video_test_support.h"
+
+namespace {
+
+using video_test::VideoTest;
+namespace kernels = video::compose_kernels;
+
+// A 4:2:0 picture of one colour, or with planes filled by the caller.
+struct picture {
+  int w, h;
+  std::vector<uint8_t> y, u, v;
+  picture(int width, int height, uint8_t yv = 16, uint8_t uv = 128, uint8_t vv = 128)
+      : w(width),
+        h(height),
+        y(std::size_t(width) * height, yv),
+        u(std::size_t(width / 2) * (height / 2), uv),
+        v(std::size_t(width / 2) * (height / 2), vv) {}
+  void describe(lr_frame& f) const {
+    f.w = w;
+    f.h = h;
+    f.has_video = true;
+    f.video_new = true;
+    f.changed = true;
+    f.y = y.data();
+    f.u = u.data();
+    f.v = v.data();
+    f.y_pitch = w;
+    f.u_pitch = w / 2;
+    f.v_pitch = w / 2;
+  }
+};
+
+// An RGBA overlay (bytes R, G, B, A) of w x h.
+struct rgba_overlay {
+  int w, h;
+  std::vector<uint8_t> px;
+  rgba_overlay(int width, int height) : w(width), h(height), px(std::size_t(width) * height * 4, 0) {}
+  uint8_t* at(int x, int y) { return &px[(std::size_t(y) * w + x) * 4]; }
+  void set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    uint8_t* p = at(x, y);
+    p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+  }
+  void attach(lr_frame& f, SDL_Rect src) {
+    f.overlay = px.data();
+    f.overlay_pitch = w * 4;
+    f.overlay_w = w;
+    f.overlay_h = h;
+    f.overlay_src = src;
+    f.overlay_changed = true;
+  }
+};
+
+struct yuv_case {
+  int y, u, v;
+  uint32_t rgb;
+};
+
+TEST(ComposeArithmetic, FixedPointYuvToXrgb) {
+  const yuv_case cases[] = {
+      {16, 128, 128, 0x000000},   // black
+      {235, 128, 128, 0xFEFEFE},  // L just below 255 x 65536
+      {255, 128, 128, 0xFFFFFF},  // clamped
+      {29, 235, 107, 0x0000E6},   // the blue blank
+      {212, 128, 128, 0xE4E4E4},  // the flash
+  };
+  for (const yuv_case& c : cases) {
+    EXPECT_EQ(kernels::yuv_to_xrgb(c.y, c.u, c.v), c.rgb) << c.y << "," << c.u << "," << c.v;
+    picture pic(2, 2, uint8_t(c.y), uint8_t(c.u), uint8_t(c.v));
+    lr_frame f;
+    pic.describe(f);
+    const uint32_t* out = video::lr_compose_cpu(f);
+    ASSERT_NE(out, nullptr);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], c.rgb);
+  }
+}
+
+TEST(ComposeArithmetic, HalfAlphaBlendTruncates) {
+  const uint8_t overlay[4] = {200, 100, 7, 128};
+  const uint32_t video = 0x0A0B0C;
+  const uint32_t expected = uint32_t((200 * 128 + 0x0A * 127) / 255) << 16 |
+                            uint32_t((100 * 128 + 0x0B * 127) / 255) << 8 | uint32_t((7 * 128 + 0x0C * 127) / 255);
+  EXPECT_EQ(kernels::blend_pixel(video, overlay), expected);
+  const uint8_t clear[4] = {1, 2, 3, 0}, opaque[4] = {1, 2, 3, 255};
+  EXPECT_EQ(kernels::blend_pixel(video, clear), video);
+  EXPECT_EQ(kernels::blend_pixel(video, opaque), 0x010203u);
+}
+
+TEST(ComposeArithmetic, VectorConversionMatchesPortableBitForBit) {
+  std::mt19937 rng(7);
+  for (const kernels::kernel_form& form : kernels::vector_forms()) {
+    for (int width : {1, 2, 7, 8, 15, 16, 31, 33, 64, 720}) {
+      const int chroma_w = std::max(width / 2, 1);
+      std::vector<uint8_t> y(width), u(chroma_w), v(chroma_w);
+      for (int round = 0; round < 200; ++round) {
+        for (auto& s : y) s = uint8_t(rng());
+        for (auto& s : u) s = uint8_t(rng());
+        for (auto& s : v) s = uint8_t(rng());
+        std::vector<uint32_t> a(width), b(width);
+        kernels::convert_row_portable(y.data(), u.data(), v.data(), chroma_w, a.data(), width);
+        form.convert(y.data(), u.data(), v.data(), chroma_w, b.data(), width);
+        ASSERT_EQ(a, b) << form.name << " width " << width;
+      }
+    }
+  }
+}
+
+// Every (Y, U, V) triple: 256 rows of 512 pixels per U value, each row one V value.
+TEST(ComposeArithmetic, VectorConversionIsExactForEveryTriple) {
+  constexpr int width = 512;
+  std::vector<uint8_t> y(width), u(width / 2), v(width / 2);
+  for (int x = 0; x < width; ++x) y[x] = uint8_t(x >> 1);
+  std::vector<uint32_t> out(width);
+  for (const kernels::kernel_form& form : kernels::vector_forms()) {
+    for (int cu = 0; cu < 256; ++cu) {
+      std::fill(u.begin(), u.end(), uint8_t(cu));
+      for (int cv = 0; cv < 256; ++cv) {
+        std::fill(v.begin(), v.end(), uint8_t(cv));
+        form.convert(y.data(), u.data(), v.data(), width / 2, out.data(), width);
+        for (int x = 0; x < width; x += 2)
+          ASSERT_EQ(out[x], kernels::yuv_to_xrgb(x >> 1, cu, cv))
+              << form.name << " " << (x >> 1) << "," << cu << "," << cv;
+      }
+    }
+  }
+}
+
+TEST(ComposeArithmetic, VectorBlendMatchesPortableForEveryAlpha) {
+  std::mt19937 rng(11);
+  for (const kernels::kernel_form& form : kernels::vector_forms()) {
+    for (int width : {7, 37, 64}) {
+      for (int alpha = 0; alpha < 256; ++alpha) {
+        std::vector<uint32_t> overlay(width), video(width), a(width), b(width);
+        for (auto& p : overlay) p = uint32_t(alpha) << 24 | (rng() & 0xFFFFFF);  // bytes R, G, B, A
+        for (auto& p : video) p = rng() & 0xFFFFFF;
+        kernels::blend_row_portable(video.data(), overlay.data(), a.data(), width);
+        form.blend(video.data(), overlay.data(), b.data(), width);
+        ASSERT_EQ(a, b) << form.name << " alpha " << alpha;
+      }
+    }
+  }
+}
+
+TEST(ComposeArithmetic, VectorStretchMatchesPortable) {
+  std::mt19937 rng(5);
+  for (const kernels::kernel_form& form : kernels::vector_forms()) {
+    for (int row_len : {7, 320, 330}) {
+      std::vector<uint32_t> row(row_len);
+      for (auto& p : row) p = rng();
+      for (int width : {5, 16, 100, 640, 719}) {
+        for (int src_w : {1, row_len / 2, row_len}) {
+          std::vector<int32_t> columns(width);
+          const int src_x = (row_len - src_w) / 3;
+          for (int x = 0; x < width; ++x) columns[x] = int32_t(src_x + int64_t(x) * src_w / width);
+          std::vector<uint32_t> a(width), b(width);
+          kernels::stretch_row_portable(row.data(), row_len, columns.data(), a.data(), width);
+          form.stretch(row.data(), row_len, columns.data(), b.data(), width);
+          ASSERT_EQ(a, b) << form.name << " " << row_len << " " << width << " " << src_w;
+        }
+      }
+    }
+  }
+}
+
+class CompositorTest : public VideoTest {};
+
+TEST_F(CompositorTest, OverlayIsStretchedOverTheWholeOutput) {
+  picture pic(720, 480);
+  rgba_overlay ov(330, 250);
+  // Each overlay pixel names its own column and row.
+  for (int y = 0; y < ov.h; ++y)
+    for (int x = 0; x < ov.w; ++x) ov.set(x, y, uint8_t(x), uint8_t(x >> 8), uint8_t(y), 255);
+  const SDL_Rect src = {5, 3, 320, 240};
+  lr_frame f;
+  pic.describe(f);
+  ov.attach(f, src);
+  const uint32_t* out = video::lr_compose_cpu(f);
+  ASSERT_NE(out, nullptr);
+  auto column_of = [](uint32_t px) { return int((px >> 16) & 0xFF) | int((px >> 8) & 0xFF) << 8; };
+  auto row_of = [](uint32_t px) { return int(px & 0xFF); };
+  EXPECT_EQ(column_of(out[719]), src.x + 319);
+  EXPECT_EQ(column_of(out[0]), src.x);
+  EXPECT_EQ(column_of(out[9]), src.x + 9 * 320 / 720);
+  for (int r : {0, 1, 2, 3, 301, 479}) EXPECT_EQ(row_of(out[std::size_t(r) * 720]), src.y + r / 2) << "row " << r;
+}
+
+TEST_F(CompositorTest, HalfTransparentOverlayBlendsOverVideo) {
+  picture pic(4, 2, 235);  // 0xFEFEFE
+  rgba_overlay ov(2, 1);
+  ov.set(0, 0, 0, 0, 0, 128);  // half-transparent black
+  ov.set(1, 0, 9, 9, 9, 0);    // transparent
+  lr_frame f;
+  pic.describe(f);
+  ov.attach(f, {0, 0, 2, 1});
+  const uint32_t* out = video::lr_compose_cpu(f);
+  const uint32_t half = uint32_t((0 * 128 + 0xFE * 127) / 255);
+  EXPECT_EQ(out[0], half << 16 | half << 8 | half);
+  EXPECT_EQ(out[1], half << 16 | half << 8 | half);
+  EXPECT_EQ(out[2], 0xFEFEFEu);
+  EXPECT_EQ(out[7], 0xFEFEFEu);
+}
+
+TEST_F(CompositorTest, OverlayOnlyChangeReusesTheConvertedVideo) {
+  picture first(8, 4, 235), other(8, 4);
+  rgba_overlay ov(8, 4);
+  lr_frame f;
+  first.describe(f);
+  ov.attach(f, {0, 0, 8, 4});
+  video::lr_compose_cpu(f);
+
+  // Same size, no new video: the planes are not read (here they do not even exist).
+  ov.set(3, 2, 1, 2, 3, 255);
+  lr_frame g;
+  other.describe(g);
+  g.video_new = false;
+  g.y = g.u = g.v = nullptr;
+  ov.attach(g, {0, 0, 8, 4});
+  const uint32_t* out = video::lr_compose_cpu(g);
+  EXPECT_EQ(out[0], 0xFEFEFEu);
+  EXPECT_EQ(out[2 * 8 + 3], 0x010203u);
+}
+
+TEST_F(CompositorTest, SizeChangeWithoutVideoGivesBlackUnderTheOverlay) {
+  picture pic(8, 4, 235);
+  lr_frame f;
+  pic.describe(f);
+  video::lr_compose_cpu(f);
+  lr_frame g;
+  g.w = 16, g.h = 8, g.changed = true;
+  const uint32_t* out = video::lr_compose_cpu(g);
+  for (int i = 0; i < 16 * 8; ++i) ASSERT_EQ(out[i], 0u);
+}
+
+TEST_F(CompositorTest, UnchangedFrameReturnsThePreviousPicture) {
+  picture pic(4, 2, 212);
+  lr_frame f;
+  pic.describe(f);
+  video::lr_compose_cpu(f);
+  lr_frame g = f;
+  g.changed = false;
+  g.video_new = false;
+  g.repeat = true;
+  pic.y.assign(pic.y.size(), 16);
+  EXPECT_EQ(video::lr_compose_cpu(g)[5], 0xE4E4E4u);
+}
+
+TEST_F(CompositorTest, OddHeightComposesEveryRowOnce) {
+  for (int h : {1, 7, 15, 17}) {
+    picture pic(6, h);
+    for (int r = 0; r < h; ++r)
+      for (int x = 0; x < 6; ++x) pic.y[std::size_t(r) * 6 + x] = uint8_t(20 + r * 10);
+    lr_frame f;
+    pic.describe(f);
+    const uint32_t* out = video::lr_compose_cpu(f);
+    for (int r = 0; r < h; ++r) {
+      // Chroma is neutral everywhere, so each row is the grey of its own luma.
+      const uint32_t grey = kernels::yuv_to_xrgb(20 + r * 10, 128, 128);
+      for (int x = 0; x < 6; ++x) ASSERT_EQ(out[std::size_t(r) * 6 + x], grey) << "h " << h << " row " << r;
+    }
+  }
+}
+
+TEST(ComposePool, SixteenBandsCoverEveryRowExactlyOnce) {
+  video::compose_pool pool;
+  struct job_t {
+    int height;
+    std::vector<std::atomic<int>>* hits;
+  };
+  for (int h : {1, 7, 16, 481}) {
+    std::vector<std::atomic<int>> hits(h);
+    job_t job{h, &hits};
+    pool.run(
+        [](const void* j, int band) {
+          const auto& jb = *static_cast<const job_t*>(j);
+          for (int r = int(int64_t(jb.height) * band / 16); r < int(int64_t(jb.height) * (band + 1) / 16); ++r)
+            (*jb.hits)[r].fetch_add(1);
+        },
+        &job);
+    for (int r = 0; r < h; ++r) ASSERT_EQ(hits[r].load(), 1) << "h " << h << " row " << r;
+  }
+  EXPECT_EQ(pool.worker_count(), 2);
+  pool.stop();
+  EXPECT_EQ(pool.worker_count(), 0);
+}
+
+TEST_F(CompositorTest, WorkersStartWithTheFirstCompositionAndRestartAfterStop) {
+  picture pic(64, 48, 100, 90, 200);
+  for (int round = 0; round < 3; ++round) {
+    lr_frame f;
+    pic.describe(f);
+    const uint32_t* out = video::lr_compose_cpu(f);
+    EXPECT_EQ(out[64 * 48 - 1], kernels::yuv_to_xrgb(100, 90, 200));
+    video::lr_stop_compose_pool();
+  }
+}
+
+TEST_F(CompositorTest, VerifiedRepeatLogsOnlyWhenTheRecompositionDiffers) {
+  picture pic(4, 2, 212);
+  lr_frame f;
+  pic.describe(f);
+  video::lr_compose_cpu(f);
+
+  lr_frame repeat = f;
+  repeat.video_new = false;
+  repeat.repeat = repeat.changed = repeat.verify_repeat = true;
+  video::lr_compose_cpu(repeat);
+  EXPECT_FALSE(logged("repeated frame differs"));
+
+  // A repeat that does not match what was shown: the new video came in unannounced.
+  pic.y.assign(pic.y.size(), 16);
+  repeat.video_new = true;
+  const uint32_t* out = video::lr_compose_cpu(repeat);
+  EXPECT_TRUE(logged("lr_compose_cpu@"));
+  EXPECT_TRUE(logged("repeated frame differs from a full composite"));
+  EXPECT_EQ(out[0], 0u);
+}
+
+}  // namespace

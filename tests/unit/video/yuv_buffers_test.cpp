@@ -1,0 +1,267 @@
+#include "video/yuv_buffers.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "video/lr_frame.h"
+#include "video/video_flags.h"
+#include "video_test_support.h"
+
+namespace {
+
+using video_test::VideoTest;
+
+class YuvBuffersTest : public VideoTest {
+ protected:
+  // The front picture as the next description offers it.
+  struct front {
+    int w = 0, h = 0;
+    std::vector<uint8_t> y, u, v;
+    bool video_new = false;
+  };
+  front shown() {
+    lr_frame f;
+    video::lr_describe_frame(f);
+    front out;
+    out.w = f.w, out.h = f.h, out.video_new = f.video_new;
+    if (f.y) {
+      out.y.assign(f.y, f.y + std::size_t(f.w) * f.h);
+      out.u.assign(f.u, f.u + std::size_t(f.w / 2) * (f.h / 2));
+      out.v.assign(f.v, f.v + std::size_t(f.w / 2) * (f.h / 2));
+    }
+    video::lr_release_frame();
+    return out;
+  }
+  static bool all(const std::vector<uint8_t>& plane, uint8_t value) {
+    for (uint8_t b : plane)
+      if (b != value) return false;
+    return !plane.empty();
+  }
+  // Prepares and shows a planar picture of the current buffer size.
+  void show(uint8_t y, uint8_t u, uint8_t v) {
+    const int w = video::yuv_get_width(), h = video::yuv_get_height();
+    std::vector<uint8_t> py(std::size_t(w) * h, y), pu(std::size_t(w / 2) * (h / 2), u), pv(pu.size(), v);
+    video::yuv_prepare_frame(py.data(), pu.data(), pv.data(), w, w / 2, w / 2);
+    video::yuv_display_frame();
+  }
+};
+
+TEST_F(YuvBuffersTest, AllocationGivesTwoBlackBuffersAndANewFrame) {
+  video::yuv_alloc(720, 480);
+  EXPECT_TRUE(video::yuv_exists());
+  EXPECT_EQ(video::yuv_get_width(), 720);
+  EXPECT_EQ(video::yuv_get_height(), 480);
+  lr_frame f;
+  video::lr_describe_frame(f);
+  EXPECT_TRUE(f.video_new);
+  EXPECT_EQ(f.y_pitch, 720);
+  EXPECT_EQ(f.u_pitch, 360);
+  EXPECT_EQ(f.v_pitch, 360);
+  video::lr_release_frame();
+  const front a = shown();
+  EXPECT_EQ(a.y.size(), 345600u);
+  EXPECT_EQ(a.u.size(), 86400u);
+  EXPECT_TRUE(all(a.y, 16) && all(a.u, 128) && all(a.v, 128));
+  video::yuv_display_frame();  // the back buffer is black too
+  const front b = shown();
+  EXPECT_TRUE(all(b.y, 16) && all(b.u, 128) && all(b.v, 128));
+}
+
+TEST_F(YuvBuffersTest, PreparedPictureReachesTheFrontOnlyWhenShown) {
+  video::yuv_alloc(16, 8);
+  shown();
+  std::vector<uint8_t> py(16 * 8, 100), pu(8 * 4, 90), pv(8 * 4, 80);
+  video::yuv_prepare_frame(py.data(), pu.data(), pv.data(), 16, 8, 8);
+  front before = shown();
+  EXPECT_FALSE(before.video_new);
+  EXPECT_TRUE(all(before.y, 16));
+  video::yuv_display_frame();
+  front after = shown();
+  EXPECT_TRUE(after.video_new);
+  EXPECT_TRUE(all(after.y, 100) && all(after.u, 90) && all(after.v, 80));
+}
+
+TEST_F(YuvBuffersTest, PitchedSourceIsCopiedRowByRow) {
+  video::yuv_alloc(4, 2);
+  const uint8_t y[] = {1, 2, 3, 4, 0, 0, 5, 6, 7, 8, 0, 0};  // pitch 6
+  const uint8_t u[] = {9, 10, 0}, v[] = {11, 12, 0};         // pitch 3, one row
+  video::yuv_prepare_frame(y, u, v, 6, 3, 3);
+  video::yuv_display_frame();
+  const front f = shown();
+  EXPECT_EQ(f.y, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(f.u, (std::vector<uint8_t>{9, 10}));
+  EXPECT_EQ(f.v, (std::vector<uint8_t>{11, 12}));
+}
+
+TEST_F(YuvBuffersTest, FlashThenLive) {
+  video::yuv_alloc(8, 4);
+  video::yuv_flash();
+  show(50, 60, 70);
+  const front first = shown();
+  EXPECT_TRUE(all(first.y, 212) && all(first.u, 128) && all(first.v, 128));
+  show(50, 60, 70);
+  const front second = shown();
+  EXPECT_TRUE(all(second.y, 50) && all(second.u, 60) && all(second.v, 70));
+}
+
+TEST_F(YuvBuffersTest, BlankOnceUsesTheBlueBlankWhenAsked) {
+  video::yuv_alloc(8, 4);
+  video::set_blank_blue(true);
+  video::set_yuv_mode(video::YUV_BLANK_ONCE);
+  show(50, 60, 70);
+  const front blank = shown();
+  EXPECT_TRUE(all(blank.y, 29) && all(blank.u, 235) && all(blank.v, 107));
+  show(50, 60, 70);
+  EXPECT_TRUE(all(shown().y, 50));
+}
+
+TEST_F(YuvBuffersTest, DisablingVideoBlanksAtOnceAndStaysBlank) {
+  video::yuv_alloc(8, 4);
+  show(50, 60, 70);
+  shown();
+  set_yuv_enabled(false);
+  const front now = shown();
+  EXPECT_TRUE(now.video_new);
+  EXPECT_TRUE(all(now.y, 16));
+  show(50, 60, 70);
+  EXPECT_TRUE(all(shown().y, 16));
+  set_yuv_enabled(true);
+  show(50, 60, 70);
+  EXPECT_TRUE(all(shown().y, 50));
+}
+
+TEST_F(YuvBuffersTest, DisablingWithoutBuffersDoesNothing) {
+  set_yuv_enabled(false);
+  EXPECT_FALSE(has_yuv_buffer());
+  EXPECT_EQ(video::get_yuv_mode(), video::YUV_LIVE);
+  video::yuv_free();  // harmless without buffers
+  video::yuv_display_frame();
+  EXPECT_EQ(video::yuv_prepare_frame(nullptr, nullptr, nullptr, 0, 0, 0), 0);
+}
+
+TEST_F(YuvBuffersTest, BlendAveragesThreeRows) {
+  video::yuv_alloc(2, 4);
+  video::set_yuv_blend(true);
+  // Rows 0, 0, 255, 255 (two columns each).
+  const uint8_t y[] = {0, 0, 0, 0, 255, 255, 255, 255};
+  const uint8_t u[] = {255, 255}, v[] = {0, 0};  // one column, two rows
+  video::yuv_prepare_frame(y, u, v, 2, 1, 1);
+  video::yuv_display_frame();
+  const front f = shown();
+  // Row 0: (0 + 0 + 0 + 1) x 341 >> 10; row 1: (0 + 0 + 255 + 1); row 2: (0 + 255 + 255 + 1);
+  // last row: (2 x 255 + 255 + 1).
+  EXPECT_EQ(f.y, (std::vector<uint8_t>{0, 0, 85, 85, 170, 170, 255, 255}));
+  EXPECT_EQ(f.u, (std::vector<uint8_t>{255, 255}));
+  EXPECT_EQ(f.v, (std::vector<uint8_t>{0, 0}));
+}
+
+struct luma_case {
+  int level;
+  uint8_t in, out;
+};
+
+TEST_F(YuvBuffersTest, LumaLevels) {
+  const luma_case cases[] = {{0, 200, 100}, {8, 200, 255}, {8, 100, 150}, {4, 200, 200}, {2, 80, 60}};
+  video::yuv_alloc(2, 2);
+  for (const luma_case& c : cases) {
+    video::set_yuv_luma(true, c.level);
+    EXPECT_EQ((video::get_yuv_copy_flags() & video::YUV_COPY_LUMA) != 0, c.level != 4);
+    show(c.in, 128, 128);
+    EXPECT_EQ(shown().y[0], c.out) << "level " << c.level;
+  }
+}
+
+TEST_F(YuvBuffersTest, MonochromeDropsChroma) {
+  video::yuv_alloc(4, 2);
+  video::set_yuv_monochrome(true);
+  show(77, 10, 240);
+  const front f = shown();
+  EXPECT_TRUE(all(f.y, 77) && all(f.u, 128) && all(f.v, 128));
+}
+
+TEST_F(YuvBuffersTest, Nv12MatchesThePlanarPicture) {
+  const int w = 8, h = 4;
+  std::vector<uint8_t> y(w * h), uv(w * h / 2), u(w * h / 4), v(w * h / 4);
+  for (std::size_t i = 0; i < y.size(); ++i) y[i] = uint8_t(i * 7);
+  for (std::size_t i = 0; i < uv.size(); ++i) uv[i] = uint8_t(i * 13 + 1);
+  video::split_uv(uv.data(), u.data(), v.data(), int(u.size()));
+  for (bool with_options : {false, true}) {
+    video::yuv_alloc(w, h);
+    video::set_yuv_blend(with_options);
+    video::yuv_prepare_frame(y.data(), u.data(), v.data(), w, w / 2, w / 2);
+    video::yuv_display_frame();
+    const front planar = shown();
+    video::yuv_prepare_frame_nv12(y.data(), w, uv.data(), w);
+    video::yuv_display_frame();
+    const front nv12 = shown();
+    EXPECT_EQ(planar.y, nv12.y);
+    EXPECT_EQ(planar.u, nv12.u);
+    EXPECT_EQ(planar.v, nv12.v);
+  }
+}
+
+TEST_F(YuvBuffersTest, SplitUvTakesEvenAndOddBytes) {
+  const uint8_t uv[] = {1, 2, 3, 4, 5, 6};
+  uint8_t u[3] = {}, v[3] = {};
+  video::split_uv(uv, u, v, 3);
+  EXPECT_EQ(u[2], 5);
+  EXPECT_EQ(v[0], 2);
+  video::split_uv(uv, u, v, 0);
+  video::split_uv(uv, u, v, -1);
+}
+
+TEST_F(YuvBuffersTest, StretchedFocusRectangleIsWorkedOutAtAllocation) {
+  video::set_stretch(24, 1);  // creates an all-zero rectangle
+  ASSERT_TRUE(video::get_yuv_focus_rect().has_value());
+  video::yuv_alloc(640, 480);
+  const video::float_rect r = *video::get_yuv_focus_rect();
+  const float vs = 24 * -0.01043f + 1.00043f;
+  EXPECT_FLOAT_EQ(r.x, 0.0f);
+  EXPECT_FLOAT_EQ(r.w, 640.0f);
+  EXPECT_FLOAT_EQ(r.h, 480.0f * vs);
+  EXPECT_FLOAT_EQ(r.y, 240.0f - 480.0f * vs * 0.5f);
+  EXPECT_NEAR(vs, 0.75011f, 1e-6);
+  video::set_yuv_focus_rect(1, 2, 3, 4);
+  EXPECT_FLOAT_EQ(video::get_yuv_focus_rect()->w, 3.0f);
+  video::reset_yuv_focus_rect();
+  EXPECT_FLOAT_EQ(video::get_yuv_focus_rect()->w, 640.0f);
+}
+
+TEST_F(YuvBuffersTest, AllocationAtTheSequenceHeaderSize) {
+  video::set_yuv_width(720);
+  video::set_yuv_height(576);
+  video::lr_alloc_yuv();
+  EXPECT_EQ(video::yuv_get_width(), 720);
+  EXPECT_EQ(video::yuv_get_height(), 576);
+  video::yuv_alloc(0, 10);
+  EXPECT_EQ(video::yuv_get_width(), 720) << "a refused size keeps the buffers";
+}
+
+// The decoder thread prepares and shows while the front end describes and composes.
+TEST_F(YuvBuffersTest, DecoderAndFrontEndShareTheBuffersSafely) {
+  video::yuv_alloc(64, 32);
+  std::atomic<bool> done{false};
+  std::thread decoder([&] {
+    std::vector<uint8_t> y(64 * 32), u(32 * 16), v(32 * 16);
+    for (int i = 0; i < 300; ++i) {
+      std::fill(y.begin(), y.end(), uint8_t(16 + i % 200));
+      video::yuv_prepare_frame(y.data(), u.data(), v.data(), 64, 32, 32);
+      video::yuv_display_frame();
+    }
+    done = true;
+  });
+  while (!done) {
+    lr_frame f;
+    video::lr_describe_frame(f);
+    const uint32_t* px = video::lr_compose_cpu(f);
+    ASSERT_NE(px, nullptr);
+    // A whole picture is one grey: never half of one and half of another.
+    for (int i = 1; i < 64 * 32; ++i) ASSERT_EQ(px[i], px[0]);
+    video::lr_release_frame();
+  }
+  decoder.join();
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include "z80_test_board.h"
+
+namespace {
+
+constexpr Uint16 ORIGIN = 0x0100;
+constexpr Uint16 STACK = 0x8000;
+
+int bus_byte = 0xFF;
+int irq_acks = 0;
+int nmi_acks = 0;
+int ack_and_clear(int) {
+  ++irq_acks;
+  z80_set_irq_line(0);
+  return bus_byte;
+}
+int ack_and_keep(int) {
+  ++irq_acks;
+  return bus_byte;
+}
+int nmi_ack_and_keep() {
+  ++nmi_acks;
+  return 0;
+}
+
+class Z80InterruptTest : public Z80Test {
+ protected:
+  void SetUp() override {
+    Z80Test::SetUp();
+    bus_byte = 0xFF;
+    irq_acks = nmi_acks = 0;
+    z80_set_pc(ORIGIN);
+    change([](z80_context& c) {
+      c.sp.w = STACK;
+      c.iff1 = c.iff2 = 1;
+    });
+  }
+  void set_mode(Uint8 im) {
+    change([im](z80_context& c) { c.im = im; });
+  }
+  Uint16 stacked_word() const {
+    Uint16 sp = regs().sp.w;
+    return static_cast<Uint16>(memory[sp] | (memory[static_cast<Uint16>(sp + 1)] << 8));
+  }
+};
+
+TEST_F(Z80InterruptTest, Mode1PushesAndJumpsTo38In13Cycles) {
+  set_mode(1);
+  z80_set_irq_line(1);
+  EXPECT_EQ(z80_execute(1), 13u);
+  EXPECT_EQ(z80_get_pc(), 0x38);
+  EXPECT_EQ(stacked_word(), ORIGIN);
+  EXPECT_EQ(regs().iff1, 0);
+  EXPECT_EQ(regs().iff2, 0);
+  EXPECT_EQ(regs().irq_line, 0);  // the default acknowledge clears it
+}
+
+TEST_F(Z80InterruptTest, Mode2ReadsTheVectorAtIAndTheBusByteIn19Cycles) {
+  set_mode(2);
+  change([](z80_context& c) { c.i = 0x12; });
+  z80_set_irq_ack_callback(ack_and_clear);
+  bus_byte = 0x35;
+  load(0x1235, {0x78, 0x56});
+  z80_set_irq_line(1);
+  EXPECT_EQ(z80_execute(1), 19u);
+  EXPECT_EQ(z80_get_pc(), 0x5678);
+  std::vector<z80_access> expected = {{'w', STACK - 2, 0x00, ORIGIN},
+                                      {'w', STACK - 1, 0x01, ORIGIN},
+                                      {'r', 0x1235, 0x78, ORIGIN},
+                                      {'r', 0x1236, 0x56, ORIGIN}};
+  EXPECT_EQ(accesses, expected);
+}
+
+TEST_F(Z80InterruptTest, Mode2VectorWrapsAtTheTopOfMemory) {
+  set_mode(2);
+  change([](z80_context& c) { c.i = 0xFF; });
+  memory[0xFFFF] = 0x34;
+  memory[0x0000] = 0x12;
+  z80_set_irq_line(1);
+  z80_execute(1);
+  EXPECT_EQ(z80_get_pc(), 0x1234);
+}
+
+TEST_F(Z80InterruptTest, Mode0WithAnIdleBusActsAsMode1) {
+  set_mode(0);
+  z80_set_irq_line(1);
+  EXPECT_EQ(z80_execute(1), 13u);
+  EXPECT_EQ(z80_get_pc(), 0x38);
+  EXPECT_EQ(stacked_word(), ORIGIN);
+}
+
+TEST_F(Z80InterruptTest, Mode0WithAnotherByteIsSwallowed) {
+  set_mode(0);
+  z80_set_irq_ack_callback(ack_and_clear);
+  bus_byte = 0xC7;
+  z80_set_irq_line(1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(z80_execute(1), 2u);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Z80 error: Using interrupt mode 0, a value other than 0xFF was returned on the bus.\n"),
+            std::string::npos);
+  EXPECT_EQ(z80_get_pc(), ORIGIN);
+  EXPECT_EQ(regs().sp.w, STACK);
+  EXPECT_EQ(regs().iff1, 0);
+}
+
+TEST_F(Z80InterruptTest, NmiCosts11AndKeepsIff2) {
+  z80_set_nmi_ack_callback(nmi_ack_and_keep);
+  z80_set_nmi_line(1);
+  EXPECT_EQ(z80_execute(1), 11u);
+  EXPECT_EQ(nmi_acks, 1);
+  EXPECT_EQ(z80_get_pc(), 0x66);
+  EXPECT_EQ(stacked_word(), ORIGIN);
+  EXPECT_EQ(regs().iff1, 0);
+  EXPECT_EQ(regs().iff2, 1);
+  EXPECT_EQ(regs().nmi_line, 0);  // cleared by the service even when the callback keeps it
+}
+
+TEST_F(Z80InterruptTest, AcceptanceStepsRWithinSevenBits) {
+  set_mode(1);
+  const std::pair<Uint8, Uint8> cases[] = {{0xFF, 0x80}, {0x7F, 0x00}, {0x05, 0x06}};
+  for (auto [before, after] : cases) {
+    change([before](z80_context& c) {
+      c.r = before;
+      c.iff1 = 1;
+    });
+    z80_set_irq_line(1);
+    z80_execute(1);
+    EXPECT_EQ(regs().r, after);
+  }
+}
+
+TEST_F(Z80InterruptTest, PushWrapsTheStackPointer) {
+  set_mode(1);
+  change([](z80_context& c) { c.sp.w = 0x0001; });
+  z80_set_irq_line(1);
+  z80_execute(1);
+  std::vector<z80_access> expected = {{'w', 0xFFFF, 0x00, ORIGIN}, {'w', 0x0000, 0x01, ORIGIN}};
+  EXPECT_EQ(accesses, expected);
+  EXPECT_EQ(regs().sp.w, 0xFFFF);
+}
+
+TEST_F(Z80InterruptTest, ALineAssertedOnceGivesOneInterruptWithAClearingAcknowledge) {
+  set_mode(1);
+  load(0x38, {0xFB, 0xC9});  // EI; RET
+  for (auto [ack, many] : {std::pair{&ack_and_clear, false}, std::pair{&ack_and_keep, true}}) {
+    irq_acks = 0;
+    z80_set_irq_ack_callback(ack);
+    z80_set_pc(ORIGIN);
+    change([](z80_context& c) { c.iff1 = c.iff2 = 1; });
+    z80_set_irq_line(1);
+    z80_execute(100);
+    if (many)
+      EXPECT_GT(irq_acks, 1);
+    else
+      EXPECT_EQ(irq_acks, 1);
+  }
+}
+
+TEST_F(Z80InterruptTest, IrqWithInterruptsDisabledStaysAsserted) {
+  change([](z80_context& c) { c.iff1 = 0; });
+  z80_set_irq_line(1);
+  EXPECT_EQ(z80_execute(4), 4u);
+  EXPECT_EQ(z80_get_pc(), ORIGIN + 1);
+  EXPECT_EQ(regs().irq_line, 1);
+}
+
+TEST_F(Z80InterruptTest, LineValuesOtherThanOneAreClear) {
+  set_mode(1);
+  z80_set_irq_line(2);
+  z80_set_nmi_line(0x102);  // stored as its low byte, 2
+  z80_execute(4);
+  EXPECT_EQ(z80_get_pc(), ORIGIN + 1);
+}
+
+TEST_F(Z80InterruptTest, ResetSetsTheRegistersAndKeepsTheLines) {
+  change([](z80_context& c) {
+    c.af_alt.w = c.hl_alt.w = c.de_alt.w = c.bc_alt.w = 0x1234;
+    c.i = c.r = 0x55;
+    c.im = 2;
+    c.ei_pending = 1;
+    c.spare = 7;
+  });
+  z80_set_irq_line(1);
+  z80_set_nmi_line(1);
+  z80_reset();
+  z80_context c = regs();
+  EXPECT_EQ(c.pc.w, 0);
+  for (Uint16 v : {c.sp.w, c.af.w, c.hl.w, c.de.w, c.bc.w, c.ix.w, c.iy.w}) EXPECT_EQ(v, 0xFFFF);
+  for (Uint16 v : {c.af_alt.w, c.hl_alt.w, c.de_alt.w, c.bc_alt.w}) EXPECT_EQ(v, 0);
+  EXPECT_EQ(c.i, 0);
+  EXPECT_EQ(c.r, 0);
+  EXPECT_EQ(c.im, 0);
+  EXPECT_EQ(c.iff1, 0);
+  EXPECT_EQ(c.iff2, 0);
+  EXPECT_EQ(c.irq_line, 1);
+  EXPECT_EQ(c.nmi_line, 1);
+  EXPECT_EQ(c.ei_pending, 1);
+  EXPECT_EQ(c.spare, 7);
+}
+
+TEST_F(Z80InterruptTest, ResetLeavesTheHaltSoTheFirstInterruptReturnsToTheResetAddress) {
+  set_mode(1);
+  load(ORIGIN, {0x76});
+  z80_execute(8);
+  ASSERT_EQ(regs().halted, 1);
+  z80_reset();
+  EXPECT_EQ(regs().halted, 0);
+  change([](z80_context& c) {
+    c.sp.w = STACK;
+    c.im = 1;
+    c.iff1 = 1;
+  });
+  z80_set_irq_line(1);
+  z80_execute(1);
+  EXPECT_EQ(stacked_word(), 0x0000);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// A test board for the Z80 core: 64 KiB of memory, a log of every data and port access (with the
+// PC the core showed at the time), port values to read and a hook on port writes.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <vector>
+
+#include "cpu/z80/z80.h"
+
+struct z80_access {
+  char kind;  // 'r', 'w' memory; 'i', 'o' port
+  Uint16 address;
+  Uint8 value;
+  Uint16 pc;
+  bool operator==(const z80_access&) const = default;
+};
+
+inline void PrintTo(const z80_access& a, std::ostream* os) {
+  char text[48];
+  snprintf(text, sizeof text, "%c %04X=%02X at PC %04X", a.kind, a.address, a.value, a.pc);
+  *os << text;
+}
+
+class Z80Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    z80_module_reset();
+    z80_set_memory(memory.data());
+    z80_set_bus({read, write, port_read, port_write, this});
+    z80_reset();
+  }
+  void TearDown() override { z80_module_reset(); }
+
+  void load(Uint16 address, std::initializer_list<Uint8> bytes) {
+    for (Uint8 b : bytes) memory[address++] = b;
+  }
+
+  static z80_context regs() {
+    z80_context c;
+    z80_get_context(reinterpret_cast<Uint8*>(&c));
+    return c;
+  }
+  static void put(const z80_context& c) { z80_set_context(reinterpret_cast<const Uint8*>(&c)); }
+  template <typename Change>
+  static void change(Change change) {
+    z80_context c = regs();
+    change(c);
+    put(c);
+  }
+
+  // Runs one call with the given budget starting at `pc`.
+  Uint32 run_at(Uint16 pc, Uint32 cycles) {
+    z80_set_pc(pc);
+    return z80_execute(cycles);
+  }
+
+  std::vector<Uint8> memory = std::vector<Uint8>(0x10000, 0);
+  std::vector<z80_access> accesses;
+  std::map<Uint16, Uint8> port_values;
+  std::function<void(Uint16, Uint8)> on_port_write;
+
+ private:
+  static Z80Test& self(void* board) { return *static_cast<Z80Test*>(board); }
+  static Uint16 pc() { return static_cast<Uint16>(z80_get_pc()); }
+  static Uint8 read(void* board, Uint16 address) {
+    Uint8 v = self(board).memory[address];
+    self(board).accesses.push_back({'r', address, v, pc()});
+    return v;
+  }
+  static void write(void* board, Uint16 address, Uint8 value) {
+    self(board).memory[address] = value;
+    self(board).accesses.push_back({'w', address, value, pc()});
+  }
+  static Uint8 port_read(void* board, Uint16 port) {
+    auto& t = self(board);
+    Uint8 v = t.port_values.count(port) ? t.port_values[port] : 0;
+    t.accesses.push_back({'i', port, v, pc()});
+    return v;
+  }
+  static void port_write(void* board, Uint16 port, Uint8 value) {
+    auto& t = self(board);
+    t.accesses.push_back({'o', port, value, pc()});
+    if (t.on_port_write) t.on_port_write(port, value);
+  }
+};
