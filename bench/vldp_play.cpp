@@ -49,7 +49,7 @@ int count_display() {
 }  // namespace
 
 int main() {
-  test_media::disc_spec spec;
+  test_media::disc_recipe spec;
   spec.game = "benchdisc";
   spec.width = 720;
   spec.height = 480;

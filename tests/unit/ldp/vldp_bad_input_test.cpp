@@ -30,7 +30,7 @@ void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
 class VldpBadInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    test_media::disc_spec spec;
+    test_media::disc_recipe spec;
     spec.game = "vldpbad";
     spec.width = 176;
     spec.height = 144;

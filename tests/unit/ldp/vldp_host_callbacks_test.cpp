@@ -82,7 +82,7 @@ TEST_F(HostCallbacks, ProgressReportsAndTheDrawWaitEnds) {
 // The whole road: the thread decodes, the callbacks fill the video output's buffers, and the front
 // buffer carries the requested frame.
 TEST_F(HostCallbacks, SearchedFrameReachesTheFrontBuffer) {
-  test_media::disc_spec spec;
+  test_media::disc_recipe spec;
   spec.game = "vldpfront";
   spec.width = 352;
   spec.height = 240;

@@ -216,7 +216,7 @@ TEST_F(VldpIndex, BesideFirstThenCacheThenBuiltIntoTheCache) {
 }
 
 TEST_F(VldpIndex, GeneratedDiscIndexHasAnIPictureEveryGroup) {
-  test_media::disc_spec spec;
+  test_media::disc_recipe spec;
   spec.game = "vldpindex";
   spec.width = 176;
   spec.height = 144;

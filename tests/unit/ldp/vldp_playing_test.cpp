@@ -23,7 +23,7 @@ std::vector<int> codes_of(const std::vector<std::pair<int, uint32_t>>& shown_at)
 class VldpPlaying : public ::testing::Test {
  protected:
   void SetUp() override {
-    test_media::disc_spec spec;
+    test_media::disc_recipe spec;
     spec.game = "vldpplaying";
     spec.width = 176;
     spec.height = 144;

@@ -121,7 +121,7 @@ TEST_F(VldpProtocol, OpenOfNullFileIsRefused) {
 }
 
 TEST_F(VldpProtocol, SearchStillWaitingForItsDelayAnswersBusy) {
-  test_media::disc_spec spec;
+  test_media::disc_recipe spec;
   spec.game = "vldpproto";
   spec.width = 176;
   spec.height = 144;
@@ -168,7 +168,7 @@ TEST_F(VldpProtocol, ALateAcknowledgementIsNotTakenForTheNextCommand) {
 }
 
 TEST_F(VldpProtocol, ShutdownDuringAnIndexBuildEndsItAndLeavesNoIndex) {
-  test_media::disc_spec spec;
+  test_media::disc_recipe spec;
   spec.game = "vldpproto";
   spec.width = 176;
   spec.height = 144;

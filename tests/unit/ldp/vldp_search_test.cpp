@@ -14,8 +14,8 @@
 namespace {
 using ldp_test::fake_host;
 
-test_media::disc_spec two_file_disc() {
-  test_media::disc_spec spec;
+test_media::disc_recipe two_file_disc() {
+  test_media::disc_recipe spec;
   spec.game = "vldpsearch";
   spec.width = 352;
   spec.height = 240;
