@@ -35,3 +35,11 @@ inline bool SDL_LoadWAV(const char* path, SDL_AudioSpec* spec, Uint8** audio_buf
 inline bool SDL_SetAppMetadata(const char* name, const char* /*version*/, const char* /*identifier*/) {
   return SDL_SetHint(SDL_HINT_APP_NAME, name) == SDL_TRUE;
 }
+using SDL_Gamepad = SDL_GameController;
+inline SDL_Gamepad* SDL_OpenGamepad(SDL_JoystickID id) { return SDL_GameControllerOpen(id); }
+inline void SDL_CloseGamepad(SDL_Gamepad* gamepad) { SDL_GameControllerClose(gamepad); }
+inline const char* SDL_GetGamepadName(SDL_Gamepad* gamepad) { return SDL_GameControllerName(gamepad); }
+inline bool SDL_IsGamepad(SDL_JoystickID id) { return SDL_IsGameController(id) == SDL_TRUE; }
+inline bool SDL_RumbleGamepad(SDL_Gamepad* gamepad, Uint16 low, Uint16 high, Uint32 ms) {
+  return SDL_GameControllerRumble(gamepad, low, high, ms) == 0;
+}

@@ -1,0 +1,544 @@
+// The work behind each command of the "vldp" thread: opening a file, the render loop that feeds
+// libmpeg2, presenting each picture when it falls due on the host's player clock, searching and
+// skipping through the frame index, and precaching.
+#include <inttypes.h>
+
+#include <cstring>
+#include <vector>
+
+#include "ldp/vldp_seek_stats.h"
+#include "ldp/libmpeg2.h"
+#include "ldp/vldp_source.h"
+#include "ldp/vldp_thread.h"
+#include "startup/log.h"
+#include "video/yuv_buffers.h"
+
+namespace vldp_thread {
+namespace {
+using vldp_mailbox::code_of;
+using vldp_mailbox::taken_command;
+
+constexpr uint32_t all_ones = 0xFFFFFFFFu;
+constexpr uint8_t sequence_end_code[4] = {0x00, 0x00, 0x01, 0xB7};
+
+std::atomic<uint32_t> framerate_override{0};
+
+struct picture {
+  uint8_t* y = nullptr;
+  uint8_t* u = nullptr;
+  uint8_t* v = nullptr;
+  uint32_t y_pitch = 0;
+  uint32_t chroma_pitch = 0;
+};
+
+void blank() {
+  if (current().host->render_blank_frame) current().host->render_blank_frame();
+}
+
+void set_status(int status) { current().info->status.store(status, std::memory_order_release); }
+
+uint32_t period_due(uint32_t count) {
+  // fpks is never 0: every rate the thread sets is at least 1000.
+  return static_cast<uint32_t>(uint64_t(count) * 1000000u / current().info->fpks.load());
+}
+
+void set_framerate(uint8_t code) {
+  struct rate {
+    uint32_t fpks, late_ms;
+  };
+  static constexpr rate rates[16] = {{1000, 2000},  {23976, 83}, {24000, 83}, {25000, 80},
+                                     {29970, 66},   {30000, 66}, {50000, 40}, {59940, 33},
+                                     {60000, 33},   {1000, 2000}, {1000, 2000}, {1000, 2000},
+                                     {1000, 2000},  {1000, 2000}, {1000, 2000}, {1000, 2000}};
+  const rate& r = rates[code & 0x0F];
+  if (r.fpks == 1000) LOGE("ERROR : Invalid frame rate code!");
+  current().info->fpks = r.fpks;
+  current().info->late_ms = r.late_ms;
+}
+
+void cache_sequence_header() {
+  state& s = current();
+  s.header_length = 0;
+  uint32_t got = 0;
+  if (vldp_source::seek(0)) got = vldp_source::read(s.header_cache, header_cache_size);
+  uint32_t shift = 0;
+  for (uint32_t i = 0; i < got; ++i) {
+    shift = (shift << 8) | s.header_cache[i];
+    if (shift == 0x000001B8u) {
+      s.header_length = i - 3;
+      return;
+    }
+  }
+  LOGE("VLDP : Could not find first frame in 0x%x bytes.  Modify source code to increase buffer!",
+       header_cache_size);
+  s.header_length = got < 197 ? got : 197;
+}
+
+bool abort_pending() {
+  state& s = current();
+  if (vldp_mailbox::quit_requested()) {
+    s.abort = true;
+    return true;
+  }
+  return s.abort;
+}
+
+void take_speedchange(const taken_command& cmd) {
+  ack(cmd);
+  current().speed_skip = cmd.args.skip;
+  current().speed_hold = cmd.args.hold;
+}
+
+// Between pictures while playing.
+void play_handler() {
+  state& s = current();
+  if (vldp_mailbox::quit_requested()) s.abort = true;
+  if (!vldp_mailbox::pending()) return;
+  const taken_command cmd = vldp_mailbox::take();
+  switch (code_of(cmd.byte)) {
+    case VLDP_CMD_OPEN:
+    case VLDP_CMD_SEARCH:
+    case VLDP_CMD_QUIT:
+    case VLDP_CMD_SKIP: s.abort = true; break;
+    case VLDP_CMD_PAUSE:
+      ack(cmd);
+      s.paused = true;
+      break;
+    case VLDP_CMD_STEPFORWARD:
+      ack(cmd);
+      s.step_pending = true;
+      s.paused = true;
+      break;
+    case VLDP_CMD_SPEEDCHANGE: take_speedchange(cmd); break;
+    case VLDP_CMD_LOCK: lock_handler(cmd); break;
+    default:
+      ack(cmd);
+      LOGW("WARNING : play handler received command which it is ignoring");
+  }
+}
+
+void paused_handler() {
+  state& s = current();
+  if (s.info->status.load() != VLDP_STAT_PAUSED) {
+    set_status(VLDP_STAT_PAUSED);
+    s.presented = 1;
+    s.time_base = timer_now();
+  }
+  if (vldp_mailbox::quit_requested()) s.abort = true;
+  if (!vldp_mailbox::pending()) return;
+  const taken_command cmd = vldp_mailbox::take();
+  switch (code_of(cmd.byte)) {
+    case VLDP_CMD_STEPFORWARD:
+      ack(cmd);
+      s.step_pending = true;
+      break;
+    case VLDP_CMD_PLAY:
+      ack(cmd);
+      s.presented = 1;
+      set_status(VLDP_STAT_PLAYING);
+      s.time_base = cmd.args.timer;
+      s.paused = false;
+      s.hide = s.hide_counted = 0;
+      break;
+    case VLDP_CMD_OPEN:
+    case VLDP_CMD_SEARCH:
+    case VLDP_CMD_QUIT: s.abort = true; break;
+    case VLDP_CMD_LOCK: lock_handler(cmd); break;
+    default:
+      ack(cmd);
+      LOGW("WARNING : pause handler received command %x that it is ignoring", cmd.byte);
+  }
+}
+
+// Signed distance on the player clock.
+int64_t since_base() { return static_cast<int32_t>(timer_now() - current().time_base); }
+
+// Shows one picture at its due time and keeps showing it while paused or held.
+void present_frame(const picture& pic) {
+  state& s = current();
+  uint32_t hold = 0;
+  bool aborted = false;
+  for (;;) {
+    const int64_t due = int64_t(s.extra_delay) + period_due(s.presented);
+    s.extra_delay = 0;
+    int64_t elapsed = since_base();
+    bool shown_step = true;
+    if (elapsed < due + s.info->late_ms.load()) {
+      const int accepted = s.host->prepare_frame ? s.host->prepare_frame(pic.y, pic.u, pic.v, int(pic.y_pitch),
+                                                                          int(pic.chroma_pitch), int(pic.chroma_pitch))
+                                                 : 0;
+      if (!accepted) {
+        shown_step = false;
+      } else {
+        vldp_seek_stats::picture_prepared();
+        elapsed = since_base();
+        while (elapsed < due) {
+          vldp_next_due.store(s.time_base + uint32_t(due), std::memory_order_release);
+          vldp_wait_timer.store(timer_now(), std::memory_order_release);
+          nap(1);
+          if (vldp_mailbox::quit_requested()) s.abort = true;
+          if (s.abort) {
+            aborted = true;
+            break;
+          }
+          if (vldp_mailbox::pending()) {
+            const taken_command cmd = vldp_mailbox::take();
+            const uint8_t code = code_of(cmd.byte);
+            if (code == VLDP_CMD_PAUSE || code == VLDP_CMD_STEPFORWARD) {
+              ack(cmd);
+              s.paused = true;
+              if (code == VLDP_CMD_STEPFORWARD) s.step_pending = true;
+            } else if (code == VLDP_CMD_SPEEDCHANGE) {
+              take_speedchange(cmd);
+            } else {
+              aborted = true;
+              break;
+            }
+          }
+          elapsed = since_base();
+        }
+        vldp_wait_timer.store(all_ones, std::memory_order_release);
+        if (!aborted) {
+          vldp_shown_picture.store(s.picture_counter, std::memory_order_release);
+          if (s.host->display_frame) s.host->display_frame();
+          vldp_seek_stats::picture_shown(timer_now());
+        }
+      }
+    }
+    (void)shown_step;
+    if (!aborted) {
+      ++s.presented;
+      vldp_next_due.store(s.time_base + period_due(s.presented), std::memory_order_release);
+    }
+
+    if (s.paused) {
+      paused_handler();
+      if (!s.paused && hold == 0) break;
+      if (s.abort || s.step_pending) break;
+      continue;
+    }
+    play_handler();
+    if (s.paused) {
+      if (s.abort || s.step_pending) break;
+      continue;
+    }
+    if (hold > 0) {
+      --hold;
+      if (hold == 0 || s.abort || s.step_pending) break;
+      continue;
+    }
+    if (s.pending_frame != 0) {
+      s.info->current_frame = s.pending_frame;
+      s.pending_frame = 0;
+      break;
+    }
+    if (aborted) break;
+    s.info->current_frame.fetch_add(1);
+    hold = s.speed_hold;
+    if (s.speed_skip != 0) s.hide = s.hide_counted = s.speed_skip;
+    if (hold == 0 || s.abort || s.step_pending) break;
+  }
+  s.step_pending = false;
+}
+
+void decoder_picture(const mpeg2_info_t* info) {
+  state& s = current();
+  ++s.picture_counter;
+  if (s.hide == 0 && !s.abort) {
+    picture pic;
+    pic.y = info->display_fbuf->buf[0];
+    pic.u = info->display_fbuf->buf[1];
+    pic.v = info->display_fbuf->buf[2];
+    pic.y_pitch = info->sequence->width;
+    pic.chroma_pitch = info->sequence->chroma_width;
+    present_frame(pic);
+  } else if (s.hide > 0) {
+    --s.hide;
+    if (s.hide_counted > 0) {
+      --s.hide_counted;
+      s.info->current_frame.fetch_add(1);
+    }
+  }
+}
+
+void decode_buffer(const uint8_t* start, const uint8_t* end) {
+  state& s = current();
+  for (const uint8_t* p = end - (end - start < 4 ? end - start : 4); p < end; ++p) s.tail = (s.tail << 8) | *p;
+  mpeg2_buffer(s.decoder, const_cast<uint8_t*>(start), const_cast<uint8_t*>(end));
+  const mpeg2_info_t* info = mpeg2_info(s.decoder);
+  for (;;) {
+    const mpeg2_state_t st = mpeg2_parse(s.decoder);
+    if (st == STATE_BUFFER) return;
+    if ((st == STATE_SLICE || st == STATE_END || st == STATE_INVALID_END) && info->display_fbuf) {
+      decoder_picture(info);
+      if (s.in_decode && abort_pending()) return;
+    }
+  }
+}
+
+// Applied after each piece and at the end of the data; true when the loop must end.
+bool apply_abort_rule() {
+  if (vldp_mailbox::quit_requested()) {
+    set_status(VLDP_STAT_BUSY);
+    return true;
+  }
+  if (!vldp_mailbox::pending()) return false;
+  const uint8_t code = code_of(vldp_mailbox::pending_byte());
+  if (code == VLDP_CMD_OPEN || code == VLDP_CMD_SEARCH || code == VLDP_CMD_QUIT) {
+    set_status(VLDP_STAT_BUSY);
+    return true;
+  }
+  return code == VLDP_CMD_SKIP;
+}
+
+void rewind_source() {
+  if (vldp_source::is_precached()) {
+    if (vldp_source::size() != 0) vldp_source::seek(0);
+  } else {
+    vldp_source::seek(0);
+  }
+}
+
+void render() {
+  state& s = current();
+  s.abort = false;
+  vldp_next_due.store(0, std::memory_order_release);
+  if (!vldp_source::is_open()) {
+    LOGE("VLDP RENDER ERROR : we tried to render an mpeg but none was open!");
+    set_status(VLDP_STAT_ERROR);
+    return;
+  }
+  static std::vector<uint8_t> buffer(read_buffer_size);
+  for (;;) {
+    const uint32_t got = vldp_source::read(buffer.data(), read_buffer_size);
+    if (vldp_source::failed()) {
+      set_status(VLDP_STAT_ERROR);
+      rewind_source();
+      return;
+    }
+    if (got == 0) break;
+    s.in_decode = true;
+    decode_buffer(buffer.data(), buffer.data() + got);
+    s.in_decode = false;
+    if (abort_pending() || apply_abort_rule()) {
+      if (vldp_mailbox::quit_requested()) set_status(VLDP_STAT_BUSY);
+      return;
+    }
+    if (got < read_buffer_size) break;
+  }
+  // A stream that stops without its end code leaves libmpeg2 holding its last picture back;
+  // the end code makes it hand that picture out.
+  if (s.tail != 0x000001B7u) {
+    s.in_decode = true;
+    decode_buffer(sequence_end_code, sequence_end_code + sizeof sequence_end_code);
+    s.in_decode = false;
+    if (s.abort) {
+      apply_abort_rule();
+      return;
+    }
+  }
+  set_status(VLDP_STAT_STOPPED);
+  mpeg2_reset(s.decoder, 1);
+  s.picture_counter = -1;
+  rewind_source();
+  s.info->current_frame = 0;
+  apply_abort_rule();
+}
+
+void report_progress(double value) {
+  if (current().host->report_parse_progress) current().host->report_parse_progress(value);
+}
+
+bool scan_abort() { return vldp_mailbox::quit_requested(); }
+
+void open_failed(const char* message) {
+  vldp_source::close();
+  LOGE("%s", message);
+  set_status(VLDP_STAT_ERROR);
+}
+}  // namespace
+
+void open_handler(const taken_command& cmd) {
+  state& s = current();
+  std::string name(cmd.args.file, strnlen(cmd.args.file, vldp_mailbox::name_size - 1));
+  set_status(VLDP_STAT_BUSY);
+  ack(cmd);
+  mpeg2_reset(s.decoder, 1);
+  s.picture_counter = -1;
+  s.tail = 0;
+  vldp_presented_picture.store(-1);
+  vldp_shown_picture.store(-1);
+  if (vldp_source::is_open()) {
+    vldp_source::close();
+    blank();
+    blank();
+  }
+  s.index = {};
+  uint8_t header[8] = {};
+  uint32_t got = 0;
+  if (cmd.args.precached) {
+    if (!vldp_source::select_precached(cmd.args.precache_index)) return open_failed("VLDP ERROR : Could not open file!");
+  } else if (!vldp_source::open(name.c_str())) {
+    return open_failed("VLDP ERROR : Could not open file!");
+  }
+  got = vldp_source::read(header, sizeof header);
+  if (got < sizeof header || header[0] != 0 || header[1] != 0 || header[2] != 1 || header[3] != 0xB3)
+    return open_failed("VLDP ERROR : Did not find expected header.  Is this mpeg stream demultiplexed??");
+
+  const uint32_t width = (uint32_t(header[4]) << 4) | (header[5] >> 4);
+  const uint32_t height = (uint32_t(header[5] & 0x0F) << 8) | header[6];
+  if (width == 0 || height == 0) return open_failed("VLDP ERROR : the sequence header gives no picture size");
+  s.info->width = width;
+  s.info->height = height;
+  s.info->uses_fields = 0;
+  const uint32_t override_fpks = framerate_override.load();
+  if (override_fpks == 0) {
+    set_framerate(header[7] & 0x0F);
+  } else {
+    s.info->fpks = override_fpks;
+    s.info->late_ms = 2000000 / override_fpks;
+  }
+  int aspect;
+  switch (header[7] >> 4) {
+    case 2:
+      video::set_display_size(int(height * 4 / 3), int(height));
+      aspect = 133;
+      break;
+    case 3:
+      video::set_display_size(int(height * 16 / 9), int(height));
+      aspect = 178;
+      break;
+    default: aspect = static_cast<int>(double(width) / double(height) * 100);
+  }
+  video::set_aspect_ratio(aspect);
+  video::set_yuv_height(int(height));
+  video::set_yuv_width(int(width));
+
+  vldp_index::scan_source scan;
+  scan.read = vldp_source::read;
+  scan.read_failed = vldp_source::failed;
+  scan.progress = report_progress;
+  scan.abort = scan_abort;
+  if (!vldp_source::seek(0) || !vldp_index::obtain(name, vldp_source::size(), scan, s.index))
+    return open_failed("VLDP PARSE ERROR : Is the video stream damaged?");
+  s.info->uses_fields = s.index.uses_fields ? 1 : 0;
+
+  if (s.host->report_mpeg_dimensions) s.host->report_mpeg_dimensions(int(width), int(height));
+  cache_sequence_header();
+  vldp_source::seek(0);
+  set_status(VLDP_STAT_STOPPED);
+}
+
+void search_handler(const taken_command& cmd, bool is_skip) {
+  state& s = current();
+  const uint32_t target = cmd.args.frame;
+  ack(cmd);
+  if (!is_skip) {
+    set_status(VLDP_STAT_BUSY);
+  } else {
+    const uint64_t passed = uint64_t(s.info->fpks.load()) * uint32_t(timer_now() - s.time_base) / 1000000u;
+    s.presented = static_cast<uint32_t>(passed + 1);
+  }
+  vldp_seek_stats::search_started(timer_now());
+  if (!vldp_source::is_open()) {
+    LOGE("VLDP RENDER ERROR : we tried to render an mpeg but none was open!");
+    set_status(VLDP_STAT_ERROR);
+    return;
+  }
+  mpeg2_reset(s.decoder, 0);
+  s.tail = 0;
+  decode_buffer(s.header_cache, s.header_cache + s.header_length);
+  if (!is_skip) {
+    s.extra_delay = cmd.args.min_delay_ms;
+    s.paused = true;
+    s.presented = 0;
+    s.time_base = timer_now();
+    if (s.host->blank_during_searches) blank();
+  } else {
+    s.paused = false;
+    if (s.host->blank_during_skips) blank();
+  }
+
+  const uint64_t position = s.info->uses_fields ? uint64_t(target) * 2 : target;
+  if (position >= s.index.entries.size()) {
+    LOGE("SEARCH ERROR : frame %u was requested, but it is out of bounds", target);
+    set_status(VLDP_STAT_ERROR);
+    return;
+  }
+  uint64_t entry = position;
+  uint32_t steps = 0;
+  auto walk_to_i_picture = [&] {
+    while (s.index.entries[entry] == vldp_index::not_i_picture && entry > 0) {
+      --entry;
+      ++steps;
+    }
+  };
+  walk_to_i_picture();
+  // B pictures that follow an I picture in stream order may lean on the group before it: start at
+  // the I picture before so that they decode whole.
+  if (steps <= 2 && entry > 0) {
+    --entry;
+    ++steps;
+    walk_to_i_picture();
+  }
+  s.hide = steps;
+  s.hide_counted = 0;
+  if (s.index.entries[entry] != vldp_index::not_i_picture) {
+    if (!vldp_source::is_precached() || s.index.entries[entry] < vldp_source::size())
+      vldp_source::seek(s.index.entries[entry]);
+  }
+  s.picture_counter = s.info->uses_fields ? -1 : static_cast<int>(entry) - 1;
+  if (!is_skip) {
+    s.info->current_frame = target;
+    s.pending_frame = 0;
+  } else {
+    s.pending_frame = target;
+  }
+  render();
+}
+
+void take_play(const taken_command& cmd) {
+  state& s = current();
+  ack(cmd);
+  s.time_base = cmd.args.timer;
+  s.presented = 1;
+  s.paused = false;
+  s.hide = s.hide_counted = 0;
+  set_status(VLDP_STAT_PLAYING);
+  render();
+}
+
+void precache_handler(const taken_command& cmd) {
+  std::string name(cmd.args.file, strnlen(cmd.args.file, vldp_mailbox::name_size - 1));
+  set_status(VLDP_STAT_BUSY);
+  ack(cmd);
+  const int slot = vldp_source::precache_file(name.c_str(), report_progress);
+  if (slot < 0) {
+    set_status(VLDP_STAT_ERROR);
+    return;
+  }
+  current().info->last_precached_index = uint32_t(slot);
+  set_status(VLDP_STAT_STOPPED);
+}
+
+void close_all() {
+  vldp_source::close();
+  set_status(VLDP_STAT_ERROR);
+  if (current().decoder) mpeg2_close(current().decoder);
+  current().decoder = nullptr;
+  vldp_source::free_precached();
+}
+
+}  // namespace vldp_thread
+
+bool vldp_set_framerate_override(int fps) {
+  switch (fps) {
+    case 10:
+    case 12:
+    case 15:
+    case 16:
+    case 20:
+    case 35: vldp_thread::framerate_override.store(uint32_t(fps) * 1000); return true;
+    default: vldp_thread::framerate_override.store(0); return false;
+  }
+}

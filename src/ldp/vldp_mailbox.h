@@ -1,0 +1,54 @@
+// The command mailbox between the host and the "vldp" thread. The host stores a command's
+// arguments and then its byte under one lock and publishes the byte with release ordering; the
+// thread sees the byte with acquire ordering and takes byte and arguments together under the same
+// lock, so a command's arguments are always the ones written with it. The acknowledge counter is
+// written only by the thread.
+#pragma once
+#include <cstdint>
+
+namespace vldp_mailbox {
+
+constexpr uint32_t name_size = 320;
+
+struct command_args {
+  char file[name_size] = {};
+  uint32_t precached = 0;
+  uint32_t precache_index = 0;
+  uint32_t frame = 0;
+  uint32_t min_delay_ms = 0;
+  uint32_t timer = 0;
+  uint32_t skip = 0;
+  uint32_t hold = 0;
+};
+
+struct taken_command {
+  uint8_t byte = 0;
+  command_args args;
+};
+
+inline uint8_t code_of(uint8_t byte) { return byte & 0xF0; }
+
+// Host side. `fill` edits the arguments under the lock; the new byte is code | ((old + 1) & 0x0F).
+void post(uint8_t code, void (*fill)(command_args& args, const void* data), const void* data);
+uint32_t ack_count();
+uint8_t command_byte();
+
+// Thread side.
+bool pending();             // the mailbox byte differs from the last accepted one
+uint8_t pending_byte();     // the mailbox byte as it is now
+taken_command take();       // byte and arguments, consistent with each other
+void acknowledge(uint8_t byte);
+uint8_t last_seen();
+// Sleeps up to ms, waking early when a new command is posted or shut-down is requested.
+void wait(uint32_t ms);
+
+// Shut-down request: set by the host before it posts QUIT, so every waiting loop of the thread
+// (render, pacing, lock, index build) gives up promptly even if QUIT itself is not accepted.
+void request_quit();
+bool quit_requested();
+
+// Back to load-time values (no thread may run). The byte, last_seen and the counter are kept
+// across a shut-down and a new start, so a new thread never sees a stale command.
+void reset_quit_request();
+
+}  // namespace vldp_mailbox

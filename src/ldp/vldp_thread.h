@@ -1,0 +1,65 @@
+// What the "vldp" thread's handlers share. Everything here is owned by the thread except the
+// records it was given (host info, player info) and the atomics named as such.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "ldp/vldp.h"
+#include "ldp/vldp_index.h"
+#include "ldp/vldp_mailbox.h"
+
+struct mpeg2dec_s;
+
+namespace vldp_thread {
+
+constexpr uint32_t read_buffer_size = 262144;
+constexpr uint32_t header_cache_size = 200;
+
+struct state {
+  vldp_host_info* host = nullptr;
+  vldp_player_info* info = nullptr;
+  mpeg2dec_s* decoder = nullptr;
+
+  vldp_index::frame_index index;
+  uint8_t header_cache[header_cache_size] = {};
+  uint32_t header_length = 0;
+
+  // Pacing.
+  uint32_t time_base = 0;
+  uint32_t presented = 0;  // pictures presented since the time base
+  uint32_t extra_delay = 0;
+  bool paused = false;
+  bool abort = false;
+  bool step_pending = false;
+  uint32_t hide = 0;        // pictures still to pass over without presenting
+  uint32_t hide_counted = 0;  // how many of those still advance current_frame
+  uint32_t speed_skip = 0;
+  uint32_t speed_hold = 0;
+  uint32_t pending_frame = 0;
+  bool in_decode = false;
+  int picture_counter = -1;
+  // Last four bytes fed to the decoder, to know whether the stream ended with its end code.
+  uint32_t tail = 0;
+  // The last refused command byte, so a refusal is logged once rather than on every pass.
+  int refused_byte = -1;
+};
+
+state& current();
+
+// Handlers (vldp_decode.cpp).
+void open_handler(const vldp_mailbox::taken_command& cmd);
+void search_handler(const vldp_mailbox::taken_command& cmd, bool is_skip);
+void precache_handler(const vldp_mailbox::taken_command& cmd);
+void take_play(const vldp_mailbox::taken_command& cmd);
+void close_all();
+
+// Protocol helpers (vldp_protocol.cpp).
+void ack(const vldp_mailbox::taken_command& cmd);
+// Takes the LOCK and stays locked until UNLOCK, or until shut-down is requested.
+void lock_handler(const vldp_mailbox::taken_command& cmd);
+void refuse(uint8_t byte, const char* warning_format);
+// Sleeps on the mailbox for up to ms.
+void nap(uint32_t ms);
+uint32_t timer_now();
+
+}  // namespace vldp_thread

@@ -1,0 +1,401 @@
+#include "machine/cpu.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "machine/cpu_cores.h"
+#include "machine/game.h"
+#include "machine/input.h"
+#include "machine/machine_clock.h"
+#include "machine/player_link.h"
+#include "sound/sound.h"
+#include "startup/log.h"
+#include "startup/quit_flag.h"
+
+namespace {
+
+constexpr int type_count = 7;
+// A backlog of more than this many engine milliseconds is dropped rather than run at once.
+constexpr Uint32 max_backlog_ms = 33;
+constexpr Uint32 input_poll_interval_ms = 16;
+
+struct scheduler_state {
+  std::vector<std::unique_ptr<cpu_record>> records;  // owns the list, in the order added
+  cpu_record* list = nullptr;
+  Uint8 next_id = 0;
+  bool type_initialised[type_count] = {};
+  Uint32 interleave = 1;
+  Uint32 ms = 0;
+  Uint32 time_base = 0;
+  Uint8 active_id = 0;
+  bool paused = false;
+  std::vector<Sint32> pause_stack;
+  Uint32 last_input_poll = 0;
+};
+scheduler_state s;
+
+Uint32 period_to_us(double period_ms) { return Uint32(period_ms * 1000.0 + 0.5); }
+
+void recalc_one(cpu_record& c) {
+  c.cycles_per_slice = (c.hz / s.interleave) / 1000;
+  c.nmi_period_us = period_to_us(c.nmi_period);
+  for (unsigned line = 0; line < CPU_IRQ_LINES; ++line) c.irq_period_us[line] = period_to_us(c.irq_period[line]);
+}
+
+void install_core(cpu_record& c, const cpu_core_ops& core) {
+  c.get_pc = nullptr;
+  c.elapsed_cycles = cpu_generic_elapsed_cycles;
+  c.info = cpu_generic_info;
+  c.dasm = cpu_generic_dasm;
+  c.init = core.init;
+  c.shutdown = core.shutdown;
+  c.set_memory = core.set_memory;
+  c.execute = core.execute;
+  c.get_context = core.get_context;
+  c.set_context = core.set_context;
+  c.get_pc = core.get_pc;
+  c.set_pc = core.set_pc;
+  if (core.elapsed_cycles) c.elapsed_cycles = core.elapsed_cycles;
+  c.reset = core.reset;
+  if (core.info) c.info = core.info;
+  if (core.dasm) c.dasm = core.dasm;
+  c.context_size = core.context_size;
+}
+
+void report_context_too_large(Uint32 size) {
+  fprintf(stderr, "FATAL ERROR : Increase MAX_CONTEXT_SIZE to at least %u and recompile\n", size);
+  quit_flag_set();
+}
+
+// Saves the core's registers into the record. The size the core writes is known beforehand, so a
+// context that would not fit is refused before a byte is written, and the record stops copying.
+void save_context_checked(cpu_record& c) {
+  if (c.context_size > MAX_CONTEXT_SIZE) {
+    report_context_too_large(c.context_size);
+    c.must_copy_context = 0;
+    return;
+  }
+  Uint32 size = c.get_context(c.context);
+  if (size > MAX_CONTEXT_SIZE) {
+    report_context_too_large(size);
+    c.must_copy_context = 0;
+  }
+}
+
+// One timer: at most one expiry per call, counted from the start of cpu_execute.
+inline void run_timer(Uint32 period_us, Uint32& next_ms, Uint32& count, Uint32& pending, Uint32 m) {
+  if (period_us != 0 && next_ms < m) {
+    ++pending;
+    ++count;
+    next_ms = Uint32(Uint64(period_us) * (count + 1) / 1000);
+  }
+}
+
+// At most one interrupt per CPU per slice: the NMI first, then the lowest pending IRQ line.
+inline void deliver_interrupts(cpu_record& c, Uint32 m) {
+  bool delivered = false;
+  run_timer(c.nmi_period_us, c.next_nmi_ms, c.nmi_count, c.pending_nmi, m);
+  if (c.pending_nmi > 0) {
+    if (active_game) active_game->do_nmi();
+    --c.pending_nmi;
+    delivered = true;
+  }
+  for (unsigned line = 0; line < CPU_IRQ_LINES; ++line) {
+    run_timer(c.irq_period_us[line], c.next_irq_ms[line], c.irq_count[line], c.pending_irq[line], m);
+    if (c.pending_irq[line] > 0 && !delivered) {
+      if (active_game) active_game->do_irq(line);
+      --c.pending_irq[line];
+      return;  // the remaining lines wait for the next slice
+    }
+  }
+}
+
+// Runs `n` cycles on a CPU with an armed event, stopping at the event's cycle to call it.
+inline void run_with_event(cpu_record& c, Uint32 n) {
+  for (;;) {
+    Uint32 remaining = c.event_countdown > c.event_elapsed ? c.event_countdown - c.event_elapsed : 0;
+    if (remaining >= n) break;
+    n -= remaining;
+    Uint32 ran = c.execute(remaining);
+    c.event_countdown = 0;
+    c.total_cycles += ran;
+    c.event_callback(c.event_data);
+    if (c.event_countdown == 0) break;
+  }
+  Uint32 ran = c.execute(n);
+  c.event_elapsed += ran;
+  c.total_cycles += ran;
+}
+
+void run_slices(Uint32 m) {
+  for (Uint32 slice = 1; slice <= s.interleave; ++slice) {
+    for (cpu_record* c = s.list; c; c = c->next) {
+      if (c->must_copy_context) {
+        c->set_context(c->context);
+        c->set_memory(c->mem);
+      }
+      s.active_id = c->id;
+      // The millisecond's base is exact; the slices add the truncated per-slice count on top, so
+      // cycles lost to truncation are run in the first slice of the next millisecond.
+      Uint64 target = Uint64(m - 1) * c->hz / 1000 + Uint64(slice) * c->cycles_per_slice;
+      if (c->total_cycles < target) {
+        Uint32 n = Uint32(target - c->total_cycles);
+        if (c->event_countdown == 0)
+          c->total_cycles += c->execute(n);
+        else
+          run_with_event(*c, n);
+      }
+      deliver_interrupts(*c, m);
+      if (c->must_copy_context) c->get_context(c->context);
+    }
+  }
+}
+
+void poll_input_when_due() {
+  if (machine_clock::elapsed_since(s.last_input_poll) > input_poll_interval_ms) {
+    s.last_input_poll = Uint32(machine_clock::now_ms());
+    check_input();
+  }
+}
+
+void pace(Uint32 m) {
+  Uint32 e = machine_clock::elapsed_since(s.time_base);
+  if (e > m + max_backlog_ms) {
+    s.time_base += e - m;
+  } else if (e <= m) {
+    while (machine_clock::elapsed_since(s.time_base) < m) machine_clock::delay(1);
+  }
+}
+
+void hold_while_paused() {
+  while (s.paused && !quit_flag_get()) {
+    machine_clock::delay(1);
+    if (!s.paused || quit_flag_get()) break;
+    poll_input_when_due();
+  }
+}
+
+void free_records() {
+  s.records.clear();
+  s.list = nullptr;
+  s.next_id = 0;
+}
+
+}  // namespace
+
+void add_cpu(const cpu_record* record) {
+  const cpu_core_ops* core = cpu_core_for(record->type);
+  if (!core) {
+    if (cpu_type_names_core(record->type)) LOGE("cpu type %d has no core in this build", int(record->type));
+    printline("FATAL ERROR : unknown cpu added");
+    quit_flag_set();
+    return;
+  }
+  auto owned = std::make_unique<cpu_record>(*record);
+  cpu_record& c = *owned;
+  c.next = nullptr;
+  c.id = s.next_id++;
+  install_core(c, *core);
+  if (c.must_copy_context && !(c.get_context && c.set_context)) {
+    LOGW("cpu %u: its core keeps no register context, so it cannot share the core; copying is off", c.id);
+    c.must_copy_context = 0;
+  }
+  recalc_one(c);
+  if (core->on_add) core->on_add();
+  if (!s.records.empty()) s.records.back()->next = &c;
+  else s.list = &c;
+  s.records.push_back(std::move(owned));
+}
+
+void cpu_recalc_timing() {
+  for (cpu_record* c = s.list; c; c = c->next) recalc_one(*c);
+}
+
+void cpu_init() {
+  for (cpu_record* c = s.list; c; c = c->next) {
+    s.active_id = c->id;
+    cpu_recalc_timing();
+    c->pending_nmi = 0;
+    for (unsigned line = 0; line < CPU_IRQ_LINES; ++line) c->pending_irq[line] = 0;
+    c->total_cycles = 0;
+    c->event_elapsed = 0;
+    c->event_countdown = 0;
+    c->event_callback = nullptr;
+    int t = int(c->type);
+    if (!s.type_initialised[t]) {
+      c->init();
+      s.type_initialised[t] = true;
+    }
+    c->set_memory(c->mem);
+    if (c->set_pc) c->set_pc(c->initial_pc);
+    if (c->must_copy_context) save_context_checked(*c);
+  }
+  cpu_reset();
+  player_link::reset_interpreters();
+}
+
+void cpu_reset() {
+  for (cpu_record* c = s.list; c; c = c->next) {
+    if (c->must_copy_context) {
+      c->set_context(c->context);
+      c->set_memory(c->mem);
+    }
+    c->reset();
+    if (c->set_pc) c->set_pc(c->initial_pc);
+    if (c->must_copy_context) c->get_context(c->context);
+  }
+}
+
+void cpu_execute() {
+  s.ms = 0;
+  s.time_base = Uint32(machine_clock::now_ms());
+  for (cpu_record* c = s.list; c; c = c->next) {
+    c->nmi_count = 0;
+    c->total_cycles = 0;
+    c->next_nmi_ms = c->nmi_period_us / 1000;
+    for (unsigned line = 0; line < CPU_IRQ_LINES; ++line) {
+      c->irq_count[line] = 0;
+      c->next_irq_ms[line] = c->irq_period_us[line] / 1000;
+    }
+  }
+  s.last_input_poll = 0;
+  while (!quit_flag_get()) {
+    Uint32 m = ++s.ms;
+    run_slices(m);
+    player_link::tick_1ms();
+    sound::step_chips_1ms();
+    pace(m);
+    poll_input_when_due();
+    hold_while_paused();
+  }
+}
+
+void cpu_shutdown() {
+  for (cpu_record* c = s.list; c; c = c->next) {
+    s.active_id = c->id;
+    int t = int(c->type);
+    if (c->shutdown && s.type_initialised[t]) {
+      c->shutdown();
+      s.type_initialised[t] = false;
+    }
+  }
+  free_records();
+}
+
+void cpu_change_irq(Uint8 id, unsigned line, double period_ms) {
+  cpu_record* c = cpu_find(id);
+  if (!c || line >= CPU_IRQ_LINES) {
+    LOGW("no IRQ line %u on cpu %u; period unchanged", line, id);
+    return;
+  }
+  c->irq_period[line] = period_ms;
+  cpu_recalc_timing();
+}
+
+void cpu_change_nmi(Uint8 id, double period_ms) {
+  cpu_record* c = cpu_find(id);
+  if (!c) {
+    fprintf(stderr, "ERROR : Attempted to change nmi period for cpu %d which does not exist\n", id);
+    return;
+  }
+  c->nmi_period = period_ms;
+  cpu_recalc_timing();
+}
+
+void cpu_change_interleave(Uint32 slices) {
+  if (slices == 0) {
+    printline("change_interlave got 0, which is illegal.. fix this!");
+    quit_flag_set();
+    return;
+  }
+  s.interleave = slices;
+  cpu_recalc_timing();
+}
+
+void cpu_generate_irq(Uint8 id, unsigned line) {
+  cpu_record* c = cpu_find(id);
+  if (!c || line >= CPU_IRQ_LINES) {
+    LOGW("no IRQ line %u on cpu %u; nothing raised", line, id);
+    return;
+  }
+  ++c->pending_irq[line];
+}
+
+void cpu_generate_nmi(Uint8 id) {
+  cpu_record* c = cpu_find(id);
+  if (!c) {
+    LOGW("no cpu %u; no NMI raised", id);
+    return;
+  }
+  ++c->pending_nmi;
+}
+
+void set_event(Uint8 id, Uint32 cycles, void (*callback)(void* data), void* data) {
+  cpu_record* c = cpu_find(id);
+  if (!c) {
+    printline("set_event() : can't find CPU, fix this!");
+    quit_flag_set();
+    return;
+  }
+  if (cycles == 0) return;
+  c->event_countdown = cycles;
+  c->event_elapsed = 0;
+  c->event_callback = callback;
+  c->event_data = data;
+}
+
+void pause_timer() {
+  s.pause_stack.push_back(Sint32(machine_clock::now_ms()));
+  s.paused = true;
+}
+
+void unpause_timer() {
+  if (s.pause_stack.empty()) {
+    printline("unpause_timer() error : cpu wasn't paused!");
+    return;
+  }
+  s.time_base += Uint32(machine_clock::now_ms()) - Uint32(s.pause_stack.back());
+  s.pause_stack.pop_back();
+  if (s.pause_stack.empty()) s.paused = false;
+}
+
+Uint32 cpu_get_hz(Uint8 id) {
+  cpu_record* c = cpu_find(id);
+  return c ? c->hz : 0;
+}
+
+Uint64 cpu_get_total_cycles(Uint8 id) {
+  cpu_record* c = cpu_find(id);
+  return c ? c->total_cycles + c->elapsed_cycles() : 0;
+}
+
+Uint8 cpu_get_active_id() { return s.active_id; }
+
+cpu_record* cpu_find(Uint8 id) {
+  for (cpu_record* c = s.list; c; c = c->next)
+    if (c->id == id) return c;
+  return nullptr;
+}
+
+Uint8* cpu_get_mem(Uint8 id) {
+  cpu_record* c = cpu_find(id);
+  return c ? c->mem : nullptr;
+}
+
+Uint32 cpu_get_timer_start() { return s.time_base; }
+
+Uint32 elapsed_ms_time(Uint32 start) { return machine_clock::elapsed_since(start); }
+
+void cpu_free_list() { free_records(); }
+
+void cpu_reset_globals() {
+  free_records();
+  for (bool& mark : s.type_initialised) mark = false;
+  s.ms = 0;
+  s.active_id = 0;
+  s.paused = false;
+  s.pause_stack.clear();
+}
+
+void g_cpu_break(char*) { LOGW("You have to compile withcpu::type::DEBUG defined to use the debugger!"); }

@@ -1,0 +1,28 @@
+// What the video module asks of the running game. The machine framework registers its game object
+// here when it makes it and clears the registration when the game goes; while none is registered,
+// display set-up and the palette behave as for a game without overlay.
+#pragma once
+#include "platform/sdl3.h"
+
+namespace video {
+
+class game_link {
+ public:
+  virtual ~game_link() = default;
+  virtual int overlay_width() const = 0;
+  virtual int overlay_height() const = 0;
+  // 8 or 32.
+  virtual int overlay_bpp() const = 0;
+  // Bit 0..7 of the game's overlay option mask; false beyond.
+  virtual bool overlay_option(unsigned bit) const = 0;
+  virtual bool overlay_full_rect() const = 0;
+  virtual bool software_scoreboard() const = 0;
+  virtual void raise_software_scoreboard() = 0;
+  // The game's overlay surface number i, null once i passes the last one.
+  virtual SDL_Surface* video_overlay(int i) const = 0;
+};
+
+void set_game_link(game_link* game);
+game_link* current_game_link();
+
+}  // namespace video

@@ -1,0 +1,224 @@
+#include "video/overlay.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "startup/log.h"
+#include "video/game_link.h"
+#include "video/overlay_internal.h"
+#include "video/video_flags.h"
+#include "video/yuv_buffers.h"
+
+namespace video {
+namespace {
+
+constexpr SDL_Rect INITIAL_CLIP = {0, 0, 320, 240};
+constexpr int PANEL_WIDTH = 340, PANEL_HEIGHT = 480;
+
+SDL_Surface* overlay = nullptr;
+SDL_Surface* panel = nullptr;
+int overlay_width = 0, overlay_height = 0;
+SDL_Rect clip = INITIAL_CLIP;
+int display_width = 640, display_height = 480;
+SDL_Rect viewport = {0, 0, 640, 480};
+
+bool dirty = false;
+bool tracked = false;
+// Surfaces whose pixels equal what the overlay holds at the last blit position.
+std::array<SDL_Surface*, 4> recent_sources{};
+int last_blit_x = 0, last_blit_y = 0;
+SDL_Surface* clean_source = nullptr;
+
+Uint32 format_of(const SDL_Surface* s) { return s->format->format; }
+
+void forget_recent_sources() { recent_sources.fill(nullptr); }
+
+bool is_recent(const SDL_Surface* s) {
+  return std::find(recent_sources.begin(), recent_sources.end(), s) != recent_sources.end();
+}
+
+void remember_recent(SDL_Surface* s) {
+  if (is_recent(s)) return;
+  auto slot = std::find(recent_sources.begin(), recent_sources.end(), nullptr);
+  *(slot != recent_sources.end() ? slot : recent_sources.begin()) = s;
+}
+
+SDL_Surface* create_abgr(int w, int h) { return SDL_CreateSurface(w, h, SDL_PIXELFORMAT_ABGR8888); }
+
+// Copies the rows of src that differ from the overlay under them; true when any row was copied.
+bool copy_changed_rows(const SDL_Surface* src, int dx, int dy) {
+  const std::size_t row_bytes = std::size_t(src->w) * 4;
+  bool copied = false;
+  for (int r = 0; r < src->h; ++r) {
+    const auto* from = static_cast<const uint8_t*>(src->pixels) + std::size_t(r) * src->pitch;
+    auto* to = static_cast<uint8_t*>(overlay->pixels) + std::size_t(dy + r) * overlay->pitch + std::size_t(dx) * 4;
+    if (std::memcmp(from, to, row_bytes) != 0) {
+      std::memcpy(to, from, row_bytes);
+      copied = true;
+    }
+  }
+  return copied;
+}
+
+bool row_compare_fits(const SDL_Surface* src, int dx, int dy) {
+  return format_of(src) == format_of(overlay) && src->format->BytesPerPixel == 4 && SDL_BITSPERPIXEL(format_of(src)) == 32 &&
+         dx >= 0 && dy >= 0 && dx + src->w <= overlay->w && dy + src->h <= overlay->h;
+}
+
+}  // namespace
+
+bool overlay_take_dirty() {
+  const bool was = dirty;
+  dirty = false;
+  return was;
+}
+bool overlay_is_tracked() { return tracked; }
+void overlay_tracking_reset() {
+  dirty = false;
+  tracked = false;
+  clean_source = nullptr;
+  forget_recent_sources();
+}
+
+bool init_display() { return lr_init_display(); }
+
+bool lr_init_display() {
+  display_setup setup;
+  if (const game_link* game = current_game_link()) {
+    setup.overlay_width = game->overlay_width();
+    setup.overlay_height = game->overlay_height();
+    setup.overlay_bpp = game->overlay_bpp();
+    setup.border_clip = game->overlay_option(1);
+    setup.full_rect = game->overlay_full_rect();
+    setup.software_scoreboard = game->software_scoreboard();
+  }
+  return lr_init_display(setup);
+}
+
+bool lr_init_display(const display_setup& game) {
+  overlay_width = game.overlay_width;
+  overlay_height = game.overlay_height;
+  const int w = std::max(get_yuv_width_setting(), 320), h = std::max(get_yuv_height_setting(), 240);
+  set_yuv_width(w);
+  set_yuv_height(h);
+  display_width = w;
+  display_height = h;
+  viewport = {0, 0, w, h};
+  if (game.software_scoreboard && !panel) panel = create_abgr(PANEL_WIDTH, PANEL_HEIGHT);
+  if (!overlay) {
+    overlay = create_abgr(overlay_width, overlay_height);
+    if (!overlay) {
+      LOGE("Could not initialize g_overlay_surface: %s", SDL_GetError());
+      return false;
+    }
+  }
+  set_video_flag(VF_OVERLAY_BORDER_CLIP, game.border_clip);
+  set_video_flag(VF_OVERLAY_FULL_RECT, game.full_rect);
+  set_video_flag(VF_OVERLAY_8BIT, game.overlay_bpp == 8);
+  set_video_flag(VF_DISPLAY_READY, true);
+  return true;
+}
+
+void vid_blit(SDL_Surface* src) {
+  if (video_flag(VF_OVERLAY_OWNED) || !src) return;
+  const SDL_Rect full = {0, 0, src->w, src->h};
+  if (video_flag(VF_OVERLAY_BORDER_CLIP)) {
+    clip.w = src->w - 2 * clip.x;
+    clip.h = src->h - 2 * clip.y;
+  }
+  if (video_flag(VF_OVERLAY_FULL_RECT)) clip = full;
+  const bool at_clip = video_flag(VF_OVERLAY_BORDER_CLIP);
+  const int dx = at_clip ? clip.x : 0, dy = at_clip ? clip.y : 0;
+
+  if (video_flag(VF_OVERLAY_8BIT)) {
+    // Palette indices become colours with the palette's alpha; followed by byte comparison.
+    if (overlay) {
+      SDL_Rect dst = {dx, dy, 0, 0};
+      SDL_BlitSurface(src, nullptr, overlay, &dst);
+    }
+    return;
+  }
+  if (!overlay) return;
+
+  if (overlay->w != src->w || overlay->h != src->h) {
+    if (SDL_Surface* resized = create_abgr(src->w, src->h)) {
+      SDL_DestroySurface(overlay);
+      overlay = resized;
+      forget_recent_sources();
+      overlay_width = src->w;
+      overlay_height = src->h;
+      if (!video_flag(VF_OVERLAY_BORDER_CLIP)) clip = full;
+    }
+  }
+
+  SDL_Surface* declared_clean = clean_source;
+  clean_source = nullptr;
+  const bool same_place = dx == last_blit_x && dy == last_blit_y;
+  if (!(declared_clean == src && is_recent(src) && same_place)) {
+    if (row_compare_fits(src, dx, dy)) {
+      if (copy_changed_rows(src, dx, dy) || !same_place) {
+        dirty = true;
+        forget_recent_sources();
+      }
+      remember_recent(src);
+      last_blit_x = dx;
+      last_blit_y = dy;
+    } else {
+      SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+      SDL_Rect dst = {dx, dy, 0, 0};
+      SDL_BlitSurface(src, nullptr, overlay, &dst);
+      dirty = true;
+      forget_recent_sources();
+    }
+  }
+  tracked = true;
+}
+
+SDL_Surface* get_overlay_for_drawing() {
+  dirty = true;
+  forget_recent_sources();
+  return overlay;
+}
+
+void set_overlay_clean(SDL_Surface* src) { clean_source = src; }
+
+void set_overlay_clip_origin(int x, int y) {
+  clip.x = x;
+  clip.y = y;
+}
+
+bool shutdown_display() {
+  if (panel) SDL_DestroySurface(panel);
+  panel = nullptr;
+  if (overlay) SDL_DestroySurface(overlay);
+  overlay = nullptr;
+  free_yuv_focus_rects();
+  return true;
+}
+
+void notify_stats(int w, int h, const char* tag) {
+  LOGI("Viewport Stats:|w:%dx%d|v:%dx%d|o:%dx%d%s|l:%dx%d|%s", display_width, display_height, get_yuv_width_setting(),
+       get_yuv_height_setting(), w, h, video_flag(VF_OVERLAY_FULL_RECT) ? "" : "[s]", viewport.w, viewport.h, tag);
+}
+
+SDL_Surface* overlay_surface() { return overlay; }
+SDL_Rect overlay_clip_rect() { return clip; }
+SDL_Surface* scoreboard_panel_surface() { return panel; }
+int get_display_width() { return display_width; }
+int get_display_height() { return display_height; }
+int get_viewport_width() { return viewport.w; }
+int get_viewport_height() { return viewport.h; }
+
+void overlay_reset() {
+  shutdown_display();
+  overlay_width = overlay_height = 0;
+  clip = INITIAL_CLIP;
+  display_width = 640;
+  display_height = 480;
+  viewport = {0, 0, 640, 480};
+  last_blit_x = last_blit_y = 0;
+  overlay_tracking_reset();
+}
+
+}  // namespace video

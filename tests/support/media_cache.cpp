@@ -1,0 +1,48 @@
+#include "support/media_cache.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "support/paths.h"
+
+namespace test_media {
+
+namespace fs = std::filesystem;
+
+std::string media_cache_dir() { return (fs::path(test_paths::binary_dir()) / "test-media").string(); }
+
+std::optional<test_disc> disc_in_cache(const disc_spec& spec, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(media_cache_dir(), ec);
+  return cached_test_disc(spec, media_cache_dir(), error);
+}
+
+std::optional<std::string> soundtrack_in_cache(int sample_rate, int channels, double seconds, std::string& error) {
+  const fs::path dir = fs::path(media_cache_dir()) / "soundtracks";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  std::ostringstream name;
+  name << "tones-" << sample_rate << "hz-" << channels << "ch-" << seconds << "s.ogg";
+  const fs::path final_path = dir / name.str();
+  if (fs::exists(final_path)) return final_path.string();
+  std::ostringstream private_name;
+  private_name << name.str() << ".tmp." << getpid() << "." << std::hash<std::thread::id>{}(std::this_thread::get_id());
+  const fs::path building = dir / private_name.str();
+  if (!make_vorbis_file(building.string(), seconds, sample_rate, channels, 440, 660, (dir / "ffmpeg.log").string(),
+                        error)) {
+    fs::remove(building, ec);
+    return std::nullopt;
+  }
+  fs::rename(building, final_path, ec);  // replacing a file another process published is harmless
+  if (ec) {
+    error = "cannot publish " + final_path.string() + ": " + ec.message();
+    fs::remove(building, ec);
+    return std::nullopt;
+  }
+  return final_path.string();
+}
+
+}  // namespace test_media

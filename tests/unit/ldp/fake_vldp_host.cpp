@@ -1,0 +1,67 @@
+#include "fake_vldp_host.h"
+
+#include "support/frame_code.h"
+
+namespace ldp_test {
+
+std::atomic<uint32_t> fake_host::ticks{0};
+std::atomic<uint32_t> fake_host::ticks_step{0};
+std::atomic<int> fake_host::last_prepared{-1};
+std::atomic<int> fake_host::last_shown{-1};
+std::atomic<int> fake_host::shown_count{0};
+std::atomic<int> fake_host::blank_count{0};
+std::atomic<int> fake_host::width{0};
+std::atomic<int> fake_host::height{0};
+std::mutex fake_host::shown_lock;
+std::vector<int> fake_host::shown;
+
+namespace {
+int prepare(uint8_t* y, uint8_t*, uint8_t*, int y_pitch, int, int) {
+  fake_host::last_prepared = test_media::read_frame_code(y, fake_host::width, fake_host::height, y_pitch);
+  return 1;
+}
+int display() {
+  const int code = fake_host::last_prepared.load();
+  fake_host::last_shown = code;
+  {
+    std::lock_guard<std::mutex> hold(fake_host::shown_lock);
+    fake_host::shown.push_back(code);
+  }
+  ++fake_host::shown_count;
+  return 0;
+}
+void dimensions(int w, int h) {
+  fake_host::width = w;
+  fake_host::height = h;
+}
+void blank() { ++fake_host::blank_count; }
+uint32_t get_ticks() { return fake_host::ticks.fetch_add(fake_host::ticks_step.load()); }
+}  // namespace
+
+fake_host::fake_host() {
+  info.prepare_frame = prepare;
+  info.display_frame = display;
+  info.report_mpeg_dimensions = dimensions;
+  info.render_blank_frame = blank;
+  info.get_ticks = get_ticks;
+  info.host_name = "test";
+  reset_records();
+  ticks = 0;
+  ticks_step = 0;
+}
+
+void fake_host::reset_records() {
+  last_prepared = -1;
+  last_shown = -1;
+  shown_count = 0;
+  blank_count = 0;
+  std::lock_guard<std::mutex> hold(shown_lock);
+  shown.clear();
+}
+
+std::vector<int> fake_host::shown_codes() {
+  std::lock_guard<std::mutex> hold(shown_lock);
+  return shown;
+}
+
+}  // namespace ldp_test

@@ -1,0 +1,105 @@
+// Fakes of the machine framework's neighbours for its unit tests: a clock the test drives, a
+// scripted CPU core that burns the cycles asked and records its calls, a game that records the
+// interrupts and switches it is handed, and a capture of log lines.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "machine/cpu.h"
+#include "machine/cpu_cores.h"
+#include "machine/game.h"
+
+namespace machine_fakes {
+
+// The clock: lr_delay(ms) moves it on by ms. `on_delay` runs after each move.
+struct fake_clock {
+  uint64_t now = 1000;
+  uint64_t delays = 0;
+  uint64_t quit_at = UINT64_MAX;  // the quit flag goes up once the clock reaches it
+  std::function<void()> on_delay;
+};
+fake_clock& test_clock();
+
+// The scripted core. Every call is recorded with the id of the active CPU.
+struct core_call {
+  enum kind_t { init, shutdown, set_memory, execute, get_context, set_context, set_pc, reset } kind;
+  uint8_t cpu;
+  uint32_t value;  // cycles asked (execute), pc (set_pc)
+};
+struct fake_core {
+  std::vector<core_call> calls;
+  uint32_t overrun = 0;        // extra cycles each non-empty execute reports
+  uint32_t registers = 0;      // the core's one live "register": cycles run since the last reset
+  uint32_t elapsed = 0;        // cycles of the execute call in progress (or of the last one)
+  std::function<void(uint32_t cycles)> during_execute;  // runs inside execute, before it returns
+  std::vector<uint32_t> executes() const;                // the cycle counts asked, in order
+  size_t count(core_call::kind_t kind) const;
+};
+fake_core& core();
+
+// The core's operations; context_size as given.
+cpu_core_ops fake_core_ops(uint32_t context_size = sizeof(uint32_t));
+
+struct interrupt_record {
+  bool nmi;
+  unsigned line;
+  uint8_t cpu;
+  uint64_t ms;      // emulated millisecond it was delivered in (from the clock)
+  size_t slice;     // number of execute calls made before it
+};
+
+class recording_game : public game {
+ public:
+  std::vector<interrupt_record> interrupts;
+  std::vector<std::pair<bool, uint8_t>> switches;  // (pressed, switch)
+  int resets = 0;
+  std::function<void()> on_interrupt;
+  uint64_t run_start_ms = 0;  // clock reading when cpu_execute started
+
+  void do_irq(unsigned int line) override;
+  void do_nmi() override;
+  void input_enable(Uint8 input, Sint8 mouse) override;
+  void input_disable(Uint8 input, Sint8 mouse) override;
+  void reset() override;
+
+  // Test access to the protected driver fields.
+  Uint8* memory() { return mem; }
+  void set_short_name(const char* name) { short_name = name; }
+  void set_rom_list(const rom_entry* list) { rom_list = list; }
+  void set_game_type(Uint8 t) { game_type = t; }
+  void set_overlay(Uint32 w, Uint32 h, Sint32 colors, Sint32 count) {
+    overlay_width = w;
+    overlay_height = h;
+    overlay_colors = colors;
+    overlay_count = count;
+  }
+  void set_overlay_wanted(bool wanted) { overlay_wanted = wanted; }
+  void set_disc_fps(double fps) { disc_fps = fps; }
+  bool crc_is_disabled() const { return crc_disabled; }
+  int patches = 0;
+  void patch_roms() override { ++patches; }
+};
+
+// Captured log lines ("function@line: text") and their libretro levels.
+struct log_line {
+  int level;
+  std::string text;
+};
+std::vector<log_line>& log_lines();
+bool logged(const std::string& fragment);
+size_t logged_count(const std::string& fragment);
+
+// Puts every fake and the scheduler back to a clean state and installs the fakes: the clock, the
+// scripted core as the Z80 row, the log capture, a fresh recording game as active_game.
+void install(recording_game& g);
+// Restores the engine clock and the Z80 row, clears active_game and the quit flag.
+void uninstall();
+
+// A record of the fake core's type with the given clock.
+cpu_record fake_cpu(uint32_t hz);
+// Runs cpu_execute until the clock has advanced `ms` milliseconds from now.
+void run_for_ms(recording_game& g, uint64_t ms);
+
+}  // namespace machine_fakes

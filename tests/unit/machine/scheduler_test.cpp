@@ -1,0 +1,516 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include "machine_fakes.h"
+#include "machine/input.h"
+#include "startup/quit_flag.h"
+
+using namespace machine_fakes;
+
+namespace {
+
+class Scheduler : public ::testing::Test {
+ protected:
+  recording_game g;
+  void SetUp() override { install(g); }
+  void TearDown() override { uninstall(); }
+
+  void add(const cpu_record& r) { add_cpu(&r); }
+  std::vector<uint64_t> ms_of(bool nmi, unsigned line = 0) {
+    std::vector<uint64_t> out;
+    for (const interrupt_record& i : g.interrupts)
+      if (i.nmi == nmi && (nmi || i.line == line)) out.push_back(i.ms);
+    return out;
+  }
+};
+
+TEST_F(Scheduler, SliceTargetsAtNtscColourburstWithInterleave100) {
+  cpu_change_interleave(100);
+  add(fake_cpu(3579545));
+  cpu_init();
+  ASSERT_EQ(cpu_find(0)->cycles_per_slice, 35u);
+  run_for_ms(g, 2);
+
+  std::vector<uint32_t> ex = core().executes();
+  ASSERT_EQ(ex.size(), 200u);
+  uint64_t first_ms = 0;
+  for (size_t i = 0; i < 100; ++i) {
+    EXPECT_EQ(ex[i], 35u);
+    first_ms += ex[i];
+  }
+  EXPECT_EQ(first_ms, 3500u);
+  EXPECT_EQ(ex[100], 114u);  // 3,579 + 35 - 3,500: the first slice of ms 2 catches up
+  EXPECT_EQ(cpu_find(0)->total_cycles, 3579u + 100u * 35u);
+}
+
+TEST_F(Scheduler, OverrunIsTakenFromTheNextSlice) {
+  cpu_change_interleave(4);
+  add(fake_cpu(4000000));
+  cpu_init();
+  core().overrun = 7;
+  run_for_ms(g, 1);
+  // Each slice runs to 1,000 x s; a slice that overran asks for 7 fewer cycles next time.
+  EXPECT_EQ(core().executes(), (std::vector<uint32_t>{1000, 993, 993, 993}));
+}
+
+TEST_F(Scheduler, NmiEverySixtiethOfASecondFallsInTheRightMilliseconds) {
+  cpu_record r = fake_cpu(1000000);
+  r.nmi_period = 16.666666666666668;
+  add(r);
+  cpu_init();
+  EXPECT_EQ(cpu_find(0)->nmi_period_us, 16667u);
+  run_for_ms(g, 100);
+  EXPECT_EQ(ms_of(true), (std::vector<uint64_t>{17, 34, 51, 67, 84}));
+  EXPECT_EQ(cpu_find(0)->nmi_count, 5u);
+}
+
+TEST_F(Scheduler, IrqPeriodShorterThanAMillisecondGivesOnePerMillisecond) {
+  cpu_record r = fake_cpu(1000000);
+  r.irq_period[0] = 0.9375;
+  add(r);
+  cpu_init();
+  EXPECT_EQ(cpu_find(0)->irq_period_us[0], 938u);
+  run_for_ms(g, 50);
+  std::vector<uint64_t> ms = ms_of(false, 0);
+  ASSERT_EQ(ms.size(), 50u);
+  for (size_t i = 0; i < ms.size(); ++i) EXPECT_EQ(ms[i], i + 1);
+}
+
+struct period_case {
+  double period_ms;
+  unsigned interleave;
+  std::vector<uint64_t> expected_ms;  // first deliveries
+};
+
+class IrqPeriods : public Scheduler, public ::testing::WithParamInterface<period_case> {};
+
+TEST_P(IrqPeriods, KthExpiryFallsInPeriodTimesKPlusOne) {
+  const period_case& c = GetParam();
+  cpu_change_interleave(c.interleave);
+  cpu_record r = fake_cpu(2000000);
+  r.irq_period[2] = c.period_ms;
+  add(r);
+  cpu_init();
+  run_for_ms(g, c.expected_ms.back());
+  EXPECT_EQ(ms_of(false, 2), c.expected_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, IrqPeriods,
+                         ::testing::Values(period_case{4.0, 1, {5, 9, 13, 17}},
+                                           period_case{2.5, 10, {3, 6, 8, 11, 13}},
+                                           period_case{31.42582272, 5, {32, 63, 95}},
+                                           period_case{16.0, 100, {17, 33, 49}}));
+
+TEST_F(Scheduler, NmiAndIrqInOneSliceAreDeliveredInTwoSlices) {
+  cpu_change_interleave(10);
+  add(fake_cpu(1000000));
+  cpu_init();
+  bool raised = false;
+  core().during_execute = [&](uint32_t) {
+    if (raised) return;
+    raised = true;
+    cpu_generate_irq(0, 0);
+    cpu_generate_nmi(0);
+  };
+  run_for_ms(g, 1);
+  ASSERT_EQ(g.interrupts.size(), 2u);
+  EXPECT_TRUE(g.interrupts[0].nmi);
+  EXPECT_EQ(g.interrupts[0].slice, 1u);
+  EXPECT_FALSE(g.interrupts[1].nmi);
+  EXPECT_EQ(g.interrupts[1].slice, 2u);
+}
+
+TEST_F(Scheduler, PendingIrqLinesGoLowestFirstOnePerSlice) {
+  cpu_change_interleave(10);
+  add(fake_cpu(1000000));
+  cpu_init();
+  bool raised = false;
+  core().during_execute = [&](uint32_t) {
+    if (raised) return;
+    raised = true;
+    cpu_generate_irq(0, 1);
+    cpu_generate_irq(0, 0);
+    cpu_generate_irq(0, 0);
+  };
+  run_for_ms(g, 1);
+  ASSERT_EQ(g.interrupts.size(), 3u);
+  EXPECT_EQ(g.interrupts[0].line, 0u);
+  EXPECT_EQ(g.interrupts[0].slice, 1u);
+  EXPECT_EQ(g.interrupts[1].line, 0u);
+  EXPECT_EQ(g.interrupts[1].slice, 2u);
+  EXPECT_EQ(g.interrupts[2].line, 1u);
+  EXPECT_EQ(g.interrupts[2].slice, 3u);
+}
+
+TEST_F(Scheduler, EachCpuGetsItsOwnInterruptsAndActiveId) {
+  cpu_change_interleave(2);
+  cpu_record a = fake_cpu(1000000);
+  a.irq_period[0] = 1.0;
+  cpu_record b = fake_cpu(500000);
+  b.nmi_period = 2.0;
+  add(a);
+  add(b);
+  EXPECT_EQ(cpu_find(0)->id, 0);
+  EXPECT_EQ(cpu_find(1)->id, 1);
+  cpu_init();
+  run_for_ms(g, 4);
+  for (const interrupt_record& i : g.interrupts) EXPECT_EQ(i.cpu, i.nmi ? 1 : 0);
+  EXPECT_EQ(ms_of(true), (std::vector<uint64_t>{3}));
+  EXPECT_EQ(ms_of(false, 0), (std::vector<uint64_t>{2, 3, 4}));
+  EXPECT_EQ(cpu_find(0)->total_cycles, 4000u);
+  EXPECT_EQ(cpu_find(1)->total_cycles, 2000u);
+}
+
+// Events: interleave 1 at 1 MHz, so each millisecond is one slice of 1,000 cycles.
+class Events : public Scheduler {
+ protected:
+  std::vector<uint64_t> fired_at;
+  std::function<void()> in_callback;
+  static void callback(void* self) {
+    auto* t = static_cast<Events*>(self);
+    t->fired_at.push_back(cpu_find(0)->total_cycles);
+    if (t->in_callback) t->in_callback();
+  }
+  void SetUp() override {
+    Scheduler::SetUp();
+    add(fake_cpu(1000000));
+    cpu_init();
+  }
+};
+
+TEST_F(Events, SplitsTheSliceAtTheEventsCycle) {
+  set_event(0, 300, callback, this);
+  run_for_ms(g, 2);
+  EXPECT_EQ(core().executes(), (std::vector<uint32_t>{300, 700, 1000}));
+  EXPECT_EQ(fired_at, (std::vector<uint64_t>{300}));
+}
+
+TEST_F(Events, RearmedFromItsCallbackFiresAgainInTheSameSlice) {
+  int rearm = 2;
+  in_callback = [&] {
+    if (rearm-- > 0) set_event(0, 200, callback, this);
+  };
+  set_event(0, 300, callback, this);
+  run_for_ms(g, 1);
+  EXPECT_EQ(core().executes(), (std::vector<uint32_t>{300, 200, 200, 300}));
+  EXPECT_EQ(fired_at, (std::vector<uint64_t>{300, 500, 700}));
+}
+
+TEST_F(Events, ZeroCyclesArmsNothingAndASecondArmingReplacesTheFirst) {
+  set_event(0, 0, callback, this);
+  EXPECT_EQ(cpu_find(0)->event_countdown, 0u);
+  set_event(0, 100, callback, this);
+  set_event(0, 400, callback, this);
+  run_for_ms(g, 1);
+  EXPECT_EQ(fired_at, (std::vector<uint64_t>{400}));
+}
+
+TEST_F(Events, AnEventDueAtTheSliceEndFiresAfterAnEmptyRunInTheNextSlice) {
+  set_event(0, 1000, callback, this);
+  run_for_ms(g, 2);
+  EXPECT_EQ(core().executes(), (std::vector<uint32_t>{1000, 0, 1000}));
+  EXPECT_EQ(fired_at, (std::vector<uint64_t>{1000}));
+}
+
+TEST_F(Events, ArmedDuringASliceWithoutOneCountsFromTheSliceEnd) {
+  g.on_interrupt = [&] { set_event(0, 250, callback, this); };
+  cpu_generate_irq(0, 0);
+  run_for_ms(g, 2);
+  EXPECT_EQ(core().executes(), (std::vector<uint32_t>{1000, 250, 750}));
+  EXPECT_EQ(fired_at, (std::vector<uint64_t>{1250}));
+}
+
+TEST_F(Scheduler, TwoCpusSharingACoreKeepTheirOwnRegisters) {
+  cpu_change_interleave(3);
+  cpu_record a = fake_cpu(3000000);
+  a.must_copy_context = 1;
+  cpu_record b = fake_cpu(1500000);
+  b.must_copy_context = 1;
+  add(a);
+  add(b);
+  cpu_init();
+  std::vector<std::pair<uint8_t, uint32_t>> seen;  // (cpu, registers when its slice starts)
+  core().during_execute = [&](uint32_t) { seen.push_back({cpu_get_active_id(), core().registers}); };
+  run_for_ms(g, 2);
+  uint32_t expect[2] = {0, 0};
+  for (auto [cpu, regs] : seen) {
+    EXPECT_EQ(regs, expect[cpu]) << "cpu " << int(cpu);
+    expect[cpu] += cpu == 0 ? 1000 : 500;
+  }
+  uint32_t saved_a, saved_b;
+  std::memcpy(&saved_a, cpu_find(0)->context, 4);
+  std::memcpy(&saved_b, cpu_find(1)->context, 4);
+  EXPECT_EQ(saved_a, 6000u);
+  EXPECT_EQ(saved_b, 3000u);
+}
+
+TEST_F(Scheduler, InitRunsEachTypesInitOnceAndSetsMemoryAndPc) {
+  cpu_record a = fake_cpu(1000000);
+  a.initial_pc = 0x1234;
+  add(a);
+  add(fake_cpu(1000000));
+  cpu_init();
+  EXPECT_EQ(core().count(core_call::init), 1u);
+  EXPECT_EQ(core().count(core_call::set_memory), 2u);
+  EXPECT_EQ(core().count(core_call::reset), 2u);
+  ASSERT_GE(core().calls.size(), 3u);
+  EXPECT_EQ(core().calls[1].kind, core_call::set_memory);
+  EXPECT_EQ(core().calls[2].kind, core_call::set_pc);
+  EXPECT_EQ(core().calls[2].value, 0x1234u);
+}
+
+TEST_F(Scheduler, ATypeWithoutShutdownStaysInitialisedForTheNextGame) {
+  static cpu_core_ops no_shutdown = [] {
+    cpu_core_ops ops = fake_core_ops();
+    ops.shutdown = nullptr;
+    return ops;
+  }();
+  cpu_core_install(cpu::type::Z80, &no_shutdown);
+  add(fake_cpu(1000000));
+  cpu_init();
+  cpu_shutdown();
+  add(fake_cpu(1000000));
+  cpu_init();
+  EXPECT_EQ(core().count(core_call::init), 1u);
+}
+
+TEST_F(Scheduler, ShutdownCallsTheCoresShutdownOnceAndEmptiesTheList) {
+  add(fake_cpu(1000000));
+  add(fake_cpu(1000000));
+  cpu_init();
+  cpu_shutdown();
+  EXPECT_EQ(core().count(core_call::shutdown), 1u);
+  EXPECT_EQ(cpu_find(0), nullptr);
+  add(fake_cpu(1000000));
+  EXPECT_EQ(cpu_find(0)->id, 0);
+  cpu_init();
+  EXPECT_EQ(core().count(core_call::init), 2u);
+}
+
+TEST_F(Scheduler, PauseStackMovesTheTimeBaseOncePerLevel) {
+  add(fake_cpu(1000000));
+  cpu_init();
+  uint32_t base = 0;
+  test_clock().now = 100;
+  pause_timer();
+  test_clock().now = 110;
+  pause_timer();
+  test_clock().now = 120;
+  base = cpu_get_timer_start();
+  unpause_timer();
+  EXPECT_EQ(cpu_get_timer_start() - base, 10u);
+  test_clock().now = 130;
+  unpause_timer();
+  EXPECT_EQ(cpu_get_timer_start() - base, 40u);
+  unpause_timer();
+  EXPECT_TRUE(logged("unpause_timer() error : cpu wasn't paused!"));
+  EXPECT_EQ(cpu_get_timer_start() - base, 40u);
+}
+
+TEST_F(Scheduler, AnOpenPauseHoldsTheLoopUntilItIsClosed) {
+  add(fake_cpu(1000000));
+  cpu_init();
+  // Pause at the end of ms 5's slice; unpause 20 ms of engine time later.
+  core().during_execute = [&](uint32_t) {
+    if (core().executes().size() == 5) pause_timer();
+  };
+  uint64_t unpause_at = 0;
+  test_clock().on_delay = [&] {
+    if (unpause_at == 0 && core().executes().size() == 5) unpause_at = test_clock().now + 20;
+    if (unpause_at != 0 && test_clock().now == unpause_at) unpause_timer();
+  };
+  run_for_ms(g, 40);
+  // Paused from engine ms 4 (inside emulated ms 5) to 25: 40 - 21 emulated ms.
+  EXPECT_EQ(core().executes().size(), 19u);
+}
+
+TEST_F(Scheduler, APausePairInsideOneCallIsInvisibleToTheLoop) {
+  add(fake_cpu(1000000));
+  cpu_init();
+  core().during_execute = [&](uint32_t) {
+    if (core().executes().size() != 3) return;
+    pause_timer();
+    test_clock().now += 50;  // a blocking search
+    unpause_timer();
+  };
+  run_for_ms(g, 60);
+  EXPECT_EQ(core().executes().size(), 10u);  // 60 ms of clock, 50 spent in the search
+}
+
+TEST_F(Scheduler, BacklogOfMoreThan33MsIsDropped) {
+  add(fake_cpu(1000000));
+  cpu_init();
+  uint64_t start = test_clock().now;
+  uint32_t base_before = 0;
+  test_clock().quit_at = start + 200;
+  g.run_start_ms = start;
+  core().during_execute = [&, start](uint32_t) {
+    if (core().executes().size() != 10) return;
+    base_before = cpu_get_timer_start();
+    EXPECT_EQ(base_before, start);
+    test_clock().now += 100;  // a stall: ms 10 ends 109 ms after the base
+  };
+  cpu_execute();
+  // The base moved by e - m = 109 - 10; the run then goes on one ms per ms: 200 - 99 ms.
+  EXPECT_EQ(cpu_get_timer_start() - base_before, 99u);
+  EXPECT_EQ(core().executes().size(), 101u);
+}
+
+TEST_F(Scheduler, BacklogUpTo33MsIsCaughtUpWithoutWaiting) {
+  add(fake_cpu(1000000));
+  cpu_init();
+  uint64_t delays_at_stall = 0;
+  core().during_execute = [&](uint32_t) {
+    if (core().executes().size() != 10) return;
+    test_clock().now += 30;  // ms 10 ends 39 ms after the base: 29 ms behind
+    delays_at_stall = test_clock().delays;
+  };
+  uint64_t start = test_clock().now;
+  run_for_ms(g, 60);
+  EXPECT_EQ(cpu_get_timer_start(), start);
+  EXPECT_EQ(core().executes().size(), 60u);
+  // ms 10 to 39 run without a wait; from ms 40 on, one wait per ms again.
+  EXPECT_EQ(test_clock().delays - delays_at_stall, 60u - 39u);
+}
+
+TEST_F(Scheduler, QuitDuringAMillisecondLetsItFinish) {
+  cpu_change_interleave(4);
+  add(fake_cpu(1000000));
+  cpu_init();
+  core().during_execute = [&](uint32_t) {
+    if (core().executes().size() == 9) quit_flag_set();  // ms 3, slice 1
+  };
+  run_for_ms(g, 100);
+  EXPECT_EQ(core().executes().size(), 12u);
+}
+
+TEST_F(Scheduler, TotalCyclesIncludeTheRunningExecuteCall) {
+  add(fake_cpu(1000000));
+  cpu_init();
+  uint64_t inside = 0;
+  core().during_execute = [&](uint32_t) {
+    core().elapsed = 123;
+    inside = cpu_get_total_cycles(0);
+  };
+  run_for_ms(g, 2);
+  EXPECT_EQ(inside, 1000u + 123u);
+  EXPECT_EQ(cpu_get_total_cycles(7), 0u);
+  EXPECT_EQ(cpu_get_hz(0), 1000000u);
+  EXPECT_EQ(cpu_get_hz(7), 0u);
+  EXPECT_EQ(cpu_find(7), nullptr);
+  EXPECT_EQ(cpu_get_mem(7), nullptr);
+}
+
+TEST_F(Scheduler, ChangingPeriodsRecomputesTiming) {
+  add(fake_cpu(1000000));
+  cpu_change_irq(0, 0, 31.42582272);
+  EXPECT_EQ(cpu_find(0)->irq_period_us[0], 31426u);
+  cpu_change_nmi(0, 0.5);
+  EXPECT_EQ(cpu_find(0)->nmi_period_us, 500u);
+  cpu_change_interleave(5);
+  EXPECT_EQ(cpu_find(0)->cycles_per_slice, 200u);
+}
+
+// The fatal and error reports, each with its effect on the quit flag.
+TEST_F(Scheduler, UnknownCpuTypesAreRefused) {
+  for (int t : {0, 2, 7, -1}) {
+    quit_flag_clear();
+    cpu_record r = fake_cpu(1000000);
+    r.type = cpu::type(t);
+    add(r);
+    EXPECT_TRUE(quit_flag_get()) << t;
+    EXPECT_EQ(cpu_find(0), nullptr) << t;
+  }
+  EXPECT_EQ(logged_count("FATAL ERROR : unknown cpu added"), 4u);
+}
+
+TEST_F(Scheduler, AKnownTypeWithoutACoreInTheBuildIsRefused) {
+  cpu_record r = fake_cpu(1000000);
+  r.type = cpu::type::M6809;
+  const cpu_core_ops* previous = cpu_core_install(cpu::type::M6809, nullptr);
+  add(r);
+  cpu_core_install(cpu::type::M6809, previous);
+  if (previous) GTEST_SKIP() << "the 6809 core is in the build";
+  EXPECT_TRUE(quit_flag_get());
+  EXPECT_TRUE(logged("cpu type 3 has no core in this build"));
+}
+
+TEST_F(Scheduler, InterleaveZeroIsRefused) {
+  cpu_change_interleave(3);
+  cpu_change_interleave(0);
+  EXPECT_TRUE(quit_flag_get());
+  EXPECT_TRUE(logged("change_interlave got 0, which is illegal.. fix this!"));
+  add(fake_cpu(3000000));
+  EXPECT_EQ(cpu_find(0)->cycles_per_slice, 1000u);  // still 3 slices
+}
+
+TEST_F(Scheduler, NmiChangeForAMissingCpuIsReportedOnStandardError) {
+  ::testing::internal::CaptureStderr();
+  cpu_change_nmi(4, 10.0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "ERROR : Attempted to change nmi period for cpu 4 which does not exist\n");
+  EXPECT_FALSE(quit_flag_get());
+}
+
+TEST_F(Scheduler, SetEventForAMissingCpuRaisesQuit) {
+  set_event(3, 100, nullptr, nullptr);
+  EXPECT_TRUE(quit_flag_get());
+  EXPECT_TRUE(logged("set_event() : can't find CPU, fix this!"));
+}
+
+TEST_F(Scheduler, ContextTooLargeIsRefusedBeforeAnythingIsWritten) {
+  static cpu_core_ops big = fake_core_ops(MAX_CONTEXT_SIZE + 72);
+  cpu_core_install(cpu::type::Z80, &big);
+  cpu_record r = fake_cpu(1000000);
+  r.must_copy_context = 1;
+  add(r);
+  ::testing::internal::CaptureStderr();
+  cpu_init();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "FATAL ERROR : Increase MAX_CONTEXT_SIZE to at least 200 and recompile\n");
+  EXPECT_TRUE(quit_flag_get());
+  EXPECT_EQ(core().count(core_call::get_context), 0u);
+  EXPECT_EQ(core().count(core_call::set_context), 0u);
+}
+
+TEST_F(Scheduler, CopyingIsTurnedOffForACoreWithoutContext) {
+  static cpu_core_ops no_context = [] {
+    cpu_core_ops ops = fake_core_ops();
+    ops.get_context = nullptr;
+    ops.set_context = nullptr;
+    return ops;
+  }();
+  cpu_core_install(cpu::type::Z80, &no_context);
+  cpu_record r = fake_cpu(1000000);
+  r.must_copy_context = 1;
+  add(r);
+  EXPECT_EQ(cpu_find(0)->must_copy_context, 0);
+  cpu_init();
+  run_for_ms(g, 1);
+  EXPECT_EQ(core().executes().size(), 1u);
+}
+
+TEST_F(Scheduler, GenericOperationsOfACoreWithoutThem) {
+  add(fake_cpu(1000000));
+  cpu_record* c = cpu_find(0);
+  EXPECT_STREQ(c->info(nullptr, 0), "<NO INFO FUNCTION AVAILABLE>");
+  EXPECT_STREQ(c->info(nullptr, 1), "");
+  char buf[32];
+  EXPECT_EQ(c->dasm(buf, 0), 1u);
+  EXPECT_STREQ(buf, "<DASM NOT AVAILABLE>");
+}
+
+TEST_F(Scheduler, InputIsPolledEvery17MsOfEngineTime) {
+  add(fake_cpu(1000000));
+  cpu_init();
+  input_set_idleexit(30);  // the idle check runs inside check_input
+  input_game_start();
+  run_for_ms(g, 1000);
+  // Polls after ms 1, 18 and 35; the third is the first more than 30 ms after the start.
+  EXPECT_EQ(core().executes().size(), 35u);
+}
+
+}  // namespace
