@@ -40,6 +40,9 @@ struct state {
   int picture_counter = -1;
   // Last four bytes fed to the decoder, to know whether the stream ended with its end code.
   uint32_t tail = 0;
+  // Highest slice row seen since the last picture start code: a stream cut inside a picture leaves
+  // it short of the picture's last row, and such a picture is never shown.
+  uint32_t last_slice_row = 0;
   // The last refused command byte, so a refusal is logged once rather than on every pass.
   int refused_byte = -1;
 };

@@ -1,5 +1,8 @@
 #include "fake_vldp_host.h"
 
+#include <chrono>
+#include <thread>
+
 #include "support/frame_code.h"
 
 namespace ldp_test {
@@ -57,6 +60,26 @@ void fake_host::reset_records() {
   blank_count = 0;
   std::lock_guard<std::mutex> hold(shown_lock);
   shown.clear();
+}
+
+std::vector<std::pair<int, uint32_t>> fake_host::play_paced(vldp_player_info* player, uint32_t max_ms) {
+  reset_records();
+  std::vector<std::pair<int, uint32_t>> shown_at;
+  info.timer_ms = 0;
+  if (player->play(0) != 1) return shown_at;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  size_t seen = 0;
+  for (uint32_t ms = 0; ms < max_ms && player->status.load() == VLDP_STAT_PLAYING; ++ms) {
+    info.timer_ms = ms;
+    while (vldp_wait_timer.load() != ms && player->status.load() == VLDP_STAT_PLAYING &&
+           std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    const std::vector<int> codes = shown_codes();
+    for (; seen < codes.size(); ++seen) shown_at.push_back({codes[seen], ms});
+  }
+  const std::vector<int> codes = shown_codes();
+  for (; seen < codes.size(); ++seen) shown_at.push_back({codes[seen], max_ms});
+  return shown_at;
 }
 
 std::vector<int> fake_host::shown_codes() {

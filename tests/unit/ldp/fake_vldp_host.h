@@ -28,6 +28,10 @@ struct fake_host {
   fake_host();
   void reset_records();
   std::vector<int> shown_codes();
+  // Plays from the player clock's 0 and moves the clock one millisecond at a time, each time only
+  // once the thread has seen it and waits for a later one, so no picture is ever late. Returns
+  // (frame code, player clock when shown) of every picture until the thread stops playing.
+  std::vector<std::pair<int, uint32_t>> play_paced(vldp_player_info* player, uint32_t max_ms);
 };
 
 }  // namespace ldp_test

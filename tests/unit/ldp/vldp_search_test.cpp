@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "fake_vldp_host.h"
+#include "ldp/framefile.h"
 #include "ldp/vldp.h"
 #include "support/media_cache.h"
 #include "support/paths.h"
@@ -31,6 +32,7 @@ class VldpSearch : public ::testing::Test {
     std::string error;
     auto disc = test_media::disc_in_cache(two_file_disc(), error);
     ASSERT_TRUE(disc) << error;
+    ASSERT_TRUE(read_frame_conversions(disc->framefile, frames));
     files = disc->video_files;
     vldp_reset();
     vldp_set_cache_dir(test_paths::scratch_dir("vldp_search_cache").c_str());
@@ -44,7 +46,57 @@ class VldpSearch : public ::testing::Test {
   fake_host host;
   vldp_player_info* player = nullptr;
   std::vector<std::string> files;
+  framefile frames;
+  std::string open_name;
+
+  // A disc frame as the player finds it: the framefile gives the file and the offset, the thread
+  // searches the offset in that file. -1 when the framefile has no file for it.
+  int search_disc_frame(int32_t disc_frame) {
+    std::string name;
+    int32_t file_start = 0;
+    const uint32_t offset = mpeg_info(frames, name, disc_frame, file_start);
+    if (name.empty()) return -1;
+    if (name != open_name) {
+      if (player->open_and_block((frames.video_folder + name).c_str()) != 1) return -1;
+      open_name = name;
+    }
+    return player->search_and_block(offset, 0);
+  }
 };
+
+TEST_F(VldpSearch, DiscFramesThroughTheFramefile) {
+  struct row {
+    int32_t disc_frame;
+    bool on_disc;
+  };
+  // Files hold 0-39 and 40-69; I pictures every 12 pictures of each file.
+  const row rows[] = {{0, true},  {39, true}, {40, true}, {13, true}, {11, true}, {52, true},
+                      {51, true}, {69, true}, {70, false}, {-1, false}, {1000, false}};
+  for (const row& r : rows) {
+    fake_host::last_shown = -1;
+    const int result = search_disc_frame(r.disc_frame);
+    if (r.on_disc) {
+      EXPECT_EQ(result, 1) << r.disc_frame;
+      EXPECT_EQ(fake_host::last_shown.load(), r.disc_frame);
+    } else {
+      EXPECT_NE(result, 1) << r.disc_frame;
+      EXPECT_EQ(fake_host::last_shown.load(), -1) << r.disc_frame;
+    }
+  }
+}
+
+TEST_F(VldpSearch, PlayingFromAFrameShowsConsecutiveFramesAtTheDiscRate) {
+  ASSERT_EQ(search_disc_frame(45), 1);
+  const auto shown_at = host.play_paced(player, 2000);
+  ASSERT_FALSE(shown_at.empty());
+  for (size_t i = 0; i < shown_at.size(); ++i) {
+    EXPECT_EQ(shown_at[i].first, 46 + int(i)) << i;
+    // Picture k falls due k frame periods (1001/30 ms) after play.
+    const uint32_t due = uint32_t(uint64_t(i + 1) * 1000000 / 29970);
+    EXPECT_EQ(shown_at[i].second, due) << i;
+  }
+  EXPECT_EQ(shown_at.back().first, 69);
+}
 
 TEST_F(VldpSearch, EverySearchShowsTheRequestedPicture) {
   struct target {
@@ -81,18 +133,12 @@ TEST_F(VldpSearch, OutOfRangeSearchIsAnErrorAndShowsNothing) {
 
 TEST_F(VldpSearch, PlayingShowsEveryFrameInOrderUpToTheLast) {
   ASSERT_EQ(player->open_and_block(files[1].c_str()), 1);
-  host.info.timer_ms = 0;
-  fake_host().reset_records();
-  ASSERT_EQ(player->play(0), 1);
-  // Move the player clock one period at a time, as the emulator's millisecond tick would.
-  for (uint32_t ms = 0; ms < 5000 && player->status.load() == VLDP_STAT_PLAYING; ++ms) {
-    host.info.timer_ms = ms;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+  std::vector<int> codes;
+  for (const auto& [code, ms] : host.play_paced(player, 5000)) codes.push_back(code);
   EXPECT_EQ(player->status.load(), VLDP_STAT_STOPPED);
   std::vector<int> expected;
   for (int f = 40; f < 70; ++f) expected.push_back(f);
-  EXPECT_EQ(host.shown_codes(), expected);
+  EXPECT_EQ(codes, expected);
 }
 
 }  // namespace

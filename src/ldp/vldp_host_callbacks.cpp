@@ -1,0 +1,75 @@
+#include "ldp/vldp_host_callbacks.h"
+
+#include <chrono>
+#include <thread>
+
+#include "machine/machine_clock.h"
+#include "video/yuv_buffers.h"
+
+vldp_parse_progress_t vldp_parse_progress;
+std::atomic<bool> screenshot_requested{false};
+std::atomic<bool> yuv_alloc_pending{false};
+
+namespace {
+// How long a size change waits for the engine to draw the last progress report (engine ms).
+constexpr uint32_t progress_draw_wait_ms = 2999;
+
+uint32_t engine_ms() { return static_cast<uint32_t>(machine_clock::now_ms()); }
+
+int took_screenshot_if_asked(int video_result) {
+  if (screenshot_requested.exchange(false)) video::set_screenshot_pending(true);
+  return video_result == 0 ? 1 : 0;
+}
+}  // namespace
+
+int ldp_vldp_prepare_frame(uint8_t* y, uint8_t* u, uint8_t* v, int y_pitch, int u_pitch, int v_pitch) {
+  return took_screenshot_if_asked(video::yuv_prepare_frame(y, u, v, y_pitch, u_pitch, v_pitch));
+}
+
+int ldp_vldp_prepare_frame_nv12(uint8_t* y, int y_pitch, uint8_t* uv, int uv_pitch) {
+  return took_screenshot_if_asked(video::yuv_prepare_frame_nv12(y, y_pitch, uv, uv_pitch));
+}
+
+int ldp_vldp_display_frame() {
+  video::yuv_display_frame();
+  return 0;
+}
+
+void ldp_vldp_render_blank_frame() {
+  if (video::yuv_exists()) video::set_yuv_mode(video::YUV_BLANK_ONCE);
+}
+
+void ldp_vldp_report_parse_progress(double progress) {
+  vldp_parse_progress.progress = progress;
+  if (!video::yuv_exists()) yuv_alloc_pending = true;
+  if (progress < 0) {
+    vldp_parse_progress.start_progress = 0.0;
+    vldp_parse_progress.start_time_ms = engine_ms();
+  }
+  vldp_parse_progress.update_pending.store(true, std::memory_order_release);
+}
+
+void ldp_vldp_report_mpeg_dimensions(int width, int height) {
+  const uint32_t start = engine_ms();
+  while (vldp_parse_progress.update_pending.load(std::memory_order_acquire)) {
+    if (engine_ms() - start > progress_draw_wait_ms) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (yuv_alloc_pending.exchange(false)) video::yuv_alloc(width, height);
+  if (width != video::yuv_get_width() || height != video::yuv_get_height()) video::yuv_alloc(width, height);
+}
+
+uint32_t ldp_vldp_get_ticks() {
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+void vldp_host_callbacks_reset() {
+  vldp_parse_progress.update_pending = false;
+  vldp_parse_progress.progress = 0.0;
+  vldp_parse_progress.start_progress = 0.0;
+  vldp_parse_progress.start_time_ms = 0;
+  screenshot_requested = false;
+  yuv_alloc_pending = false;
+}

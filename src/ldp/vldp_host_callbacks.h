@@ -1,0 +1,28 @@
+// The host side of the "vldp" thread: the callbacks the VLDP back end puts into vldp_host_info.
+// They run on the "vldp" thread and reach the video output's picture buffers; the flags they share
+// with the engine are atomic.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+struct vldp_parse_progress_t {
+  std::atomic<bool> update_pending{false};
+  std::atomic<double> progress{0.0};
+  std::atomic<double> start_progress{0.0};
+  std::atomic<uint32_t> start_time_ms{0};
+};
+
+extern vldp_parse_progress_t vldp_parse_progress;
+extern std::atomic<bool> screenshot_requested;
+extern std::atomic<bool> yuv_alloc_pending;
+
+int ldp_vldp_prepare_frame(uint8_t* y, uint8_t* u, uint8_t* v, int y_pitch, int u_pitch, int v_pitch);
+int ldp_vldp_prepare_frame_nv12(uint8_t* y, int y_pitch, uint8_t* uv, int uv_pitch);
+int ldp_vldp_display_frame();
+void ldp_vldp_render_blank_frame();
+void ldp_vldp_report_parse_progress(double progress);
+void ldp_vldp_report_mpeg_dimensions(int width, int height);
+uint32_t ldp_vldp_get_ticks();
+
+// Back to load-time values: no request, no progress, nothing pending.
+void vldp_host_callbacks_reset();

@@ -1,0 +1,181 @@
+// Bad input to the "vldp" thread: truncated and foreign video files, damaged index files, streams
+// that stop without their end code. Each gives a clear error or a sound picture, never a hang.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "../startup/log_capture.h"
+#include "fake_vldp_host.h"
+#include "ldp/vldp.h"
+#include "ldp/vldp_index.h"
+#include "support/media_cache.h"
+#include "support/paths.h"
+
+namespace {
+namespace fs = std::filesystem;
+using ldp_test::fake_host;
+
+std::vector<uint8_t> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+class VldpBadInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_media::disc_spec spec;
+    spec.game = "vldpbad";
+    spec.width = 176;
+    spec.height = 144;
+    spec.files = {{0, 30}};
+    spec.b_frames = 0;
+    spec.soundtracks = false;
+    std::string error;
+    auto disc = test_media::disc_in_cache(spec, error);
+    ASSERT_TRUE(disc) << error;
+    good = read_file(disc->video_files[0]);
+    dir = test_paths::scratch_dir("vldp_bad_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    vldp_reset();
+    vldp_set_cache_dir(dir.c_str());
+    player = vldp_init(&host.info);
+    ASSERT_NE(player, nullptr);
+  }
+  void TearDown() override {
+    player->shutdown();
+    vldp_reset();
+  }
+  bool logged(const std::string& text) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+      lr_log_flush();
+      for (const auto& line : capture.lines())
+        if (startup_test::log_capture::message(line).rfind(text, 0) == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  // Plays the open file to its end with the player clock moving, and returns the codes shown.
+  std::vector<int> play_to_end() {
+    std::vector<int> codes;
+    for (const auto& [code, ms] : host.play_paced(player, 10000)) codes.push_back(code);
+    return codes;
+  }
+  startup_test::log_capture capture;
+  fake_host host;
+  vldp_player_info* player = nullptr;
+  std::vector<uint8_t> good;
+  std::string dir;
+};
+
+TEST_F(VldpBadInput, FileThatIsNotMpeg2) {
+  const std::string path = dir + "/text.m2v";
+  write_file(path, std::vector<uint8_t>(5000, 'x'));
+  EXPECT_EQ(player->open_and_block(path.c_str()), 0);
+  EXPECT_EQ(player->status.load(), VLDP_STAT_ERROR);
+  EXPECT_TRUE(logged("VLDP ERROR : Did not find expected header.  Is this mpeg stream demultiplexed??"));
+  // The thread still serves the next command.
+  const std::string ok = dir + "/ok.m2v";
+  write_file(ok, good);
+  EXPECT_EQ(player->open_and_block(ok.c_str()), 1);
+}
+
+TEST_F(VldpBadInput, MissingAndTinyFiles) {
+  EXPECT_EQ(player->open_and_block((dir + "/none.m2v").c_str()), 0);
+  EXPECT_TRUE(logged("VLDP ERROR : Could not open file!"));
+  const std::string tiny = dir + "/tiny.m2v";
+  write_file(tiny, {0, 0, 1, 0xB3});
+  EXPECT_EQ(player->open_and_block(tiny.c_str()), 0);
+  const std::string sizeless = dir + "/sizeless.m2v";
+  write_file(sizeless, {0, 0, 1, 0xB3, 0, 0, 0, 0x14, 0, 0, 0, 0});
+  EXPECT_EQ(player->open_and_block(sizeless.c_str()), 0);
+}
+
+TEST_F(VldpBadInput, TruncatedStreamPlaysWhatItHoldsAndSearchesStayInBounds) {
+  const std::string path = dir + "/cut.m2v";
+  std::vector<uint8_t> cut(good.begin(), good.begin() + long(good.size() * 2 / 3));
+  write_file(path, cut);
+  ASSERT_EQ(player->open_and_block(path.c_str()), 1);
+  const std::vector<int> shown = play_to_end();
+  ASSERT_FALSE(shown.empty());
+  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], int(i)) << i;
+  EXPECT_EQ(player->status.load(), VLDP_STAT_STOPPED);
+  // Past what the file holds, a search fails at once; up to it, it shows exactly its frame.
+  for (uint32_t target = 15; target < 30; ++target) {
+    fake_host::last_shown = -1;
+    const auto start = std::chrono::steady_clock::now();
+    const int result = player->search_and_block(target, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << target;
+    if (result == 1) {
+      EXPECT_EQ(fake_host::last_shown.load(), int(target));
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_GE(target, shown.size());
+      EXPECT_EQ(player->status.load(), VLDP_STAT_ERROR);
+    }
+  }
+}
+
+TEST_F(VldpBadInput, StreamWithoutEndCodeShowsItsLastPictures) {
+  ASSERT_GE(good.size(), 4u);
+  ASSERT_EQ(std::vector<uint8_t>(good.end() - 4, good.end()), (std::vector<uint8_t>{0, 0, 1, 0xB7}));
+  const std::string path = dir + "/open_end.m2v";
+  write_file(path, std::vector<uint8_t>(good.begin(), good.end() - 4));
+  ASSERT_EQ(player->open_and_block(path.c_str()), 1);
+  std::vector<int> expected;
+  for (int f = 0; f < 30; ++f) expected.push_back(f);
+  EXPECT_EQ(play_to_end(), expected);
+  ASSERT_EQ(player->search_and_block(29, 0), 1);
+  EXPECT_EQ(fake_host::last_shown.load(), 29);
+}
+
+TEST_F(VldpBadInput, DamagedOrForeignIndexBesideTheVideoIsRebuilt) {
+  const std::string path = dir + "/clip.m2v";
+  write_file(path, good);
+  struct row {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<uint8_t> foreign = {3, 1, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0, 0};
+  std::vector<uint8_t> garbage(300, 0xEE);
+  std::vector<uint8_t> pointing_out = {3, 1, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) pointing_out.push_back(uint8_t(uint64_t(good.size()) >> (8 * i)));
+  for (int i = 0; i < 30; ++i)
+    for (int b = 0; b < 8; ++b) pointing_out.push_back(b == 3 ? 0x7F : 0);
+  for (const row& r : {row{"foreign", foreign}, row{"garbage", garbage}, row{"pointing out", pointing_out}}) {
+    write_file(dir + "/clip.dat", r.bytes);
+    fs::remove(vldp_index::cache_name(path, good.size()));
+    ASSERT_EQ(player->open_and_block(path.c_str()), 1) << r.what;
+    ASSERT_EQ(player->search_and_block(13, 0), 1) << r.what;
+    EXPECT_EQ(fake_host::last_shown.load(), 13) << r.what;
+  }
+}
+
+TEST_F(VldpBadInput, NoIndexAndNoCacheFolder) {
+  vldp_set_cache_dir(nullptr);
+  const std::string path = dir + "/alone.m2v";
+  write_file(path, good);
+  EXPECT_EQ(player->open_and_block(path.c_str()), 0);
+  EXPECT_TRUE(logged("No usable frame index for " + path + " and no cache directory"));
+  EXPECT_TRUE(logged("VLDP PARSE ERROR : Is the video stream damaged?"));
+}
+
+TEST_F(VldpBadInput, PrecachedFilePlaysLikeTheFile) {
+  const std::string path = dir + "/pre.m2v";
+  write_file(path, good);
+  ASSERT_EQ(player->precache(path.c_str()), 1);
+  for (int i = 0; i < 2000 && player->status.load() != VLDP_STAT_STOPPED; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(player->status.load(), VLDP_STAT_STOPPED);
+  ASSERT_EQ(player->open_precached(player->last_precached_index.load(), path.c_str()), 1);
+  for (int i = 0; i < 2000 && player->status.load() != VLDP_STAT_STOPPED; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(player->search_and_block(25, 0), 1);
+  EXPECT_EQ(fake_host::last_shown.load(), 25);
+}
+
+}  // namespace

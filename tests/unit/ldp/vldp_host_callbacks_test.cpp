@@ -1,0 +1,137 @@
+// The host callbacks: pictures into the video output's buffers, screenshots, blank pictures,
+// buffer allocation on size reports, and the whole road from a search to the shown picture.
+#include <gtest/gtest.h>
+
+#include "ldp/vldp.h"
+#include "ldp/vldp_host_callbacks.h"
+#include "ldp_fakes.h"
+#include "machine/machine_clock.h"
+#include "support/frame_code.h"
+#include "support/media_cache.h"
+#include "support/paths.h"
+#include "video/video_flags.h"
+#include "video/yuv_buffers.h"
+#include "video/yuv_internal.h"
+
+namespace {
+
+class HostCallbacks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    video::yuv_reset();
+    video::video_flags_reset();
+    vldp_host_callbacks_reset();
+  }
+  void TearDown() override {
+    video::yuv_reset();
+    video::video_flags_reset();
+    vldp_host_callbacks_reset();
+  }
+};
+
+TEST_F(HostCallbacks, FirstSizeReportAllocatesAndANewSizeReallocates) {
+  ldp_vldp_report_mpeg_dimensions(352, 240);
+  EXPECT_TRUE(video::yuv_exists());
+  EXPECT_EQ(video::yuv_get_width(), 352);
+  ldp_vldp_report_mpeg_dimensions(352, 240);
+  EXPECT_EQ(video::yuv_get_width(), 352);
+  ldp_vldp_report_mpeg_dimensions(720, 480);
+  EXPECT_EQ(video::yuv_get_width(), 720);
+  EXPECT_EQ(video::yuv_get_height(), 480);
+}
+
+TEST_F(HostCallbacks, BlankBeforeBuffersDoesNothing) {
+  const int mode = video::get_yuv_mode();
+  ldp_vldp_render_blank_frame();
+  EXPECT_EQ(video::get_yuv_mode(), mode);
+  ldp_vldp_report_mpeg_dimensions(64, 48);
+  ldp_vldp_render_blank_frame();
+  EXPECT_EQ(video::get_yuv_mode(), video::YUV_BLANK_ONCE);
+}
+
+TEST_F(HostCallbacks, TwoScreenshotRequestsGiveOneVideoRequest) {
+  ldp_vldp_report_mpeg_dimensions(64, 48);
+  screenshot_requested = true;
+  screenshot_requested = true;
+  std::vector<uint8_t> y(64 * 48, 16), uv(32 * 24, 128);
+  EXPECT_EQ(ldp_vldp_prepare_frame(y.data(), uv.data(), uv.data(), 64, 32, 32), 1);
+  EXPECT_TRUE(video::video_flag(video::VF_SCREENSHOT_REQUEST));
+  video::set_screenshot_pending(false);
+  EXPECT_EQ(ldp_vldp_prepare_frame(y.data(), uv.data(), uv.data(), 64, 32, 32), 1);
+  EXPECT_FALSE(video::video_flag(video::VF_SCREENSHOT_REQUEST));
+}
+
+TEST_F(HostCallbacks, ProgressReportsAndTheDrawWaitEnds) {
+  ldp_test::clock_and_game env(29970);
+  ldp_vldp_report_parse_progress(-1.0);
+  EXPECT_TRUE(vldp_parse_progress.update_pending.load());
+  EXPECT_TRUE(yuv_alloc_pending.load());
+  EXPECT_EQ(vldp_parse_progress.start_time_ms.load(), uint32_t(ldp_test::clock_and_game::now));
+  // Nobody clears the report: the size report gives up after 3000 ms of engine time.
+  static std::atomic<uint64_t> moving{0};
+  moving = 0;
+  machine_clock::use({[] { return moving.fetch_add(100); }, [](uint32_t) {}});
+  ldp_vldp_report_mpeg_dimensions(64, 48);
+  EXPECT_GE(moving.load(), 3000u);
+  EXPECT_TRUE(video::yuv_exists());
+  EXPECT_FALSE(yuv_alloc_pending.load());
+}
+
+// The whole road: the thread decodes, the callbacks fill the video output's buffers, and the front
+// buffer carries the requested frame.
+TEST_F(HostCallbacks, SearchedFrameReachesTheFrontBuffer) {
+  test_media::disc_spec spec;
+  spec.game = "vldpfront";
+  spec.width = 352;
+  spec.height = 240;
+  spec.files = {{0, 40}};
+  spec.b_frames = 0;
+  spec.soundtracks = false;
+  std::string error;
+  auto disc = test_media::disc_in_cache(spec, error);
+  ASSERT_TRUE(disc) << error;
+  vldp_reset();
+  vldp_set_cache_dir(test_paths::scratch_dir("vldp_front_cache").c_str());
+  vldp_host_info host;
+  host.prepare_frame = ldp_vldp_prepare_frame;
+  host.display_frame = ldp_vldp_display_frame;
+  host.report_parse_progress = ldp_vldp_report_parse_progress;
+  host.report_mpeg_dimensions = ldp_vldp_report_mpeg_dimensions;
+  host.render_blank_frame = ldp_vldp_render_blank_frame;
+  host.get_ticks = ldp_vldp_get_ticks;
+  host.prepare_frame_nv12 = ldp_vldp_prepare_frame_nv12;
+  vldp_player_info* player = vldp_init(&host);
+  ASSERT_NE(player, nullptr);
+  // Nobody draws the progress of the first indexing here: let the size report go at once.
+  std::atomic<bool> drawing{true};
+  std::thread drawer([&drawing] {
+    while (drawing) {
+      vldp_parse_progress.update_pending = false;
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  });
+  ASSERT_EQ(player->open_and_block(disc->video_files[0].c_str()), 1);
+  auto front_code = [] {
+    std::lock_guard<std::recursive_mutex> hold(video::yuv_mutex());
+    const video::yuv_buffer* front = video::yuv_front_buffer();
+    return front ? test_media::read_frame_code(front->y, front->width, front->height, front->y_pitch) : -2;
+  };
+  for (uint32_t target : {0u, 17u, 39u}) {
+    ASSERT_EQ(player->search_and_block(target, 0), 1);
+    // The idle loop's blank picture may take the first showing; the paused player shows the
+    // target again every frame period of the player clock.
+    int code = front_code();
+    for (int period = 0; period < 100 && code != int(target); ++period) {
+      host.timer_ms += 34;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      code = front_code();
+    }
+    EXPECT_EQ(code, int(target));
+  }
+  player->shutdown();
+  drawing = false;
+  drawer.join();
+  vldp_reset();
+}
+
+}  // namespace

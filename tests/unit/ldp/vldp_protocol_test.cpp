@@ -1,0 +1,163 @@
+// The command handshake with the "vldp" thread, driven through a wall clock the test controls:
+// acknowledgements, refusals, the 7500 ms time-outs and shut-down from every state.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "../startup/log_capture.h"
+#include "fake_vldp_host.h"
+#include "ldp/vldp.h"
+#include "ldp/vldp_mailbox.h"
+#include "support/media_cache.h"
+#include "support/paths.h"
+
+namespace {
+using ldp_test::fake_host;
+
+class VldpProtocol : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vldp_reset();
+    player = vldp_init(&host.info);
+    ASSERT_NE(player, nullptr);
+  }
+  void TearDown() override {
+    fake_host::ticks_step = 0;
+    player->shutdown();
+    vldp_reset();
+  }
+  // Lines from the thread reach the log when the test's thread flushes them; give it a second.
+  bool logged(const std::string& text) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+      lr_log_flush();
+      for (const auto& line : capture.lines())
+        if (startup_test::log_capture::message(line) == text) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  startup_test::log_capture capture;
+  fake_host host;
+  vldp_player_info* player = nullptr;
+};
+
+TEST_F(VldpProtocol, TwoPausesAreTwoCommandsAndTwoAcks) {
+  const uint32_t acks = vldp_mailbox::ack_count();
+  const uint8_t before = vldp_mailbox::command_byte();
+  EXPECT_EQ(player->pause(), 1);
+  const uint8_t first = vldp_mailbox::command_byte();
+  EXPECT_EQ(player->pause(), 1);
+  const uint8_t second = vldp_mailbox::command_byte();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first & 0xF0, VLDP_CMD_PAUSE);
+  EXPECT_EQ(first & 0x0F, (before + 1) & 0x0F);
+  EXPECT_EQ(vldp_mailbox::ack_count(), acks + 2);
+  EXPECT_EQ(player->status.load(), VLDP_STAT_ERROR);
+}
+
+TEST_F(VldpProtocol, NoOpAndSkipWhileNotPlayingPostNothing) {
+  const uint8_t before = vldp_mailbox::command_byte();
+  EXPECT_EQ(player->no_op(), 0);
+  EXPECT_EQ(player->skip(10), 0);
+  EXPECT_EQ(vldp_mailbox::command_byte(), before);
+}
+
+TEST_F(VldpProtocol, IdleRefusalWarnsAndTheSendTimesOutAfter7500ms) {
+  fake_host::ticks = 1000;
+  fake_host::ticks_step = 1;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(player->step_forward(), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "VLDP error!  Timed out waiting for internal thread to accept command!\n");
+  // Each reading of the clock moved it 1 ms: the wait gave up after 7500 ms and not before.
+  EXPECT_GE(fake_host::ticks.load(), 1000u + 7500u);
+  EXPECT_LT(fake_host::ticks.load(), 1000u + 7510u);
+  EXPECT_TRUE(logged("VLDP WARNING : Idle handler received command which it is ignoring"));
+  // The next command replaces the refused one and is accepted.
+  fake_host::ticks_step = 0;
+  EXPECT_EQ(player->pause(), 1);
+}
+
+TEST_F(VldpProtocol, UnlockAndSpeedChangeAreRefusedInTheIdleLoop) {
+  fake_host::ticks_step = 5;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(player->unlock(0), 0);
+  EXPECT_EQ(player->speedchange(1, 0), 0);
+  testing::internal::GetCapturedStderr();
+}
+
+TEST_F(VldpProtocol, ShutdownEndsTheLockState) {
+  ASSERT_EQ(player->lock(0), 1);
+  fake_host::ticks_step = 5;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(player->play(0), 0);  // refused while locked
+  testing::internal::GetCapturedStderr();
+  fake_host::ticks_step = 0;
+  player->shutdown();  // returns: the lock does not hold shut-down
+  EXPECT_EQ(player->pause(), 0);
+}
+
+TEST_F(VldpProtocol, LockAndUnlock) {
+  EXPECT_EQ(player->lock(0), 1);
+  EXPECT_EQ(player->unlock(0), 1);
+  EXPECT_EQ(player->pause(), 1);
+}
+
+TEST_F(VldpProtocol, OperationsAfterShutdownReturnZero) {
+  player->shutdown();
+  EXPECT_EQ(player->pause(), 0);
+  EXPECT_EQ(player->open("x.m2v"), 0);
+  EXPECT_EQ(player->search(1, 0), 0);
+  EXPECT_EQ(player->play(0), 0);
+}
+
+TEST_F(VldpProtocol, OpenOfNullFileIsRefused) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(player->open(nullptr), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "VLDP ERROR : can't open file (null)\n");
+}
+
+TEST_F(VldpProtocol, SearchStillWaitingForItsDelayAnswersBusy) {
+  test_media::disc_spec spec;
+  spec.game = "vldpproto";
+  spec.width = 176;
+  spec.height = 144;
+  spec.files = {{0, 24}};
+  spec.b_frames = 0;
+  spec.soundtracks = false;
+  std::string error;
+  auto disc = test_media::disc_in_cache(spec, error);
+  ASSERT_TRUE(disc) << error;
+  vldp_set_cache_dir(test_paths::scratch_dir("vldp_proto_cache").c_str());
+  ASSERT_EQ(player->open_and_block(disc->video_files[0].c_str()), 1);
+  host.info.timer_ms = 0;
+  // The player clock stands still, so a search that must take 100000 ms never finishes.
+  fake_host::ticks_step = 1;
+  EXPECT_EQ(player->search_and_block(5, 100000), 2);
+  fake_host::ticks_step = 0;
+  host.info.timer_ms = 100001;
+  for (int i = 0; i < 2000 && player->status.load() != VLDP_STAT_PAUSED; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(player->status.load(), VLDP_STAT_PAUSED);
+  EXPECT_EQ(fake_host::last_shown.load(), 5);
+}
+
+TEST_F(VldpProtocol, ThreadIsNamedVldp) {
+  // The thread names itself as it starts; find it among the process's threads.
+  bool found = false;
+  for (int attempt = 0; attempt < 100 && !found; ++attempt) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+      std::ifstream comm(entry.path() / "comm");
+      std::string name;
+      std::getline(comm, name);
+      if (name == "vldp") found = true;
+    }
+    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
