@@ -265,6 +265,7 @@ int soundtrack_leftover_bytes() {
 
 void soundtrack_reset() {
   soundtrack_shutdown();
+  mp4_audio_ring_stop();
   stream_lock lock(stream_mutex);
   playing = false;
   start_ms = bytes_played = 0;

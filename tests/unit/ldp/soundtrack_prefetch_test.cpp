@@ -52,7 +52,8 @@ TEST_F(PrefetchTest, ASoundtrackOverOneMebibyteArrivesWhole) {
   const std::string path = add_marked("long.ogg", 80);
   const auto expected = file_bytes(path);
   ASSERT_GT(expected.size(), 1024u * 1024u);
-  soundtrack_prefetch_start({path, path});
+  // Two video files with the same stem share one soundtrack, read once.
+  soundtrack_prefetch_start(soundtrack_prefetch_list(folder, {"long.m2v", "long.mpg"}, ""));
   const ogg_buf bytes = soundtrack_prefetch_take(path);
   ASSERT_NE(bytes, nullptr);
   EXPECT_EQ(*bytes, expected);
