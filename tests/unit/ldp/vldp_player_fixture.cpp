@@ -1,5 +1,6 @@
 #include "vldp_player_fixture.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -38,10 +39,13 @@ test_media::disc_spec disc_recipe() {
   return spec;
 }
 
-uint64_t clock_now() { return ldp_test::clock_and_game::now; }
+// The decoder thread reads the clock too (its progress reports), so it is atomic.
+std::atomic<uint64_t> engine_now{0};
+
+uint64_t clock_now() { return engine_now.load(); }
 // Waits of the engine (opening files) move the clock and give the decoder thread real time.
 void clock_delay(uint32_t ms) {
-  ldp_test::clock_and_game::now += ms;
+  engine_now += ms;
   std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
@@ -49,6 +53,7 @@ void clock_delay(uint32_t ms) {
 
 void VldpPlayerTest::SetUp() {
   machine = std::make_unique<ldp_test::clock_and_game>(29970);
+  engine_now = 5000;
   machine_clock::use({clock_now, clock_delay});
   soundtrack_reset();
   sound::reset();
@@ -116,7 +121,7 @@ void VldpPlayerTest::run_ms(uint32_t ms) {
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   vldp_player_info* info = vldp_backend::player_info();
   for (uint32_t i = 0; i < ms; ++i) {
-    ++ldp_test::clock_and_game::now;
+    ++engine_now;
     ++ms_run;
     player->pre_think();
     const uint32_t timer = vldp_backend::host_info().timer_ms.load();
@@ -136,6 +141,8 @@ std::vector<int16_t> VldpPlayerTest::run_output_frame() {
   sound::lr_pull_audio(audio.data(), batch);
   return audio;
 }
+
+uint64_t VldpPlayerTest::engine_ms() const { return engine_now.load(); }
 
 int VldpPlayerTest::front_frame() {
   std::lock_guard<std::recursive_mutex> hold(video::yuv_mutex());

@@ -40,6 +40,8 @@ class VldpPlayerTest : public ::testing::Test {
   // The disc frame on the front picture buffer; -1 when none can be read, -2 without buffers.
   int front_frame();
   int count_lines(const std::string& text) const;
+  // The engine clock the player and the decoder thread read.
+  uint64_t engine_ms() const;
   // A blocking search through the player's pre-operation.
   bool search(int frame);
 

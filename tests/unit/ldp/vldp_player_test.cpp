@@ -154,10 +154,10 @@ TEST_F(VldpSeekDelay, DistanceOverSpeedWithAMinimum) {
   delays().clear();
   // 0 -> 3000: 3000 frames at 20 frames/ms; 3000 -> 3010 and 3010 -> 3000 fall under the minimum;
   // 3000 -> 20: 2980 frames.
-  const uint64_t before = ldp_test::clock_and_game::now;
+  const uint64_t before = engine_ms();
   ASSERT_TRUE(search(3000));
   // The picture shows no earlier than 150 ms of engine time after the command.
-  EXPECT_GE(ldp_test::clock_and_game::now - before, 150u);
+  EXPECT_GE(engine_ms() - before, 150u);
   EXPECT_EQ(player->get_current_frame(), 3000u);
   for (int target : {3010, 3000, 20}) ASSERT_TRUE(search(target)) << target;
   EXPECT_EQ(delays(), (std::vector<uint32_t>{150, 100, 100, 149}));
