@@ -13,8 +13,8 @@ struct fixed_range {
 // The opening frames of the Space Ace '91 disc do not follow the linear rule: the attract and
 // start-up scenes sit elsewhere on it.
 constexpr fixed_range spaceace91_opening[] = {
-    {40, 75, 151},  {112, 139, 151}, {37, 39, 145},  {76, 78, 169},   {79, 81, 175}, {82, 87, 217},
-    {88, 90, 121},  {91, 96, 151},   {97, 99, 145},  {100, 102, 151}, {142, 145, 145},
+    {40, 75, 151}, {112, 139, 151}, {37, 39, 145}, {76, 78, 169},   {79, 81, 175},   {82, 87, 217},
+    {88, 90, 121}, {91, 96, 151},   {97, 99, 145}, {100, 102, 151}, {142, 145, 145},
 };
 
 int spaceace91(double x) {

@@ -6,16 +6,16 @@
 
 #include "ldp/framemod.h"
 #include "machine/cpu.h"
-#include "machine/machine_clock.h"
 #include "machine/game.h"
+#include "machine/machine_clock.h"
 #include "startup/log.h"
 #include "startup/quit_flag.h"
 
 ldp* active_player = nullptr;
 
 // The player's own lines are written only while it is verbose.
-#define LDP_LOG(level, ...) \
-  do {                      \
+#define LDP_LOG(level, ...)          \
+  do {                               \
     if (verbose) level(__VA_ARGS__); \
   } while (0)
 
@@ -85,9 +85,7 @@ bool ldp::switch_altaudio(const char*) {
   LDP_LOG(LOGD, "Alt Audio command received (ignored)");
   return false;
 }
-void ldp::request_screenshot() {
-  LDP_LOG(LOGI, "current laserdisc player does not support taking screenshots, sorry");
-}
+void ldp::request_screenshot() { LDP_LOG(LOGI, "current laserdisc player does not support taking screenshots, sorry"); }
 void ldp::set_search_blanking(bool) { LDP_LOG(LOGI, "Search blanking cannot be modified with this laserdisc player!"); }
 void ldp::set_skip_blanking(bool) { LDP_LOG(LOGI, "Skip blanking cannot be modified with this laserdisc player!"); }
 void ldp::set_seek_frames_per_ms(double) { LDP_LOG(LOGI, "Seek delay is not supported with this laserdisc player!"); }

@@ -1,13 +1,11 @@
 // The work behind each command of the "vldp" thread: opening a file, the render loop that feeds
-// libmpeg2, presenting each picture when it falls due on the host's player clock, searching and
-// skipping through the frame index, and precaching.
-#include <inttypes.h>
-
+// libmpeg2 and hands its pictures to the pacing, searching and skipping through the frame index,
+// and precaching.
 #include <cstring>
 #include <vector>
 
-#include "ldp/vldp_seek_stats.h"
 #include "ldp/libmpeg2.h"
+#include "ldp/vldp_seek_stats.h"
 #include "ldp/vldp_source.h"
 #include "ldp/vldp_thread.h"
 #include "startup/log.h"
@@ -18,38 +16,21 @@ namespace {
 using vldp_mailbox::code_of;
 using vldp_mailbox::taken_command;
 
-constexpr uint32_t all_ones = 0xFFFFFFFFu;
 constexpr uint8_t sequence_end_code[4] = {0x00, 0x00, 0x01, 0xB7};
 
 std::atomic<uint32_t> framerate_override{0};
 
-struct picture {
-  uint8_t* y = nullptr;
-  uint8_t* u = nullptr;
-  uint8_t* v = nullptr;
-  uint32_t y_pitch = 0;
-  uint32_t chroma_pitch = 0;
-};
-
 void blank() {
   if (current().host->render_blank_frame) current().host->render_blank_frame();
-}
-
-void set_status(int status) { current().info->status.store(status, std::memory_order_release); }
-
-uint32_t period_due(uint32_t count) {
-  // fpks is never 0: every rate the thread sets is at least 1000.
-  return static_cast<uint32_t>(uint64_t(count) * 1000000u / current().info->fpks.load());
 }
 
 void set_framerate(uint8_t code) {
   struct rate {
     uint32_t fpks, late_ms;
   };
-  static constexpr rate rates[16] = {{1000, 2000},  {23976, 83}, {24000, 83}, {25000, 80},
-                                     {29970, 66},   {30000, 66}, {50000, 40}, {59940, 33},
-                                     {60000, 33},   {1000, 2000}, {1000, 2000}, {1000, 2000},
-                                     {1000, 2000},  {1000, 2000}, {1000, 2000}, {1000, 2000}};
+  static constexpr rate rates[16] = {{1000, 2000}, {23976, 83},  {24000, 83},  {25000, 80},  {29970, 66},  {30000, 66},
+                                     {50000, 40},  {59940, 33},  {60000, 33},  {1000, 2000}, {1000, 2000}, {1000, 2000},
+                                     {1000, 2000}, {1000, 2000}, {1000, 2000}, {1000, 2000}};
   const rate& r = rates[code & 0x0F];
   if (r.fpks == 1000) LOGE("ERROR : Invalid frame rate code!");
   current().info->fpks = r.fpks;
@@ -69,8 +50,7 @@ void cache_sequence_header() {
       return;
     }
   }
-  LOGE("VLDP : Could not find first frame in 0x%x bytes.  Modify source code to increase buffer!",
-       header_cache_size);
+  LOGE("VLDP : Could not find first frame in 0x%x bytes.  Modify source code to increase buffer!", header_cache_size);
   s.header_length = got < 197 ? got : 197;
 }
 
@@ -81,164 +61,6 @@ bool abort_pending() {
     return true;
   }
   return s.abort;
-}
-
-void take_speedchange(const taken_command& cmd) {
-  ack(cmd);
-  current().speed_skip = cmd.args.skip;
-  current().speed_hold = cmd.args.hold;
-}
-
-// Between pictures while playing.
-void play_handler() {
-  state& s = current();
-  if (vldp_mailbox::quit_requested()) s.abort = true;
-  if (!vldp_mailbox::pending()) return;
-  const taken_command cmd = vldp_mailbox::take();
-  switch (code_of(cmd.byte)) {
-    case VLDP_CMD_OPEN:
-    case VLDP_CMD_SEARCH:
-    case VLDP_CMD_QUIT:
-    case VLDP_CMD_SKIP: s.abort = true; break;
-    case VLDP_CMD_PAUSE:
-      ack(cmd);
-      s.paused = true;
-      break;
-    case VLDP_CMD_STEPFORWARD:
-      ack(cmd);
-      s.step_pending = true;
-      s.paused = true;
-      break;
-    case VLDP_CMD_SPEEDCHANGE: take_speedchange(cmd); break;
-    case VLDP_CMD_LOCK: lock_handler(cmd); break;
-    default:
-      ack(cmd);
-      LOGW("WARNING : play handler received command which it is ignoring");
-  }
-}
-
-void paused_handler() {
-  state& s = current();
-  if (s.info->status.load() != VLDP_STAT_PAUSED) {
-    set_status(VLDP_STAT_PAUSED);
-    s.presented = 1;
-    s.time_base = timer_now();
-  }
-  if (vldp_mailbox::quit_requested()) s.abort = true;
-  if (!vldp_mailbox::pending()) return;
-  const taken_command cmd = vldp_mailbox::take();
-  switch (code_of(cmd.byte)) {
-    case VLDP_CMD_STEPFORWARD:
-      ack(cmd);
-      s.step_pending = true;
-      break;
-    case VLDP_CMD_PLAY:
-      ack(cmd);
-      s.presented = 1;
-      set_status(VLDP_STAT_PLAYING);
-      s.time_base = cmd.args.timer;
-      s.paused = false;
-      s.hide = s.hide_counted = 0;
-      break;
-    case VLDP_CMD_OPEN:
-    case VLDP_CMD_SEARCH:
-    case VLDP_CMD_QUIT: s.abort = true; break;
-    case VLDP_CMD_LOCK: lock_handler(cmd); break;
-    default:
-      ack(cmd);
-      LOGW("WARNING : pause handler received command %x that it is ignoring", cmd.byte);
-  }
-}
-
-// Signed distance on the player clock.
-int64_t since_base() { return static_cast<int32_t>(timer_now() - current().time_base); }
-
-// Shows one picture at its due time and keeps showing it while paused or held.
-void present_frame(const picture& pic) {
-  state& s = current();
-  uint32_t hold = 0;
-  bool aborted = false;
-  for (;;) {
-    const int64_t due = int64_t(s.extra_delay) + period_due(s.presented);
-    s.extra_delay = 0;
-    int64_t elapsed = since_base();
-    bool shown_step = true;
-    if (elapsed < due + s.info->late_ms.load()) {
-      const int accepted = s.host->prepare_frame ? s.host->prepare_frame(pic.y, pic.u, pic.v, int(pic.y_pitch),
-                                                                          int(pic.chroma_pitch), int(pic.chroma_pitch))
-                                                 : 0;
-      if (!accepted) {
-        shown_step = false;
-      } else {
-        vldp_seek_stats::picture_prepared();
-        elapsed = since_base();
-        while (elapsed < due) {
-          vldp_next_due.store(s.time_base + uint32_t(due), std::memory_order_release);
-          vldp_wait_timer.store(timer_now(), std::memory_order_release);
-          nap(1);
-          if (vldp_mailbox::quit_requested()) s.abort = true;
-          if (s.abort) {
-            aborted = true;
-            break;
-          }
-          if (vldp_mailbox::pending()) {
-            const taken_command cmd = vldp_mailbox::take();
-            const uint8_t code = code_of(cmd.byte);
-            if (code == VLDP_CMD_PAUSE || code == VLDP_CMD_STEPFORWARD) {
-              ack(cmd);
-              s.paused = true;
-              if (code == VLDP_CMD_STEPFORWARD) s.step_pending = true;
-            } else if (code == VLDP_CMD_SPEEDCHANGE) {
-              take_speedchange(cmd);
-            } else {
-              aborted = true;
-              break;
-            }
-          }
-          elapsed = since_base();
-        }
-        vldp_wait_timer.store(all_ones, std::memory_order_release);
-        if (!aborted) {
-          vldp_shown_picture.store(s.picture_counter, std::memory_order_release);
-          if (s.host->display_frame) s.host->display_frame();
-          vldp_seek_stats::picture_shown(timer_now());
-        }
-      }
-    }
-    (void)shown_step;
-    if (!aborted) {
-      ++s.presented;
-      vldp_next_due.store(s.time_base + period_due(s.presented), std::memory_order_release);
-    }
-
-    if (s.paused) {
-      paused_handler();
-      if (!s.paused && hold == 0) break;
-      if (s.abort || s.step_pending) break;
-      continue;
-    }
-    play_handler();
-    if (s.paused) {
-      if (s.abort || s.step_pending) break;
-      continue;
-    }
-    if (hold > 0) {
-      --hold;
-      if (hold == 0 || s.abort || s.step_pending) break;
-      continue;
-    }
-    if (s.pending_frame != 0) {
-      s.info->current_frame = s.pending_frame;
-      s.pending_frame = 0;
-      break;
-    }
-    if (aborted) break;
-    s.info->current_frame.fetch_add(1);
-    hold = s.speed_hold;
-    if (s.speed_skip != 0) s.hide = s.hide_counted = s.speed_skip;
-    if (hold == 0 || s.abort || s.step_pending) break;
-  }
-  s.step_pending = false;
 }
 
 void decoder_picture(const mpeg2_info_t* info) {
@@ -413,7 +235,8 @@ void open_handler(const taken_command& cmd) {
   uint8_t header[8] = {};
   uint32_t got = 0;
   if (cmd.args.precached) {
-    if (!vldp_source::select_precached(cmd.args.precache_index)) return open_failed("VLDP ERROR : Could not open file!");
+    if (!vldp_source::select_precached(cmd.args.precache_index))
+      return open_failed("VLDP ERROR : Could not open file!");
   } else if (!vldp_source::open(name.c_str())) {
     return open_failed("VLDP ERROR : Could not open file!");
   }

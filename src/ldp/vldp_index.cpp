@@ -213,9 +213,7 @@ bool obtain(const std::string& video_path, uint64_t video_size, const scan_sourc
   return read_dat(cached, video_size, index);
 }
 
-void set_cache_dir(const char* dir) {
-  cache_folder = dir ? std::string(dir).substr(0, 1023) : std::string();
-}
+void set_cache_dir(const char* dir) { cache_folder = dir ? std::string(dir).substr(0, 1023) : std::string(); }
 std::string cache_dir() { return cache_folder; }
 void reset() { cache_folder.clear(); }
 

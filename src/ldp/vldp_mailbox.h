@@ -34,9 +34,9 @@ uint32_t ack_count();
 uint8_t command_byte();
 
 // Thread side.
-bool pending();             // the mailbox byte differs from the last accepted one
-uint8_t pending_byte();     // the mailbox byte as it is now
-taken_command take();       // byte and arguments, consistent with each other
+bool pending();          // the mailbox byte differs from the last accepted one
+uint8_t pending_byte();  // the mailbox byte as it is now
+taken_command take();    // byte and arguments, consistent with each other
 void acknowledge(uint8_t byte);
 uint8_t last_seen();
 // Sleeps up to ms, waking early when a new command is posted or shut-down is requested.

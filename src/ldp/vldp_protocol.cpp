@@ -40,9 +40,9 @@ const char* const idle_warning = "VLDP WARNING : Idle handler received command w
 const char* const lock_warning = "WARNING : lock handler received a command %x that wasn't to unlock it";
 
 uint32_t steady_ms() {
-  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 uint32_t host_ticks() {
@@ -116,7 +116,7 @@ void idle_handler() {
 // Host side.
 
 uint8_t post_command(uint8_t code, void (*fill)(vldp_mailbox::command_args&, const void*) = nullptr,
-             const void* data = nullptr) {
+                     const void* data = nullptr) {
   vldp_mailbox::post(code, fill, data);
   return vldp_mailbox::command_byte();
 }

@@ -31,7 +31,7 @@ struct state {
   bool paused = false;
   bool abort = false;
   bool step_pending = false;
-  uint32_t hide = 0;        // pictures still to pass over without presenting
+  uint32_t hide = 0;          // pictures still to pass over without presenting
   uint32_t hide_counted = 0;  // how many of those still advance current_frame
   uint32_t speed_skip = 0;
   uint32_t speed_hold = 0;
@@ -48,6 +48,20 @@ struct state {
 };
 
 state& current();
+
+// One decoded picture as the decoder hands it out.
+struct picture {
+  uint8_t* y = nullptr;
+  uint8_t* u = nullptr;
+  uint8_t* v = nullptr;
+  uint32_t y_pitch = 0;
+  uint32_t chroma_pitch = 0;
+};
+
+// Pacing (vldp_present.cpp): shows a picture when it falls due and keeps showing it while paused
+// or held by the speed; returns when the next picture is wanted or a command ends the showing.
+void present_frame(const picture& pic);
+void set_status(int status);
 
 // Handlers (vldp_decode.cpp).
 void open_handler(const vldp_mailbox::taken_command& cmd);

@@ -1,20 +1,27 @@
 #include "fake_vldp_host.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <thread>
 
+#include "ldp/vldp_mailbox.h"
 #include "support/frame_code.h"
+#include "support/paths.h"
 
 namespace ldp_test {
 
 std::atomic<uint32_t> fake_host::ticks{0};
 std::atomic<uint32_t> fake_host::ticks_step{0};
+std::atomic<bool> fake_host::ticks_only_when_acked{false};
 std::atomic<int> fake_host::last_prepared{-1};
 std::atomic<int> fake_host::last_shown{-1};
 std::atomic<int> fake_host::shown_count{0};
 std::atomic<int> fake_host::blank_count{0};
 std::atomic<int> fake_host::width{0};
 std::atomic<int> fake_host::height{0};
+std::atomic<bool> fake_host::hold_thread{false};
+std::atomic<int> fake_host::held{0};
 std::mutex fake_host::shown_lock;
 std::vector<int> fake_host::shown;
 
@@ -37,8 +44,21 @@ void dimensions(int w, int h) {
   fake_host::width = w;
   fake_host::height = h;
 }
-void blank() { ++fake_host::blank_count; }
-uint32_t get_ticks() { return fake_host::ticks.fetch_add(fake_host::ticks_step.load()); }
+void wait_while_held() {
+  if (!fake_host::hold_thread) return;
+  ++fake_host::held;
+  while (fake_host::hold_thread) std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+void blank() {
+  ++fake_host::blank_count;
+  wait_while_held();
+}
+void progress(double) { wait_while_held(); }
+uint32_t get_ticks() {
+  if (fake_host::ticks_only_when_acked && vldp_mailbox::command_byte() != vldp_mailbox::last_seen())
+    return fake_host::ticks.load();
+  return fake_host::ticks.fetch_add(fake_host::ticks_step.load());
+}
 }  // namespace
 
 fake_host::fake_host() {
@@ -46,11 +66,15 @@ fake_host::fake_host() {
   info.display_frame = display;
   info.report_mpeg_dimensions = dimensions;
   info.render_blank_frame = blank;
+  info.report_parse_progress = progress;
   info.get_ticks = get_ticks;
   info.host_name = "test";
   reset_records();
   ticks = 0;
   ticks_step = 0;
+  ticks_only_when_acked = false;
+  hold_thread = false;
+  held = 0;
 }
 
 void fake_host::reset_records() {
@@ -64,18 +88,33 @@ void fake_host::reset_records() {
 
 std::vector<std::pair<int, uint32_t>> fake_host::play_paced(vldp_player_info* player, uint32_t max_ms) {
   reset_records();
-  std::vector<std::pair<int, uint32_t>> shown_at;
   info.timer_ms = 0;
-  if (player->play(0) != 1) return shown_at;
+  if (player->play(0) != 1) return {};
+  return pace(player, 0, max_ms);
+}
+
+std::vector<std::pair<int, uint32_t>> fake_host::pace(vldp_player_info* player, uint32_t from_ms, uint32_t max_ms,
+                                                      uint32_t at_ms, void (*at)(vldp_player_info*)) {
+  std::vector<std::pair<int, uint32_t>> shown_at;
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  size_t seen = 0;
-  for (uint32_t ms = 0; ms < max_ms && player->status.load() == VLDP_STAT_PLAYING; ++ms) {
+  size_t seen = shown_codes().size();
+  bool fired = false;
+  for (uint32_t ms = from_ms; ms < max_ms && player->status.load() == VLDP_STAT_PLAYING;) {
     info.timer_ms = ms;
     while (vldp_wait_timer.load() != ms && player->status.load() == VLDP_STAT_PLAYING &&
            std::chrono::steady_clock::now() < give_up)
       std::this_thread::sleep_for(std::chrono::microseconds(20));
     const std::vector<int> codes = shown_codes();
     for (; seen < codes.size(); ++seen) shown_at.push_back({codes[seen], ms});
+    if (ms >= at_ms && at && !fired) {
+      fired = true;
+      at(player);
+    }
+    // Nothing can happen before the picture the thread waits for falls due: go straight there.
+    const uint32_t due = vldp_next_due.load();
+    uint32_t next = int32_t(due - ms) > 1 ? due : ms + 1;
+    if (at && !fired && int32_t(next - at_ms) > 0 && int32_t(at_ms - ms) > 0) next = at_ms;
+    ms = next;
   }
   const std::vector<int> codes = shown_codes();
   for (; seen < codes.size(); ++seen) shown_at.push_back({codes[seen], max_ms});
@@ -85,6 +124,11 @@ std::vector<std::pair<int, uint32_t>> fake_host::play_paced(vldp_player_info* pl
 std::vector<int> fake_host::shown_codes() {
   std::lock_guard<std::mutex> hold(shown_lock);
   return shown;
+}
+
+std::string own_scratch_dir() {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  return test_paths::scratch_dir(std::string("ldp_") + test->test_suite_name() + "_" + test->name());
 }
 
 }  // namespace ldp_test

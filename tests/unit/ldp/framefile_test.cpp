@@ -1,11 +1,13 @@
 // The framefile: line ends, entries, the 500-entry limit, the error texts and the frame-to-file rule.
+#include "ldp/framefile.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "ldp/framefile.h"
-#include "support/paths.h"
 #include "../startup/log_capture.h"
+#include "fake_vldp_host.h"
+#include "support/paths.h"
 
 namespace {
 
@@ -41,9 +43,12 @@ TEST(Framefile, EntryWords) {
     int32_t frame;
     const char* name;
   };
-  const row rows[] = {{"12a a.m2v", true, 12, "a.m2v"},    {"-12 a.m2v", true, -12, "a.m2v"},
-                      {"7 a.m2v trailing words", true, 7, "a.m2v"}, {"\t 0\ta.m2v", true, 0, "a.m2v"},
-                      {"00 a.m2v", false, 0, ""},          {"- a.m2v", false, 0, ""},
+  const row rows[] = {{"12a a.m2v", true, 12, "a.m2v"},
+                      {"-12 a.m2v", true, -12, "a.m2v"},
+                      {"7 a.m2v trailing words", true, 7, "a.m2v"},
+                      {"\t 0\ta.m2v", true, 0, "a.m2v"},
+                      {"00 a.m2v", false, 0, ""},
+                      {"- a.m2v", false, 0, ""},
                       {"x a.m2v", false, 0, ""}};
   for (const row& r : rows) {
     const parsed p = parse(std::string("/v\n") + r.line);
@@ -72,7 +77,8 @@ TEST(Framefile, FiveHundredEntriesAndNoMore) {
   EXPECT_TRUE(parse(text).ok);
   const parsed p = parse(text + "x\n");
   EXPECT_FALSE(p.ok);
-  EXPECT_EQ(p.error, "Framefile has too many entries in it. You can increase the value of MAX_MPEG_FILES and recompile.");
+  EXPECT_EQ(p.error,
+            "Framefile has too many entries in it. You can increase the value of MAX_MPEG_FILES and recompile.");
 }
 
 TEST(Framefile, Folders) {
@@ -101,7 +107,7 @@ TEST(Framefile, ReadingLogsWhyItFails) {
   startup_test::log_capture capture;
   framefile frames;
   EXPECT_FALSE(read_frame_conversions("/nonexistent/none.txt", frames));
-  const std::string dir = test_paths::scratch_dir("framefile_read");
+  const std::string dir = ldp_test::own_scratch_dir();
   const std::string bad = dir + "/bad.txt";
   std::ofstream(bad) << "only one line";
   EXPECT_FALSE(read_frame_conversions(bad, frames));

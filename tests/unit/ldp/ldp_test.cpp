@@ -5,6 +5,7 @@
 #include "ldp/framemod.h"
 #include "ldp_fakes.h"
 #include "machine/cpu.h"
+#include "machine/player_link.h"
 
 namespace {
 using ldp_test::clock_and_game;
@@ -277,4 +278,24 @@ TEST(LdpRate, ZeroDiscRatePlaysAsNtsc) {
   EXPECT_EQ(changes.front().second, 11u);
 }
 
+}  // namespace
+
+namespace {
+TEST(PlayerLink, ReachesTheCurrentPlayerAndNothingWithoutOne) {
+  EXPECT_EQ(player_link::status(), LDP_ERROR);
+  player_link::tick_1ms();
+  EXPECT_TRUE(player_link::lock_overlay(100));
+  clock_and_game env(29970);
+  recording_player player;
+  player.pre_init();
+  active_player = &player;
+  player.pre_search("00010", true);
+  player_link::play();
+  EXPECT_EQ(player_link::status(), LDP_PLAYING);
+  player_link::tick_1ms();
+  EXPECT_EQ(player.thinks, 2u);  // one from play, one from the tick
+  player_link::pause();
+  EXPECT_EQ(player_link::status(), LDP_PAUSED);
+  active_player = nullptr;
+}
 }  // namespace

@@ -23,7 +23,8 @@ std::vector<uint8_t> read_file(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 class VldpBadInput : public ::testing::Test {
@@ -40,7 +41,7 @@ class VldpBadInput : public ::testing::Test {
     auto disc = test_media::disc_in_cache(spec, error);
     ASSERT_TRUE(disc) << error;
     good = read_file(disc->video_files[0]);
-    dir = test_paths::scratch_dir("vldp_bad_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = ldp_test::own_scratch_dir();
     vldp_reset();
     vldp_set_cache_dir(dir.c_str());
     player = vldp_init(&host.info);

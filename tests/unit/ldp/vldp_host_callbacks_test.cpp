@@ -1,9 +1,11 @@
 // The host callbacks: pictures into the video output's buffers, screenshots, blank pictures,
 // buffer allocation on size reports, and the whole road from a search to the shown picture.
+#include "ldp/vldp_host_callbacks.h"
+
 #include <gtest/gtest.h>
 
+#include "fake_vldp_host.h"
 #include "ldp/vldp.h"
-#include "ldp/vldp_host_callbacks.h"
 #include "ldp_fakes.h"
 #include "machine/machine_clock.h"
 #include "support/frame_code.h"
@@ -91,7 +93,7 @@ TEST_F(HostCallbacks, SearchedFrameReachesTheFrontBuffer) {
   auto disc = test_media::disc_in_cache(spec, error);
   ASSERT_TRUE(disc) << error;
   vldp_reset();
-  vldp_set_cache_dir(test_paths::scratch_dir("vldp_front_cache").c_str());
+  vldp_set_cache_dir(ldp_test::own_scratch_dir().c_str());
   vldp_host_info host;
   host.prepare_frame = ldp_vldp_prepare_frame;
   host.display_frame = ldp_vldp_display_frame;

@@ -1,12 +1,14 @@
 // Frame index files: building by scanning a stream, the version 3 writer, the version 2 and 3
 // readers and what they refuse, and where the files are looked for.
+#include "ldp/vldp_index.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include "ldp/vldp_index.h"
+#include "fake_vldp_host.h"
 #include "support/media_cache.h"
 #include "support/paths.h"
 
@@ -41,7 +43,8 @@ void put_le(std::vector<uint8_t>& out, uint64_t value, int count) {
 }
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 std::vector<uint8_t> read_file(const std::string& path) {
@@ -67,7 +70,7 @@ void add_coding_extension(std::vector<uint8_t>& s, int structure) {
 class VldpIndex : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = test_paths::scratch_dir("vldp_index_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = ldp_test::own_scratch_dir();
     vldp_index::set_cache_dir((dir + "/cache").c_str());
     fs::create_directories(dir + "/cache");
   }
@@ -150,7 +153,12 @@ TEST_F(VldpIndex, RefusedFiles) {
   const row rows[] = {
       {"incomplete", v3_file(1000, {0}, 0)},
       {"other size", v3_file(999, {0})},
-      {"version 4", [] { auto b = v3_file(1000, {0}); b[0] = 4; return b; }()},
+      {"version 4",
+       [] {
+         auto b = v3_file(1000, {0});
+         b[0] = 4;
+         return b;
+       }()},
       {"short header", {3, 1, 0, 0, 0}},
       {"torn entry", torn},
       {"entry past the end", v3_file(1000, {0, 5000})},

@@ -131,18 +131,65 @@ TEST_F(VldpProtocol, SearchStillWaitingForItsDelayAnswersBusy) {
   std::string error;
   auto disc = test_media::disc_in_cache(spec, error);
   ASSERT_TRUE(disc) << error;
-  vldp_set_cache_dir(test_paths::scratch_dir("vldp_proto_cache").c_str());
+  vldp_set_cache_dir(ldp_test::own_scratch_dir().c_str());
   ASSERT_EQ(player->open_and_block(disc->video_files[0].c_str()), 1);
   host.info.timer_ms = 0;
   // The player clock stands still, so a search that must take 100000 ms never finishes.
   fake_host::ticks_step = 1;
+  fake_host::ticks_only_when_acked = true;
   EXPECT_EQ(player->search_and_block(5, 100000), 2);
   fake_host::ticks_step = 0;
+  fake_host::ticks_only_when_acked = false;
   host.info.timer_ms = 100001;
   for (int i = 0; i < 2000 && player->status.load() != VLDP_STAT_PAUSED; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(player->status.load(), VLDP_STAT_PAUSED);
   EXPECT_EQ(fake_host::last_shown.load(), 5);
+}
+
+TEST_F(VldpProtocol, ALateAcknowledgementIsNotTakenForTheNextCommand) {
+  // Hold the thread in its idle loop's blank picture so that a PAUSE is not accepted in time.
+  fake_host::hold_thread = true;
+  for (int i = 0; i < 2000 && fake_host::held.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(fake_host::held.load(), 0);
+  fake_host::ticks_step = 1;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(player->pause(), 0);
+  // Freed, the thread accepts the PAUSE late. A STEPFORWARD, which the idle loop refuses, must
+  // then still time out rather than take that acknowledgement for its own.
+  const uint32_t acks = vldp_mailbox::ack_count();
+  fake_host::hold_thread = false;
+  for (int i = 0; i < 2000 && vldp_mailbox::ack_count() == acks; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_NE(vldp_mailbox::ack_count(), acks);
+  EXPECT_EQ(player->step_forward(), 0);
+  testing::internal::GetCapturedStderr();
+}
+
+TEST_F(VldpProtocol, ShutdownDuringAnIndexBuildEndsItAndLeavesNoIndex) {
+  test_media::disc_spec spec;
+  spec.game = "vldpproto";
+  spec.width = 176;
+  spec.height = 144;
+  spec.files = {{0, 24}};
+  spec.b_frames = 0;
+  spec.soundtracks = false;
+  std::string error;
+  auto disc = test_media::disc_in_cache(spec, error);
+  ASSERT_TRUE(disc) << error;
+  const std::string cache = ldp_test::own_scratch_dir();
+  vldp_set_cache_dir(cache.c_str());
+  fake_host::hold_thread = true;
+  ASSERT_EQ(player->open(disc->video_files[0].c_str()), 1);
+  // The build's first progress report holds the thread inside the build.
+  for (int i = 0; i < 2000 && fake_host::held.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(fake_host::held.load(), 0);
+  std::thread stopper([this] { player->shutdown(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  fake_host::hold_thread = false;
+  stopper.join();
+  EXPECT_EQ(player->pause(), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(cache));
 }
 
 TEST_F(VldpProtocol, ThreadIsNamedVldp) {

@@ -35,7 +35,7 @@ class VldpSearch : public ::testing::Test {
     ASSERT_TRUE(read_frame_conversions(disc->framefile, frames));
     files = disc->video_files;
     vldp_reset();
-    vldp_set_cache_dir(test_paths::scratch_dir("vldp_search_cache").c_str());
+    vldp_set_cache_dir(ldp_test::own_scratch_dir().c_str());
     player = vldp_init(&host.info);
     ASSERT_NE(player, nullptr);
   }
@@ -70,7 +70,7 @@ TEST_F(VldpSearch, DiscFramesThroughTheFramefile) {
     bool on_disc;
   };
   // Files hold 0-39 and 40-69; I pictures every 12 pictures of each file.
-  const row rows[] = {{0, true},  {39, true}, {40, true}, {13, true}, {11, true}, {52, true},
+  const row rows[] = {{0, true},  {39, true}, {40, true},  {13, true},  {11, true},   {52, true},
                       {51, true}, {69, true}, {70, false}, {-1, false}, {1000, false}};
   for (const row& r : rows) {
     fake_host::last_shown = -1;
@@ -106,8 +106,8 @@ TEST_F(VldpSearch, EverySearchShowsTheRequestedPicture) {
   };
   // I pictures fall on 0, 12, 24, 36 of each file.
   const target targets[] = {
-      {0, 0, 0},    {0, 39, 39},  {1, 0, 40},  {0, 13, 13}, {0, 11, 11},
-      {0, 23, 23},  {0, 12, 12},  {1, 29, 69}, {1, 11, 51}, {1, 14, 54},
+      {0, 0, 0},   {0, 39, 39}, {1, 0, 40},  {0, 13, 13}, {0, 11, 11},
+      {0, 23, 23}, {0, 12, 12}, {1, 29, 69}, {1, 11, 51}, {1, 14, 54},
   };
   int open_file = -1;
   for (const target& t : targets) {

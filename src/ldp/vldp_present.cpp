@@ -1,0 +1,174 @@
+// Pacing: each decoded picture is shown when it falls due on the host's player clock, held and
+// shown again while paused or slowed, and the commands that arrive between pictures are taken.
+#include "ldp/vldp_seek_stats.h"
+#include "ldp/vldp_thread.h"
+#include "startup/log.h"
+
+namespace vldp_thread {
+namespace {
+using vldp_mailbox::code_of;
+using vldp_mailbox::taken_command;
+
+constexpr uint32_t all_ones = 0xFFFFFFFFu;
+
+uint32_t period_due(uint32_t count) {
+  // fpks is never 0: every rate the thread sets is at least 1000.
+  return static_cast<uint32_t>(uint64_t(count) * 1000000u / current().info->fpks.load());
+}
+
+void take_speedchange(const taken_command& cmd) {
+  ack(cmd);
+  current().speed_skip = cmd.args.skip;
+  current().speed_hold = cmd.args.hold;
+}
+
+// Between pictures while playing.
+void play_handler() {
+  state& s = current();
+  if (vldp_mailbox::quit_requested()) s.abort = true;
+  if (!vldp_mailbox::pending()) return;
+  const taken_command cmd = vldp_mailbox::take();
+  switch (code_of(cmd.byte)) {
+    case VLDP_CMD_OPEN:
+    case VLDP_CMD_SEARCH:
+    case VLDP_CMD_QUIT:
+    case VLDP_CMD_SKIP: s.abort = true; break;
+    case VLDP_CMD_PAUSE:
+      ack(cmd);
+      s.paused = true;
+      break;
+    case VLDP_CMD_STEPFORWARD:
+      ack(cmd);
+      s.step_pending = true;
+      s.paused = true;
+      break;
+    case VLDP_CMD_SPEEDCHANGE: take_speedchange(cmd); break;
+    case VLDP_CMD_LOCK: lock_handler(cmd); break;
+    default: ack(cmd); LOGW("WARNING : play handler received command which it is ignoring");
+  }
+}
+
+void paused_handler() {
+  state& s = current();
+  if (s.info->status.load() != VLDP_STAT_PAUSED) {
+    set_status(VLDP_STAT_PAUSED);
+    s.presented = 1;
+    s.time_base = timer_now();
+  }
+  if (vldp_mailbox::quit_requested()) s.abort = true;
+  if (!vldp_mailbox::pending()) return;
+  const taken_command cmd = vldp_mailbox::take();
+  switch (code_of(cmd.byte)) {
+    case VLDP_CMD_STEPFORWARD:
+      ack(cmd);
+      s.step_pending = true;
+      break;
+    case VLDP_CMD_PLAY:
+      ack(cmd);
+      s.presented = 1;
+      set_status(VLDP_STAT_PLAYING);
+      s.time_base = cmd.args.timer;
+      s.paused = false;
+      s.hide = s.hide_counted = 0;
+      break;
+    case VLDP_CMD_OPEN:
+    case VLDP_CMD_SEARCH:
+    case VLDP_CMD_QUIT: s.abort = true; break;
+    case VLDP_CMD_LOCK: lock_handler(cmd); break;
+    default: ack(cmd); LOGW("WARNING : pause handler received command %x that it is ignoring", cmd.byte);
+  }
+}
+
+// Signed distance on the player clock.
+int64_t since_base() { return static_cast<int32_t>(timer_now() - current().time_base); }
+}  // namespace
+
+void set_status(int status) { current().info->status.store(status, std::memory_order_release); }
+
+void present_frame(const picture& pic) {
+  state& s = current();
+  uint32_t hold = 0;
+  for (;;) {
+    // Set when a command cut this showing short: the picture is then neither shown nor counted.
+    bool aborted = false;
+    const int64_t due = int64_t(s.extra_delay) + period_due(s.presented);
+    s.extra_delay = 0;
+    int64_t elapsed = since_base();
+    if (elapsed < due + s.info->late_ms.load()) {
+      const int accepted = s.host->prepare_frame ? s.host->prepare_frame(pic.y, pic.u, pic.v, int(pic.y_pitch),
+                                                                         int(pic.chroma_pitch), int(pic.chroma_pitch))
+                                                 : 0;
+      // A refused picture costs its period and nothing else.
+      if (accepted) {
+        vldp_seek_stats::picture_prepared();
+        elapsed = since_base();
+        while (elapsed < due) {
+          // Published while waiting too, so a host that watches it knows which time it waits for.
+          vldp_next_due.store(s.time_base + uint32_t(due), std::memory_order_release);
+          vldp_wait_timer.store(timer_now(), std::memory_order_release);
+          nap(1);
+          if (vldp_mailbox::quit_requested()) s.abort = true;
+          if (s.abort) {
+            aborted = true;
+            break;
+          }
+          if (vldp_mailbox::pending()) {
+            const taken_command cmd = vldp_mailbox::take();
+            const uint8_t code = code_of(cmd.byte);
+            if (code == VLDP_CMD_PAUSE || code == VLDP_CMD_STEPFORWARD) {
+              ack(cmd);
+              s.paused = true;
+              if (code == VLDP_CMD_STEPFORWARD) s.step_pending = true;
+            } else if (code == VLDP_CMD_SPEEDCHANGE) {
+              take_speedchange(cmd);
+            } else {
+              aborted = true;
+              break;
+            }
+          }
+          elapsed = since_base();
+        }
+        vldp_wait_timer.store(all_ones, std::memory_order_release);
+        if (!aborted) {
+          vldp_shown_picture.store(s.picture_counter, std::memory_order_release);
+          if (s.host->display_frame) s.host->display_frame();
+          vldp_seek_stats::picture_shown(timer_now());
+        }
+      }
+    }
+    if (!aborted) {
+      ++s.presented;
+      vldp_next_due.store(s.time_base + period_due(s.presented), std::memory_order_release);
+    }
+
+    if (s.paused) {
+      paused_handler();
+      if (!s.paused && hold == 0) break;
+      if (s.abort || s.step_pending) break;
+      continue;
+    }
+    play_handler();
+    if (s.paused) {
+      if (s.abort || s.step_pending) break;
+      continue;
+    }
+    if (hold > 0) {
+      --hold;
+      if (hold == 0 || s.abort || s.step_pending) break;
+      continue;
+    }
+    if (s.pending_frame != 0) {
+      s.info->current_frame = s.pending_frame;
+      s.pending_frame = 0;
+      break;
+    }
+    if (aborted) break;
+    s.info->current_frame.fetch_add(1);
+    hold = s.speed_hold;
+    if (s.speed_skip != 0) s.hide = s.hide_counted = s.speed_skip;
+    if (hold == 0 || s.abort || s.step_pending) break;
+  }
+  s.step_pending = false;
+}
+
+}  // namespace vldp_thread

@@ -1,0 +1,129 @@
+// The "vldp" thread while playing: speed changes, skips, pause and step, and playing again after
+// the end of a file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "fake_vldp_host.h"
+#include "ldp/vldp.h"
+#include "support/media_cache.h"
+#include "support/paths.h"
+
+namespace {
+using ldp_test::fake_host;
+
+std::vector<int> codes_of(const std::vector<std::pair<int, uint32_t>>& shown_at) {
+  std::vector<int> codes;
+  for (const auto& [code, ms] : shown_at) codes.push_back(code);
+  return codes;
+}
+
+class VldpPlaying : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_media::disc_spec spec;
+    spec.game = "vldpplaying";
+    spec.width = 176;
+    spec.height = 144;
+    spec.files = {{0, 48}};
+    spec.b_frames = 0;
+    spec.soundtracks = false;
+    std::string error;
+    auto disc = test_media::disc_in_cache(spec, error);
+    ASSERT_TRUE(disc) << error;
+    vldp_reset();
+    vldp_set_cache_dir(ldp_test::own_scratch_dir().c_str());
+    player = vldp_init(&host.info);
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->open_and_block(disc->video_files[0].c_str()), 1);
+    host.reset_records();
+    host.info.timer_ms = 0;
+  }
+  void TearDown() override {
+    player->shutdown();
+    vldp_reset();
+  }
+  fake_host host;
+  vldp_player_info* player = nullptr;
+};
+
+TEST_F(VldpPlaying, HalfSpeedShowsEveryPictureForTwoPeriods) {
+  ASSERT_EQ(player->play(0), 1);
+  ASSERT_EQ(player->speedchange(0, 1), 1);
+  const auto shown_at = host.pace(player, 0, 400);
+  const std::vector<int> codes = codes_of(shown_at);
+  ASSERT_GE(codes.size(), 8u);
+  EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 8), (std::vector<int>{0, 0, 1, 1, 2, 2, 3, 3}));
+  for (size_t i = 0; i + 1 < 8; ++i) EXPECT_EQ(shown_at[i].second, uint32_t(uint64_t(i + 1) * 1000000 / 29970));
+}
+
+TEST_F(VldpPlaying, DoubleSpeedShowsEverySecondPicture) {
+  ASSERT_EQ(player->play(0), 1);
+  ASSERT_EQ(player->speedchange(1, 0), 1);
+  const std::vector<int> codes = codes_of(host.pace(player, 0, 400));
+  ASSERT_GE(codes.size(), 6u);
+  EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 6), (std::vector<int>{0, 2, 4, 6, 8, 10}));
+}
+
+TEST_F(VldpPlaying, SkipJumpsToItsFrameAtTheNextPeriod) {
+  ASSERT_EQ(player->play(0), 1);
+  const auto shown_at = host.pace(player, 0, 2000, 140, [](vldp_player_info* p) { p->skip(30); });
+  const std::vector<int> codes = codes_of(shown_at);
+  // 0..3 by 133 ms; then the skip: 30 and on, with no period missed.
+  std::vector<int> expected;
+  for (int f = 0; f <= 3; ++f) expected.push_back(f);
+  for (int f = 30; f < 48; ++f) expected.push_back(f);
+  EXPECT_EQ(codes, expected);
+  for (size_t i = 0; i < shown_at.size() && shown_at[i].second < 2000; ++i)
+    EXPECT_EQ(shown_at[i].second, uint32_t(uint64_t(i + 1) * 1000000 / 29970)) << i;
+}
+
+TEST_F(VldpPlaying, PauseStepAndResume) {
+  ASSERT_EQ(player->play(0), 1);
+  host.pace(player, 0, 100);  // frames 0, 1 and 2 by 100 ms
+  ASSERT_EQ(player->pause(), 1);
+  host.info.timer_ms = 150;
+  for (int i = 0; i < 2000 && player->status.load() != VLDP_STAT_PAUSED; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(player->status.load(), VLDP_STAT_PAUSED);
+  const int paused_on = fake_host::last_shown.load();
+  ASSERT_EQ(player->step_forward(), 1);
+  for (int i = 0; i < 2000 && fake_host::last_shown.load() == paused_on; ++i) {
+    host.info.timer_ms = host.info.timer_ms + 34;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(fake_host::last_shown.load(), paused_on + 1);
+  EXPECT_EQ(player->status.load(), VLDP_STAT_PAUSED);
+  host.reset_records();
+  ASSERT_EQ(player->play(1000), 1);
+  const std::vector<int> codes = codes_of(host.pace(player, 1000, 1200));
+  ASSERT_GE(codes.size(), 3u);
+  EXPECT_EQ(codes[0], paused_on + 2);
+  EXPECT_EQ(codes[1], paused_on + 3);
+}
+
+TEST_F(VldpPlaying, PausedPictureIsShownAgainAfterALock) {
+  ASSERT_EQ(player->search_and_block(5, 0), 1);
+  ASSERT_EQ(player->lock(0), 1);
+  ASSERT_EQ(player->unlock(0), 1);
+  const int shown_before = fake_host::shown_count.load();
+  for (int i = 0; i < 2000 && fake_host::shown_count.load() == shown_before; ++i) {
+    host.info.timer_ms = host.info.timer_ms + 34;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GT(fake_host::shown_count.load(), shown_before);
+  EXPECT_EQ(fake_host::last_shown.load(), 5);
+  EXPECT_EQ(player->status.load(), VLDP_STAT_PAUSED);
+}
+
+TEST_F(VldpPlaying, PlayAtTheEndOfTheFilePlaysItAgain) {
+  const std::vector<int> first = codes_of(host.play_paced(player, 5000));
+  ASSERT_EQ(first.size(), 48u);
+  EXPECT_EQ(player->status.load(), VLDP_STAT_STOPPED);
+  EXPECT_EQ(player->current_frame.load(), 0u);
+  const std::vector<int> second = codes_of(host.play_paced(player, 5000));
+  EXPECT_EQ(second, first);
+}
+
+}  // namespace
