@@ -7,6 +7,9 @@
 #include "sound/sound.h"
 #include "../sound/sound_fixture.h"
 #include "soundtrack_fixture.h"
+#include "ldp/ldp.h"
+#include "ldp_fakes.h"
+#include "machine/game.h"
 #include "support/marked_soundtrack.h"
 
 namespace soundtrack_test {
@@ -279,6 +282,33 @@ TEST_F(SoundtrackTest, ThinkModeHoldsCatchingUpUntilTheSecondSeekAndSurvivesARes
   EXPECT_GT(soundtrack_bytes_played(), 2940u);
   soundtrack_reset();
   EXPECT_TRUE(soundtrack_get_think_mode());
+  soundtrack_set_think_mode(false);
+}
+
+}  // namespace
+}  // namespace soundtrack_test
+
+namespace soundtrack_test {
+namespace {
+
+class scripted_game : public ldp_test::disc_game {
+ public:
+  scripted_game() : disc_game(29970) { game_type = GAME_TYPE_SCRIPTED; }
+};
+
+TEST_F(SoundtrackTest, AScriptedPlayerFallingBehindRaisesThinkMode) {
+  ldp_test::clock_and_game machine(29970);
+  scripted_game script;
+  active_game = &script;
+  ldp player;
+  ASSERT_TRUE(player.pre_init());
+  player.think_delay(10);
+  EXPECT_FALSE(soundtrack_get_think_mode());
+  // The engine clock runs ahead of the player's ticks.
+  ldp_test::clock_and_game::now += 100;
+  player.think_delay(10);
+  EXPECT_TRUE(soundtrack_get_think_mode());
+  active_game = &machine.the_game;
   soundtrack_set_think_mode(false);
 }
 
