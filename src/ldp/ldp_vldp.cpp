@@ -8,8 +8,8 @@
 #include "ldp/framemod.h"
 #include "ldp/soundtrack.h"
 #include "ldp/vldp.h"
-#include "ldp/vldp_host_callbacks.h"
 #include "ldp/vldp_backend_state.h"
+#include "ldp/vldp_host_callbacks.h"
 #include "machine/game.h"
 #include "machine/machine_clock.h"
 #include "sound/sound.h"
@@ -142,9 +142,12 @@ void ldp_vldp::shutdown_player() {
 int ldp_vldp::get_search_result() {
   if (!player_info()) return SEARCH_FAIL;
   switch (player_info()->status.load()) {
-    case VLDP_STAT_PAUSED: return SEARCH_SUCCESS;
-    case VLDP_STAT_ERROR: return SEARCH_FAIL;
-    default: return SEARCH_BUSY;
+    case VLDP_STAT_PAUSED:
+      return SEARCH_SUCCESS;
+    case VLDP_STAT_ERROR:
+      return SEARCH_FAIL;
+    default:
+      return SEARCH_BUSY;
   }
 }
 
@@ -168,8 +171,9 @@ bool ldp_vldp::nonblocking_search(char* frame_text) {
   std::string name;
   search_file_frame = mpeg_info(frames, name, target, file_start_frame);
   if (name.empty()) {
-    LOGW("LDP-VLDP ERROR: frame could not be converted to file, probably due to a framefile error.Your framefile "
-         "must begin no later than frame This most likely is your problem!");
+    LOGW(
+        "LDP-VLDP ERROR: frame could not be converted to file, probably due to a framefile error.Your framefile "
+        "must begin no later than frame This most likely is your problem!");
     return false;
   }
   if (name != current_file) {
@@ -261,7 +265,9 @@ bool ldp_vldp::change_speed(unsigned int numerator, unsigned int denominator) {
   return player_info()->speedchange(speed_step, speed_hold) != 0;
 }
 
-void ldp_vldp::think() { vldp_backend::host_info().timer_ms.store(ms_since_play + blocking_ms, std::memory_order_release); }
+void ldp_vldp::think() {
+  vldp_backend::host_info().timer_ms.store(ms_since_play + blocking_ms, std::memory_order_release);
+}
 
 void ldp_vldp::enable_audio1() { soundtrack_set_channel_off(1, false); }
 void ldp_vldp::enable_audio2() { soundtrack_set_channel_off(2, false); }

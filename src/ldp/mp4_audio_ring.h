@@ -15,16 +15,16 @@
 struct mp4_audio_ring {
   static constexpr Uint64 frames = 44100;  // one second of interleaved stereo Sint16
 
-  std::vector<Sint16> ring;      // frames * 2 samples once started
-  Uint64 avail = 0;              // frames written and not yet read
-  Uint64 read_pos = 0;           // frame index of the next read, 0 .. frames - 1
-  Uint64 underrun_frames = 0;    // silence handed out; the worker drops as many fresh frames
-  bool eos = false;              // the worker reached the end of the track (or failed)
-  bool failed = false;           // the worker could not open the track
-  bool stop = false;             // the worker is asked to end
-  bool seek_pending = false;     // the worker is asked to seek to seek_sample
+  std::vector<Sint16> ring;    // frames * 2 samples once started
+  Uint64 avail = 0;            // frames written and not yet read
+  Uint64 read_pos = 0;         // frame index of the next read, 0 .. frames - 1
+  Uint64 underrun_frames = 0;  // silence handed out; the worker drops as many fresh frames
+  bool eos = false;            // the worker reached the end of the track (or failed)
+  bool failed = false;         // the worker could not open the track
+  bool stop = false;           // the worker is asked to end
+  bool seek_pending = false;   // the worker is asked to seek to seek_sample
   Uint64 seek_sample = 0;
-  Uint64 generation = 0;         // raised at every start and seek; older decoded audio is dropped
+  Uint64 generation = 0;  // raised at every start and seek; older decoded audio is dropped
   std::mutex mutex;
   std::condition_variable wake;
   std::thread worker;

@@ -12,9 +12,9 @@ namespace {
 const Uint8* g_bigbuf = nullptr;
 Uint32 mm_size = 0;
 Uint32 mm_pos = 0;
-wrk_file* mm_file = nullptr;          // open only for a buffer read from the file
-ogg_buf mm_shared;                    // set for a prefetched buffer
-std::unique_ptr<Uint8[]> mm_owned;    // set for a buffer read from the file
+wrk_file* mm_file = nullptr;        // open only for a buffer read from the file
+ogg_buf mm_shared;                  // set for a prefetched buffer
+std::unique_ptr<Uint8[]> mm_owned;  // set for a buffer read from the file
 
 void detach() {
   mm_shared.reset();
@@ -83,12 +83,15 @@ int mmseek(void*, int64_t offset, int whence) {
       }
       target = offset;
       break;
-    case SEEK_CUR: target = int64_t(mm_pos) + offset; break;
+    case SEEK_CUR:
+      target = int64_t(mm_pos) + offset;
+      break;
     case SEEK_END:
       if (offset > 0) return -1;
       target = int64_t(mm_size) + offset;
       break;
-    default: return -1;
+    default:
+      return -1;
   }
   // A position before the start is refused like one past the end.
   if (target < 0 || target > int64_t(mm_size)) return -1;

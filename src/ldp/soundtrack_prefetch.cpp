@@ -93,7 +93,8 @@ std::string soundtrack_file_for(const std::string& folder, const std::string& vi
   return candidate;
 }
 
-std::vector<std::string> soundtrack_prefetch_list(const std::string& folder, const std::vector<std::string>& video_names,
+std::vector<std::string> soundtrack_prefetch_list(const std::string& folder,
+                                                  const std::vector<std::string>& video_names,
                                                   const std::string& suffix) {
   std::vector<std::string> paths;
   std::set<std::string> listed;

@@ -23,7 +23,8 @@ std::string soundtrack_file_for(const std::string& folder, const std::string& vi
 
 // The full paths to prefetch for a framefile's video names, in order, each once: names shorter than
 // four characters and MP4-type files (which carry their own sound) are left out.
-std::vector<std::string> soundtrack_prefetch_list(const std::string& folder, const std::vector<std::string>& video_names,
+std::vector<std::string> soundtrack_prefetch_list(const std::string& folder,
+                                                  const std::vector<std::string>& video_names,
                                                   const std::string& suffix);
 
 // Stops and clears any earlier prefetch, marks every path pending and starts the worker on them.

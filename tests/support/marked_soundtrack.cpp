@@ -42,8 +42,13 @@ std::vector<int16_t> marked_pcm(double seconds) {
 bool make_marked_soundtrack(const std::string& path, double seconds, int rate, int channels,
                             const std::string& log_path, std::string& error) {
   const std::vector<int16_t> pcm = marked_pcm(seconds);
-  std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "s16le",
-                                   "-ar", std::to_string(marked_rate), "-ac", "2", "-i", "pipe:0"};
+  std::vector<std::string> argv = {"ffmpeg",    "-hide_banner",
+                                   "-loglevel", "error",
+                                   "-nostdin",  "-y",
+                                   "-f",        "s16le",
+                                   "-ar",       std::to_string(marked_rate),
+                                   "-ac",       "2",
+                                   "-i",        "pipe:0"};
   if (channels == 1) argv.insert(argv.end(), {"-af", "pan=mono|c0=c0"});
   argv.insert(argv.end(), {"-ac", std::to_string(channels), "-ar", std::to_string(rate), "-c:a", "libvorbis", "-q:a",
                            "6", "-f", "ogg", path});

@@ -1,9 +1,10 @@
 // The MP4 audio ring: underruns give counted silence, the end of the track ends the soundtrack,
 // seeks drop what the ring held, and the worker is joined on stop.
+#include "ldp/mp4_audio_ring.h"
+
 #include <atomic>
 #include <cstring>
 
-#include "ldp/mp4_audio_ring.h"
 #include "ldp/soundtrack.h"
 #include "soundtrack_fixture.h"
 

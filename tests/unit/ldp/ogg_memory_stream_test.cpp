@@ -1,9 +1,10 @@
 // The decoder's in-memory data source: reads, seeks at and beyond both ends, closing, and reading a
 // soundtrack file whole.
+#include "ldp/ogg_memory_stream.h"
+
 #include <filesystem>
 #include <fstream>
 
-#include "ldp/ogg_memory_stream.h"
 #include "soundtrack_fixture.h"
 #include "startup/wrk_file.h"
 
@@ -44,10 +45,9 @@ TEST_F(MemoryStreamTest, SeeksWithinTheBufferAndRefusesTheRest) {
     long position;
   };
   const seek_case cases[] = {
-      {10, 100, SEEK_SET, 0, 100},  {10, 101, SEEK_SET, -1, 10}, {10, -1, SEEK_SET, 0, 10},
-      {10, -5, SEEK_CUR, 0, 5},     {10, 90, SEEK_CUR, 0, 100},  {10, 91, SEEK_CUR, -1, 10},
-      {10, -11, SEEK_CUR, -1, 10},  {10, 0, SEEK_END, 0, 100},   {10, -100, SEEK_END, 0, 0},
-      {10, 1, SEEK_END, -1, 10},    {10, -101, SEEK_END, -1, 10}, {10, 0, 7, -1, 10},
+      {10, 100, SEEK_SET, 0, 100}, {10, 101, SEEK_SET, -1, 10}, {10, -1, SEEK_SET, 0, 10},    {10, -5, SEEK_CUR, 0, 5},
+      {10, 90, SEEK_CUR, 0, 100},  {10, 91, SEEK_CUR, -1, 10},  {10, -11, SEEK_CUR, -1, 10},  {10, 0, SEEK_END, 0, 100},
+      {10, -100, SEEK_END, 0, 0},  {10, 1, SEEK_END, -1, 10},   {10, -101, SEEK_END, -1, 10}, {10, 0, 7, -1, 10},
   };
   for (const seek_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "offset " << c.offset << " whence " << c.whence);

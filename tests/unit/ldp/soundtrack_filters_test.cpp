@@ -1,9 +1,9 @@
 // The channel filters: which side of each frame reaches both outputs, and exact byte counts.
+#include "ldp/soundtrack_filters.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "ldp/soundtrack_filters.h"
 
 namespace {
 
@@ -22,8 +22,9 @@ TEST(SoundtrackFilters, EachChoiceOfChannelsGivesItsFrames) {
     std::vector<int16_t> expected;
   };
   const std::vector<int16_t> input = {100, -200, 300, -400};
-  for (const auto& c : {filter_case{false, false, {100, -200, 300, -400}}, filter_case{false, true, {100, 100, 300, 300}},
-                        filter_case{true, false, {-200, -200, -400, -400}}, filter_case{true, true, {0, 0, 0, 0}}}) {
+  for (const auto& c :
+       {filter_case{false, false, {100, -200, 300, -400}}, filter_case{false, true, {100, 100, 300, 300}},
+        filter_case{true, false, {-200, -200, -400, -400}}, filter_case{true, true, {0, 0, 0, 0}}}) {
     SCOPED_TRACE(testing::Message() << c.audio1_off << c.audio2_off);
     const auto src = frames_bytes(input);
     std::vector<Uint8> dest(src.size(), 0xEE);

@@ -1,5 +1,7 @@
 // The soundtrack prefetch: which files are listed, reading large files whole, missing files,
 // cancelling in the middle of a file, and a soundtrack opened while it is still on its way.
+#include "ldp/soundtrack_prefetch.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include <thread>
 
 #include "ldp/soundtrack.h"
-#include "ldp/soundtrack_prefetch.h"
 #include "soundtrack_fixture.h"
 
 namespace soundtrack_test {

@@ -1,15 +1,16 @@
 // The disc soundtrack player: opening and refusing files, the stream callback's silence, leftover
 // and catch-up rules, channel filters, seeking, and the end of the soundtrack.
+#include "ldp/soundtrack.h"
+
 #include <filesystem>
 
-#include "ldp/soundtrack.h"
-#include "ldp/soundtrack_prefetch.h"
-#include "sound/sound.h"
 #include "../sound/sound_fixture.h"
-#include "soundtrack_fixture.h"
 #include "ldp/ldp.h"
+#include "ldp/soundtrack_prefetch.h"
 #include "ldp_fakes.h"
 #include "machine/game.h"
+#include "sound/sound.h"
+#include "soundtrack_fixture.h"
 #include "support/marked_soundtrack.h"
 
 namespace soundtrack_test {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "../sound/sound_fixture.h"
 #include "ldp/ldp_vldp.h"
 #include "ldp/soundtrack.h"
 #include "ldp/vldp.h"
@@ -19,7 +20,6 @@
 #include "support/paths.h"
 #include "video/yuv_buffers.h"
 #include "video/yuv_internal.h"
-#include "../sound/sound_fixture.h"
 
 namespace vldp_player_test {
 

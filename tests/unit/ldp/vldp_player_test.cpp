@@ -36,7 +36,7 @@ bool all_zero(const std::vector<int16_t>& pcm) {
 int due_frame(int first, uint64_t ms) { return first + int(((ms + 1) * 29970 + 999999) / 1000000) - 1; }
 
 struct played {
-  std::vector<int> pictures;  // front picture after each output frame
+  std::vector<int> pictures;   // front picture after each output frame
   std::vector<int16_t> audio;  // every batch, in order
 };
 
