@@ -26,7 +26,7 @@ constexpr int free_memory_mb = 0;
 
 // Shows how far the thread has come with the index of `name` and lets it go on.
 void show_parse_progress(const std::string& name) {
-  LOGI("Parsing %s: %.0f%%", name.c_str(), std::max(0.0, vldp_parse_progress.progress.load()) * 100.0);
+  LOGD("Parsing %s: %.0f%%", name.c_str(), std::max(0.0, vldp_parse_progress.progress.load()) * 100.0);
   vldp_parse_progress.update_pending.store(false, std::memory_order_release);
 }
 
