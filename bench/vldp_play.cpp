@@ -1,7 +1,8 @@
 // Plays a generated test disc through the "vldp" thread as fast as its pacing allows and compares
 // the pictures per second with raw libmpeg2 decoding of the same stream in the same run; then
-// times a worst-case search (a target just before the next I picture, so every picture of the
-// group before it is decoded and passed over) beside a search that lands on an I picture.
+// times searches: a target just before the next I picture (every picture of the group before it
+// is decoded and passed over), one two after an I picture (the longest walk), and one three after
+// an I picture as the cheap reference.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -89,10 +90,12 @@ int main() {
   std::atomic<bool> running{true};
   std::thread pacer([&] {
     while (running) {
-      vldp_parse_progress.update_pending = false;
-      // The player clock jumps to each picture's due time as soon as the thread asks for it.
-      const uint32_t due = vldp_next_due.load();
-      if (int32_t(due - host.timer_ms.load()) > 0) host.timer_ms = due;
+      vldp_parse_progress.update_pending.store(false);
+      // The player clock runs half a frame period ahead of the next picture's due time: every
+      // picture is due when the thread gets to it, and none is late enough (two periods) to be
+      // dropped, so the thread never waits and never skips.
+      const uint32_t ahead = vldp_next_due.load() + 16;
+      if (int32_t(ahead - host.timer_ms.load()) > 0) host.timer_ms = ahead;
     }
   });
   if (player->open_and_block(video.c_str()) != 1) return 1;
@@ -101,18 +104,25 @@ int main() {
   int vldp_pictures = 0;
   for (int r = 0; r < rounds; ++r) {
     shown = 0;
-    host.timer_ms = 0;
-    vldp_next_due = 0;
     const auto start = clock_type::now();
-    if (player->play(0) != 1) return 1;
+    // Playback starts at the clock's present reading; the pacer only ever moves it forward.
+    if (player->play(host.timer_ms.load()) != 1) return 1;
     while (player->status.load() == VLDP_STAT_PLAYING) std::this_thread::yield();
     vldp_best = std::min(vldp_best, seconds_since(start));
     vldp_pictures = shown.load();
   }
 
+  // Searches run on a still player clock, as in a game that waits for its search to finish.
+  running = false;
+  pacer.join();
+
+  // Beside the host's wall time, the thread's own record: from taking the search to the target
+  // picture prepared.
+  double thread_ms = 0;
   auto time_search = [&](uint32_t target, int repeats, double& worst) {
     double total = 0;
     worst = 0;
+    vldp_reset_seek_stats();
     for (int i = 0; i < repeats; ++i) {
       const auto start = clock_type::now();
       if (player->search_and_block(target, 0) != 1) std::fprintf(stderr, "search to %u failed\n", target);
@@ -120,15 +130,30 @@ int main() {
       total += ms;
       worst = std::max(worst, ms);
     }
+    float* decode_ms = nullptr;
+    const uint32_t samples = std::min<uint32_t>(vldp_get_seek_stats(&decode_ms, nullptr), 4096);
+    thread_ms = 0;
+    for (uint32_t i = 0; i < samples; ++i) thread_ms += decode_ms[i];
+    if (samples) thread_ms /= samples;
     return total / repeats;
   };
-  double worst_max = 0, i_max = 0;
-  const uint32_t before_i = 12 * 30 - 1;  // 359: eleven pictures of its group decoded and passed over
-  const double worst_avg = time_search(before_i, 20, worst_max);
-  const double i_avg = time_search(12 * 30, 20, i_max);
+  struct search_case {
+    uint32_t target;
+    const char* what;
+    double avg = 0, max = 0, thread = 0;
+  };
+  // Groups of 12 start at 0, 12, ... 360. A target up to two pictures after an I picture starts
+  // at the I picture before it (B pictures after an I may lean on the previous group).
+  search_case cases[] = {
+      {359, "just before an I picture (11 passed over)"},
+      {362, "two after an I picture (14 passed over)"},
+      {363, "three after an I picture (3 passed over)"},
+  };
+  for (search_case& c : cases) {
+    c.avg = time_search(c.target, 20, c.max);
+    c.thread = thread_ms;
+  }
 
-  running = false;
-  pacer.join();
   player->shutdown();
   video::yuv_reset();
 
@@ -139,7 +164,8 @@ int main() {
   std::printf("raw libmpeg2 decoding:          %8.1f pictures/s\n", raw_pps);
   std::printf("VLDP thread into YUV buffers:   %8.1f pictures/s (%d shown)\n", vldp_pps, vldp_pictures);
   std::printf("ratio VLDP / raw:               %8.3f\n", vldp_pps / raw_pps);
-  std::printf("worst-case search (frame %u):  avg %6.2f ms, max %6.2f ms\n", before_i, worst_avg, worst_max);
-  std::printf("search to an I picture (%u):   avg %6.2f ms, max %6.2f ms\n", before_i + 1, i_avg, i_max);
+  for (const search_case& c : cases)
+    std::printf("search to %u, %s: avg %5.2f ms, max %5.2f ms; thread to the prepared target %5.2f ms\n", c.target,
+                c.what, c.avg, c.max, c.thread);
   return 0;
 }

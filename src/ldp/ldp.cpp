@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ldp/framemod.h"
+#include "ldp/soundtrack.h"
 #include "machine/cpu.h"
 #include "machine/game.h"
 #include "machine/machine_clock.h"
@@ -398,6 +399,9 @@ void ldp::think_delay(unsigned int ticks) {
       machine_clock::delay(1);
     } else if (is_scripted_game && elapsed > ms_ticks) {
       tick();
+      // From the first time the script's player falls behind, the soundtrack waits for the
+      // script's re-seeks before it catches up with the clock.
+      if (!soundtrack_get_think_mode()) soundtrack_set_think_mode(true);
     }
   }
 }

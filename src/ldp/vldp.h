@@ -94,5 +94,9 @@ extern std::atomic<uint32_t> vldp_wait_timer;
 extern std::atomic<int> vldp_shown_picture;
 extern std::atomic<int> vldp_presented_picture;
 
+// The records of the running thread; null while none runs.
+vldp_player_info* vldp_running_player();
+const vldp_host_info* vldp_running_host();
+
 // Back to load-time values. Only valid while no thread runs (after shutdown).
 void vldp_reset();

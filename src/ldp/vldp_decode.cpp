@@ -194,11 +194,12 @@ void render() {
   // file) has failed; it must not leave the host waiting for a pause that never comes.
   const bool search_unfinished = s.info->status.load() == VLDP_STAT_BUSY;
   if (search_unfinished) LOGE("SEARCH ERROR : the requested frame could not be decoded");
-  set_status(search_unfinished ? VLDP_STAT_ERROR : VLDP_STAT_STOPPED);
   mpeg2_reset(s.decoder, 1);
   s.picture_counter = -1;
   rewind_source();
   s.info->current_frame = 0;
+  // Published last, so a host that sees the file stopped also sees it rewound.
+  set_status(search_unfinished ? VLDP_STAT_ERROR : VLDP_STAT_STOPPED);
   apply_abort_rule();
 }
 
@@ -291,10 +292,11 @@ void open_handler(const taken_command& cmd) {
 void search_handler(const taken_command& cmd, bool is_skip) {
   state& s = current();
   const uint32_t target = cmd.args.frame;
+  // The new status goes out before the acknowledgement: a host that waits for the outcome must
+  // never read the status a previous command left (a stale error would fail this search at once).
+  if (!is_skip) set_status(VLDP_STAT_BUSY);
   ack(cmd);
-  if (!is_skip) {
-    set_status(VLDP_STAT_BUSY);
-  } else {
+  if (is_skip) {
     const uint64_t passed = uint64_t(s.info->fpks.load()) * uint32_t(timer_now() - s.time_base) / 1000000u;
     s.presented = static_cast<uint32_t>(passed + 1);
   }
@@ -359,12 +361,12 @@ void search_handler(const taken_command& cmd, bool is_skip) {
 
 void take_play(const taken_command& cmd) {
   state& s = current();
-  ack(cmd);
   s.time_base = cmd.args.timer;
   s.presented = 1;
   s.paused = false;
   s.hide = s.hide_counted = 0;
   set_status(VLDP_STAT_PLAYING);
+  ack(cmd);
   render();
 }
 

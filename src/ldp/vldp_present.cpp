@@ -64,12 +64,12 @@ void paused_handler() {
       s.step_pending = true;
       break;
     case VLDP_CMD_PLAY:
-      ack(cmd);
       s.presented = 1;
-      set_status(VLDP_STAT_PLAYING);
       s.time_base = cmd.args.timer;
       s.paused = false;
       s.hide = s.hide_counted = 0;
+      set_status(VLDP_STAT_PLAYING);
+      ack(cmd);
       break;
     case VLDP_CMD_OPEN:
     case VLDP_CMD_SEARCH:

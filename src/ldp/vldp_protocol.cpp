@@ -8,10 +8,10 @@
 #include <cstring>
 #include <thread>
 
+#include "frontend/engine_co.h"
 #include "ldp/libmpeg2.h"
 #include "ldp/vldp_source.h"
 #include "ldp/vldp_thread.h"
-#include "frontend/engine_co.h"
 #include "startup/log.h"
 
 std::atomic<uint32_t> vldp_next_due{0};
@@ -364,3 +364,6 @@ void vldp_reset() {
   vldp_index::reset();
   vldp_reset_seek_stats();
 }
+
+vldp_player_info* vldp_running_player() { return is_running() ? &player_info : nullptr; }
+const vldp_host_info* vldp_running_host() { return is_running() ? thread_state.host : nullptr; }

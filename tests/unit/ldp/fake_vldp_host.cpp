@@ -20,7 +20,8 @@ std::atomic<int> fake_host::shown_count{0};
 std::atomic<int> fake_host::blank_count{0};
 std::atomic<int> fake_host::width{0};
 std::atomic<int> fake_host::height{0};
-std::atomic<bool> fake_host::hold_thread{false};
+std::atomic<bool> fake_host::hold_blank{false};
+std::atomic<bool> fake_host::hold_progress{false};
 std::atomic<int> fake_host::held{0};
 std::mutex fake_host::shown_lock;
 std::vector<int> fake_host::shown;
@@ -44,16 +45,16 @@ void dimensions(int w, int h) {
   fake_host::width = w;
   fake_host::height = h;
 }
-void wait_while_held() {
-  if (!fake_host::hold_thread) return;
+void wait_while(const std::atomic<bool>& hold) {
+  if (!hold) return;
   ++fake_host::held;
-  while (fake_host::hold_thread) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  while (hold) std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 void blank() {
   ++fake_host::blank_count;
-  wait_while_held();
+  wait_while(fake_host::hold_blank);
 }
-void progress(double) { wait_while_held(); }
+void progress(double) { wait_while(fake_host::hold_progress); }
 uint32_t get_ticks() {
   if (fake_host::ticks_only_when_acked && vldp_mailbox::command_byte() != vldp_mailbox::last_seen())
     return fake_host::ticks.load();
@@ -73,7 +74,8 @@ fake_host::fake_host() {
   ticks = 0;
   ticks_step = 0;
   ticks_only_when_acked = false;
-  hold_thread = false;
+  hold_blank = false;
+  hold_progress = false;
   held = 0;
 }
 

@@ -24,9 +24,11 @@ struct fake_host {
   static std::atomic<int> shown_count;
   static std::atomic<int> blank_count;
   static std::atomic<int> width, height;
-  // While set, the thread's calls to render_blank_frame and report_parse_progress wait, so a test
-  // can hold the thread busy at a known place; `held` counts the calls caught.
-  static std::atomic<bool> hold_thread;
+  // While set, the thread's calls to render_blank_frame (hold_blank) or report_parse_progress
+  // (hold_progress) wait, so a test can hold the thread busy at a known place; `held` counts the
+  // calls caught.
+  static std::atomic<bool> hold_blank;
+  static std::atomic<bool> hold_progress;
   static std::atomic<int> held;
   static std::mutex shown_lock;
   static std::vector<int> shown;  // every shown frame code, in order

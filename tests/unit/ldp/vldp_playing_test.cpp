@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "fake_vldp_host.h"
+#include "frontend/vldp_pacing.h"
 #include "ldp/vldp.h"
 #include "support/media_cache.h"
 #include "support/paths.h"
@@ -126,4 +127,31 @@ TEST_F(VldpPlaying, PlayAtTheEndOfTheFilePlaysItAgain) {
   EXPECT_EQ(second, first);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(VldpPlaying, FrameLoopPacingTest) {
+  char text[256];
+  lr_vldp_status_text(text, sizeof text);
+  EXPECT_STREQ(text, "vldp status=2 timer=0 wait=4294967295 frame=0");
+  EXPECT_TRUE(lr_vldp_frame_ready());  // not playing
+  ASSERT_EQ(player->play(0), 1);
+  // Playing, the first picture falls due at 33 ms: once the thread waits at the clock's present
+  // millisecond, the frame needs no more waiting.
+  for (int i = 0; i < 2000 && vldp_wait_timer.load() != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(lr_vldp_frame_ready());
+  // Past the due time, the frame is ready again once the thread has shown the picture.
+  host.info.timer_ms = 40;
+  for (int i = 0; i < 2000 && !lr_vldp_frame_ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(lr_vldp_frame_ready());
+  EXPECT_EQ(fake_host::last_shown.load(), 0);
+  lr_vldp_picture_taken();
+  EXPECT_EQ(vldp_presented_picture.load(), vldp_shown_picture.load());
+  EXPECT_EQ(vldp_presented_picture.load(), 0);
+  player->shutdown();
+  lr_vldp_status_text(text, sizeof text);
+  EXPECT_STREQ(text, "vldp status=-1 timer=0 wait=4294967295 frame=0");
+  EXPECT_TRUE(lr_vldp_frame_ready());
+}
 }  // namespace

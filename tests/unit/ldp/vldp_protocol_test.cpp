@@ -149,8 +149,9 @@ TEST_F(VldpProtocol, SearchStillWaitingForItsDelayAnswersBusy) {
 
 TEST_F(VldpProtocol, ALateAcknowledgementIsNotTakenForTheNextCommand) {
   // Hold the thread in its idle loop's blank picture so that a PAUSE is not accepted in time.
-  fake_host::hold_thread = true;
-  for (int i = 0; i < 2000 && fake_host::held.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  fake_host::hold_blank = true;
+  for (int i = 0; i < 2000 && fake_host::held.load() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_GT(fake_host::held.load(), 0);
   fake_host::ticks_step = 1;
   testing::internal::CaptureStderr();
@@ -158,7 +159,7 @@ TEST_F(VldpProtocol, ALateAcknowledgementIsNotTakenForTheNextCommand) {
   // Freed, the thread accepts the PAUSE late. A STEPFORWARD, which the idle loop refuses, must
   // then still time out rather than take that acknowledgement for its own.
   const uint32_t acks = vldp_mailbox::ack_count();
-  fake_host::hold_thread = false;
+  fake_host::hold_blank = false;
   for (int i = 0; i < 2000 && vldp_mailbox::ack_count() == acks; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_NE(vldp_mailbox::ack_count(), acks);
@@ -179,14 +180,15 @@ TEST_F(VldpProtocol, ShutdownDuringAnIndexBuildEndsItAndLeavesNoIndex) {
   ASSERT_TRUE(disc) << error;
   const std::string cache = ldp_test::own_scratch_dir();
   vldp_set_cache_dir(cache.c_str());
-  fake_host::hold_thread = true;
+  fake_host::hold_progress = true;
   ASSERT_EQ(player->open(disc->video_files[0].c_str()), 1);
   // The build's first progress report holds the thread inside the build.
-  for (int i = 0; i < 2000 && fake_host::held.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 2000 && fake_host::held.load() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_GT(fake_host::held.load(), 0);
   std::thread stopper([this] { player->shutdown(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  fake_host::hold_thread = false;
+  while (!vldp_mailbox::quit_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  fake_host::hold_progress = false;
   stopper.join();
   EXPECT_EQ(player->pause(), 0);
   EXPECT_TRUE(std::filesystem::is_empty(cache));

@@ -8,6 +8,7 @@
 #include "machine/machine_clock.h"
 #include "startup/log.h"
 #include "startup/quit_flag.h"
+#include "video/video_reset.h"
 
 namespace machine_fakes {
 namespace {
@@ -138,6 +139,7 @@ void uninstall() {
   input_reset_state();
   cpu_core_install(cpu::type::Z80, saved_z80_row);
   machine_clock::use_engine_clock();
+  video::video_reset();
   lr_log_set_callback(nullptr);
   active_game = nullptr;
   quit_flag_clear();

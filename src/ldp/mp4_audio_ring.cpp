@@ -1,0 +1,87 @@
+#include "ldp/mp4_audio_ring.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+mp4_audio_worker_fn installed_worker = nullptr;
+
+// Stands in for a worker when none is installed: the track cannot be opened.
+void unopenable_track(std::string) {
+  mp4_audio_ring& r = mp4_ring();
+  std::lock_guard lock(r.mutex);
+  r.failed = true;
+  r.eos = true;
+}
+
+}  // namespace
+
+mp4_audio_ring& mp4_ring() {
+  static mp4_audio_ring ring;
+  return ring;
+}
+
+void mp4_audio_ring_set_worker(mp4_audio_worker_fn worker) { installed_worker = worker; }
+
+void mp4_audio_ring_start(const std::string& path) {
+  mp4_audio_ring_stop();
+  mp4_audio_ring& r = mp4_ring();
+  {
+    std::lock_guard lock(r.mutex);
+    r.ring.assign(mp4_audio_ring::frames * 2, 0);
+    r.generation += 1;
+    r.underrun_frames = r.avail = r.read_pos = 0;
+    r.failed = r.eos = r.stop = false;
+    r.seek_pending = true;
+    r.seek_sample = 0;
+  }
+  r.worker = std::thread(installed_worker ? installed_worker : unopenable_track, path);
+}
+
+int mp4_audio_ring_read(Uint8* dest, int bytes) {
+  mp4_audio_ring& r = mp4_ring();
+  const Uint64 wanted = Uint64(std::max(bytes, 0)) / 4;
+  std::unique_lock lock(r.mutex);
+  if (r.avail == 0 && r.eos) return 0;
+  const Uint64 n = std::min(r.avail, wanted);
+  for (Uint64 i = 0; i < n; ++i) {
+    const Uint64 at = (r.read_pos + i) % mp4_audio_ring::frames;
+    std::memcpy(dest + i * 4, &r.ring[at * 2], 4);
+  }
+  const bool had_enough = r.avail >= wanted;
+  r.avail -= n;
+  r.read_pos = (r.read_pos + n) % mp4_audio_ring::frames;
+  const bool at_end = r.eos;
+  if (!had_enough && !at_end) {
+    std::memset(dest + n * 4, 0, size_t(wanted - n) * 4);
+    r.underrun_frames += wanted - n;
+  }
+  lock.unlock();
+  r.wake.notify_all();
+  return int((had_enough || !at_end ? wanted : n) * 4);
+}
+
+void mp4_audio_ring_seek(Uint64 sample) {
+  mp4_audio_ring& r = mp4_ring();
+  {
+    std::lock_guard lock(r.mutex);
+    r.generation += 1;
+    r.seek_sample = sample;
+    r.eos = r.failed;
+    r.seek_pending = true;
+    r.underrun_frames = r.avail = r.read_pos = 0;
+  }
+  r.wake.notify_all();
+}
+
+void mp4_audio_ring_stop() {
+  mp4_audio_ring& r = mp4_ring();
+  if (!r.worker.joinable()) return;
+  {
+    std::lock_guard lock(r.mutex);
+    r.stop = true;
+  }
+  r.wake.notify_all();
+  r.worker.join();
+}

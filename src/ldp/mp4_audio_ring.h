@@ -1,0 +1,49 @@
+// The one-second buffer through which an MP4 file's audio reaches the disc soundtrack: a worker
+// thread decodes the file's audio track ahead into the ring, and the soundtrack's stream callback
+// drains it while the mixer runs. Every field is shared with the worker and touched only under
+// `mutex`; every consumer action notifies `wake`, on which the worker waits.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sdl3.h"
+
+struct mp4_audio_ring {
+  static constexpr Uint64 frames = 44100;  // one second of interleaved stereo Sint16
+
+  std::vector<Sint16> ring;    // frames * 2 samples once started
+  Uint64 avail = 0;            // frames written and not yet read
+  Uint64 read_pos = 0;         // frame index of the next read, 0 .. frames - 1
+  Uint64 underrun_frames = 0;  // silence handed out; the worker drops as many fresh frames
+  bool eos = false;            // the worker reached the end of the track (or failed)
+  bool failed = false;         // the worker could not open the track
+  bool stop = false;           // the worker is asked to end
+  bool seek_pending = false;   // the worker is asked to seek to seek_sample
+  Uint64 seek_sample = 0;
+  Uint64 generation = 0;  // raised at every start and seek; older decoded audio is dropped
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::thread worker;
+};
+
+// The ring of the process.
+mp4_audio_ring& mp4_ring();
+
+// The function the worker thread runs for a path. The MP4 playback module installs it; until then
+// a started ring behaves as a track that cannot be opened (failed and at its end at once).
+using mp4_audio_worker_fn = void (*)(std::string path);
+void mp4_audio_ring_set_worker(mp4_audio_worker_fn worker);
+
+// Stops a running worker, clears the ring and starts a worker for `path` from sample 0.
+void mp4_audio_ring_start(const std::string& path);
+// Copies up to `bytes` / 4 frames to `dest`. 0 at the end of the track; otherwise always the whole
+// request, an underrun topped up with silence (and counted), so the soundtrack stays in step.
+int mp4_audio_ring_read(Uint8* dest, int bytes);
+// Asks the worker to continue from `sample`; what the ring held is dropped.
+void mp4_audio_ring_seek(Uint64 sample);
+// Asks a running worker to end and joins it.
+void mp4_audio_ring_stop();

@@ -1,0 +1,111 @@
+#include "ldp/ogg_memory_stream.h"
+
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "startup/log.h"
+#include "startup/wrk_file.h"
+
+namespace {
+
+const Uint8* g_bigbuf = nullptr;
+Uint32 mm_size = 0;
+Uint32 mm_pos = 0;
+wrk_file* mm_file = nullptr;        // open only for a buffer read from the file
+ogg_buf mm_shared;                  // set for a prefetched buffer
+std::unique_ptr<Uint8[]> mm_owned;  // set for a buffer read from the file
+
+void detach() {
+  mm_shared.reset();
+  mm_owned.reset();
+  g_bigbuf = nullptr;
+  wrk_close(mm_file);
+  mm_file = nullptr;
+}
+
+}  // namespace
+
+void memory_stream_use_prefetched(ogg_buf bytes) {
+  detach();
+  mm_shared = std::move(bytes);
+  g_bigbuf = mm_shared->data();
+  mm_size = Uint32(mm_shared->size());
+  mm_pos = 0;
+}
+
+bool memory_stream_read_file(wrk_file* file, const std::string& name) {
+  detach();
+  if (file->size > std::numeric_limits<Uint32>::max()) {
+    LOGE("The soundtrack %s is too large to be played", name.c_str());
+    wrk_close(file);
+    return false;
+  }
+  const Uint32 size = Uint32(file->size);
+  auto bytes = std::make_unique<Uint8[]>(size ? size : 1);
+  Uint32 got = 0;
+  if (!wrk_read(bytes.get(), size, &got, file) || got != size) {
+    LOGE("Could not read the soundtrack %s (%u of %u bytes)", name.c_str(), got, size);
+    wrk_close(file);
+    return false;
+  }
+  mm_owned = std::move(bytes);
+  g_bigbuf = mm_owned.get();
+  mm_size = size;
+  mm_pos = 0;
+  mm_file = file;
+  return true;
+}
+
+void memory_stream_release() { detach(); }
+
+void* memory_stream_data() { return const_cast<Uint8*>(g_bigbuf); }
+Uint32 memory_stream_size() { return mm_size; }
+void memory_stream_rewind() { mm_pos = 0; }
+
+size_t mmread(void* dest, size_t size, size_t count, void* datasource) {
+  const Uint64 asked = Uint64(size) * Uint64(count);
+  const Uint32 left = mm_pos >= mm_size ? 0 : mm_size - mm_pos;
+  const Uint32 n = asked > left ? left : Uint32(asked);
+  if (n == 0) return 0;
+  std::memcpy(dest, static_cast<const Uint8*>(datasource) + mm_pos, n);
+  mm_pos += n;
+  return n;
+}
+
+int mmseek(void*, int64_t offset, int whence) {
+  int64_t target;
+  switch (whence) {
+    case SEEK_SET:
+      if (offset < 0) {
+        LOGW("SEEK_SET used with a negative offset!");
+        return 0;
+      }
+      target = offset;
+      break;
+    case SEEK_CUR:
+      target = int64_t(mm_pos) + offset;
+      break;
+    case SEEK_END:
+      if (offset > 0) return -1;
+      target = int64_t(mm_size) + offset;
+      break;
+    default:
+      return -1;
+  }
+  // A position before the start is refused like one past the end.
+  if (target < 0 || target > int64_t(mm_size)) return -1;
+  mm_pos = Uint32(target);
+  return 0;
+}
+
+int mmclose(void* datasource) {
+  if (datasource != g_bigbuf)
+    LOGE("datasource != g_bigbuf, this should never happen!");
+  else
+    LOGD("Freeing memory used to store audio stream...");
+  detach();
+  return 0;
+}
+
+long mmtell(void*) { return long(mm_pos); }

@@ -1,0 +1,28 @@
+// What the frame loop asks of the "vldp" thread: whether this frame's picture is ready, the debug
+// status line, and the hand-over of the last shown picture.
+#include "frontend/vldp_pacing.h"
+
+#include <cstdio>
+
+#include "ldp/vldp.h"
+
+bool lr_vldp_frame_ready() {
+  const vldp_player_info* player = vldp_running_player();
+  const vldp_host_info* host = vldp_running_host();
+  if (!player || !host || player->status.load() != VLDP_STAT_PLAYING) return true;
+  const uint32_t timer = host->timer_ms.load();
+  // The thread has dealt with this millisecond of the player clock.
+  if (vldp_wait_timer.load() == timer) return true;
+  // The next picture falls due later than now.
+  const uint32_t next_due = vldp_next_due.load();
+  return next_due != 0 && static_cast<int32_t>(timer - next_due) < 0;
+}
+
+void lr_vldp_status_text(char* buffer, std::size_t size) {
+  const vldp_player_info* player = vldp_running_player();
+  const vldp_host_info* host = vldp_running_host();
+  std::snprintf(buffer, size, "vldp status=%d timer=%u wait=%u frame=%u", player ? player->status.load() : -1,
+                host ? host->timer_ms.load() : 0u, vldp_wait_timer.load(), player ? player->current_frame.load() : 0u);
+}
+
+void lr_vldp_picture_taken() { vldp_presented_picture.exchange(vldp_shown_picture.load()); }
