@@ -18,6 +18,7 @@
 #include "frontend/options.h"
 #include "frontend/profiling.h"
 #include "frontend/run_state.h"
+#include "ldp/vldp.h"
 #include "startup/engine_main.h"
 #include "startup/log.h"
 #include "startup/paths_basic.h"
@@ -354,6 +355,7 @@ LR_EXPORT bool retro_load_game(const retro_game_info* info) {
   mkdir_recursive(folders.ram);
   folders.cache = folders.home + "/cache";
   mkdir_recursive(folders.cache);
+  vldp_set_cache_dir(folders.cache.c_str());
 
   lr_args_reset();
   lr_args().push_back("lorvek");

@@ -11,6 +11,7 @@
 #include "game/placeholder_game.h"
 #include "ldp/framemod.h"
 #include "ldp/ldp.h"
+#include "ldp/ldp_vldp.h"
 #include "machine/controls.h"
 #include "machine/cpu.h"
 #include "machine/input.h"
@@ -21,7 +22,6 @@
 #include "startup/log.h"
 #include "startup/numtext.h"
 #include "startup/options_state.h"
-#include "startup/vldp_placeholder.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
 #include "video/yuv_buffers.h"
@@ -295,7 +295,7 @@ const option_row kOptions[] = {
      [](option_call& c) {
        const std::string path = next_value();
        if (active_player->is_vldp())
-         static_cast<vldp_placeholder*>(active_player)->set_framefile(path.c_str());
+         static_cast<ldp_vldp*>(active_player)->set_framefile(path.c_str());
        else
          c.refuse("You can only set a framefile using VLDP as your laserdisc player!");
      }},
@@ -307,7 +307,7 @@ const option_row kOptions[] = {
      [](option_call& c) {
        const std::string suffix = next_value();
        if (active_player->is_vldp())
-         static_cast<vldp_placeholder*>(active_player)->set_altaudio(suffix.c_str());
+         static_cast<ldp_vldp*>(active_player)->set_altaudio(suffix.c_str());
        else
          c.refuse("You can only set an alternate soundtrack when using VLDP as your laserdisc player!");
      }},

@@ -4,10 +4,10 @@
 
 #include "game/placeholder_game.h"
 #include "ldp/ldp.h"
+#include "ldp/ldp_vldp.h"
 #include "startup/cmdline.h"
 #include "startup/factory_names.h"
 #include "startup/log.h"
-#include "startup/vldp_placeholder.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ ldp* construct(player_class kind) {
     case player_class::fast_noldp:
       return new fast_noldp;
     case player_class::vldp:
-      return new vldp_placeholder;
+      return new ldp_vldp;
     default:
       return new ldp;
   }

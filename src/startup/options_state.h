@@ -1,10 +1,9 @@
 // Command-line option values whose owning modules have no setter yet. The parser stores them here
 // so that the parse is complete and tests can see what each option did; each field moves to its
-// owner (video output, scoreboards, the laserdisc player, the frame modifier, the drivers) once that
+// owner (the scoreboards, the input layer's gamepad order, the lair and thayers drivers) once that
 // owner provides the setter. Reset at the start of every parse, so nothing leaks into the next load.
 #pragma once
 #include <cstdint>
-#include <string>
 
 struct lr_option_values {
   // Scoreboards.
@@ -20,10 +19,6 @@ struct lr_option_values {
 
   // Input: the eight gamepad units in their new order (1..8), 0 when not given.
   int gamepad_order[8] = {};
-
-  // The "vldp" player's framefile and alternate soundtrack suffix.
-  std::string framefile;
-  std::string altaudio;
 
   // Driver requests of the lair and thayers families.
   bool lair_overlay_scoreboard = false;

@@ -32,6 +32,13 @@ int64_t logged_at(const headless::frontend& fe, const std::string& text, int lev
   return -1;
 }
 
+// A framefile of our own for the generated disc, in a folder where a ".commands" file can sit.
+std::string framefile_for(const test_media::test_disc& disc, const std::string& path) {
+  const std::string video = disc.video_files.at(0);
+  write_file(path, disc.video_folder + "\n\n0 " + video.substr(video.find_last_of('/') + 1) + "\n");
+  return path;
+}
+
 // A started game: ready during the load, running from the first frame, every frame a picture and
 // a full audio batch, no message; the unload finishes it.
 void expect_runs(headless::frontend& fe, const std::string& content, uint64_t frames) {
@@ -130,8 +137,7 @@ TEST_F(EngineStartup, AnUnknownOptionFromACommandsFile) {
 TEST_F(EngineStartup, ACommandsFileCannotMoveTheRamFolder) {
   test_core::session s("engine_commands_ramdir");
   ASSERT_TRUE(s.open) << s.fe.error();
-  const std::string framefile = s.scratch + "/vldp/lair/lair.txt";
-  write_file(framefile, ".\n\n0 lair-1.m2v\n");
+  const std::string framefile = framefile_for(*disc, s.scratch + "/vldp/lair/lair.txt");
   const std::string elsewhere = s.scratch + "/elsewhere";
   write_file(s.scratch + "/vldp/lair/lair.commands", "-ramdir " + elsewhere + " -nosound\n");
   ASSERT_TRUE(s.fe.load_game(framefile));
@@ -147,8 +153,7 @@ TEST_F(EngineStartup, ACommandsFileCannotMoveTheRamFolder) {
 TEST_F(EngineStartup, OptionsOfOneLoadDoNotReachTheNext) {
   test_core::session s("engine_option_leak");
   ASSERT_TRUE(s.open) << s.fe.error();
-  const std::string framefile = s.scratch + "/vldp/lair/lair.txt";
-  write_file(framefile, ".\n\n0 lair-1.m2v\n");
+  const std::string framefile = framefile_for(*disc, s.scratch + "/vldp/lair/lair.txt");
   write_file(s.scratch + "/vldp/lair/lair.commands", "-nosound -idleexit 1\n");
   ASSERT_TRUE(s.fe.load_game(framefile));
   EXPECT_NE(logged_at(s.fe, "Disabling sound..."), -1);

@@ -7,6 +7,7 @@
 #include "engine_parse_fixture.h"
 #include "frontend/message.h"
 #include "game/placeholder_game.h"
+#include "ldp/ldp_vldp.h"
 #include "startup/factory_names.h"
 
 namespace {
@@ -132,6 +133,7 @@ TEST_F(EngineFactory, PlayerWords) {
   ASSERT_TRUE(make("lair", "NoLdp").result);
   EXPECT_EQ(typeid(*active_player), typeid(ldp));
   ASSERT_TRUE(make("lair", "vldp").result);
+  EXPECT_NE(dynamic_cast<ldp_vldp*>(active_player), nullptr);
   EXPECT_TRUE(active_player->is_vldp());
 
   for (const std::string word : {"ldp", ""}) {

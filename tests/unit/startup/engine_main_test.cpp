@@ -243,7 +243,7 @@ TEST_F(EngineMainRun, APlaceholderGameStartsRunsAndFinishes) {
 }
 
 TEST_F(EngineMainRun, QuitAlreadyRaisedWhenTheGameStartsStillFinishesCleanly) {
-  ASSERT_EQ(start({"tq", "vldp", "-homedir", root + "/home"}), LR_ENGINE_READY);
+  ASSERT_EQ(start({"tq", "fast_noldp", "-homedir", root + "/home"}), LR_ENGINE_READY);
   EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
   EXPECT_EQ(active_game, nullptr);
 }
@@ -263,7 +263,23 @@ TEST_F(EngineMainRun, AnUnknownGameFailsWithBadCommandLineAndTheNextLoadRuns) {
   EXPECT_EQ(active_player, nullptr);
   lr_engine_delete();
 
-  EXPECT_EQ(start({"ace", "vldp", "-homedir", root + "/home"}), LR_ENGINE_READY);
+  EXPECT_EQ(start({"ace", "noldp", "-homedir", root + "/home"}), LR_ENGINE_READY);
+  run_frames(3);
+  EXPECT_EQ(lr_engine_state, LR_ENGINE_RUNNING);
+  EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+}
+
+// The "vldp" player cannot start without its framefile: its own stop runs, the game's video, input
+// and sound are taken down, and the next load starts clean.
+TEST_F(EngineMainRun, APlayerThatCannotStartUndoesTheStartUp) {
+  EXPECT_EQ(start({"lair", "vldp", "-homedir", root + "/home", "-framefile", root + "/missing.txt"}), LR_ENGINE_FAILED);
+  EXPECT_TRUE(logged_error("Could not initialize laserdisc player"));
+  EXPECT_FALSE(logged_error("Bad command line"));
+  EXPECT_EQ(active_game, nullptr);
+  EXPECT_EQ(active_player, nullptr);
+  lr_engine_delete();
+
+  EXPECT_EQ(start({"lair", "noldp", "-homedir", root + "/home"}), LR_ENGINE_READY);
   run_frames(3);
   EXPECT_EQ(lr_engine_state, LR_ENGINE_RUNNING);
   EXPECT_EQ(stop(), LR_ENGINE_FINISHED);

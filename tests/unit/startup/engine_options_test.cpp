@@ -56,13 +56,11 @@ const option_case kCases[] = {
     // The laserdisc player.
     {"blank_searches", "lair", "vldp", {"-blank_searches"}, true, {}, {}, nullptr},
     {"blank_skips", "lair", "vldp", {"-blank_skips"}, true, {}, {}, nullptr},
-    {"framefile", "lair", "vldp", {"-framefile", "disc/lair.txt"}, true, {}, {}, [] {
-       EXPECT_EQ(opt().framefile, "disc/lair.txt"); }},
+    {"framefile", "lair", "vldp", {"-framefile", "disc/lair.txt"}, true, {}, {}, nullptr},
     {"framefile without vldp takes its value", "lair", "noldp", {"-framefile", "-nosound"}, false,
      {"You can only set a framefile using VLDP as your laserdisc player!"}, {}, [] {
-       EXPECT_TRUE(sound::is_enabled());
-       EXPECT_EQ(opt().framefile, ""); }},
-    {"altaudio", "lair", "vldp", {"-altaudio", "_alt"}, true, {}, {}, [] { EXPECT_EQ(opt().altaudio, "_alt"); }},
+       EXPECT_TRUE(sound::is_enabled()); }},
+    {"altaudio", "lair", "vldp", {"-altaudio", "_alt"}, true, {}, {}, nullptr},
     {"altaudio without vldp", "lair", "fast_noldp", {"-altaudio", "_alt"}, false,
      {"You can only set an alternate soundtrack when using VLDP as your laserdisc player!"}, {}, nullptr},
     {"seek_frames_per_ms", "lair", "vldp", {"-seek_frames_per_ms", "20.5"}, true, {}, {}, nullptr},
@@ -70,7 +68,8 @@ const option_case kCases[] = {
      {"NOTE : Max seek delay disabled"}, nullptr},
     {"seek_frames_per_ms 12 is only a note", "lair", "vldp", {"-seek_frames_per_ms", "12"}, true, {},
      {"NOTE : Max seek delay disabled"}, nullptr},
-    {"min_seek_delay", "lair", "vldp", {"-min_seek_delay", "4999"}, true, {}, {}, nullptr},
+    {"min_seek_delay", "lair", "vldp", {"-min_seek_delay", "4999"}, true, {}, {}, [] {
+       EXPECT_EQ(active_player->get_min_seek_delay(), 4999u); }},
     {"min_seek_delay 5000 is only a note", "lair", "vldp", {"-min_seek_delay", "5000"}, true, {},
      {"NOTE : Min seek delay disabled"}, nullptr},
     {"min_seek_delay 0 is only a note", "lair", "vldp", {"-min_seek_delay", "0"}, true, {},
@@ -448,7 +447,6 @@ TEST_F(EngineOptionsParse, NoOptionLeaksIntoTheNextParse) {
   EXPECT_TRUE(cmdline_manymouse_allowed());
   EXPECT_TRUE(active_game->get_manymouse());
   EXPECT_EQ(opt().scoreboard_type, 0);
-  EXPECT_EQ(opt().framefile, "");
   EXPECT_FALSE(video::video_flag(video::VF_BLANK_BLUE));
   EXPECT_EQ(video::get_scale(), 100);
   EXPECT_EQ(home_paths::ram_dir(), "");
