@@ -9,7 +9,6 @@
 #include "startup/home_paths.h"
 #include "startup/quit_flag.h"
 #include "support/paths.h"
-#include "video/yuv_buffers.h"
 
 using namespace machine_fakes;
 
@@ -21,7 +20,6 @@ class Game : public ::testing::Test {
   void SetUp() override { install(g); }
   void TearDown() override {
     g.shutdown_video();
-    video::yuv_free_if_allocated();  // the picture buffers init_video allocated
     home_paths::reset();
     uninstall();
   }
