@@ -29,8 +29,9 @@ void reset_modules() {
   video::video_reset();
   // The folders content loading worked out for this load; the command line adds the rest.
   home_paths::reset();
-  home_paths::set_data_dir(lr_loaded_folders().data);
-  home_paths::set_content_dir(lr_loaded_folders().content);
+  const lr_load_folders& folders = lr_loaded_folders();
+  if (!folders.data.empty()) home_paths::set_data_dir(folders.data);
+  home_paths::set_content_dir(folders.content);
 }
 
 bool start_sound() {
