@@ -1,6 +1,7 @@
 #include "video/compose_kernels.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace video::compose_kernels {
 namespace {
@@ -50,37 +51,69 @@ void stretch_row_portable(const uint32_t* row, int, const int32_t* columns, uint
   for (int x = 0; x < width; ++x) out[x] = row[columns[x]];
 }
 
+namespace {
+// The single pass built from a form's row kernels: each row converted, then blended or copied.
+template <convert_row_fn Convert, blend_row_fn Blend>
+void convert_blend_rows(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                        int width) {
+  for (int i = 0; i < count; ++i) {
+    const fused_row& row = rows[i];
+    Convert(row.y, u, v, chroma_w, row.cache, width);
+    if (row.overlay)
+      Blend(row.cache, row.overlay, row.out, width);
+    else
+      std::memcpy(row.out, row.cache, std::size_t(width) * 4);
+  }
+}
+}  // namespace
+
+void convert_blend_portable(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                            int width) {
+  convert_blend_rows<convert_row_portable, blend_row_portable>(rows, count, u, v, chroma_w, width);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+void convert_blend_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                        int width) {
+  convert_blend_rows<convert_row_avx2, blend_row_avx2>(rows, count, u, v, chroma_w, width);
+}
+#endif
+
+void convert_blend_columns(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                           int from, int width) {
+  for (int i = 0; i < count; ++i) {
+    const fused_row& row = rows[i];
+    convert_columns(row.y, u, v, chroma_w, row.cache, from, width);
+    for (int x = from; x < width; ++x)
+      row.out[x] = row.overlay ? blend_pixel(row.cache[x], reinterpret_cast<const uint8_t*>(row.overlay + x))
+                               : row.cache[x];
+  }
+}
+
 std::vector<kernel_form> vector_forms() {
   std::vector<kernel_form> forms;
 #if defined(__x86_64__) || defined(__i386__)
-  if (__builtin_cpu_supports("avx2")) forms.push_back({"avx2", convert_row_avx2, blend_row_avx2, stretch_row_avx2});
+  if (__builtin_cpu_supports("avx2"))
+    forms.push_back({"avx2", convert_row_avx2, blend_row_avx2, stretch_row_avx2, convert_blend_avx2, nullptr});
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-    forms.push_back({"avx512", convert_row_avx512, blend_row_avx512, stretch_row_avx512});
+    forms.push_back({"avx512", convert_row_avx512, blend_row_avx512, stretch_row_avx512, convert_blend_avx512,
+                     prepare_overlay_avx512});
 #endif
   return forms;
 }
 
-namespace {
-kernel_form fastest() {
-  const std::vector<kernel_form> forms = vector_forms();
-  return forms.empty() ? kernel_form{"portable", convert_row_portable, blend_row_portable, stretch_row_portable}
-                       : forms.back();
-}
-}  // namespace
-
-convert_row_fn convert_row() {
-  static const convert_row_fn chosen = fastest().convert;
+const kernel_form& fastest_form() {
+  static const kernel_form chosen = [] {
+    const std::vector<kernel_form> forms = vector_forms();
+    return forms.empty() ? kernel_form{"portable",           convert_row_portable,   blend_row_portable,
+                                       stretch_row_portable, convert_blend_portable, nullptr}
+                         : forms.back();
+  }();
   return chosen;
 }
 
-blend_row_fn blend_row() {
-  static const blend_row_fn chosen = fastest().blend;
-  return chosen;
-}
-
-stretch_row_fn stretch_row() {
-  static const stretch_row_fn chosen = fastest().stretch;
-  return chosen;
-}
+convert_row_fn convert_row() { return fastest_form().convert; }
+blend_row_fn blend_row() { return fastest_form().blend; }
+stretch_row_fn stretch_row() { return fastest_form().stretch; }
 
 }  // namespace video::compose_kernels

@@ -33,16 +33,43 @@ void stretch_row_portable(const uint32_t* row, int row_len, const int32_t* colum
 void convert_columns(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int from,
                      int width);
 
+// One output row of the single pass over new video: converted into its cache row and, where an
+// overlay row is given, blended with it into its output row; otherwise the output row is the cache
+// row.
+struct fused_row {
+  const uint8_t* y;
+  uint32_t* cache;
+  uint32_t* out;
+  const uint32_t* overlay;   // the stretched overlay row (bytes R, G, B, A), or null
+  const uint16_t* prepared;  // the same row as the form's prepare laid it out (forms that have one)
+};
+// One or two rows (count) that share the chroma rows u and v: the chroma terms are worked out once
+// for both, and each row is written while its samples are still in the first-level cache.
+using convert_blend_fn = void (*)(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                                  int width);
+// Lays a stretched overlay row out for the form's convert_blend: PREPARED_WORDS words per pixel.
+using prepare_fn = void (*)(const uint32_t* stretched, uint16_t* prepared, int width);
+inline constexpr int PREPARED_WORDS = 4;
+
+void convert_blend_portable(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                            int width);
+// Columns from..width-1 of the rows, from the stretched overlay rows: the vector forms finish with it.
+void convert_blend_columns(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                           int from, int width);
+
 struct kernel_form {
   const char* name;
   convert_row_fn convert;
   blend_row_fn blend;
   stretch_row_fn stretch;
+  convert_blend_fn convert_blend;
+  prepare_fn prepare;  // null when convert_blend reads the stretched rows themselves
 };
 // The vector forms this CPU runs, fastest last.
 std::vector<kernel_form> vector_forms();
 
 // The fastest form this CPU runs.
+const kernel_form& fastest_form();
 convert_row_fn convert_row();
 blend_row_fn blend_row();
 stretch_row_fn stretch_row();
@@ -51,8 +78,12 @@ stretch_row_fn stretch_row();
 void convert_row_avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int width);
 void blend_row_avx2(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
 void stretch_row_avx2(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
+void convert_blend_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w, int width);
 void convert_row_avx512(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int width);
 void blend_row_avx512(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
 void stretch_row_avx512(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
+void convert_blend_avx512(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                          int width);
+void prepare_overlay_avx512(const uint32_t* stretched, uint16_t* prepared, int width);
 
 }  // namespace video::compose_kernels

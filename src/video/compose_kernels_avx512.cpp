@@ -101,6 +101,133 @@ namespace video::compose_kernels {
   if (x < width) stretch_row_avx2(row, row_len, columns + x, out + x, width - x);
 }
 
+// The single pass over new video, 32 pixels of one or two rows per step, in 16-bit lanes.
+//
+// Lane order: the 32 pixels of a step sit in the 16-bit lanes so that 128-bit lane L holds pixels
+// 4L..4L+3 and 16+4L..16+4L+3. The in-lane unpacks that assemble the XRGB words then put pixels
+// 0-15 in one register and 16-31 in the other, in order, with no lane-crossing shuffle at the end.
+//
+// Exactness: a channel is (Y K_Y + E) >> 16, where E is the chroma term less 16 K_Y. With
+// Y K_Y = Ah 2^16 + Al and M = 65535 - E = Mh 2^16 + Ml (Al, Ml in 0..65535), the sum's high half
+// is Ah - Mh plus the carry of Al + 65535 - Ml, which is 1 exactly when Al > Ml. Every term stays
+// within 16 bits, and packing to bytes with saturation is the clamp to 0..255.
+//
+// The blend: (o a + c (255 - a)) / 255 truncated equals ((o a + 1 + c (255 - a)) * 257) >> 16 for
+// every sum up to 255 x 255; the overlay row comes prepared as o a + 1 per channel and 255 - a.
+
+namespace {
+
+// 16-bit lanes of 32 pixels x..x+31 of a 32-bit row, in the lane order above, from the byte at
+// `byte` of each pixel.
+[[LORVEK_AVX512]] inline __m512i channel_words(__m512i first16, __m512i next16, int byte) {
+  const __m512i low = _mm512_set1_epi32(0xFF);
+  const __m128i shift = _mm_cvtsi32_si128(8 * byte);
+  return _mm512_packus_epi32(_mm512_and_si512(_mm512_srl_epi32(first16, shift), low),
+                             _mm512_and_si512(_mm512_srl_epi32(next16, shift), low));
+}
+
+// Chroma terms of 16 samples, spread so that both pixels of a sample see them: high and low halves
+// of M for one channel.
+struct chroma_halves {
+  __m512i high, low;
+};
+
+[[LORVEK_AVX512]] inline chroma_halves spread(__m512i m) {
+  const __m512i high = _mm512_broadcast_i32x4(_mm_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15));
+  const __m512i low = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13));
+  return {_mm512_shuffle_epi8(m, high), _mm512_shuffle_epi8(m, low)};
+}
+
+[[LORVEK_AVX512]] inline __m512i channel(__m512i ah, __m512i al, const chroma_halves& m) {
+  const __mmask32 carry = _mm512_cmpgt_epu16_mask(al, m.low);
+  const __m512i sum = _mm512_sub_epi16(ah, m.high);
+  return _mm512_mask_sub_epi16(sum, carry, sum, _mm512_set1_epi16(-1));
+}
+
+// (prepared + c q) * 257 >> 16, c in 0..255.
+[[LORVEK_AVX512]] inline __m512i blend_words(__m512i c, __m512i prepared, __m512i q) {
+  return _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(c, q), prepared), _mm512_set1_epi16(257));
+}
+
+constexpr int32_t E_BIAS = -16 * K_Y;
+
+}  // namespace
+
+[[LORVEK_AVX512]] void prepare_overlay_avx512(const uint32_t* stretched, uint16_t* prepared, int width) {
+  const __m512i one = _mm512_set1_epi16(1), c255 = _mm512_set1_epi16(255);
+  for (int x = 0; x + 32 <= width; x += 32) {
+    const __m512i first = _mm512_loadu_si512(stretched + x), next = _mm512_loadu_si512(stretched + x + 16);
+    const __m512i a = channel_words(first, next, 3);
+    uint16_t* block = prepared + std::size_t(PREPARED_WORDS) * x;
+    // Blue, green, red (overlay bytes 2, 1, 0), then 255 - a.
+    for (int c = 0; c < 3; ++c)
+      _mm512_storeu_si512(block + 32 * c,
+                          _mm512_add_epi16(_mm512_mullo_epi16(channel_words(first, next, 2 - c), a), one));
+    _mm512_storeu_si512(block + 96, _mm512_sub_epi16(c255, a));
+  }
+}
+
+[[LORVEK_AVX512]] void convert_blend_avx512(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
+                                            int chroma_w, int width) {
+  const __m256i luma_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const __m128i chroma_order = _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  const __m512i k_y_low = _mm512_set1_epi16(K_Y - 65536);  // K_Y = 2^16 + this
+  // M = 65535 - E per channel: -K U and -K V plus these constants.
+  const __m512i m_r = _mm512_set1_epi32(65535 - (E_BIAS - 128 * K_RV));
+  const __m512i m_g = _mm512_set1_epi32(65535 - (E_BIAS + 128 * K_GU + 128 * K_GV));
+  const __m512i m_b = _mm512_set1_epi32(65535 - (E_BIAS - 128 * K_BU));
+  const __m512i neg_rv = _mm512_set1_epi32(-K_RV), neg_bu = _mm512_set1_epi32(-K_BU);
+  const __m512i k_gu = _mm512_set1_epi32(K_GU), k_gv = _mm512_set1_epi32(K_GV);
+  const __m512i low_bytes = _mm512_set1_epi16(0x00FF), zero = _mm512_setzero_si512();
+  const int vector_end = std::min(width, 2 * chroma_w) & ~31;
+  // The cache goes straight to memory where its rows start on a cache line.
+  bool cache_streams[2] = {false, false};
+  for (int i = 0; i < count; ++i) cache_streams[i] = (reinterpret_cast<uintptr_t>(rows[i].cache) & 63) == 0;
+  for (int x = 0; x < vector_end; x += 32) {
+    const __m512i ud = _mm512_cvtepu8_epi32(
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + x / 2)), chroma_order));
+    const __m512i vd = _mm512_cvtepu8_epi32(
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + x / 2)), chroma_order));
+    const chroma_halves mr = spread(_mm512_add_epi32(_mm512_mullo_epi32(vd, neg_rv), m_r));
+    const chroma_halves mg = spread(
+        _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(ud, k_gu), _mm512_mullo_epi32(vd, k_gv)), m_g));
+    const chroma_halves mb = spread(_mm512_add_epi32(_mm512_mullo_epi32(ud, neg_bu), m_b));
+    for (int i = 0; i < count; ++i) {
+      const fused_row& row = rows[i];
+      const __m512i luma = _mm512_cvtepu8_epi16(
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.y + x)), luma_order));
+      const __m512i al = _mm512_mullo_epi16(luma, k_y_low);
+      const __m512i ah = _mm512_add_epi16(luma, _mm512_mulhi_epu16(luma, k_y_low));
+      const __m512i b_r = _mm512_packus_epi16(channel(ah, al, mb), channel(ah, al, mr));
+      const __m512i g_0 = _mm512_packus_epi16(channel(ah, al, mg), zero);
+      const __m512i bg = _mm512_unpacklo_epi8(b_r, g_0), r = _mm512_unpackhi_epi8(b_r, g_0);
+      const __m512i video_lo = _mm512_unpacklo_epi16(bg, r), video_hi = _mm512_unpackhi_epi16(bg, r);
+      if (cache_streams[i]) {
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(row.cache + x), video_lo);
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(row.cache + x + 16), video_hi);
+      } else {
+        _mm512_storeu_si512(row.cache + x, video_lo);
+        _mm512_storeu_si512(row.cache + x + 16, video_hi);
+      }
+      if (!row.overlay) {
+        _mm512_storeu_si512(row.out + x, video_lo);
+        _mm512_storeu_si512(row.out + x + 16, video_hi);
+        continue;
+      }
+      const uint16_t* block = row.prepared + std::size_t(PREPARED_WORDS) * x;
+      const __m512i q = _mm512_loadu_si512(block + 96);
+      const __m512i ob = blend_words(_mm512_and_si512(bg, low_bytes), _mm512_loadu_si512(block), q);
+      const __m512i og = blend_words(_mm512_srli_epi16(bg, 8), _mm512_loadu_si512(block + 32), q);
+      const __m512i orr = blend_words(r, _mm512_loadu_si512(block + 64), q);
+      const __m512i gb = _mm512_or_si512(ob, _mm512_slli_epi16(og, 8));
+      _mm512_storeu_si512(row.out + x, _mm512_unpacklo_epi16(gb, orr));
+      _mm512_storeu_si512(row.out + x + 16, _mm512_unpackhi_epi16(gb, orr));
+    }
+  }
+  _mm_sfence();
+  convert_blend_columns(rows, count, u, v, chroma_w, vector_end, width);
+}
+
 }  // namespace video::compose_kernels
 
 #endif

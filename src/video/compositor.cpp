@@ -27,66 +27,137 @@ struct compose_job {
   int overlay_w = 0;
   const int32_t* column_map = nullptr;  // overlay column (pixels) shown in each output column
   const uint8_t* row_flags = nullptr;
-  uint32_t* stretched = nullptr;  // one overlay row stretched to the output width, per band
-  compose_kernels::convert_row_fn convert = nullptr;
-  compose_kernels::blend_row_fn blend = nullptr;
-  compose_kernels::stretch_row_fn stretch = nullptr;
+  uint32_t* stretched = nullptr;  // OVERLAY_SLOTS overlay rows stretched to the output width, per band
+  uint16_t* prepared = nullptr;   // the same rows as the kernel form prepares them, when it does
+  const compose_kernels::kernel_form* form = nullptr;
 };
+
+// Each band keeps the last two overlay rows it stretched: a pair of output rows may show two
+// different ones, and the next pair most often shows the second again.
+constexpr int OVERLAY_SLOTS = 2;
 
 // Neutral chroma for pictures too small to carry any.
 const uint8_t NEUTRAL_CHROMA[1] = {128};
 
-std::vector<uint32_t> cache;
+// The video cache starts on a cache line, so that the single pass can write whole lines of it
+// straight to memory (it is read again only when the overlay alone changes).
+template <class T>
+struct line_aligned {
+  using value_type = T;
+  static constexpr std::align_val_t ALIGN{64};
+  line_aligned() = default;
+  template <class U>
+  line_aligned(const line_aligned<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), ALIGN)); }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, ALIGN); }
+  bool operator==(const line_aligned&) const { return true; }
+};
+
+std::vector<uint32_t, line_aligned<uint32_t>> cache;
 std::vector<uint32_t> output;
 std::vector<uint32_t> previous_output;
 std::vector<int32_t> column_map;
 std::vector<uint8_t> row_flags;
 std::vector<uint32_t> stretched_rows;
+std::vector<uint16_t> prepared_rows;
 compose_pool shared_pool;
 
-void convert_row(const compose_job& job, int r, uint32_t* to) {
+// The chroma rows that output row r reads, and the number of usable samples in them.
+struct chroma_rows {
+  const uint8_t *u = NEUTRAL_CHROMA, *v = NEUTRAL_CHROMA;
+  int width = 1;
+};
+
+chroma_rows chroma_for(const compose_job& job, int r) {
   const lr_frame& f = *job.source;
   const int chroma_w = job.width / 2, chroma_h = job.height / 2;
-  const uint8_t *u = NEUTRAL_CHROMA, *v = NEUTRAL_CHROMA;
-  int usable_w = 1;
+  chroma_rows c;
   if (chroma_w > 0 && chroma_h > 0) {
     // An odd last row or column reuses the last chroma sample rather than reading past the plane.
     const int cy = std::min(r >> 1, chroma_h - 1);
-    u = f.u + std::size_t(cy) * f.u_pitch;
-    v = f.v + std::size_t(cy) * f.v_pitch;
-    usable_w = chroma_w;
+    c.u = f.u + std::size_t(cy) * f.u_pitch;
+    c.v = f.v + std::size_t(cy) * f.v_pitch;
+    c.width = chroma_w;
   }
-  job.convert(f.y + std::size_t(r) * f.y_pitch, u, v, usable_w, to, job.width);
+  return c;
 }
 
-void stretch_overlay_row(const compose_job& job, int64_t s, uint32_t* to) {
-  // Surface rows of 32-bit pixels start on 4-byte boundaries.
-  const auto* row =
-      reinterpret_cast<const uint32_t*>(job.overlay + std::size_t(job.overlay_src.y + s) * job.overlay_pitch);
-  job.stretch(row, job.overlay_w, job.column_map, to, job.width);
+// A band's stretched overlay rows, filled on demand.
+class band_overlay {
+ public:
+  band_overlay(const compose_job& job, int band) : job_(job) {
+    for (int i = 0; i < OVERLAY_SLOTS; ++i) {
+      const std::size_t slot = std::size_t(band) * OVERLAY_SLOTS + i;
+      slots_[i].stretched = job.stretched ? job.stretched + slot * job.width : nullptr;
+      slots_[i].prepared =
+          job.prepared ? job.prepared + slot * job.width * std::size_t(compose_kernels::PREPARED_WORDS) : nullptr;
+    }
+  }
+
+  // The overlay row over output row r, or null when no overlay pixel there is visible.
+  struct slot {
+    int64_t row = -1;
+    uint32_t* stretched = nullptr;
+    uint16_t* prepared = nullptr;
+  };
+  const slot* over_row(int r) {
+    if (!job_.overlay) return nullptr;
+    const int64_t s = int64_t(r) * job_.overlay_src.h / job_.height;
+    if (!job_.row_flags[s]) return nullptr;
+    for (const slot& held : slots_)
+      if (held.row == s) return &held;
+    // Rows only go down, so the slot holding the lower row is the one no longer needed.
+    slot& victim = slots_[0].row <= slots_[1].row ? slots_[0] : slots_[1];
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(job_.overlay + std::size_t(job_.overlay_src.y + s) * job_.overlay_pitch);
+    job_.form->stretch(row, job_.overlay_w, job_.column_map, victim.stretched, job_.width);
+    if (victim.prepared) job_.form->prepare(victim.stretched, victim.prepared, job_.width);
+    victim.row = s;
+    return &victim;
+  }
+
+ private:
+  const compose_job& job_;
+  slot slots_[OVERLAY_SLOTS];
+};
+
+// New video: the rows of a chroma row are converted and blended together, in one pass.
+void convert_rows(const compose_job& job, band_overlay& overlay, int r, int count) {
+  compose_kernels::fused_row rows[2];
+  for (int i = 0; i < count; ++i) {
+    const std::size_t at = std::size_t(r + i) * job.width;
+    const band_overlay::slot* over = overlay.over_row(r + i);
+    rows[i] = {job.source->y + std::size_t(r + i) * job.source->y_pitch, job.cache + at, job.output + at,
+               over ? over->stretched : nullptr, over ? over->prepared : nullptr};
+  }
+  const chroma_rows c = chroma_for(job, r);
+  job.form->convert_blend(rows, count, c.u, c.v, c.width, job.width);
 }
 
-// Rows of a band are consecutive, so neighbouring rows that show the same overlay row stretch it once.
+// The cached video: the overlay blended over it, or the row copied where none shows.
+void blend_row(const compose_job& job, band_overlay& overlay, int r) {
+  const uint32_t* video = job.cache + std::size_t(r) * job.width;
+  uint32_t* out = job.output + std::size_t(r) * job.width;
+  if (const band_overlay::slot* over = overlay.over_row(r))
+    job.form->blend(video, over->stretched, out, job.width);
+  else
+    std::memcpy(out, video, std::size_t(job.width) * 4);
+}
+
 void compose_band(const void* context, int band) {
   const auto& job = *static_cast<const compose_job*>(context);
   const int first = int(int64_t(job.height) * band / compose_pool::BANDS);
   const int end = int(int64_t(job.height) * (band + 1) / compose_pool::BANDS);
-  uint32_t* stretched = job.stretched + std::size_t(band) * job.width;
-  int64_t stretched_row = -1;
-  for (int r = first; r < end; ++r) {
-    uint32_t* video = job.cache + std::size_t(r) * job.width;
-    uint32_t* out = job.output + std::size_t(r) * job.width;
-    if (job.source) convert_row(job, r, video);
-    const int64_t s = job.overlay ? int64_t(r) * job.overlay_src.h / job.height : 0;
-    if (!job.overlay || !job.row_flags[s]) {
-      std::memcpy(out, video, std::size_t(job.width) * 4);
+  band_overlay overlay(job, band);
+  for (int r = first; r < end;) {
+    if (!job.source) {
+      blend_row(job, overlay, r++);
       continue;
     }
-    if (s != stretched_row) {
-      stretch_overlay_row(job, s, stretched);
-      stretched_row = s;
-    }
-    job.blend(video, stretched, out, job.width);
+    // Rows 2k and 2k + 1 share their chroma.
+    const int count = (r % 2 == 0 && r + 1 < end) ? 2 : 1;
+    convert_rows(job, overlay, r, count);
+    r += count;
   }
 }
 
@@ -121,9 +192,7 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
   job.output = output.data();
   job.width = f.w;
   job.height = f.h;
-  job.convert = compose_kernels::convert_row();
-  job.blend = compose_kernels::blend_row();
-  job.stretch = compose_kernels::stretch_row();
+  job.form = &compose_kernels::fastest_form();
 
   if (f.overlay) {
     map_overlay(f);
@@ -133,8 +202,13 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
     job.overlay_src = f.overlay_src;
     job.column_map = column_map.data();
     job.row_flags = row_flags.data();
-    stretched_rows.resize(std::size_t(compose_pool::BANDS) * std::size_t(f.w));
+    const std::size_t slots = std::size_t(compose_pool::BANDS) * OVERLAY_SLOTS;
+    stretched_rows.resize(slots * std::size_t(f.w));
     job.stretched = stretched_rows.data();
+    if (job.form->prepare) {
+      prepared_rows.resize(slots * std::size_t(f.w) * compose_kernels::PREPARED_WORDS);
+      job.prepared = prepared_rows.data();
+    }
   }
   pool.run(compose_band, &job);
 
@@ -170,6 +244,7 @@ void lr_compose_reset() {
   column_map = {};
   row_flags = {};
   stretched_rows = {};
+  prepared_rows = {};
   frame_description_reset();
 }
 
