@@ -79,14 +79,40 @@ void convert_blend_avx2(const fused_row* rows, int count, const uint8_t* u, cons
 }
 #endif
 
-void convert_blend_columns(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
-                           int from, int width) {
+#if defined(__x86_64__) || defined(__i386__)
+void convert_blend_avx512(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                          int width) {
+  convert_blend_rows<convert_row_avx512, blend_row_avx512>(rows, count, u, v, chroma_w, width);
+}
+#endif
+
+void prepare_overlay_portable(const uint32_t* row, int count, uint16_t* planes, int plane) {
+  for (int x = 0; x < count; ++x) {
+    const auto* rgba = reinterpret_cast<const uint8_t*>(row + x);
+    const int a = rgba[3];
+    for (int c = 0; c < 3; ++c) planes[c * plane + x] = uint16_t(rgba[2 - c] * a + 1);
+    planes[3 * plane + x] = uint16_t(255 - a);
+  }
+}
+
+void convert_blend_prepared_columns(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
+                                    int chroma_w, int from, int width, const overlay_lanes& overlay) {
+  const int plane = overlay.plane;
   for (int i = 0; i < count; ++i) {
     const fused_row& row = rows[i];
     convert_columns(row.y, u, v, chroma_w, row.cache, from, width);
-    for (int x = from; x < width; ++x)
-      row.out[x] = row.overlay ? blend_pixel(row.cache[x], reinterpret_cast<const uint8_t*>(row.overlay + x))
-                               : row.cache[x];
+    for (int x = from; x < width; ++x) {
+      const uint32_t video = row.cache[x];
+      if (!row.prepared) {
+        row.out[x] = video;
+        continue;
+      }
+      const uint16_t* p = row.prepared + overlay.columns[x];
+      const uint32_t q = p[3 * plane];
+      uint32_t px = 0;
+      for (int c = 0; c < 3; ++c) px |= ((((video >> (8 * c)) & 0xFF) * q + p[c * plane]) * 257 >> 16) << (8 * c);
+      row.out[x] = px;
+    }
   }
 }
 
@@ -94,10 +120,14 @@ std::vector<kernel_form> vector_forms() {
   std::vector<kernel_form> forms;
 #if defined(__x86_64__) || defined(__i386__)
   if (__builtin_cpu_supports("avx2"))
-    forms.push_back({"avx2", convert_row_avx2, blend_row_avx2, stretch_row_avx2, convert_blend_avx2, nullptr});
+    forms.push_back({"avx2", convert_row_avx2, blend_row_avx2, stretch_row_avx2, convert_blend_avx2, {}});
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-    forms.push_back({"avx512", convert_row_avx512, blend_row_avx512, stretch_row_avx512, convert_blend_avx512,
-                     prepare_overlay_avx512});
+    forms.push_back({"avx512",
+                     convert_row_avx512,
+                     blend_row_avx512,
+                     stretch_row_avx512,
+                     convert_blend_avx512,
+                     {prepare_overlay_avx512, lay_lanes_avx512, convert_blend_prepared_avx512}});
 #endif
   return forms;
 }
@@ -106,7 +136,7 @@ const kernel_form& fastest_form() {
   static const kernel_form chosen = [] {
     const std::vector<kernel_form> forms = vector_forms();
     return forms.empty() ? kernel_form{"portable",           convert_row_portable,   blend_row_portable,
-                                       stretch_row_portable, convert_blend_portable, nullptr}
+                                       stretch_row_portable, convert_blend_portable, {}}
                          : forms.back();
   }();
   return chosen;

@@ -41,21 +41,40 @@ struct fused_row {
   uint32_t* cache;
   uint32_t* out;
   const uint32_t* overlay;   // the stretched overlay row (bytes R, G, B, A), or null
-  const uint16_t* prepared;  // the same row as the form's prepare laid it out (forms that have one)
+  const uint16_t* prepared;  // or the overlay row as prepared planes (see prepared_overlay), or null
 };
 // One or two rows (count) that share the chroma rows u and v: the chroma terms are worked out once
 // for both, and each row is written while its samples are still in the first-level cache.
 using convert_blend_fn = void (*)(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
                                   int width);
-// Lays a stretched overlay row out for the form's convert_blend: PREPARED_WORDS words per pixel.
-using prepare_fn = void (*)(const uint32_t* stretched, uint16_t* prepared, int width);
-inline constexpr int PREPARED_WORDS = 4;
+
+// Prepared overlay rows: the shown part of an overlay row as four planes of 16-bit words, each of
+// `plane` words (at least its width + 32), in overlay column order: o a + 1 for blue, green and
+// red, then 255 - a. The blend then costs a multiply, an add and a multiply per channel, and rows
+// that show the same overlay row share the work of preparing it.
+struct overlay_lanes {
+  const int32_t* columns;  // prepared column under each output column
+  const uint16_t* lanes;   // per 32 output columns, in the form's lane order: columns from the block's first
+  int plane;
+};
+using prepare_fn = void (*)(const uint32_t* row, int count, uint16_t* planes, int plane);
+// Fills lanes for output columns 0 .. width rounded down to 32; false when some 32 output columns
+// show more than 32 overlay columns (a shrunk overlay), which the prepared pass cannot take.
+using lay_lanes_fn = bool (*)(const int32_t* columns, int width, uint16_t* lanes);
+using convert_blend_prepared_fn = void (*)(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
+                                           int chroma_w, int width, const overlay_lanes& overlay);
+struct prepared_form {
+  prepare_fn prepare;
+  lay_lanes_fn lay_lanes;
+  convert_blend_prepared_fn convert_blend;
+};
 
 void convert_blend_portable(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
                             int width);
-// Columns from..width-1 of the rows, from the stretched overlay rows: the vector forms finish with it.
-void convert_blend_columns(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
-                           int from, int width);
+void prepare_overlay_portable(const uint32_t* row, int count, uint16_t* planes, int plane);
+// Columns from..width-1 of prepared rows: the vector forms finish their rows with it.
+void convert_blend_prepared_columns(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
+                                    int chroma_w, int from, int width, const overlay_lanes& overlay);
 
 struct kernel_form {
   const char* name;
@@ -63,7 +82,7 @@ struct kernel_form {
   blend_row_fn blend;
   stretch_row_fn stretch;
   convert_blend_fn convert_blend;
-  prepare_fn prepare;  // null when convert_blend reads the stretched rows themselves
+  prepared_form prepared;  // all null where the form has no prepared pass
 };
 // The vector forms this CPU runs, fastest last.
 std::vector<kernel_form> vector_forms();
@@ -84,6 +103,9 @@ void blend_row_avx512(const uint32_t* video, const uint32_t* overlay, uint32_t* 
 void stretch_row_avx512(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
 void convert_blend_avx512(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
                           int width);
-void prepare_overlay_avx512(const uint32_t* stretched, uint16_t* prepared, int width);
+void prepare_overlay_avx512(const uint32_t* row, int count, uint16_t* planes, int plane);
+bool lay_lanes_avx512(const int32_t* columns, int width, uint16_t* lanes);
+void convert_blend_prepared_avx512(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                                   int width, const overlay_lanes& overlay);
 
 }  // namespace video::compose_kernels

@@ -114,17 +114,10 @@ namespace video::compose_kernels {
 //
 // The blend: (o a + c (255 - a)) / 255 truncated equals ((o a + 1 + c (255 - a)) * 257) >> 16 for
 // every sum up to 255 x 255; the overlay row comes prepared as o a + 1 per channel and 255 - a.
+// Prepared words are picked per 32 output columns with one permute per plane, so a stretched
+// overlay is never written out at the output width.
 
 namespace {
-
-// 16-bit lanes of 32 pixels x..x+31 of a 32-bit row, in the lane order above, from the byte at
-// `byte` of each pixel.
-[[LORVEK_AVX512]] inline __m512i channel_words(__m512i first16, __m512i next16, int byte) {
-  const __m512i low = _mm512_set1_epi32(0xFF);
-  const __m128i shift = _mm_cvtsi32_si128(8 * byte);
-  return _mm512_packus_epi32(_mm512_and_si512(_mm512_srl_epi32(first16, shift), low),
-                             _mm512_and_si512(_mm512_srl_epi32(next16, shift), low));
-}
 
 // Chroma terms of 16 samples, spread so that both pixels of a sample see them: high and low halves
 // of M for one channel.
@@ -153,22 +146,61 @@ constexpr int32_t E_BIAS = -16 * K_Y;
 
 }  // namespace
 
-[[LORVEK_AVX512]] void prepare_overlay_avx512(const uint32_t* stretched, uint16_t* prepared, int width) {
-  const __m512i one = _mm512_set1_epi16(1), c255 = _mm512_set1_epi16(255);
-  for (int x = 0; x + 32 <= width; x += 32) {
-    const __m512i first = _mm512_loadu_si512(stretched + x), next = _mm512_loadu_si512(stretched + x + 16);
-    const __m512i a = channel_words(first, next, 3);
-    uint16_t* block = prepared + std::size_t(PREPARED_WORDS) * x;
-    // Blue, green, red (overlay bytes 2, 1, 0), then 255 - a.
+// Pixel words 0 (bytes R, G) and 1 (bytes B, A) of 32 overlay pixels gathered in column order, then
+// split into bytes.
+[[LORVEK_AVX512]] void prepare_overlay_avx512(const uint32_t* row, int count, uint16_t* planes, int plane) {
+  alignas(64) uint16_t even_words[32], odd_words[32];
+  for (int i = 0; i < 32; ++i) even_words[i] = uint16_t(2 * i), odd_words[i] = uint16_t(2 * i + 1);
+  const __m512i even = _mm512_load_si512(even_words), odd = _mm512_load_si512(odd_words);
+  const __m512i low_bytes = _mm512_set1_epi16(0x00FF), one = _mm512_set1_epi16(1), c255 = _mm512_set1_epi16(255);
+  int x = 0;
+  for (; x + 32 <= count; x += 32) {
+    const __m512i first = _mm512_loadu_si512(row + x), next = _mm512_loadu_si512(row + x + 16);
+    const __m512i rg = _mm512_permutex2var_epi16(first, even, next), ba = _mm512_permutex2var_epi16(first, odd, next);
+    const __m512i a = _mm512_srli_epi16(ba, 8);
+    const __m512i channels[3] = {_mm512_and_si512(ba, low_bytes), _mm512_srli_epi16(rg, 8),
+                                 _mm512_and_si512(rg, low_bytes)};  // blue, green, red
     for (int c = 0; c < 3; ++c)
-      _mm512_storeu_si512(block + 32 * c,
-                          _mm512_add_epi16(_mm512_mullo_epi16(channel_words(first, next, 2 - c), a), one));
-    _mm512_storeu_si512(block + 96, _mm512_sub_epi16(c255, a));
+      _mm512_storeu_si512(planes + std::size_t(c) * plane + x,
+                          _mm512_add_epi16(_mm512_mullo_epi16(channels[c], a), one));
+    _mm512_storeu_si512(planes + std::size_t(3) * plane + x, _mm512_sub_epi16(c255, a));
   }
+  if (x < count) prepare_overlay_portable(row + x, count - x, planes + x, plane);
 }
 
-[[LORVEK_AVX512]] void convert_blend_avx512(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
-                                            int chroma_w, int width) {
+bool lay_lanes_avx512(const int32_t* columns, int width, uint16_t* lanes) {
+  for (int x = 0; x + 32 <= width; x += 32) {
+    for (int lane = 0; lane < 32; ++lane) {
+      const int l = lane / 8, j = lane % 8;
+      const int pixel = j < 4 ? 4 * l + j : 16 + 4 * l + (j - 4);
+      const int32_t offset = columns[x + pixel] - columns[x];
+      if (offset < 0 || offset > 31) return false;
+      lanes[x + lane] = uint16_t(offset);
+    }
+  }
+  return true;
+}
+
+namespace {
+struct prepared_words {
+  __m512i b, g, r, q;
+};
+
+// The prepared words under output columns x..x+31, in lane order.
+[[LORVEK_AVX512]] inline prepared_words gather_prepared(const uint16_t* planes, const overlay_lanes& overlay, int x) {
+  const __m512i lanes = _mm512_loadu_si512(overlay.lanes + x);
+  const uint16_t* p = planes + overlay.columns[x];
+  const std::size_t plane = std::size_t(overlay.plane);
+  return {_mm512_permutexvar_epi16(lanes, _mm512_loadu_si512(p)),
+          _mm512_permutexvar_epi16(lanes, _mm512_loadu_si512(p + plane)),
+          _mm512_permutexvar_epi16(lanes, _mm512_loadu_si512(p + 2 * plane)),
+          _mm512_permutexvar_epi16(lanes, _mm512_loadu_si512(p + 3 * plane))};
+}
+}  // namespace
+
+[[LORVEK_AVX512]] void convert_blend_prepared_avx512(const fused_row* rows, int count, const uint8_t* u,
+                                                     const uint8_t* v, int chroma_w, int width,
+                                                     const overlay_lanes& overlay) {
   const __m256i luma_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   const __m128i chroma_order = _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
   const __m512i k_y_low = _mm512_set1_epi16(K_Y - 65536);  // K_Y = 2^16 + this
@@ -179,10 +211,9 @@ constexpr int32_t E_BIAS = -16 * K_Y;
   const __m512i neg_rv = _mm512_set1_epi32(-K_RV), neg_bu = _mm512_set1_epi32(-K_BU);
   const __m512i k_gu = _mm512_set1_epi32(K_GU), k_gv = _mm512_set1_epi32(K_GV);
   const __m512i low_bytes = _mm512_set1_epi16(0x00FF), zero = _mm512_setzero_si512();
+  // Both rows of a pair most often show the same overlay row.
+  const bool shared = count == 2 && rows[0].prepared && rows[1].prepared == rows[0].prepared;
   const int vector_end = std::min(width, 2 * chroma_w) & ~31;
-  // The cache goes straight to memory where its rows start on a cache line.
-  bool cache_streams[2] = {false, false};
-  for (int i = 0; i < count; ++i) cache_streams[i] = (reinterpret_cast<uintptr_t>(rows[i].cache) & 63) == 0;
   for (int x = 0; x < vector_end; x += 32) {
     const __m512i ud = _mm512_cvtepu8_epi32(
         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + x / 2)), chroma_order));
@@ -192,6 +223,7 @@ constexpr int32_t E_BIAS = -16 * K_Y;
     const chroma_halves mg = spread(
         _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(ud, k_gu), _mm512_mullo_epi32(vd, k_gv)), m_g));
     const chroma_halves mb = spread(_mm512_add_epi32(_mm512_mullo_epi32(ud, neg_bu), m_b));
+    prepared_words over = {};
     for (int i = 0; i < count; ++i) {
       const fused_row& row = rows[i];
       const __m512i luma = _mm512_cvtepu8_epi16(
@@ -202,30 +234,23 @@ constexpr int32_t E_BIAS = -16 * K_Y;
       const __m512i g_0 = _mm512_packus_epi16(channel(ah, al, mg), zero);
       const __m512i bg = _mm512_unpacklo_epi8(b_r, g_0), r = _mm512_unpackhi_epi8(b_r, g_0);
       const __m512i video_lo = _mm512_unpacklo_epi16(bg, r), video_hi = _mm512_unpackhi_epi16(bg, r);
-      if (cache_streams[i]) {
-        _mm512_stream_si512(reinterpret_cast<__m512i*>(row.cache + x), video_lo);
-        _mm512_stream_si512(reinterpret_cast<__m512i*>(row.cache + x + 16), video_hi);
-      } else {
-        _mm512_storeu_si512(row.cache + x, video_lo);
-        _mm512_storeu_si512(row.cache + x + 16, video_hi);
-      }
-      if (!row.overlay) {
+      _mm512_storeu_si512(row.cache + x, video_lo);
+      _mm512_storeu_si512(row.cache + x + 16, video_hi);
+      if (!row.prepared) {
         _mm512_storeu_si512(row.out + x, video_lo);
         _mm512_storeu_si512(row.out + x + 16, video_hi);
         continue;
       }
-      const uint16_t* block = row.prepared + std::size_t(PREPARED_WORDS) * x;
-      const __m512i q = _mm512_loadu_si512(block + 96);
-      const __m512i ob = blend_words(_mm512_and_si512(bg, low_bytes), _mm512_loadu_si512(block), q);
-      const __m512i og = blend_words(_mm512_srli_epi16(bg, 8), _mm512_loadu_si512(block + 32), q);
-      const __m512i orr = blend_words(r, _mm512_loadu_si512(block + 64), q);
+      if (i == 0 || !shared) over = gather_prepared(row.prepared, overlay, x);
+      const __m512i ob = blend_words(_mm512_and_si512(bg, low_bytes), over.b, over.q);
+      const __m512i og = blend_words(_mm512_srli_epi16(bg, 8), over.g, over.q);
+      const __m512i orr = blend_words(r, over.r, over.q);
       const __m512i gb = _mm512_or_si512(ob, _mm512_slli_epi16(og, 8));
       _mm512_storeu_si512(row.out + x, _mm512_unpacklo_epi16(gb, orr));
       _mm512_storeu_si512(row.out + x + 16, _mm512_unpackhi_epi16(gb, orr));
     }
   }
-  _mm_sfence();
-  convert_blend_columns(rows, count, u, v, chroma_w, vector_end, width);
+  convert_blend_prepared_columns(rows, count, u, v, chroma_w, vector_end, width, overlay);
 }
 
 }  // namespace video::compose_kernels

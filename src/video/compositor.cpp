@@ -27,39 +27,33 @@ struct compose_job {
   int overlay_w = 0;
   const int32_t* column_map = nullptr;  // overlay column (pixels) shown in each output column
   const uint8_t* row_flags = nullptr;
-  uint32_t* stretched = nullptr;  // OVERLAY_SLOTS overlay rows stretched to the output width, per band
-  uint16_t* prepared = nullptr;   // the same rows as the kernel form prepares them, when it does
+  // OVERLAY_SLOTS overlay rows per band: stretched to the output width, or prepared for the form's
+  // prepared pass over new video (then lanes says where each output column reads them).
+  uint32_t* stretched = nullptr;
+  uint16_t* prepared = nullptr;
+  compose_kernels::overlay_lanes lanes = {};
   const compose_kernels::kernel_form* form = nullptr;
 };
 
-// Each band keeps the last two overlay rows it stretched: a pair of output rows may show two
+// The blue, green, red and alpha planes of a prepared overlay row.
+constexpr std::size_t PREPARED_PLANES = 4;
+
+// Each band keeps the last two overlay rows it stretched or prepared: a pair of output rows may show two
 // different ones, and the next pair most often shows the second again.
 constexpr int OVERLAY_SLOTS = 2;
 
 // Neutral chroma for pictures too small to carry any.
 const uint8_t NEUTRAL_CHROMA[1] = {128};
 
-// The video cache starts on a cache line, so that the single pass can write whole lines of it
-// straight to memory (it is read again only when the overlay alone changes).
-template <class T>
-struct line_aligned {
-  using value_type = T;
-  static constexpr std::align_val_t ALIGN{64};
-  line_aligned() = default;
-  template <class U>
-  line_aligned(const line_aligned<U>&) {}
-  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), ALIGN)); }
-  void deallocate(T* p, std::size_t) { ::operator delete(p, ALIGN); }
-  bool operator==(const line_aligned&) const { return true; }
-};
-
-std::vector<uint32_t, line_aligned<uint32_t>> cache;
+std::vector<uint32_t> cache;
 std::vector<uint32_t> output;
 std::vector<uint32_t> previous_output;
 std::vector<int32_t> column_map;
 std::vector<uint8_t> row_flags;
 std::vector<uint32_t> stretched_rows;
 std::vector<uint16_t> prepared_rows;
+std::vector<int32_t> prepared_columns;
+std::vector<uint16_t> prepared_lanes;
 compose_pool shared_pool;
 
 // The chroma rows that output row r reads, and the number of usable samples in them.
@@ -89,8 +83,7 @@ class band_overlay {
     for (int i = 0; i < OVERLAY_SLOTS; ++i) {
       const std::size_t slot = std::size_t(band) * OVERLAY_SLOTS + i;
       slots_[i].stretched = job.stretched ? job.stretched + slot * job.width : nullptr;
-      slots_[i].prepared =
-          job.prepared ? job.prepared + slot * job.width * std::size_t(compose_kernels::PREPARED_WORDS) : nullptr;
+      slots_[i].prepared = job.prepared ? job.prepared + slot * PREPARED_PLANES * job.lanes.plane : nullptr;
     }
   }
 
@@ -110,8 +103,10 @@ class band_overlay {
     slot& victim = slots_[0].row <= slots_[1].row ? slots_[0] : slots_[1];
     const auto* row =
         reinterpret_cast<const uint32_t*>(job_.overlay + std::size_t(job_.overlay_src.y + s) * job_.overlay_pitch);
-    job_.form->stretch(row, job_.overlay_w, job_.column_map, victim.stretched, job_.width);
-    if (victim.prepared) job_.form->prepare(victim.stretched, victim.prepared, job_.width);
+    if (victim.prepared)
+      job_.form->prepared.prepare(row + job_.overlay_src.x, job_.overlay_src.w, victim.prepared, job_.lanes.plane);
+    else
+      job_.form->stretch(row, job_.overlay_w, job_.column_map, victim.stretched, job_.width);
     victim.row = s;
     return &victim;
   }
@@ -131,7 +126,10 @@ void convert_rows(const compose_job& job, band_overlay& overlay, int r, int coun
                over ? over->stretched : nullptr, over ? over->prepared : nullptr};
   }
   const chroma_rows c = chroma_for(job, r);
-  job.form->convert_blend(rows, count, c.u, c.v, c.width, job.width);
+  if (job.prepared)
+    job.form->prepared.convert_blend(rows, count, c.u, c.v, c.width, job.width, job.lanes);
+  else
+    job.form->convert_blend(rows, count, c.u, c.v, c.width, job.width);
 }
 
 // The cached video: the overlay blended over it, or the row copied where none shows.
@@ -174,6 +172,15 @@ void map_overlay(const lr_frame& f) {
   }
 }
 
+// Whether the form's prepared pass can take this overlay geometry; if so, where it reads.
+bool lay_prepared_lanes(const compose_kernels::kernel_form& form, const lr_frame& f) {
+  if (!form.prepared.prepare) return false;
+  prepared_columns.resize(std::size_t(f.w));
+  for (int x = 0; x < f.w; ++x) prepared_columns[x] = column_map[x] - f.overlay_src.x;
+  prepared_lanes.resize(std::size_t(f.w));
+  return form.prepared.lay_lanes(prepared_columns.data(), f.w, prepared_lanes.data());
+}
+
 // Sets repeat_differs when a verified repeat came out different from the last picture.
 const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_differs) {
   const std::size_t n = std::size_t(f.w) * std::size_t(f.h);
@@ -203,11 +210,13 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
     job.column_map = column_map.data();
     job.row_flags = row_flags.data();
     const std::size_t slots = std::size_t(compose_pool::BANDS) * OVERLAY_SLOTS;
-    stretched_rows.resize(slots * std::size_t(f.w));
-    job.stretched = stretched_rows.data();
-    if (job.form->prepare) {
-      prepared_rows.resize(slots * std::size_t(f.w) * compose_kernels::PREPARED_WORDS);
+    if (job.source && lay_prepared_lanes(*job.form, f)) {
+      job.lanes = {prepared_columns.data(), prepared_lanes.data(), f.overlay_src.w + 32};
+      prepared_rows.resize(slots * PREPARED_PLANES * std::size_t(job.lanes.plane));
       job.prepared = prepared_rows.data();
+    } else {
+      stretched_rows.resize(slots * std::size_t(f.w));
+      job.stretched = stretched_rows.data();
     }
   }
   pool.run(compose_band, &job);
@@ -245,6 +254,8 @@ void lr_compose_reset() {
   row_flags = {};
   stretched_rows = {};
   prepared_rows = {};
+  prepared_columns = {};
+  prepared_lanes = {};
   frame_description_reset();
 }
 
