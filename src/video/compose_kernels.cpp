@@ -1,7 +1,6 @@
 #include "video/compose_kernels.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace video::compose_kernels {
 namespace {
@@ -58,11 +57,12 @@ void convert_blend_rows(const fused_row* rows, int count, const uint8_t* u, cons
                         int width) {
   for (int i = 0; i < count; ++i) {
     const fused_row& row = rows[i];
+    if (!row.overlay) {
+      Convert(row.y, u, v, chroma_w, row.out, width);
+      continue;
+    }
     Convert(row.y, u, v, chroma_w, row.cache, width);
-    if (row.overlay)
-      Blend(row.cache, row.overlay, row.out, width);
-    else
-      std::memcpy(row.out, row.cache, std::size_t(width) * 4);
+    Blend(row.cache, row.overlay, row.out, width);
   }
 }
 }  // namespace
@@ -100,13 +100,13 @@ void convert_blend_prepared_columns(const fused_row* rows, int count, const uint
   const int plane = overlay.plane;
   for (int i = 0; i < count; ++i) {
     const fused_row& row = rows[i];
+    if (!row.prepared) {
+      convert_columns(row.y, u, v, chroma_w, row.out, from, width);
+      continue;
+    }
     convert_columns(row.y, u, v, chroma_w, row.cache, from, width);
     for (int x = from; x < width; ++x) {
       const uint32_t video = row.cache[x];
-      if (!row.prepared) {
-        row.out[x] = video;
-        continue;
-      }
       const uint16_t* p = row.prepared + overlay.columns[x];
       const uint32_t q = p[3 * plane];
       uint32_t px = 0;

@@ -34,8 +34,8 @@ void convert_columns(const uint8_t* y, const uint8_t* u, const uint8_t* v, int c
                      int width);
 
 // One output row of the single pass over new video: converted into its cache row and, where an
-// overlay row is given, blended with it into its output row; otherwise the output row is the cache
-// row.
+// overlay row is given, blended with it into its output row. A row without overlay is converted
+// into its output row alone (the output row then holds the video, and the cache row is untouched).
 struct fused_row {
   const uint8_t* y;
   uint32_t* cache;

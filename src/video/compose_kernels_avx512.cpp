@@ -234,13 +234,13 @@ struct prepared_words {
       const __m512i g_0 = _mm512_packus_epi16(channel(ah, al, mg), zero);
       const __m512i bg = _mm512_unpacklo_epi8(b_r, g_0), r = _mm512_unpackhi_epi8(b_r, g_0);
       const __m512i video_lo = _mm512_unpacklo_epi16(bg, r), video_hi = _mm512_unpackhi_epi16(bg, r);
-      _mm512_storeu_si512(row.cache + x, video_lo);
-      _mm512_storeu_si512(row.cache + x + 16, video_hi);
       if (!row.prepared) {
         _mm512_storeu_si512(row.out + x, video_lo);
         _mm512_storeu_si512(row.out + x + 16, video_hi);
         continue;
       }
+      _mm512_storeu_si512(row.cache + x, video_lo);
+      _mm512_storeu_si512(row.cache + x + 16, video_hi);
       if (i == 0 || !shared) over = gather_prepared(row.prepared, overlay, x);
       const __m512i ob = blend_words(_mm512_and_si512(bg, low_bytes), over.b, over.q);
       const __m512i og = blend_words(_mm512_srli_epi16(bg, 8), over.g, over.q);

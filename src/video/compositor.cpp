@@ -1,5 +1,9 @@
 // The CPU compositor: the disc picture converted to XRGB8888 (cached, so an overlay-only change
 // costs one blend pass), the overlay stretched over it and alpha-blended.
+//
+// A row that shows no overlay leaves its converted video in the output row alone: the cache row is
+// written only once an overlay is to be blended over it, which spares a full-size write for every
+// picture whose overlay is mostly clear.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -20,6 +24,7 @@ struct compose_job {
   const lr_frame* source = nullptr;  // planes to convert, null to use the cache as it is
   uint32_t* cache = nullptr;
   uint32_t* output = nullptr;
+  uint8_t* video_in_output = nullptr;  // per row: the output row, not the cache row, holds its video
   int width = 0, height = 0;
   const uint8_t* overlay = nullptr;
   int overlay_pitch = 0;
@@ -46,6 +51,10 @@ constexpr int OVERLAY_SLOTS = 2;
 const uint8_t NEUTRAL_CHROMA[1] = {128};
 
 std::vector<uint32_t> cache;
+// Per row of the picture the cache was filled for (video_rows_width wide): 1 where the output row
+// holds the converted video and the cache row is stale.
+std::vector<uint8_t> video_in_output;
+int video_rows_width = 0;
 std::vector<uint32_t> output;
 std::vector<uint32_t> previous_output;
 std::vector<int32_t> column_map;
@@ -124,6 +133,7 @@ void convert_rows(const compose_job& job, band_overlay& overlay, int r, int coun
     const band_overlay::slot* over = overlay.over_row(r + i);
     rows[i] = {job.source->y + std::size_t(r + i) * job.source->y_pitch, job.cache + at, job.output + at,
                over ? over->stretched : nullptr, over ? over->prepared : nullptr};
+    job.video_in_output[r + i] = over == nullptr;
   }
   const chroma_rows c = chroma_for(job, r);
   if (job.prepared)
@@ -134,12 +144,27 @@ void convert_rows(const compose_job& job, band_overlay& overlay, int r, int coun
 
 // The cached video: the overlay blended over it, or the row copied where none shows.
 void blend_row(const compose_job& job, band_overlay& overlay, int r) {
-  const uint32_t* video = job.cache + std::size_t(r) * job.width;
+  uint32_t* video = job.cache + std::size_t(r) * job.width;
   uint32_t* out = job.output + std::size_t(r) * job.width;
-  if (const band_overlay::slot* over = overlay.over_row(r))
+  const band_overlay::slot* over = overlay.over_row(r);
+  if (job.video_in_output[r]) {
+    if (!over) return;  // the output row is the video already
+    std::memcpy(video, out, std::size_t(job.width) * 4);
+    job.video_in_output[r] = 0;
+  }
+  if (over)
     job.form->blend(video, over->stretched, out, job.width);
   else
     std::memcpy(out, video, std::size_t(job.width) * 4);
+}
+
+// Puts the video that output rows hold back into the cache, for a picture of another shape that
+// reuses the cache as it is.
+void gather_video_rows() {
+  const std::size_t w = std::size_t(video_rows_width);
+  for (std::size_t r = 0; r < video_in_output.size(); ++r)
+    if (video_in_output[r]) std::memcpy(cache.data() + r * w, output.data() + r * w, w * 4);
+  video_in_output.assign(video_in_output.size(), 0);
 }
 
 void compose_band(const void* context, int band) {
@@ -190,6 +215,13 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
     job.source = &f;
   } else if (cache.size() != n) {
     cache.assign(n, 0);
+    video_in_output.assign(video_in_output.size(), 0);
+  } else if (video_rows_width != f.w) {
+    gather_video_rows();
+  }
+  if (video_rows_width != f.w || video_in_output.size() != std::size_t(f.h)) {
+    video_in_output.assign(std::size_t(f.h), 0);
+    video_rows_width = f.w;
   }
   output.resize(n);
   if (f.verify_repeat) previous_output = output;
@@ -197,6 +229,7 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
 
   job.cache = cache.data();
   job.output = output.data();
+  job.video_in_output = video_in_output.data();
   job.width = f.w;
   job.height = f.h;
   job.form = &compose_kernels::fastest_form();
@@ -248,6 +281,8 @@ const uint32_t* lr_compose_cpu(const lr_frame& frame) {
 
 void lr_compose_reset() {
   cache = {};
+  video_in_output = {};
+  video_rows_width = 0;
   output = {};
   previous_output = {};
   column_map = {};

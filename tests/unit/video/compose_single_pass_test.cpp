@@ -26,6 +26,8 @@ void convert_blend_prepared_portable(const kernels::fused_row* rows, int count, 
   kernels::convert_blend_prepared_columns(rows, count, u, v, chroma_w, 0, width, overlay);
 }
 
+constexpr uint32_t UNTOUCHED = 0xDEADBEEF;
+
 enum class alpha_kind { transparent, opaque, half, random, mixed };
 
 uint32_t overlay_pixel(alpha_kind kind, std::mt19937& rng) {
@@ -72,15 +74,19 @@ struct two_rows {
     return row;
   }
 
+  // Rows with an overlay: the video in the cache row, the blend in the output row. Rows without:
+  // the video in the output row, the cache row untouched.
   void expect(int count, const std::vector<uint32_t>* cache, const std::vector<uint32_t>* out, const char* name) const {
     for (int i = 0; i < count; ++i) {
       std::vector<uint32_t> video(width), expected(width);
       kernels::convert_row_portable(y[i].data(), u.data(), v.data(), chroma_w, video.data(), width);
-      if (shown[i] >= 0)
+      if (shown[i] >= 0) {
         kernels::blend_row_portable(video.data(), stretched(i).data(), expected.data(), width);
-      else
+        ASSERT_EQ(cache[i], video) << name << " width " << width << " row " << i << " of " << count;
+      } else {
         expected = video;
-      ASSERT_EQ(cache[i], video) << name << " width " << width << " row " << i << " of " << count;
+        ASSERT_EQ(cache[i], std::vector<uint32_t>(width, UNTOUCHED)) << name << " width " << width;
+      }
       ASSERT_EQ(out[i], expected) << name << " width " << width << " from " << src_w << " row " << i << " of "
                                   << count;
     }
@@ -90,8 +96,8 @@ struct two_rows {
     std::vector<uint32_t> cache[2], out[2], over[2];
     kernels::fused_row rows[2];
     for (int i = 0; i < count; ++i) {
-      cache[i].assign(width, 0xDEADBEEF);
-      out[i].assign(width, 0xDEADBEEF);
+      cache[i].assign(width, UNTOUCHED);
+      out[i].assign(width, UNTOUCHED);
       if (shown[i] >= 0) over[i] = stretched(i);
       rows[i] = {y[i].data(), cache[i].data(), out[i].data(), shown[i] >= 0 ? over[i].data() : nullptr, nullptr};
     }
@@ -113,8 +119,8 @@ struct two_rows {
     std::vector<uint32_t> cache[2], out[2];
     kernels::fused_row rows[2];
     for (int i = 0; i < count; ++i) {
-      cache[i].assign(width, 0xDEADBEEF);
-      out[i].assign(width, 0xDEADBEEF);
+      cache[i].assign(width, UNTOUCHED);
+      out[i].assign(width, UNTOUCHED);
       rows[i] = {y[i].data(), cache[i].data(), out[i].data(), nullptr,
                  shown[i] >= 0 ? planes[shown[i]].data() : nullptr};
     }
@@ -202,13 +208,13 @@ TEST(ComposeSinglePass, ConversionIsExactForEveryTriple) {
   constexpr int width = 512;
   std::vector<uint8_t> y(width), u(width / 2), v(width / 2);
   for (int x = 0; x < width; ++x) y[x] = uint8_t(x >> 1);
-  std::vector<uint32_t> cache(width), out(width);
+  std::vector<uint32_t> out(width);
   for (const kernels::kernel_form& form : kernels::vector_forms()) {
     for (int cu = 0; cu < 256; ++cu) {
       std::fill(u.begin(), u.end(), uint8_t(cu));
       for (int cv = 0; cv < 256; ++cv) {
         std::fill(v.begin(), v.end(), uint8_t(cv));
-        const kernels::fused_row row = {y.data(), cache.data(), out.data(), nullptr, nullptr};
+        const kernels::fused_row row = {y.data(), nullptr, out.data(), nullptr, nullptr};
         if (form.prepared.convert_blend)
           form.prepared.convert_blend(&row, 1, u.data(), v.data(), width / 2, width, {});
         else

@@ -229,6 +229,62 @@ TEST_F(CompositorTest, OverlayOnlyChangeReusesTheConvertedVideo) {
   EXPECT_EQ(out[2 * 8 + 3], 0x010203u);
 }
 
+// Rows that showed no overlay keep their video only in the output; a later overlay-only change
+// that covers them, uncovers others, or both, must still blend over the right video.
+TEST_F(CompositorTest, OverlayMovingOverRowsThatShowedNoneBlendsOverTheirVideo) {
+  std::mt19937 rng(17);
+  picture pic(70, 12);
+  for (auto& s : pic.y) s = uint8_t(rng());
+  for (auto& s : pic.u) s = uint8_t(rng());
+  for (auto& s : pic.v) s = uint8_t(rng());
+  std::vector<uint32_t> video(70 * 12);
+  for (int r = 0; r < 12; ++r)
+    for (int x = 0; x < 70; ++x)
+      video[std::size_t(r) * 70 + x] =
+          kernels::yuv_to_xrgb(pic.y[std::size_t(r) * 70 + x], pic.u[std::size_t(r / 2) * 35 + x / 2],
+                               pic.v[std::size_t(r / 2) * 35 + x / 2]);
+  // Overlay rows (one per output row) visible in turn: first rows 0-5, then 3-8, then none, then all.
+  rgba_overlay ov(35, 12);
+  auto show_rows = [&](int from, int to) {
+    for (int r = 0; r < 12; ++r)
+      for (int x = 0; x < 35; ++x)
+        ov.set(x, r, uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), r >= from && r < to ? uint8_t(rng() | 1) : 0);
+  };
+  show_rows(0, 6);
+  lr_frame f;
+  pic.describe(f);
+  ov.attach(f, {0, 0, 35, 12});
+  video::lr_compose_cpu(f);
+  const int spans[][2] = {{3, 9}, {0, 0}, {0, 12}, {5, 6}};
+  for (const auto& span : spans) {
+    show_rows(span[0], span[1]);
+    lr_frame g;
+    picture(70, 12).describe(g);
+    g.video_new = false;
+    g.y = g.u = g.v = nullptr;
+    ov.attach(g, {0, 0, 35, 12});
+    const uint32_t* out = video::lr_compose_cpu(g);
+    for (int r = 0; r < 12; ++r)
+      for (int x = 0; x < 70; ++x)
+        ASSERT_EQ(out[std::size_t(r) * 70 + x], kernels::blend_pixel(video[std::size_t(r) * 70 + x], ov.at(x / 2, r)))
+            << "rows " << span[0] << "-" << span[1] << " at " << x << "," << r;
+  }
+}
+
+// A picture of another shape but as many pixels, without new video, shows the cache as it is.
+TEST_F(CompositorTest, ReshapedPictureWithoutVideoShowsTheCacheAsItIs) {
+  picture pic(8, 4);
+  for (std::size_t i = 0; i < pic.y.size(); ++i) pic.y[i] = uint8_t(20 + i);
+  lr_frame f;
+  pic.describe(f);
+  const uint32_t* first = video::lr_compose_cpu(f);
+  const std::vector<uint32_t> shown(first, first + 32);
+  lr_frame g;
+  g.w = 4, g.h = 8, g.changed = true, g.has_video = true;
+  const uint32_t* out = video::lr_compose_cpu(g);
+  EXPECT_EQ(std::vector<uint32_t>(out, out + 32), shown);
+}
+
 TEST_F(CompositorTest, SizeChangeWithoutVideoGivesBlackUnderTheOverlay) {
   picture pic(8, 4, 235);
   lr_frame f;
