@@ -50,41 +50,24 @@ void stretch_row_portable(const uint32_t* row, int, const int32_t* columns, uint
   for (int x = 0; x < width; ++x) out[x] = row[columns[x]];
 }
 
-namespace {
-// The single pass built from a form's row kernels: each row converted, then blended or copied.
-template <convert_row_fn Convert, blend_row_fn Blend>
-void convert_blend_rows(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
-                        int width) {
+void convert_blend_portable(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                            int width) {
+  convert_blend_columns(rows, count, u, v, chroma_w, 0, width);
+}
+
+void convert_blend_columns(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                           int from, int width) {
   for (int i = 0; i < count; ++i) {
     const fused_row& row = rows[i];
     if (!row.overlay) {
-      Convert(row.y, u, v, chroma_w, row.out, width);
+      convert_columns(row.y, u, v, chroma_w, row.out, from, width);
       continue;
     }
-    Convert(row.y, u, v, chroma_w, row.cache, width);
-    Blend(row.cache, row.overlay, row.out, width);
+    convert_columns(row.y, u, v, chroma_w, row.cache, from, width);
+    for (int x = from; x < width; ++x)
+      row.out[x] = blend_pixel(row.cache[x], reinterpret_cast<const uint8_t*>(row.overlay + x));
   }
 }
-}  // namespace
-
-void convert_blend_portable(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
-                            int width) {
-  convert_blend_rows<convert_row_portable, blend_row_portable>(rows, count, u, v, chroma_w, width);
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-void convert_blend_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
-                        int width) {
-  convert_blend_rows<convert_row_avx2, blend_row_avx2>(rows, count, u, v, chroma_w, width);
-}
-#endif
-
-#if defined(__x86_64__) || defined(__i386__)
-void convert_blend_avx512(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
-                          int width) {
-  convert_blend_rows<convert_row_avx512, blend_row_avx512>(rows, count, u, v, chroma_w, width);
-}
-#endif
 
 void prepare_overlay_portable(const uint32_t* row, int count, uint16_t* planes, int plane) {
   for (int x = 0; x < count; ++x) {
@@ -126,7 +109,7 @@ std::vector<kernel_form> vector_forms() {
                      convert_row_avx512,
                      blend_row_avx512,
                      stretch_row_avx512,
-                     convert_blend_avx512,
+                     convert_blend_avx2,  // for shrunk overlays, which the prepared pass leaves
                      {prepare_overlay_avx512, lay_lanes_avx512, convert_blend_prepared_avx512}});
 #endif
   return forms;

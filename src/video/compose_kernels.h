@@ -71,6 +71,9 @@ struct prepared_form {
 
 void convert_blend_portable(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
                             int width);
+// Columns from..width-1 of stretched rows: the vector forms finish their rows with it.
+void convert_blend_columns(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                           int from, int width);
 void prepare_overlay_portable(const uint32_t* row, int count, uint16_t* planes, int plane);
 // Columns from..width-1 of prepared rows: the vector forms finish their rows with it.
 void convert_blend_prepared_columns(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
@@ -101,8 +104,6 @@ void convert_blend_avx2(const fused_row* rows, int count, const uint8_t* u, cons
 void convert_row_avx512(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int width);
 void blend_row_avx512(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
 void stretch_row_avx512(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
-void convert_blend_avx512(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
-                          int width);
 void prepare_overlay_avx512(const uint32_t* row, int count, uint16_t* planes, int plane);
 bool lay_lanes_avx512(const int32_t* columns, int width, uint16_t* lanes);
 void convert_blend_prepared_avx512(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,

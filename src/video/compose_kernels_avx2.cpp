@@ -63,28 +63,101 @@ namespace video::compose_kernels {
   return _mm256_srli_epi16(_mm256_mulhi_epu16(sum, _mm256_set1_epi16(int16_t(0x8081))), 7);
 }
 
-[[gnu::target("avx2")]] void blend_row_avx2(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width) {
-  // Overlay bytes R, G, B, A reordered to the output's B, G, R; the alpha spread to both 16-bit
-  // halves of each pixel.
+// Eight pixels: overlay bytes R, G, B, A reordered to the output's B, G, R, the alpha spread to both
+// 16-bit halves of each pixel, even and odd bytes blended apart.
+[[gnu::target("avx2")]] static inline __m256i blend8(__m256i c, __m256i o_raw) {
   const __m256i to_bgra = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,  //
                                            2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
   const __m256i alpha16 = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,  //
                                            3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
   const __m256i low_bytes = _mm256_set1_epi16(0x00FF), c255 = _mm256_set1_epi16(255);
-  const __m256i rgb_mask = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i o = _mm256_shuffle_epi8(o_raw, to_bgra);
+  const __m256i a = _mm256_shuffle_epi8(o_raw, alpha16);
+  const __m256i inv_a = _mm256_sub_epi16(c255, a);
+  const __m256i even = blend_lanes(_mm256_and_si256(o, low_bytes), _mm256_and_si256(c, low_bytes), a, inv_a);
+  const __m256i odd = blend_lanes(_mm256_srli_epi16(o, 8), _mm256_srli_epi16(c, 8), a, inv_a);
+  return _mm256_and_si256(_mm256_or_si256(even, _mm256_slli_epi16(odd, 8)), _mm256_set1_epi32(0x00FFFFFF));
+}
+
+[[gnu::target("avx2")]] void blend_row_avx2(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width) {
   int x = 0;
   for (; x + 8 <= width; x += 8) {
     const __m256i o_raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(overlay + x));
     const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(video + x));
-    const __m256i o = _mm256_shuffle_epi8(o_raw, to_bgra);
-    const __m256i a = _mm256_shuffle_epi8(o_raw, alpha16);
-    const __m256i inv_a = _mm256_sub_epi16(c255, a);
-    const __m256i even = blend_lanes(_mm256_and_si256(o, low_bytes), _mm256_and_si256(c, low_bytes), a, inv_a);
-    const __m256i odd = blend_lanes(_mm256_srli_epi16(o, 8), _mm256_srli_epi16(c, 8), a, inv_a);
-    const __m256i px = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_and_si256(px, rgb_mask));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), blend8(c, o_raw));
   }
   if (x < width) blend_row_portable(video + x, overlay + x, out + x, width - x);
+}
+
+// The single pass over new video, 16 pixels of one or two rows per step, in 16-bit lanes; the
+// arithmetic is that of the AVX-512 form (see there). Lane order: 128-bit lane L holds pixels
+// 4L..4L+3 and 8+4L..8+4L+3, so the in-lane unpacks give pixels 0-7 and 8-15 in order. Without
+// unsigned compares, the carry test flips the top bits of both sides and compares signed.
+namespace {
+struct chroma_halves2 {
+  __m256i high, low;  // low with its top bit flipped
+};
+
+[[gnu::target("avx2")]] inline chroma_halves2 spread2(__m256i m) {
+  const __m256i high = _mm256_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15,  //
+                                        2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15);
+  const __m256i low = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13,  //
+                                       0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13);
+  return {_mm256_shuffle_epi8(m, high),
+          _mm256_xor_si256(_mm256_shuffle_epi8(m, low), _mm256_set1_epi16(int16_t(0x8000)))};
+}
+
+[[gnu::target("avx2")]] inline __m256i channel2(__m256i ah, __m256i al_flipped, const chroma_halves2& m) {
+  const __m256i carry = _mm256_cmpgt_epi16(al_flipped, m.low);  // -1 where the low halves carry
+  return _mm256_sub_epi16(_mm256_sub_epi16(ah, m.high), carry);
+}
+
+constexpr int32_t E_BIAS2 = -16 * K_Y;
+}  // namespace
+
+[[gnu::target("avx2")]] void convert_blend_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
+                                                int chroma_w, int width) {
+  const __m128i chroma_order = _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i k_y_low = _mm256_set1_epi16(K_Y - 65536);  // K_Y = 2^16 + this
+  const __m256i m_r = _mm256_set1_epi32(65535 - (E_BIAS2 - 128 * K_RV));
+  const __m256i m_g = _mm256_set1_epi32(65535 - (E_BIAS2 + 128 * K_GU + 128 * K_GV));
+  const __m256i m_b = _mm256_set1_epi32(65535 - (E_BIAS2 - 128 * K_BU));
+  const __m256i neg_rv = _mm256_set1_epi32(-K_RV), neg_bu = _mm256_set1_epi32(-K_BU);
+  const __m256i k_gu = _mm256_set1_epi32(K_GU), k_gv = _mm256_set1_epi32(K_GV);
+  const __m256i flip = _mm256_set1_epi16(int16_t(0x8000)), zero = _mm256_setzero_si256();
+  const int vector_end = std::min(width, 2 * chroma_w) & ~15;
+  for (int x = 0; x < vector_end; x += 16) {
+    const __m256i ud = _mm256_cvtepu8_epi32(
+        _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2)), chroma_order));
+    const __m256i vd = _mm256_cvtepu8_epi32(
+        _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2)), chroma_order));
+    const chroma_halves2 mr = spread2(_mm256_add_epi32(_mm256_mullo_epi32(vd, neg_rv), m_r));
+    const chroma_halves2 mg = spread2(
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(ud, k_gu), _mm256_mullo_epi32(vd, k_gv)), m_g));
+    const chroma_halves2 mb = spread2(_mm256_add_epi32(_mm256_mullo_epi32(ud, neg_bu), m_b));
+    for (int i = 0; i < count; ++i) {
+      const fused_row& row = rows[i];
+      const __m256i luma = _mm256_cvtepu8_epi16(
+          _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row.y + x)), _MM_SHUFFLE(3, 1, 2, 0)));
+      const __m256i al = _mm256_xor_si256(_mm256_mullo_epi16(luma, k_y_low), flip);
+      const __m256i ah = _mm256_add_epi16(luma, _mm256_mulhi_epu16(luma, k_y_low));
+      const __m256i b_r = _mm256_packus_epi16(channel2(ah, al, mb), channel2(ah, al, mr));
+      const __m256i g_0 = _mm256_packus_epi16(channel2(ah, al, mg), zero);
+      const __m256i bg = _mm256_unpacklo_epi8(b_r, g_0), r = _mm256_unpackhi_epi8(b_r, g_0);
+      const __m256i video_lo = _mm256_unpacklo_epi16(bg, r), video_hi = _mm256_unpackhi_epi16(bg, r);
+      if (!row.overlay) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), video_lo);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), video_hi);
+        continue;
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.cache + x), video_lo);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.cache + x + 8), video_hi);
+      const auto* over = reinterpret_cast<const __m256i*>(row.overlay + x);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), blend8(video_lo, _mm256_loadu_si256(over)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), blend8(video_hi, _mm256_loadu_si256(over + 1)));
+    }
+  }
+  convert_blend_columns(rows, count, u, v, chroma_w, vector_end, width);
 }
 
 // Eight output pixels at a time come from at most eight neighbouring source pixels when the overlay
