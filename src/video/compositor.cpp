@@ -37,6 +37,7 @@ struct compose_job {
   uint32_t* stretched = nullptr;
   uint16_t* prepared = nullptr;
   compose_kernels::overlay_lanes lanes = {};
+  bool prepared_pass = false;  // new video goes through the form's prepared pass
   const compose_kernels::kernel_form* form = nullptr;
 };
 
@@ -136,7 +137,7 @@ void convert_rows(const compose_job& job, band_overlay& overlay, int r, int coun
     job.video_in_output[r + i] = over == nullptr;
   }
   const chroma_rows c = chroma_for(job, r);
-  if (job.prepared)
+  if (job.prepared_pass)
     job.form->prepared.convert_blend(rows, count, c.u, c.v, c.width, job.width, job.lanes);
   else
     job.form->convert_blend(rows, count, c.u, c.v, c.width, job.width);
@@ -233,6 +234,7 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
   job.width = f.w;
   job.height = f.h;
   job.form = &compose_kernels::fastest_form();
+  job.prepared_pass = job.source && job.form->prepared.convert_blend;
 
   if (f.overlay) {
     map_overlay(f);
@@ -243,7 +245,8 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
     job.column_map = column_map.data();
     job.row_flags = row_flags.data();
     const std::size_t slots = std::size_t(compose_pool::BANDS) * OVERLAY_SLOTS;
-    if (job.source && lay_prepared_lanes(*job.form, f)) {
+    job.prepared_pass = job.prepared_pass && lay_prepared_lanes(*job.form, f);
+    if (job.prepared_pass) {
       job.lanes = {prepared_columns.data(), prepared_lanes.data(), f.overlay_src.w + 32};
       prepared_rows.resize(slots * PREPARED_PLANES * std::size_t(job.lanes.plane));
       job.prepared = prepared_rows.data();
