@@ -103,10 +103,9 @@ std::vector<kernel_form> vector_forms() {
   std::vector<kernel_form> forms;
 #if defined(__x86_64__) || defined(__i386__)
   if (__builtin_cpu_supports("avx2"))
-    forms.push_back({"avx2", convert_row_avx2, blend_row_avx2, stretch_row_avx2, convert_blend_avx2, {}});
+    forms.push_back({"avx2", blend_row_avx2, stretch_row_avx2, convert_blend_avx2, {}});
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
     forms.push_back({"avx512",
-                     convert_row_avx512,
                      blend_row_avx512,
                      stretch_row_avx512,
                      convert_blend_avx2,  // for shrunk overlays, which the prepared pass leaves
@@ -118,15 +117,12 @@ std::vector<kernel_form> vector_forms() {
 const kernel_form& fastest_form() {
   static const kernel_form chosen = [] {
     const std::vector<kernel_form> forms = vector_forms();
-    return forms.empty() ? kernel_form{"portable",           convert_row_portable,   blend_row_portable,
-                                       stretch_row_portable, convert_blend_portable, {}}
+    return forms.empty() ? kernel_form{"portable", blend_row_portable, stretch_row_portable, convert_blend_portable, {}}
                          : forms.back();
   }();
   return chosen;
 }
 
-convert_row_fn convert_row() { return fastest_form().convert; }
-blend_row_fn blend_row() { return fastest_form().blend; }
-stretch_row_fn stretch_row() { return fastest_form().stretch; }
+
 
 }  // namespace video::compose_kernels

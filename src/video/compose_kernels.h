@@ -12,10 +12,6 @@ namespace video::compose_kernels {
 // B = (L + K_BU (U - 128)) >> 16; each clamped to 0..255. The GPU renderers use the same numbers.
 inline constexpr int32_t K_Y = 76309, K_RV = 104597, K_GU = 25675, K_GV = 53279, K_BU = 132201;
 
-// One output row from one Y row and the chroma rows it shares; chroma_w is the number of chroma
-// samples in the row, at least 1 (the last sample serves any column beyond it).
-using convert_row_fn = void (*)(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out,
-                                int width);
 // out[x] = overlay[x] (bytes R, G, B, A) blended over video[x].
 using blend_row_fn = void (*)(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
 
@@ -26,6 +22,8 @@ using stretch_row_fn = void (*)(const uint32_t* row, int row_len, const int32_t*
 uint32_t yuv_to_xrgb(int y, int u, int v);
 uint32_t blend_pixel(uint32_t video, const uint8_t* rgba);
 
+// One output row from one Y row and the chroma rows it shares; chroma_w is the number of chroma
+// samples in the row, at least 1 (the last sample serves any column beyond it).
 void convert_row_portable(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int width);
 void blend_row_portable(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
 void stretch_row_portable(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
@@ -41,7 +39,7 @@ struct fused_row {
   uint32_t* cache;
   uint32_t* out;
   const uint32_t* overlay;   // the stretched overlay row (bytes R, G, B, A), or null
-  const uint16_t* prepared;  // or the overlay row as prepared planes (see prepared_overlay), or null
+  const uint16_t* prepared;  // or the overlay row as prepared planes (see overlay_lanes), or null
 };
 // One or two rows (count) that share the chroma rows u and v: the chroma terms are worked out once
 // for both, and each row is written while its samples are still in the first-level cache.
@@ -81,7 +79,6 @@ void convert_blend_prepared_columns(const fused_row* rows, int count, const uint
 
 struct kernel_form {
   const char* name;
-  convert_row_fn convert;
   blend_row_fn blend;
   stretch_row_fn stretch;
   convert_blend_fn convert_blend;
@@ -92,16 +89,11 @@ std::vector<kernel_form> vector_forms();
 
 // The fastest form this CPU runs.
 const kernel_form& fastest_form();
-convert_row_fn convert_row();
-blend_row_fn blend_row();
-stretch_row_fn stretch_row();
 
 // Only to be called where the CPU has the instructions (see vector_forms).
-void convert_row_avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int width);
 void blend_row_avx2(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
 void stretch_row_avx2(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
 void convert_blend_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w, int width);
-void convert_row_avx512(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int width);
 void blend_row_avx512(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
 void stretch_row_avx512(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
 void prepare_overlay_avx512(const uint32_t* row, int count, uint16_t* planes, int plane);

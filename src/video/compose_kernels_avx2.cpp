@@ -1,6 +1,5 @@
 // The AVX2 forms of the compositor's row kernels; the same pixels as the portable forms.
 #include <algorithm>
-#include <cstring>
 
 #include "video/compose_kernels.h"
 
@@ -8,54 +7,6 @@
 #include <immintrin.h>
 
 namespace video::compose_kernels {
-
-// One colour channel of sixteen pixels as 16-bit lanes: per 128-bit lane pixels 0-3 and 8-11, then
-// 4-7 and 12-15.
-[[gnu::target("avx2")]] static inline __m256i convert_channel(__m256i la, __m256i lb, __m256i chroma, __m256i first,
-                                                              __m256i second) {
-  const __m256i a = _mm256_srai_epi32(_mm256_add_epi32(la, _mm256_permutevar8x32_epi32(chroma, first)), 16);
-  const __m256i b = _mm256_srai_epi32(_mm256_add_epi32(lb, _mm256_permutevar8x32_epi32(chroma, second)), 16);
-  return _mm256_packs_epi32(a, b);
-}
-
-// Sixteen pixels per step: the chroma terms are worked out once per chroma sample and spread over
-// the two pixels that share it; packing to bytes saturates, which is the clamp to 0..255.
-[[gnu::target("avx2")]] void convert_row_avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w,
-                                              uint32_t* out, int width) {
-  const __m256i k_y = _mm256_set1_epi32(K_Y), l_bias = _mm256_set1_epi32(-16 * K_Y);
-  const __m256i k_rv = _mm256_set1_epi32(K_RV), k_gu = _mm256_set1_epi32(-K_GU), k_gv = _mm256_set1_epi32(-K_GV),
-                k_bu = _mm256_set1_epi32(K_BU), c128 = _mm256_set1_epi32(128);
-  const __m256i first_half = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3),
-                second_half = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
-  const __m256i pair_bg = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15,  //
-                                           0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
-  const __m256i zero = _mm256_setzero_si256();
-  const int vector_end = std::min(width, 2 * chroma_w) & ~15;
-  int x = 0;
-  for (; x < vector_end; x += 16) {
-    const __m256i du =
-        _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2))), c128);
-    const __m256i dv =
-        _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2))), c128);
-    const __m256i cr = _mm256_mullo_epi32(dv, k_rv);
-    const __m256i cg = _mm256_add_epi32(_mm256_mullo_epi32(du, k_gu), _mm256_mullo_epi32(dv, k_gv));
-    const __m256i cb = _mm256_mullo_epi32(du, k_bu);
-    const __m256i la = _mm256_add_epi32(
-        _mm256_mullo_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x))), k_y),
-        l_bias);
-    const __m256i lb = _mm256_add_epi32(
-        _mm256_mullo_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x + 8))), k_y),
-        l_bias);
-    const __m256i b16 = convert_channel(la, lb, cb, first_half, second_half);
-    const __m256i g16 = convert_channel(la, lb, cg, first_half, second_half);
-    const __m256i r16 = convert_channel(la, lb, cr, first_half, second_half);
-    const __m256i bg = _mm256_shuffle_epi8(_mm256_packus_epi16(b16, g16), pair_bg);
-    const __m256i r0 = _mm256_unpacklo_epi8(_mm256_packus_epi16(r16, zero), zero);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_unpacklo_epi16(bg, r0));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 8), _mm256_unpackhi_epi16(bg, r0));
-  }
-  convert_columns(y, u, v, chroma_w, out, x, width);
-}
 
 // (o * a + c * (255 - a)) / 255 per 16-bit lane; x / 255 is (x * 0x8081) >> 23 for x up to 65535.
 [[gnu::target("avx2")]] static inline __m256i blend_lanes(__m256i o, __m256i c, __m256i a, __m256i inv_a) {

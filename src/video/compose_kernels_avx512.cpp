@@ -14,51 +14,6 @@ namespace video::compose_kernels {
 
 #define LORVEK_AVX512 gnu::target("avx512f,avx512bw")
 
-// One colour channel of 32 pixels as 16-bit lanes: 128-bit lane k holds pixels 4k..4k+3, then
-// 16+4k..16+4k+3.
-[[LORVEK_AVX512]] static inline __m512i convert_channel(__m512i la, __m512i lb, __m512i chroma, __m512i first,
-                                                        __m512i second) {
-  const __m512i a = _mm512_srai_epi32(_mm512_add_epi32(la, _mm512_permutexvar_epi32(first, chroma)), 16);
-  const __m512i b = _mm512_srai_epi32(_mm512_add_epi32(lb, _mm512_permutexvar_epi32(second, chroma)), 16);
-  return _mm512_packs_epi32(a, b);
-}
-
-[[LORVEK_AVX512]] void convert_row_avx512(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w,
-                                          uint32_t* out, int width) {
-  const __m512i k_y = _mm512_set1_epi32(K_Y), l_bias = _mm512_set1_epi32(-16 * K_Y);
-  const __m512i k_rv = _mm512_set1_epi32(K_RV), k_gu = _mm512_set1_epi32(-K_GU), k_gv = _mm512_set1_epi32(-K_GV),
-                k_bu = _mm512_set1_epi32(K_BU), c128 = _mm512_set1_epi32(128);
-  const __m512i first_half = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
-  const __m512i second_half = _mm512_setr_epi32(8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15);
-  const __m512i pair_bg = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15));
-  const __m512i zero = _mm512_setzero_si512();
-  const int vector_end = std::min(width, 2 * chroma_w) & ~31;
-  int x = 0;
-  for (; x < vector_end; x += 32) {
-    const __m512i du =
-        _mm512_sub_epi32(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + x / 2))), c128);
-    const __m512i dv =
-        _mm512_sub_epi32(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + x / 2))), c128);
-    const __m512i cr = _mm512_mullo_epi32(dv, k_rv);
-    const __m512i cg = _mm512_add_epi32(_mm512_mullo_epi32(du, k_gu), _mm512_mullo_epi32(dv, k_gv));
-    const __m512i cb = _mm512_mullo_epi32(du, k_bu);
-    const __m512i la = _mm512_add_epi32(
-        _mm512_mullo_epi32(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x))), k_y),
-        l_bias);
-    const __m512i lb = _mm512_add_epi32(
-        _mm512_mullo_epi32(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x + 16))), k_y),
-        l_bias);
-    const __m512i b16 = convert_channel(la, lb, cb, first_half, second_half);
-    const __m512i g16 = convert_channel(la, lb, cg, first_half, second_half);
-    const __m512i r16 = convert_channel(la, lb, cr, first_half, second_half);
-    const __m512i bg = _mm512_shuffle_epi8(_mm512_packus_epi16(b16, g16), pair_bg);
-    const __m512i r0 = _mm512_unpacklo_epi8(_mm512_packus_epi16(r16, zero), zero);
-    _mm512_storeu_si512(out + x, _mm512_unpacklo_epi16(bg, r0));
-    _mm512_storeu_si512(out + x + 16, _mm512_unpackhi_epi16(bg, r0));
-  }
-  convert_columns(y, u, v, chroma_w, out, x, width);
-}
-
 // (o * a + c * (255 - a)) / 255 per 16-bit lane; x / 255 is (x * 0x8081) >> 23 for x up to 65535.
 [[LORVEK_AVX512]] static inline __m512i blend_lanes(__m512i o, __m512i c, __m512i a, __m512i inv_a) {
   const __m512i sum = _mm512_add_epi16(_mm512_mullo_epi16(o, a), _mm512_mullo_epi16(c, inv_a));

@@ -14,8 +14,8 @@ namespace kernels = video::compose_kernels;
 
 std::vector<kernels::kernel_form> every_form() {
   std::vector<kernels::kernel_form> forms = kernels::vector_forms();
-  forms.push_back({"portable", kernels::convert_row_portable, kernels::blend_row_portable,
-                   kernels::stretch_row_portable, kernels::convert_blend_portable, {}});
+  forms.push_back(
+      {"portable", kernels::blend_row_portable, kernels::stretch_row_portable, kernels::convert_blend_portable, {}});
   return forms;
 }
 

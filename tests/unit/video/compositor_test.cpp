@@ -95,45 +95,6 @@ TEST(ComposeArithmetic, HalfAlphaBlendTruncates) {
   EXPECT_EQ(kernels::blend_pixel(video, opaque), 0x010203u);
 }
 
-TEST(ComposeArithmetic, VectorConversionMatchesPortableBitForBit) {
-  std::mt19937 rng(7);
-  for (const kernels::kernel_form& form : kernels::vector_forms()) {
-    for (int width : {1, 2, 7, 8, 15, 16, 31, 33, 64, 720}) {
-      const int chroma_w = std::max(width / 2, 1);
-      std::vector<uint8_t> y(width), u(chroma_w), v(chroma_w);
-      for (int round = 0; round < 200; ++round) {
-        for (auto& s : y) s = uint8_t(rng());
-        for (auto& s : u) s = uint8_t(rng());
-        for (auto& s : v) s = uint8_t(rng());
-        std::vector<uint32_t> a(width), b(width);
-        kernels::convert_row_portable(y.data(), u.data(), v.data(), chroma_w, a.data(), width);
-        form.convert(y.data(), u.data(), v.data(), chroma_w, b.data(), width);
-        ASSERT_EQ(a, b) << form.name << " width " << width;
-      }
-    }
-  }
-}
-
-// Every (Y, U, V) triple: 256 rows of 512 pixels per U value, each row one V value.
-TEST(ComposeArithmetic, VectorConversionIsExactForEveryTriple) {
-  constexpr int width = 512;
-  std::vector<uint8_t> y(width), u(width / 2), v(width / 2);
-  for (int x = 0; x < width; ++x) y[x] = uint8_t(x >> 1);
-  std::vector<uint32_t> out(width);
-  for (const kernels::kernel_form& form : kernels::vector_forms()) {
-    for (int cu = 0; cu < 256; ++cu) {
-      std::fill(u.begin(), u.end(), uint8_t(cu));
-      for (int cv = 0; cv < 256; ++cv) {
-        std::fill(v.begin(), v.end(), uint8_t(cv));
-        form.convert(y.data(), u.data(), v.data(), width / 2, out.data(), width);
-        for (int x = 0; x < width; x += 2)
-          ASSERT_EQ(out[x], kernels::yuv_to_xrgb(x >> 1, cu, cv))
-              << form.name << " " << (x >> 1) << "," << cu << "," << cv;
-      }
-    }
-  }
-}
-
 TEST(ComposeArithmetic, VectorBlendMatchesPortableForEveryAlpha) {
   std::mt19937 rng(11);
   for (const kernels::kernel_form& form : kernels::vector_forms()) {
