@@ -103,7 +103,11 @@ std::vector<kernel_form> vector_forms() {
   std::vector<kernel_form> forms;
 #if defined(__x86_64__) || defined(__i386__)
   if (__builtin_cpu_supports("avx2"))
-    forms.push_back({"avx2", blend_row_avx2, stretch_row_avx2, convert_blend_avx2, {}});
+    forms.push_back({"avx2",
+                     blend_row_avx2,
+                     stretch_row_avx2,
+                     convert_blend_avx2,
+                     {prepare_overlay_avx2, nullptr, convert_blend_prepared_avx2}});
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
     forms.push_back({"avx512",
                      blend_row_avx512,

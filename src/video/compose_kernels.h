@@ -47,9 +47,12 @@ using convert_blend_fn = void (*)(const fused_row* rows, int count, const uint8_
                                   int width);
 
 // Prepared overlay rows: the shown part of an overlay row as four planes of 16-bit words, each of
-// `plane` words (at least its width + 32), in overlay column order: o a + 1 for blue, green and
-// red, then 255 - a. The blend then costs a multiply, an add and a multiply per channel, and rows
-// that show the same overlay row share the work of preparing it.
+// `plane` words (at least its width + 32): o a + 1 for blue, green and red, then 255 - a. The blend
+// then costs a multiply, an add and a multiply per channel, and rows that show the same overlay row
+// share the work of preparing it. Forms that can pick words across a vector prepare the overlay row
+// at its own width, in column order, and lay out lanes to pick them; the others prepare the row
+// stretched to the output width, in their lane order for each whole vector of columns (and column
+// order beyond), which needs the chroma rows to cover the row (2 chroma_w >= width - 1).
 struct overlay_lanes {
   const int32_t* columns;  // prepared column under each output column
   const uint16_t* lanes;   // per 32 output columns, in the form's lane order: columns from the block's first
@@ -63,7 +66,7 @@ using convert_blend_prepared_fn = void (*)(const fused_row* rows, int count, con
                                            int chroma_w, int width, const overlay_lanes& overlay);
 struct prepared_form {
   prepare_fn prepare;
-  lay_lanes_fn lay_lanes;
+  lay_lanes_fn lay_lanes;  // null for forms that prepare rows stretched to the output width
   convert_blend_prepared_fn convert_blend;
 };
 
@@ -94,6 +97,9 @@ const kernel_form& fastest_form();
 void blend_row_avx2(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
 void stretch_row_avx2(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
 void convert_blend_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w, int width);
+void prepare_overlay_avx2(const uint32_t* row, int count, uint16_t* planes, int plane);
+void convert_blend_prepared_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                                 int width, const overlay_lanes& overlay);
 void blend_row_avx512(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
 void stretch_row_avx512(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
 void prepare_overlay_avx512(const uint32_t* row, int count, uint16_t* planes, int plane);

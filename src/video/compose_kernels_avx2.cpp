@@ -66,8 +66,43 @@ struct chroma_halves2 {
 constexpr int32_t E_BIAS2 = -16 * K_Y;
 }  // namespace
 
-[[gnu::target("avx2")]] void convert_blend_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
-                                                int chroma_w, int width) {
+namespace {
+// Blends a row's video with its stretched overlay row.
+struct stretched_blend {
+  [[gnu::target("avx2")]] static bool has(const fused_row& row) { return row.overlay; }
+  [[gnu::target("avx2")]] static void store(const fused_row& row, int x, __m256i bg, __m256i r, __m256i video_lo,
+                                            __m256i video_hi) {
+    (void)bg, (void)r;
+    const auto* over = reinterpret_cast<const __m256i*>(row.overlay + x);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), blend8(video_lo, _mm256_loadu_si256(over)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), blend8(video_hi, _mm256_loadu_si256(over + 1)));
+  }
+};
+
+// Blends a row's video with its prepared overlay row: ((o a + 1 + c (255 - a)) * 257) >> 16.
+struct prepared_blend {
+  int plane;
+  [[gnu::target("avx2")]] static bool has(const fused_row& row) { return row.prepared; }
+  [[gnu::target("avx2")]] static __m256i words(__m256i c, const uint16_t* p, __m256i q) {
+    const __m256i prepared = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(c, q), prepared), _mm256_set1_epi16(257));
+  }
+  [[gnu::target("avx2")]] void store(const fused_row& row, int x, __m256i bg, __m256i r, __m256i, __m256i) const {
+    const uint16_t* p = row.prepared + x;
+    const std::size_t n = std::size_t(plane);
+    const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 3 * n));
+    const __m256i ob = words(_mm256_and_si256(bg, _mm256_set1_epi16(0x00FF)), p, q);
+    const __m256i og = words(_mm256_srli_epi16(bg, 8), p + n, q);
+    const __m256i orr = words(r, p + 2 * n, q);
+    const __m256i gb = _mm256_or_si256(ob, _mm256_slli_epi16(og, 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), _mm256_unpacklo_epi16(gb, orr));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), _mm256_unpackhi_epi16(gb, orr));
+  }
+};
+
+template <class Blend>
+[[gnu::target("avx2")]] int convert_blend_vectors(const fused_row* rows, int count, const uint8_t* u,
+                                                  const uint8_t* v, int chroma_w, int width, const Blend& blend) {
   const __m128i chroma_order = _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1);
   const __m256i k_y_low = _mm256_set1_epi16(K_Y - 65536);  // K_Y = 2^16 + this
   const __m256i m_r = _mm256_set1_epi32(65535 - (E_BIAS2 - 128 * K_RV));
@@ -96,19 +131,58 @@ constexpr int32_t E_BIAS2 = -16 * K_Y;
       const __m256i g_0 = _mm256_packus_epi16(channel2(ah, al, mg), zero);
       const __m256i bg = _mm256_unpacklo_epi8(b_r, g_0), r = _mm256_unpackhi_epi8(b_r, g_0);
       const __m256i video_lo = _mm256_unpacklo_epi16(bg, r), video_hi = _mm256_unpackhi_epi16(bg, r);
-      if (!row.overlay) {
+      if (!Blend::has(row)) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), video_lo);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), video_hi);
         continue;
       }
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.cache + x), video_lo);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.cache + x + 8), video_hi);
-      const auto* over = reinterpret_cast<const __m256i*>(row.overlay + x);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), blend8(video_lo, _mm256_loadu_si256(over)));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), blend8(video_hi, _mm256_loadu_si256(over + 1)));
+      blend.store(row, x, bg, r, video_lo, video_hi);
     }
   }
-  convert_blend_columns(rows, count, u, v, chroma_w, vector_end, width);
+  return vector_end;
+}
+}  // namespace
+
+[[gnu::target("avx2")]] void convert_blend_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
+                                                int chroma_w, int width) {
+  const int done = convert_blend_vectors(rows, count, u, v, chroma_w, width, stretched_blend{});
+  convert_blend_columns(rows, count, u, v, chroma_w, done, width);
+}
+
+[[gnu::target("avx2")]] void convert_blend_prepared_avx2(const fused_row* rows, int count, const uint8_t* u,
+                                                         const uint8_t* v, int chroma_w, int width,
+                                                         const overlay_lanes& overlay) {
+  const int done = convert_blend_vectors(rows, count, u, v, chroma_w, width, prepared_blend{overlay.plane});
+  convert_blend_prepared_columns(rows, count, u, v, chroma_w, done, width, overlay);
+}
+
+// Byte `byte` of overlay pixels x..x+15 (first: x..x+7, next: x+8..x+15) as 16-bit lanes in the
+// single pass's order.
+[[gnu::target("avx2")]] static inline __m256i overlay_channel(__m256i first, __m256i next, int byte) {
+  const __m256i low = _mm256_set1_epi32(0xFF);
+  const __m128i shift = _mm_cvtsi32_si128(8 * byte);
+  return _mm256_packus_epi32(_mm256_and_si256(_mm256_srl_epi32(first, shift), low),
+                             _mm256_and_si256(_mm256_srl_epi32(next, shift), low));
+}
+
+// A stretched overlay row: sixteen pixels per step, their 16-bit lanes in the single pass's order.
+[[gnu::target("avx2")]] void prepare_overlay_avx2(const uint32_t* row, int count, uint16_t* planes, int plane) {
+  const __m256i one = _mm256_set1_epi16(1), c255 = _mm256_set1_epi16(255);
+  const std::size_t n = std::size_t(plane);
+  int x = 0;
+  for (; x + 16 <= count; x += 16) {
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x + 8));
+    const __m256i a = _mm256_packus_epi32(_mm256_srli_epi32(first, 24), _mm256_srli_epi32(next, 24));
+    // Blue, green, red (overlay bytes 2, 1, 0), then 255 - a.
+    for (int c = 0; c < 3; ++c)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes + c * n + x),
+                          _mm256_add_epi16(_mm256_mullo_epi16(overlay_channel(first, next, 2 - c), a), one));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes + 3 * n + x), _mm256_sub_epi16(c255, a));
+  }
+  if (x < count) prepare_overlay_portable(row + x, count - x, planes + x, plane);
 }
 
 // Eight output pixels at a time come from at most eight neighbouring source pixels when the overlay

@@ -65,6 +65,7 @@ std::vector<uint16_t> prepared_rows;
 std::vector<int32_t> prepared_columns;
 std::vector<uint16_t> prepared_lanes;
 compose_pool shared_pool;
+const compose_kernels::kernel_form* chosen_form = nullptr;
 
 // The chroma rows that output row r reads, and the number of usable samples in them.
 struct chroma_rows {
@@ -113,10 +114,11 @@ class band_overlay {
     slot& victim = slots_[0].row <= slots_[1].row ? slots_[0] : slots_[1];
     const auto* row =
         reinterpret_cast<const uint32_t*>(job_.overlay + std::size_t(job_.overlay_src.y + s) * job_.overlay_pitch);
-    if (victim.prepared)
+    if (victim.stretched) job_.form->stretch(row, job_.overlay_w, job_.column_map, victim.stretched, job_.width);
+    if (victim.prepared && victim.stretched)
+      job_.form->prepared.prepare(victim.stretched, job_.width, victim.prepared, job_.lanes.plane);
+    else if (victim.prepared)
       job_.form->prepared.prepare(row + job_.overlay_src.x, job_.overlay_src.w, victim.prepared, job_.lanes.plane);
-    else
-      job_.form->stretch(row, job_.overlay_w, job_.column_map, victim.stretched, job_.width);
     victim.row = s;
     return &victim;
   }
@@ -200,8 +202,12 @@ void map_overlay(const lr_frame& f) {
 
 // Whether the form's prepared pass can take this overlay geometry; if so, where it reads.
 bool lay_prepared_lanes(const compose_kernels::kernel_form& form, const lr_frame& f) {
-  if (!form.prepared.prepare) return false;
   prepared_columns.resize(std::size_t(f.w));
+  if (!form.prepared.lay_lanes) {
+    // Rows are prepared stretched to the output width, so each output column reads its own.
+    for (int x = 0; x < f.w; ++x) prepared_columns[x] = x;
+    return true;
+  }
   for (int x = 0; x < f.w; ++x) prepared_columns[x] = column_map[x] - f.overlay_src.x;
   prepared_lanes.resize(std::size_t(f.w));
   return form.prepared.lay_lanes(prepared_columns.data(), f.w, prepared_lanes.data());
@@ -233,8 +239,9 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
   job.video_in_output = video_in_output.data();
   job.width = f.w;
   job.height = f.h;
-  job.form = &compose_kernels::fastest_form();
-  job.prepared_pass = job.source && job.form->prepared.convert_blend;
+  job.form = chosen_form ? chosen_form : &compose_kernels::fastest_form();
+  // Rows prepared at the output width are laid out for chroma that covers the row.
+  job.prepared_pass = job.source && job.form->prepared.convert_blend && (job.form->prepared.lay_lanes || (f.w >= 2 && f.h >= 2));
 
   if (f.overlay) {
     map_overlay(f);
@@ -246,11 +253,13 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
     job.row_flags = row_flags.data();
     const std::size_t slots = std::size_t(compose_pool::BANDS) * OVERLAY_SLOTS;
     job.prepared_pass = job.prepared_pass && lay_prepared_lanes(*job.form, f);
+    const bool stretched_first = !job.prepared_pass || !job.form->prepared.lay_lanes;
     if (job.prepared_pass) {
-      job.lanes = {prepared_columns.data(), prepared_lanes.data(), f.overlay_src.w + 32};
+      job.lanes = {prepared_columns.data(), prepared_lanes.data(), (stretched_first ? f.w : f.overlay_src.w) + 32};
       prepared_rows.resize(slots * PREPARED_PLANES * std::size_t(job.lanes.plane));
       job.prepared = prepared_rows.data();
-    } else {
+    }
+    if (stretched_first) {
       stretched_rows.resize(slots * std::size_t(f.w));
       job.stretched = stretched_rows.data();
     }
@@ -282,7 +291,10 @@ const uint32_t* lr_compose_cpu(const lr_frame& frame) {
   return pixels;
 }
 
+void compose_use_form(const compose_kernels::kernel_form* form) { chosen_form = form; }
+
 void lr_compose_reset() {
+  chosen_form = nullptr;
   cache = {};
   video_in_output = {};
   video_rows_width = 0;

@@ -105,13 +105,23 @@ struct two_rows {
     expect(count, cache, out, form.name);
   }
 
+  // Forms without lay_lanes prepare the rows stretched to the output width (stretched_first).
   void check_prepared(const char* name, kernels::prepare_fn prepare, kernels::lay_lanes_fn lay_lanes,
-                      kernels::convert_blend_prepared_fn convert_blend, int count) const {
-    const int plane = src_w + 32;
+                      kernels::convert_blend_prepared_fn convert_blend, int count, bool stretched_first) const {
+    const int plane = (stretched_first ? width : src_w) + 32;
     std::vector<uint16_t> planes[2], lanes(width);
+    std::vector<int32_t> read_columns = columns;
+    if (stretched_first)
+      for (int x = 0; x < width; ++x) read_columns[x] = x;
     for (int s = 0; s < 2; ++s) {
       planes[s].assign(std::size_t(plane) * 4, 0);
-      prepare(source[s].data(), src_w, planes[s].data(), plane);
+      if (stretched_first) {
+        std::vector<uint32_t> row(width);
+        for (int x = 0; x < width; ++x) row[x] = source[s][columns[x]];
+        prepare(row.data(), width, planes[s].data(), plane);
+      } else {
+        prepare(source[s].data(), src_w, planes[s].data(), plane);
+      }
     }
     if (lay_lanes) {
       ASSERT_TRUE(lay_lanes(columns.data(), width, lanes.data())) << name;
@@ -124,10 +134,19 @@ struct two_rows {
       rows[i] = {y[i].data(), cache[i].data(), out[i].data(), nullptr,
                  shown[i] >= 0 ? planes[shown[i]].data() : nullptr};
     }
-    convert_blend(rows, count, u.data(), v.data(), chroma_w, width, {columns.data(), lanes.data(), plane});
+    convert_blend(rows, count, u.data(), v.data(), chroma_w, width, {read_columns.data(), lanes.data(), plane});
     expect(count, cache, out, name);
   }
 };
+
+void check_prepared_forms(const two_rows& rows, int count) {
+  for (const kernels::kernel_form& form : kernels::vector_forms()) {
+    if (!form.prepared.prepare) continue;
+    rows.check_prepared(form.name, form.prepared.prepare, form.prepared.lay_lanes, form.prepared.convert_blend, count,
+                        form.prepared.lay_lanes == nullptr);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
 
 const alpha_kind KINDS[] = {alpha_kind::transparent, alpha_kind::opaque, alpha_kind::half, alpha_kind::random,
                             alpha_kind::mixed};
@@ -160,14 +179,10 @@ TEST(ComposeSinglePass, PreparedRowsMatchConversionThenBlend) {
         const two_rows rows(width, std::max(1, width * int(1 + rng() % 4) / 4), rng, kind);
         for (int count : {1, 2}) {
           rows.check_prepared("portable prepared", kernels::prepare_overlay_portable, nullptr,
-                              convert_blend_prepared_portable, count);
+                              convert_blend_prepared_portable, count, false);
           if (HasFatalFailure()) return;
-          for (const kernels::kernel_form& form : kernels::vector_forms()) {
-            if (!form.prepared.prepare) continue;
-            rows.check_prepared(form.name, form.prepared.prepare, form.prepared.lay_lanes,
-                                form.prepared.convert_blend, count);
-            if (HasFatalFailure()) return;
-          }
+          check_prepared_forms(rows, count);
+          if (HasFatalFailure()) return;
         }
       }
     }
@@ -193,13 +208,9 @@ TEST(ComposeSinglePass, ExactForEveryAlpha) {
     for (auto& row : rows.source)
       for (auto& p : row) p = uint32_t(alpha) << 24 | (rng() & 0xFFFFFF);
     rows.shown[0] = 0, rows.shown[1] = 1;
-    for (const kernels::kernel_form& form : every_form()) {
-      rows.check_stretched(form, 2);
-      if (form.prepared.prepare)
-        rows.check_prepared(form.name, form.prepared.prepare, form.prepared.lay_lanes, form.prepared.convert_blend,
-                            2);
-      if (HasFatalFailure()) return;
-    }
+    for (const kernels::kernel_form& form : every_form()) rows.check_stretched(form, 2);
+    check_prepared_forms(rows, 2);
+    if (HasFatalFailure()) return;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "video/compose_kernels.h"
 #include "video/compose_pool.h"
+#include "video/compositor_internal.h"
 #include "video/lr_frame.h"
 #include "video_test_support.h"
 
@@ -246,48 +247,62 @@ TEST_F(CompositorTest, ReshapedPictureWithoutVideoShowsTheCacheAsItIs) {
   EXPECT_EQ(std::vector<uint32_t>(out, out + 32), shown);
 }
 
-// Whole compositions of random pictures against the per-pixel formula: odd and even sizes,
-// overlays stretched and shrunk, with clear, opaque, half and random alphas.
-TEST_F(CompositorTest, RandomPicturesMatchThePerPixelFormula) {
-  struct geometry {
-    int w, h;
-    SDL_Rect src;
-  };
-  const geometry cases[] = {{640, 480, {0, 0, 320, 240}}, {97, 31, {3, 2, 40, 20}},   {33, 7, {0, 0, 100, 9}},
-                            {130, 66, {1, 1, 130, 66}},   {64, 16, {10, 0, 200, 16}}, {1, 1, {0, 0, 1, 1}},
-                            {719, 13, {5, 3, 320, 7}}};
-  std::mt19937 rng(42);
-  for (const geometry& g : cases) {
-    for (int alpha_kind = 0; alpha_kind < 4; ++alpha_kind) {
-      picture pic(g.w, g.h);
-      for (auto& s : pic.y) s = uint8_t(rng());
-      for (auto& s : pic.u) s = uint8_t(rng());
-      for (auto& s : pic.v) s = uint8_t(rng());
-      rgba_overlay ov(g.src.x + g.src.w + 2, g.src.y + g.src.h + 1);
-      for (int y = 0; y < ov.h; ++y)
-        for (int x = 0; x < ov.w; ++x) {
-          const uint8_t alphas[4] = {0, 255, 128, uint8_t(rng())};
-          ov.set(x, y, uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), alphas[alpha_kind]);
-        }
-      lr_frame f;
-      pic.describe(f);
-      ov.attach(f, g.src);
-      const uint32_t* out = video::lr_compose_cpu(f);
-      const int cw = g.w / 2, ch = g.h / 2;
-      for (int r = 0; r < g.h; ++r) {
-        for (int x = 0; x < g.w; ++x) {
-          const int cx = std::min(x / 2, std::max(cw - 1, 0)), cy = std::min(r / 2, std::max(ch - 1, 0));
-          const bool chroma = cw > 0 && ch > 0;
-          const uint32_t video =
-              kernels::yuv_to_xrgb(pic.y[std::size_t(r) * g.w + x], chroma ? pic.u[std::size_t(cy) * cw + cx] : 128,
-                                   chroma ? pic.v[std::size_t(cy) * cw + cx] : 128);
-          const int ox = g.src.x + int(int64_t(x) * g.src.w / g.w), oy = g.src.y + int(int64_t(r) * g.src.h / g.h);
-          ASSERT_EQ(out[std::size_t(r) * g.w + x], kernels::blend_pixel(video, ov.at(ox, oy)))
-              << g.w << "x" << g.h << " alpha kind " << alpha_kind << " at " << x << "," << r;
-        }
+// Whole compositions of random pictures against the per-pixel formula, through every kernel form
+// this CPU runs: odd and even sizes, overlays stretched and shrunk, with clear, opaque, half and
+// random alphas.
+struct random_geometry {
+  int w, h;
+  SDL_Rect src;
+};
+
+void expect_random_compositions_match(const random_geometry& g, std::mt19937& rng, const char* form) {
+  for (int alpha_kind = 0; alpha_kind < 4; ++alpha_kind) {
+    picture pic(g.w, g.h);
+    for (auto& s : pic.y) s = uint8_t(rng());
+    for (auto& s : pic.u) s = uint8_t(rng());
+    for (auto& s : pic.v) s = uint8_t(rng());
+    rgba_overlay ov(g.src.x + g.src.w + 2, g.src.y + g.src.h + 1);
+    for (int y = 0; y < ov.h; ++y)
+      for (int x = 0; x < ov.w; ++x) {
+        const uint8_t alphas[4] = {0, 255, 128, uint8_t(rng())};
+        ov.set(x, y, uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), alphas[alpha_kind]);
+      }
+    lr_frame f;
+    pic.describe(f);
+    ov.attach(f, g.src);
+    const uint32_t* out = video::lr_compose_cpu(f);
+    const int cw = g.w / 2, ch = g.h / 2;
+    const bool chroma = cw > 0 && ch > 0;
+    for (int r = 0; r < g.h; ++r) {
+      for (int x = 0; x < g.w; ++x) {
+        const std::size_t c = chroma ? std::size_t(std::min(r / 2, ch - 1)) * cw + std::min(x / 2, cw - 1) : 0;
+        const uint32_t video =
+            kernels::yuv_to_xrgb(pic.y[std::size_t(r) * g.w + x], chroma ? pic.u[c] : 128, chroma ? pic.v[c] : 128);
+        const int ox = g.src.x + int(int64_t(x) * g.src.w / g.w), oy = g.src.y + int(int64_t(r) * g.src.h / g.h);
+        ASSERT_EQ(out[std::size_t(r) * g.w + x], kernels::blend_pixel(video, ov.at(ox, oy)))
+            << form << " " << g.w << "x" << g.h << " alpha kind " << alpha_kind << " at " << x << "," << r;
       }
     }
   }
+}
+
+TEST_F(CompositorTest, RandomPicturesMatchThePerPixelFormula) {
+  const random_geometry cases[] = {{640, 480, {0, 0, 320, 240}}, {97, 31, {3, 2, 40, 20}},   {33, 7, {0, 0, 100, 9}},
+                                   {130, 66, {1, 1, 130, 66}},   {64, 16, {10, 0, 200, 16}}, {1, 1, {0, 0, 1, 1}},
+                                   {40, 1, {0, 0, 20, 1}},       {719, 13, {5, 3, 320, 7}}};
+  std::vector<kernels::kernel_form> forms = kernels::vector_forms();
+  forms.push_back(
+      {"portable", kernels::blend_row_portable, kernels::stretch_row_portable, kernels::convert_blend_portable, {}});
+  std::mt19937 rng(42);
+  for (const kernels::kernel_form& form : forms) {
+    video::compose_use_form(&form);
+    for (const random_geometry& g : cases) {
+      expect_random_compositions_match(g, rng, form.name);
+      if (HasFatalFailure()) break;
+    }
+    if (HasFatalFailure()) break;
+  }
+  video::compose_use_form(nullptr);
 }
 
 TEST_F(CompositorTest, SizeChangeWithoutVideoGivesBlackUnderTheOverlay) {
