@@ -44,8 +44,8 @@ struct compose_job {
 // The blue, green, red and alpha planes of a prepared overlay row.
 constexpr std::size_t PREPARED_PLANES = 4;
 
-// Each band keeps the last two overlay rows it stretched or prepared: a pair of output rows may show two
-// different ones, and the next pair most often shows the second again.
+// Each band keeps the last two overlay rows it stretched or prepared: a pair of output rows may show
+// two different ones, and the next pair most often shows the second again.
 constexpr int OVERLAY_SLOTS = 2;
 
 // Neutral chroma for pictures too small to carry any.
@@ -87,7 +87,7 @@ chroma_rows chroma_for(const compose_job& job, int r) {
   return c;
 }
 
-// A band's stretched overlay rows, filled on demand.
+// A band's stretched or prepared overlay rows, filled on demand.
 class band_overlay {
  public:
   band_overlay(const compose_job& job, int band) : job_(job) {
@@ -241,7 +241,8 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
   job.height = f.h;
   job.form = chosen_form ? chosen_form : &compose_kernels::fastest_form();
   // Rows prepared at the output width are laid out for chroma that covers the row.
-  job.prepared_pass = job.source && job.form->prepared.convert_blend && (job.form->prepared.lay_lanes || (f.w >= 2 && f.h >= 2));
+  const bool has_chroma = f.w >= 2 && f.h >= 2;
+  job.prepared_pass = job.source && job.form->prepared.convert_blend && (job.form->prepared.lay_lanes || has_chroma);
 
   if (f.overlay) {
     map_overlay(f);

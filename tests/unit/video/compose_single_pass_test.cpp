@@ -214,6 +214,16 @@ TEST(ComposeSinglePass, ExactForEveryAlpha) {
   }
 }
 
+// The prepared blend's division by 255, for every overlay channel, video channel and alpha.
+TEST(ComposeSinglePass, PreparedBlendDividesExactlyForEveryTriple) {
+  for (uint32_t a = 0; a < 256; ++a)
+    for (uint32_t o = 0; o < 256; ++o)
+      for (uint32_t c = 0; c < 256; ++c) {
+        const uint32_t prepared = o * a + 1, q = 255 - a;
+        ASSERT_EQ(((prepared + c * q) * 257) >> 16, (o * a + c * q) / 255) << a << " " << o << " " << c;
+      }
+}
+
 // Every (Y, U, V) triple through the single pass, without overlay.
 TEST(ComposeSinglePass, ConversionIsExactForEveryTriple) {
   constexpr int width = 512;
