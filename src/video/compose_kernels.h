@@ -1,6 +1,6 @@
 // The per-row arithmetic of the CPU compositor: fixed-point YUV 4:2:0 to XRGB8888 and the overlay
 // blend. Each has a portable form and, where the CPU offers them, vector forms that give the same
-// pixels bit for bit; the dispatching entry points pick the fastest at first use.
+// pixels bit for bit; fastest_form picks the fastest at first use.
 #pragma once
 #include <cstdint>
 #include <vector>

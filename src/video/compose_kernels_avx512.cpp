@@ -1,5 +1,4 @@
-// The AVX-512 forms of the compositor's row kernels: the AVX2 forms at twice the width, with the
-// same pixels as the portable forms.
+// The AVX-512 forms of the compositor's row kernels, with the same pixels as the portable forms.
 #include <algorithm>
 
 #include "video/compose_kernels.h"
