@@ -1,7 +1,7 @@
 // Composes 640x480 and 1920x1080 disc pictures with a half-transparent 320x240 overlay, with one
 // thread and with the compositor's three, and prints the time per picture beside the plain
 // YUV420P to XRGB conversion of libswscale (one thread) and libyuv, measured in the same run. Our
-// time without overlay (conversion into the video cache plus the copy to the output) is shown too.
+// time without overlay (the conversion alone, straight into the output) is shown too.
 #include <libyuv/convert_argb.h>
 
 #include <algorithm>

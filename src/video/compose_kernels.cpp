@@ -50,37 +50,83 @@ void stretch_row_portable(const uint32_t* row, int, const int32_t* columns, uint
   for (int x = 0; x < width; ++x) out[x] = row[columns[x]];
 }
 
+void convert_blend_portable(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                            int width) {
+  convert_blend_columns(rows, count, u, v, chroma_w, 0, width);
+}
+
+void convert_blend_columns(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                           int from, int width) {
+  for (int i = 0; i < count; ++i) {
+    const fused_row& row = rows[i];
+    if (!row.overlay) {
+      convert_columns(row.y, u, v, chroma_w, row.out, from, width);
+      continue;
+    }
+    convert_columns(row.y, u, v, chroma_w, row.cache, from, width);
+    for (int x = from; x < width; ++x)
+      row.out[x] = blend_pixel(row.cache[x], reinterpret_cast<const uint8_t*>(row.overlay + x));
+  }
+}
+
+void prepare_overlay_portable(const uint32_t* row, int count, uint16_t* planes, int plane) {
+  for (int x = 0; x < count; ++x) {
+    const auto* rgba = reinterpret_cast<const uint8_t*>(row + x);
+    const int a = rgba[3];
+    for (int c = 0; c < 3; ++c) planes[c * plane + x] = uint16_t(rgba[2 - c] * a + 1);
+    planes[3 * plane + x] = uint16_t(255 - a);
+  }
+}
+
+void convert_blend_prepared_columns(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
+                                    int chroma_w, int from, int width, const overlay_lanes& overlay) {
+  const int plane = overlay.plane;
+  for (int i = 0; i < count; ++i) {
+    const fused_row& row = rows[i];
+    if (!row.prepared) {
+      convert_columns(row.y, u, v, chroma_w, row.out, from, width);
+      continue;
+    }
+    convert_columns(row.y, u, v, chroma_w, row.cache, from, width);
+    for (int x = from; x < width; ++x) {
+      const uint32_t video = row.cache[x];
+      const uint16_t* p = row.prepared + overlay.columns[x];
+      const uint32_t q = p[3 * plane];
+      uint32_t px = 0;
+      for (int c = 0; c < 3; ++c) px |= ((((video >> (8 * c)) & 0xFF) * q + p[c * plane]) * 257 >> 16) << (8 * c);
+      row.out[x] = px;
+    }
+  }
+}
+
 std::vector<kernel_form> vector_forms() {
   std::vector<kernel_form> forms;
 #if defined(__x86_64__) || defined(__i386__)
-  if (__builtin_cpu_supports("avx2")) forms.push_back({"avx2", convert_row_avx2, blend_row_avx2, stretch_row_avx2});
+  if (__builtin_cpu_supports("avx2"))
+    forms.push_back({"avx2",
+                     blend_row_avx2,
+                     stretch_row_avx2,
+                     convert_blend_avx2,
+                     {prepare_overlay_avx2, nullptr, convert_blend_prepared_avx2}});
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-    forms.push_back({"avx512", convert_row_avx512, blend_row_avx512, stretch_row_avx512});
+    forms.push_back({"avx512",
+                     blend_row_avx512,
+                     stretch_row_avx512,
+                     convert_blend_avx2,  // for shrunk overlays, which the prepared pass leaves
+                     {prepare_overlay_avx512, lay_lanes_avx512, convert_blend_prepared_avx512}});
 #endif
   return forms;
 }
 
-namespace {
-kernel_form fastest() {
-  const std::vector<kernel_form> forms = vector_forms();
-  return forms.empty() ? kernel_form{"portable", convert_row_portable, blend_row_portable, stretch_row_portable}
-                       : forms.back();
-}
-}  // namespace
-
-convert_row_fn convert_row() {
-  static const convert_row_fn chosen = fastest().convert;
+const kernel_form& fastest_form() {
+  static const kernel_form chosen = [] {
+    const std::vector<kernel_form> forms = vector_forms();
+    return forms.empty() ? kernel_form{"portable", blend_row_portable, stretch_row_portable, convert_blend_portable, {}}
+                         : forms.back();
+  }();
   return chosen;
 }
 
-blend_row_fn blend_row() {
-  static const blend_row_fn chosen = fastest().blend;
-  return chosen;
-}
 
-stretch_row_fn stretch_row() {
-  static const stretch_row_fn chosen = fastest().stretch;
-  return chosen;
-}
 
 }  // namespace video::compose_kernels

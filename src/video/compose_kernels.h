@@ -1,6 +1,6 @@
 // The per-row arithmetic of the CPU compositor: fixed-point YUV 4:2:0 to XRGB8888 and the overlay
 // blend. Each has a portable form and, where the CPU offers them, vector forms that give the same
-// pixels bit for bit; the dispatching entry points pick the fastest at first use.
+// pixels bit for bit; fastest_form picks the fastest at first use.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -12,10 +12,6 @@ namespace video::compose_kernels {
 // B = (L + K_BU (U - 128)) >> 16; each clamped to 0..255. The GPU renderers use the same numbers.
 inline constexpr int32_t K_Y = 76309, K_RV = 104597, K_GU = 25675, K_GV = 53279, K_BU = 132201;
 
-// One output row from one Y row and the chroma rows it shares; chroma_w is the number of chroma
-// samples in the row, at least 1 (the last sample serves any column beyond it).
-using convert_row_fn = void (*)(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out,
-                                int width);
 // out[x] = overlay[x] (bytes R, G, B, A) blended over video[x].
 using blend_row_fn = void (*)(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
 
@@ -26,6 +22,8 @@ using stretch_row_fn = void (*)(const uint32_t* row, int row_len, const int32_t*
 uint32_t yuv_to_xrgb(int y, int u, int v);
 uint32_t blend_pixel(uint32_t video, const uint8_t* rgba);
 
+// One output row from one Y row and the chroma rows it shares; chroma_w is the number of chroma
+// samples in the row, at least 1 (the last sample serves any column beyond it).
 void convert_row_portable(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int width);
 void blend_row_portable(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
 void stretch_row_portable(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
@@ -33,26 +31,80 @@ void stretch_row_portable(const uint32_t* row, int row_len, const int32_t* colum
 void convert_columns(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int from,
                      int width);
 
+// One output row of the single pass over new video: converted into its cache row and, where an
+// overlay row is given, blended with it into its output row. A row without overlay is converted
+// into its output row alone (the output row then holds the video, and the cache row is untouched).
+struct fused_row {
+  const uint8_t* y;
+  uint32_t* cache;
+  uint32_t* out;
+  const uint32_t* overlay;   // the stretched overlay row (bytes R, G, B, A), or null
+  const uint16_t* prepared;  // or the overlay row as prepared planes (see overlay_lanes), or null
+};
+// One or two rows (count) that share the chroma rows u and v: the chroma terms are worked out once
+// for both, and each row is written while its samples are still in the first-level cache.
+using convert_blend_fn = void (*)(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                                  int width);
+
+// Prepared overlay rows: the shown part of an overlay row as four planes of 16-bit words, each of
+// `plane` words (at least its width + 32): o a + 1 for blue, green and red, then 255 - a. The blend
+// then costs a multiply, an add and a multiply per channel, and rows that show the same overlay row
+// share the work of preparing it. Forms that can pick words across a vector prepare the overlay row
+// at its own width, in column order, and lay out lanes to pick them; the others prepare the row
+// stretched to the output width, in their lane order for each whole vector of columns (and column
+// order beyond), which needs the chroma rows to cover the row (2 chroma_w >= width - 1).
+struct overlay_lanes {
+  const int32_t* columns;  // prepared column under each output column
+  const uint16_t* lanes;   // per 32 output columns, in the form's lane order: columns from the block's first
+  int plane;
+};
+using prepare_fn = void (*)(const uint32_t* row, int count, uint16_t* planes, int plane);
+// Fills lanes for output columns 0 .. width rounded down to 32; false when some 32 output columns
+// show more than 32 overlay columns (a shrunk overlay), which the prepared pass cannot take.
+using lay_lanes_fn = bool (*)(const int32_t* columns, int width, uint16_t* lanes);
+using convert_blend_prepared_fn = void (*)(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
+                                           int chroma_w, int width, const overlay_lanes& overlay);
+struct prepared_form {
+  prepare_fn prepare;
+  lay_lanes_fn lay_lanes;  // null for forms that prepare rows stretched to the output width
+  convert_blend_prepared_fn convert_blend;
+};
+
+void convert_blend_portable(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                            int width);
+// Columns from..width-1 of stretched rows: the vector forms finish their rows with it.
+void convert_blend_columns(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                           int from, int width);
+void prepare_overlay_portable(const uint32_t* row, int count, uint16_t* planes, int plane);
+// Columns from..width-1 of prepared rows: the vector forms finish their rows with it.
+void convert_blend_prepared_columns(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
+                                    int chroma_w, int from, int width, const overlay_lanes& overlay);
+
 struct kernel_form {
   const char* name;
-  convert_row_fn convert;
   blend_row_fn blend;
   stretch_row_fn stretch;
+  convert_blend_fn convert_blend;
+  prepared_form prepared;  // all null where the form has no prepared pass
 };
 // The vector forms this CPU runs, fastest last.
 std::vector<kernel_form> vector_forms();
 
 // The fastest form this CPU runs.
-convert_row_fn convert_row();
-blend_row_fn blend_row();
-stretch_row_fn stretch_row();
+const kernel_form& fastest_form();
 
 // Only to be called where the CPU has the instructions (see vector_forms).
-void convert_row_avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int width);
 void blend_row_avx2(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
 void stretch_row_avx2(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
-void convert_row_avx512(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int width);
+void convert_blend_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w, int width);
+void prepare_overlay_avx2(const uint32_t* row, int count, uint16_t* planes, int plane);
+void convert_blend_prepared_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                                 int width, const overlay_lanes& overlay);
 void blend_row_avx512(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);
 void stretch_row_avx512(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
+void prepare_overlay_avx512(const uint32_t* row, int count, uint16_t* planes, int plane);
+bool lay_lanes_avx512(const int32_t* columns, int width, uint16_t* lanes);
+void convert_blend_prepared_avx512(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
+                                   int width, const overlay_lanes& overlay);
 
 }  // namespace video::compose_kernels

@@ -1,6 +1,5 @@
 // The AVX2 forms of the compositor's row kernels; the same pixels as the portable forms.
 #include <algorithm>
-#include <cstring>
 
 #include "video/compose_kernels.h"
 
@@ -9,82 +8,181 @@
 
 namespace video::compose_kernels {
 
-// One colour channel of sixteen pixels as 16-bit lanes: per 128-bit lane pixels 0-3 and 8-11, then
-// 4-7 and 12-15.
-[[gnu::target("avx2")]] static inline __m256i convert_channel(__m256i la, __m256i lb, __m256i chroma, __m256i first,
-                                                              __m256i second) {
-  const __m256i a = _mm256_srai_epi32(_mm256_add_epi32(la, _mm256_permutevar8x32_epi32(chroma, first)), 16);
-  const __m256i b = _mm256_srai_epi32(_mm256_add_epi32(lb, _mm256_permutevar8x32_epi32(chroma, second)), 16);
-  return _mm256_packs_epi32(a, b);
-}
-
-// Sixteen pixels per step: the chroma terms are worked out once per chroma sample and spread over
-// the two pixels that share it; packing to bytes saturates, which is the clamp to 0..255.
-[[gnu::target("avx2")]] void convert_row_avx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w,
-                                              uint32_t* out, int width) {
-  const __m256i k_y = _mm256_set1_epi32(K_Y), l_bias = _mm256_set1_epi32(-16 * K_Y);
-  const __m256i k_rv = _mm256_set1_epi32(K_RV), k_gu = _mm256_set1_epi32(-K_GU), k_gv = _mm256_set1_epi32(-K_GV),
-                k_bu = _mm256_set1_epi32(K_BU), c128 = _mm256_set1_epi32(128);
-  const __m256i first_half = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3),
-                second_half = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
-  const __m256i pair_bg = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15,  //
-                                           0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
-  const __m256i zero = _mm256_setzero_si256();
-  const int vector_end = std::min(width, 2 * chroma_w) & ~15;
-  int x = 0;
-  for (; x < vector_end; x += 16) {
-    const __m256i du =
-        _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2))), c128);
-    const __m256i dv =
-        _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2))), c128);
-    const __m256i cr = _mm256_mullo_epi32(dv, k_rv);
-    const __m256i cg = _mm256_add_epi32(_mm256_mullo_epi32(du, k_gu), _mm256_mullo_epi32(dv, k_gv));
-    const __m256i cb = _mm256_mullo_epi32(du, k_bu);
-    const __m256i la = _mm256_add_epi32(
-        _mm256_mullo_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x))), k_y),
-        l_bias);
-    const __m256i lb = _mm256_add_epi32(
-        _mm256_mullo_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x + 8))), k_y),
-        l_bias);
-    const __m256i b16 = convert_channel(la, lb, cb, first_half, second_half);
-    const __m256i g16 = convert_channel(la, lb, cg, first_half, second_half);
-    const __m256i r16 = convert_channel(la, lb, cr, first_half, second_half);
-    const __m256i bg = _mm256_shuffle_epi8(_mm256_packus_epi16(b16, g16), pair_bg);
-    const __m256i r0 = _mm256_unpacklo_epi8(_mm256_packus_epi16(r16, zero), zero);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_unpacklo_epi16(bg, r0));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 8), _mm256_unpackhi_epi16(bg, r0));
-  }
-  convert_columns(y, u, v, chroma_w, out, x, width);
-}
-
 // (o * a + c * (255 - a)) / 255 per 16-bit lane; x / 255 is (x * 0x8081) >> 23 for x up to 65535.
 [[gnu::target("avx2")]] static inline __m256i blend_lanes(__m256i o, __m256i c, __m256i a, __m256i inv_a) {
   const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(o, a), _mm256_mullo_epi16(c, inv_a));
   return _mm256_srli_epi16(_mm256_mulhi_epu16(sum, _mm256_set1_epi16(int16_t(0x8081))), 7);
 }
 
-[[gnu::target("avx2")]] void blend_row_avx2(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width) {
-  // Overlay bytes R, G, B, A reordered to the output's B, G, R; the alpha spread to both 16-bit
-  // halves of each pixel.
+// Eight pixels: overlay bytes R, G, B, A reordered to the output's B, G, R, the alpha spread to both
+// 16-bit halves of each pixel, even and odd bytes blended apart.
+[[gnu::target("avx2")]] static inline __m256i blend8(__m256i c, __m256i o_raw) {
   const __m256i to_bgra = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,  //
                                            2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
   const __m256i alpha16 = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,  //
                                            3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
   const __m256i low_bytes = _mm256_set1_epi16(0x00FF), c255 = _mm256_set1_epi16(255);
-  const __m256i rgb_mask = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i o = _mm256_shuffle_epi8(o_raw, to_bgra);
+  const __m256i a = _mm256_shuffle_epi8(o_raw, alpha16);
+  const __m256i inv_a = _mm256_sub_epi16(c255, a);
+  const __m256i even = blend_lanes(_mm256_and_si256(o, low_bytes), _mm256_and_si256(c, low_bytes), a, inv_a);
+  const __m256i odd = blend_lanes(_mm256_srli_epi16(o, 8), _mm256_srli_epi16(c, 8), a, inv_a);
+  return _mm256_and_si256(_mm256_or_si256(even, _mm256_slli_epi16(odd, 8)), _mm256_set1_epi32(0x00FFFFFF));
+}
+
+[[gnu::target("avx2")]] void blend_row_avx2(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width) {
   int x = 0;
   for (; x + 8 <= width; x += 8) {
     const __m256i o_raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(overlay + x));
     const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(video + x));
-    const __m256i o = _mm256_shuffle_epi8(o_raw, to_bgra);
-    const __m256i a = _mm256_shuffle_epi8(o_raw, alpha16);
-    const __m256i inv_a = _mm256_sub_epi16(c255, a);
-    const __m256i even = blend_lanes(_mm256_and_si256(o, low_bytes), _mm256_and_si256(c, low_bytes), a, inv_a);
-    const __m256i odd = blend_lanes(_mm256_srli_epi16(o, 8), _mm256_srli_epi16(c, 8), a, inv_a);
-    const __m256i px = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_and_si256(px, rgb_mask));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), blend8(c, o_raw));
   }
   if (x < width) blend_row_portable(video + x, overlay + x, out + x, width - x);
+}
+
+// The single pass over new video, 16 pixels of one or two rows per step, in 16-bit lanes; the
+// arithmetic is that of the AVX-512 form (see there). Lane order: 128-bit lane L holds pixels
+// 4L..4L+3 and 8+4L..8+4L+3, so the in-lane unpacks give pixels 0-7 and 8-15 in order. Without
+// unsigned compares, the carry test flips the top bits of both sides and compares signed.
+namespace {
+struct chroma_halves2 {
+  __m256i high, low;  // low with its top bit flipped
+};
+
+[[gnu::target("avx2")]] inline chroma_halves2 spread2(__m256i m) {
+  const __m256i high = _mm256_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15,  //
+                                        2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15);
+  const __m256i low = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13,  //
+                                       0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13);
+  return {_mm256_shuffle_epi8(m, high),
+          _mm256_xor_si256(_mm256_shuffle_epi8(m, low), _mm256_set1_epi16(int16_t(0x8000)))};
+}
+
+[[gnu::target("avx2")]] inline __m256i channel2(__m256i ah, __m256i al_flipped, const chroma_halves2& m) {
+  const __m256i carry = _mm256_cmpgt_epi16(al_flipped, m.low);  // -1 where the low halves carry
+  return _mm256_sub_epi16(_mm256_sub_epi16(ah, m.high), carry);
+}
+
+constexpr int32_t E_BIAS2 = -16 * K_Y;
+}  // namespace
+
+namespace {
+// Blends a row's video with its stretched overlay row.
+struct stretched_blend {
+  [[gnu::target("avx2")]] static bool has(const fused_row& row) { return row.overlay; }
+  [[gnu::target("avx2")]] static void store(const fused_row& row, int x, __m256i bg, __m256i r, __m256i video_lo,
+                                            __m256i video_hi) {
+    (void)bg, (void)r;
+    const auto* over = reinterpret_cast<const __m256i*>(row.overlay + x);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), blend8(video_lo, _mm256_loadu_si256(over)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), blend8(video_hi, _mm256_loadu_si256(over + 1)));
+  }
+};
+
+// Blends a row's video with its prepared overlay row: ((o a + 1 + c (255 - a)) * 257) >> 16.
+struct prepared_blend {
+  int plane;
+  [[gnu::target("avx2")]] static bool has(const fused_row& row) { return row.prepared; }
+  [[gnu::target("avx2")]] static __m256i words(__m256i c, const uint16_t* p, __m256i q) {
+    const __m256i prepared = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(c, q), prepared), _mm256_set1_epi16(257));
+  }
+  [[gnu::target("avx2")]] void store(const fused_row& row, int x, __m256i bg, __m256i r, __m256i, __m256i) const {
+    const uint16_t* p = row.prepared + x;
+    const std::size_t n = std::size_t(plane);
+    const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 3 * n));
+    const __m256i ob = words(_mm256_and_si256(bg, _mm256_set1_epi16(0x00FF)), p, q);
+    const __m256i og = words(_mm256_srli_epi16(bg, 8), p + n, q);
+    const __m256i orr = words(r, p + 2 * n, q);
+    const __m256i gb = _mm256_or_si256(ob, _mm256_slli_epi16(og, 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), _mm256_unpacklo_epi16(gb, orr));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), _mm256_unpackhi_epi16(gb, orr));
+  }
+};
+
+template <class Blend>
+[[gnu::target("avx2")]] int convert_blend_vectors(const fused_row* rows, int count, const uint8_t* u,
+                                                  const uint8_t* v, int chroma_w, int width, const Blend& blend) {
+  const __m128i chroma_order = _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i k_y_low = _mm256_set1_epi16(K_Y - 65536);  // K_Y = 2^16 + this
+  const __m256i m_r = _mm256_set1_epi32(65535 - (E_BIAS2 - 128 * K_RV));
+  const __m256i m_g = _mm256_set1_epi32(65535 - (E_BIAS2 + 128 * K_GU + 128 * K_GV));
+  const __m256i m_b = _mm256_set1_epi32(65535 - (E_BIAS2 - 128 * K_BU));
+  const __m256i neg_rv = _mm256_set1_epi32(-K_RV), neg_bu = _mm256_set1_epi32(-K_BU);
+  const __m256i k_gu = _mm256_set1_epi32(K_GU), k_gv = _mm256_set1_epi32(K_GV);
+  const __m256i flip = _mm256_set1_epi16(int16_t(0x8000)), zero = _mm256_setzero_si256();
+  const int vector_end = std::min(width, 2 * chroma_w) & ~15;
+  for (int x = 0; x < vector_end; x += 16) {
+    const __m256i ud = _mm256_cvtepu8_epi32(
+        _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2)), chroma_order));
+    const __m256i vd = _mm256_cvtepu8_epi32(
+        _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2)), chroma_order));
+    const chroma_halves2 mr = spread2(_mm256_add_epi32(_mm256_mullo_epi32(vd, neg_rv), m_r));
+    const chroma_halves2 mg = spread2(
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(ud, k_gu), _mm256_mullo_epi32(vd, k_gv)), m_g));
+    const chroma_halves2 mb = spread2(_mm256_add_epi32(_mm256_mullo_epi32(ud, neg_bu), m_b));
+    for (int i = 0; i < count; ++i) {
+      const fused_row& row = rows[i];
+      const __m256i luma = _mm256_cvtepu8_epi16(
+          _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row.y + x)), _MM_SHUFFLE(3, 1, 2, 0)));
+      const __m256i al = _mm256_xor_si256(_mm256_mullo_epi16(luma, k_y_low), flip);
+      const __m256i ah = _mm256_add_epi16(luma, _mm256_mulhi_epu16(luma, k_y_low));
+      const __m256i b_r = _mm256_packus_epi16(channel2(ah, al, mb), channel2(ah, al, mr));
+      const __m256i g_0 = _mm256_packus_epi16(channel2(ah, al, mg), zero);
+      const __m256i bg = _mm256_unpacklo_epi8(b_r, g_0), r = _mm256_unpackhi_epi8(b_r, g_0);
+      const __m256i video_lo = _mm256_unpacklo_epi16(bg, r), video_hi = _mm256_unpackhi_epi16(bg, r);
+      if (!Blend::has(row)) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), video_lo);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), video_hi);
+        continue;
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.cache + x), video_lo);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.cache + x + 8), video_hi);
+      blend.store(row, x, bg, r, video_lo, video_hi);
+    }
+  }
+  return vector_end;
+}
+}  // namespace
+
+[[gnu::target("avx2")]] void convert_blend_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
+                                                int chroma_w, int width) {
+  const int done = convert_blend_vectors(rows, count, u, v, chroma_w, width, stretched_blend{});
+  convert_blend_columns(rows, count, u, v, chroma_w, done, width);
+}
+
+[[gnu::target("avx2")]] void convert_blend_prepared_avx2(const fused_row* rows, int count, const uint8_t* u,
+                                                         const uint8_t* v, int chroma_w, int width,
+                                                         const overlay_lanes& overlay) {
+  const int done = convert_blend_vectors(rows, count, u, v, chroma_w, width, prepared_blend{overlay.plane});
+  convert_blend_prepared_columns(rows, count, u, v, chroma_w, done, width, overlay);
+}
+
+// Byte `byte` of overlay pixels x..x+15 (first: x..x+7, next: x+8..x+15) as 16-bit lanes in the
+// single pass's order.
+[[gnu::target("avx2")]] static inline __m256i overlay_channel(__m256i first, __m256i next, int byte) {
+  const __m256i low = _mm256_set1_epi32(0xFF);
+  const __m128i shift = _mm_cvtsi32_si128(8 * byte);
+  return _mm256_packus_epi32(_mm256_and_si256(_mm256_srl_epi32(first, shift), low),
+                             _mm256_and_si256(_mm256_srl_epi32(next, shift), low));
+}
+
+// A stretched overlay row: sixteen pixels per step, their 16-bit lanes in the single pass's order.
+[[gnu::target("avx2")]] void prepare_overlay_avx2(const uint32_t* row, int count, uint16_t* planes, int plane) {
+  const __m256i one = _mm256_set1_epi16(1), c255 = _mm256_set1_epi16(255);
+  const std::size_t n = std::size_t(plane);
+  int x = 0;
+  for (; x + 16 <= count; x += 16) {
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x + 8));
+    const __m256i a = _mm256_packus_epi32(_mm256_srli_epi32(first, 24), _mm256_srli_epi32(next, 24));
+    // Blue, green, red (overlay bytes 2, 1, 0), then 255 - a.
+    for (int c = 0; c < 3; ++c)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes + c * n + x),
+                          _mm256_add_epi16(_mm256_mullo_epi16(overlay_channel(first, next, 2 - c), a), one));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes + 3 * n + x), _mm256_sub_epi16(c255, a));
+  }
+  if (x < count) prepare_overlay_portable(row + x, count - x, planes + x, plane);
 }
 
 // Eight output pixels at a time come from at most eight neighbouring source pixels when the overlay

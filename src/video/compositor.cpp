@@ -1,5 +1,9 @@
 // The CPU compositor: the disc picture converted to XRGB8888 (cached, so an overlay-only change
 // costs one blend pass), the overlay stretched over it and alpha-blended.
+//
+// A row that shows no overlay leaves its converted video in the output row alone: the cache row is
+// written only once an overlay is to be blended over it, which spares a full-size write for every
+// picture whose overlay is mostly clear.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -20,6 +24,7 @@ struct compose_job {
   const lr_frame* source = nullptr;  // planes to convert, null to use the cache as it is
   uint32_t* cache = nullptr;
   uint32_t* output = nullptr;
+  uint8_t* video_in_output = nullptr;  // per row: the output row, not the cache row, holds its video
   int width = 0, height = 0;
   const uint8_t* overlay = nullptr;
   int overlay_pitch = 0;
@@ -27,66 +32,158 @@ struct compose_job {
   int overlay_w = 0;
   const int32_t* column_map = nullptr;  // overlay column (pixels) shown in each output column
   const uint8_t* row_flags = nullptr;
-  uint32_t* stretched = nullptr;  // one overlay row stretched to the output width, per band
-  compose_kernels::convert_row_fn convert = nullptr;
-  compose_kernels::blend_row_fn blend = nullptr;
-  compose_kernels::stretch_row_fn stretch = nullptr;
+  // OVERLAY_SLOTS overlay rows per band: stretched to the output width, or prepared for the form's
+  // prepared pass over new video (then lanes says where each output column reads them).
+  uint32_t* stretched = nullptr;
+  uint16_t* prepared = nullptr;
+  compose_kernels::overlay_lanes lanes = {};
+  bool prepared_pass = false;  // new video goes through the form's prepared pass
+  const compose_kernels::kernel_form* form = nullptr;
 };
+
+// The blue, green, red and alpha planes of a prepared overlay row.
+constexpr std::size_t PREPARED_PLANES = 4;
+
+// Each band keeps the last two overlay rows it stretched or prepared: a pair of output rows may show
+// two different ones, and the next pair most often shows the second again.
+constexpr int OVERLAY_SLOTS = 2;
 
 // Neutral chroma for pictures too small to carry any.
 const uint8_t NEUTRAL_CHROMA[1] = {128};
 
 std::vector<uint32_t> cache;
+// Per row of the picture the cache was filled for (video_rows_width wide): 1 where the output row
+// holds the converted video and the cache row is stale.
+std::vector<uint8_t> video_in_output;
+int video_rows_width = 0;
 std::vector<uint32_t> output;
 std::vector<uint32_t> previous_output;
 std::vector<int32_t> column_map;
 std::vector<uint8_t> row_flags;
 std::vector<uint32_t> stretched_rows;
+std::vector<uint16_t> prepared_rows;
+std::vector<int32_t> prepared_columns;
+std::vector<uint16_t> prepared_lanes;
 compose_pool shared_pool;
+const compose_kernels::kernel_form* chosen_form = nullptr;
 
-void convert_row(const compose_job& job, int r, uint32_t* to) {
+// The chroma rows that output row r reads, and the number of usable samples in them.
+struct chroma_rows {
+  const uint8_t *u = NEUTRAL_CHROMA, *v = NEUTRAL_CHROMA;
+  int width = 1;
+};
+
+chroma_rows chroma_for(const compose_job& job, int r) {
   const lr_frame& f = *job.source;
   const int chroma_w = job.width / 2, chroma_h = job.height / 2;
-  const uint8_t *u = NEUTRAL_CHROMA, *v = NEUTRAL_CHROMA;
-  int usable_w = 1;
+  chroma_rows c;
   if (chroma_w > 0 && chroma_h > 0) {
     // An odd last row or column reuses the last chroma sample rather than reading past the plane.
     const int cy = std::min(r >> 1, chroma_h - 1);
-    u = f.u + std::size_t(cy) * f.u_pitch;
-    v = f.v + std::size_t(cy) * f.v_pitch;
-    usable_w = chroma_w;
+    c.u = f.u + std::size_t(cy) * f.u_pitch;
+    c.v = f.v + std::size_t(cy) * f.v_pitch;
+    c.width = chroma_w;
   }
-  job.convert(f.y + std::size_t(r) * f.y_pitch, u, v, usable_w, to, job.width);
+  return c;
 }
 
-void stretch_overlay_row(const compose_job& job, int64_t s, uint32_t* to) {
-  // Surface rows of 32-bit pixels start on 4-byte boundaries.
-  const auto* row =
-      reinterpret_cast<const uint32_t*>(job.overlay + std::size_t(job.overlay_src.y + s) * job.overlay_pitch);
-  job.stretch(row, job.overlay_w, job.column_map, to, job.width);
+// A band's stretched or prepared overlay rows, filled on demand.
+class band_overlay {
+ public:
+  band_overlay(const compose_job& job, int band) : job_(job) {
+    for (int i = 0; i < OVERLAY_SLOTS; ++i) {
+      const std::size_t slot = std::size_t(band) * OVERLAY_SLOTS + i;
+      slots_[i].stretched = job.stretched ? job.stretched + slot * job.width : nullptr;
+      slots_[i].prepared = job.prepared ? job.prepared + slot * PREPARED_PLANES * job.lanes.plane : nullptr;
+    }
+  }
+
+  // The overlay row over output row r, or null when no overlay pixel there is visible.
+  struct slot {
+    int64_t row = -1;
+    uint32_t* stretched = nullptr;
+    uint16_t* prepared = nullptr;
+  };
+  const slot* over_row(int r) {
+    if (!job_.overlay) return nullptr;
+    const int64_t s = int64_t(r) * job_.overlay_src.h / job_.height;
+    if (!job_.row_flags[s]) return nullptr;
+    for (const slot& held : slots_)
+      if (held.row == s) return &held;
+    // Rows only go down, so the slot holding the lower row is the one no longer needed.
+    slot& victim = slots_[0].row <= slots_[1].row ? slots_[0] : slots_[1];
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(job_.overlay + std::size_t(job_.overlay_src.y + s) * job_.overlay_pitch);
+    if (victim.stretched) job_.form->stretch(row, job_.overlay_w, job_.column_map, victim.stretched, job_.width);
+    if (victim.prepared && victim.stretched)
+      job_.form->prepared.prepare(victim.stretched, job_.width, victim.prepared, job_.lanes.plane);
+    else if (victim.prepared)
+      job_.form->prepared.prepare(row + job_.overlay_src.x, job_.overlay_src.w, victim.prepared, job_.lanes.plane);
+    victim.row = s;
+    return &victim;
+  }
+
+ private:
+  const compose_job& job_;
+  slot slots_[OVERLAY_SLOTS];
+};
+
+// New video: the rows of a chroma row are converted and blended together, in one pass.
+void convert_rows(const compose_job& job, band_overlay& overlay, int r, int count) {
+  compose_kernels::fused_row rows[2];
+  for (int i = 0; i < count; ++i) {
+    const std::size_t at = std::size_t(r + i) * job.width;
+    const band_overlay::slot* over = overlay.over_row(r + i);
+    rows[i] = {job.source->y + std::size_t(r + i) * job.source->y_pitch, job.cache + at, job.output + at,
+               over ? over->stretched : nullptr, over ? over->prepared : nullptr};
+    job.video_in_output[r + i] = over == nullptr;
+  }
+  const chroma_rows c = chroma_for(job, r);
+  if (job.prepared_pass)
+    job.form->prepared.convert_blend(rows, count, c.u, c.v, c.width, job.width, job.lanes);
+  else
+    job.form->convert_blend(rows, count, c.u, c.v, c.width, job.width);
 }
 
-// Rows of a band are consecutive, so neighbouring rows that show the same overlay row stretch it once.
+// The cached video: the overlay blended over it, or the row copied where none shows.
+void blend_row(const compose_job& job, band_overlay& overlay, int r) {
+  uint32_t* video = job.cache + std::size_t(r) * job.width;
+  uint32_t* out = job.output + std::size_t(r) * job.width;
+  const band_overlay::slot* over = overlay.over_row(r);
+  if (job.video_in_output[r]) {
+    if (!over) return;  // the output row is the video already
+    std::memcpy(video, out, std::size_t(job.width) * 4);
+    job.video_in_output[r] = 0;
+  }
+  if (over)
+    job.form->blend(video, over->stretched, out, job.width);
+  else
+    std::memcpy(out, video, std::size_t(job.width) * 4);
+}
+
+// Puts the video that output rows hold back into the cache, for a picture of another shape that
+// reuses the cache as it is.
+void gather_video_rows() {
+  const std::size_t w = std::size_t(video_rows_width);
+  for (std::size_t r = 0; r < video_in_output.size(); ++r)
+    if (video_in_output[r]) std::memcpy(cache.data() + r * w, output.data() + r * w, w * 4);
+  video_in_output.assign(video_in_output.size(), 0);
+}
+
 void compose_band(const void* context, int band) {
   const auto& job = *static_cast<const compose_job*>(context);
   const int first = int(int64_t(job.height) * band / compose_pool::BANDS);
   const int end = int(int64_t(job.height) * (band + 1) / compose_pool::BANDS);
-  uint32_t* stretched = job.stretched + std::size_t(band) * job.width;
-  int64_t stretched_row = -1;
-  for (int r = first; r < end; ++r) {
-    uint32_t* video = job.cache + std::size_t(r) * job.width;
-    uint32_t* out = job.output + std::size_t(r) * job.width;
-    if (job.source) convert_row(job, r, video);
-    const int64_t s = job.overlay ? int64_t(r) * job.overlay_src.h / job.height : 0;
-    if (!job.overlay || !job.row_flags[s]) {
-      std::memcpy(out, video, std::size_t(job.width) * 4);
+  band_overlay overlay(job, band);
+  for (int r = first; r < end;) {
+    if (!job.source) {
+      blend_row(job, overlay, r++);
       continue;
     }
-    if (s != stretched_row) {
-      stretch_overlay_row(job, s, stretched);
-      stretched_row = s;
-    }
-    job.blend(video, stretched, out, job.width);
+    // Rows 2k and 2k + 1 share their chroma.
+    const int count = (r % 2 == 0 && r + 1 < end) ? 2 : 1;
+    convert_rows(job, overlay, r, count);
+    r += count;
   }
 }
 
@@ -103,6 +200,19 @@ void map_overlay(const lr_frame& f) {
   }
 }
 
+// Whether the form's prepared pass can take this overlay geometry; if so, where it reads.
+bool lay_prepared_lanes(const compose_kernels::kernel_form& form, const lr_frame& f) {
+  prepared_columns.resize(std::size_t(f.w));
+  if (!form.prepared.lay_lanes) {
+    // Rows are prepared stretched to the output width, so each output column reads its own.
+    for (int x = 0; x < f.w; ++x) prepared_columns[x] = x;
+    return true;
+  }
+  for (int x = 0; x < f.w; ++x) prepared_columns[x] = column_map[x] - f.overlay_src.x;
+  prepared_lanes.resize(std::size_t(f.w));
+  return form.prepared.lay_lanes(prepared_columns.data(), f.w, prepared_lanes.data());
+}
+
 // Sets repeat_differs when a verified repeat came out different from the last picture.
 const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_differs) {
   const std::size_t n = std::size_t(f.w) * std::size_t(f.h);
@@ -112,6 +222,13 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
     job.source = &f;
   } else if (cache.size() != n) {
     cache.assign(n, 0);
+    video_in_output.assign(video_in_output.size(), 0);
+  } else if (video_rows_width != f.w) {
+    gather_video_rows();
+  }
+  if (video_rows_width != f.w || video_in_output.size() != std::size_t(f.h)) {
+    video_in_output.assign(std::size_t(f.h), 0);
+    video_rows_width = f.w;
   }
   output.resize(n);
   if (f.verify_repeat) previous_output = output;
@@ -119,11 +236,13 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
 
   job.cache = cache.data();
   job.output = output.data();
+  job.video_in_output = video_in_output.data();
   job.width = f.w;
   job.height = f.h;
-  job.convert = compose_kernels::convert_row();
-  job.blend = compose_kernels::blend_row();
-  job.stretch = compose_kernels::stretch_row();
+  job.form = chosen_form ? chosen_form : &compose_kernels::fastest_form();
+  // Rows prepared at the output width are laid out for chroma that covers the row.
+  const bool has_chroma = f.w >= 2 && f.h >= 2;
+  job.prepared_pass = job.source && job.form->prepared.convert_blend && (job.form->prepared.lay_lanes || has_chroma);
 
   if (f.overlay) {
     map_overlay(f);
@@ -133,8 +252,18 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
     job.overlay_src = f.overlay_src;
     job.column_map = column_map.data();
     job.row_flags = row_flags.data();
-    stretched_rows.resize(std::size_t(compose_pool::BANDS) * std::size_t(f.w));
-    job.stretched = stretched_rows.data();
+    const std::size_t slots = std::size_t(compose_pool::BANDS) * OVERLAY_SLOTS;
+    job.prepared_pass = job.prepared_pass && lay_prepared_lanes(*job.form, f);
+    const bool stretched_first = !job.prepared_pass || !job.form->prepared.lay_lanes;
+    if (job.prepared_pass) {
+      job.lanes = {prepared_columns.data(), prepared_lanes.data(), (stretched_first ? f.w : f.overlay_src.w) + 32};
+      prepared_rows.resize(slots * PREPARED_PLANES * std::size_t(job.lanes.plane));
+      job.prepared = prepared_rows.data();
+    }
+    if (stretched_first) {
+      stretched_rows.resize(slots * std::size_t(f.w));
+      job.stretched = stretched_rows.data();
+    }
   }
   pool.run(compose_band, &job);
 
@@ -163,13 +292,21 @@ const uint32_t* lr_compose_cpu(const lr_frame& frame) {
   return pixels;
 }
 
+void compose_use_form(const compose_kernels::kernel_form* form) { chosen_form = form; }
+
 void lr_compose_reset() {
+  chosen_form = nullptr;
   cache = {};
+  video_in_output = {};
+  video_rows_width = 0;
   output = {};
   previous_output = {};
   column_map = {};
   row_flags = {};
   stretched_rows = {};
+  prepared_rows = {};
+  prepared_columns = {};
+  prepared_lanes = {};
   frame_description_reset();
 }
 

@@ -7,6 +7,7 @@
 
 #include "video/compose_kernels.h"
 #include "video/compose_pool.h"
+#include "video/compositor_internal.h"
 #include "video/lr_frame.h"
 #include "video_test_support.h"
 
@@ -93,45 +94,6 @@ TEST(ComposeArithmetic, HalfAlphaBlendTruncates) {
   const uint8_t clear[4] = {1, 2, 3, 0}, opaque[4] = {1, 2, 3, 255};
   EXPECT_EQ(kernels::blend_pixel(video, clear), video);
   EXPECT_EQ(kernels::blend_pixel(video, opaque), 0x010203u);
-}
-
-TEST(ComposeArithmetic, VectorConversionMatchesPortableBitForBit) {
-  std::mt19937 rng(7);
-  for (const kernels::kernel_form& form : kernels::vector_forms()) {
-    for (int width : {1, 2, 7, 8, 15, 16, 31, 33, 64, 720}) {
-      const int chroma_w = std::max(width / 2, 1);
-      std::vector<uint8_t> y(width), u(chroma_w), v(chroma_w);
-      for (int round = 0; round < 200; ++round) {
-        for (auto& s : y) s = uint8_t(rng());
-        for (auto& s : u) s = uint8_t(rng());
-        for (auto& s : v) s = uint8_t(rng());
-        std::vector<uint32_t> a(width), b(width);
-        kernels::convert_row_portable(y.data(), u.data(), v.data(), chroma_w, a.data(), width);
-        form.convert(y.data(), u.data(), v.data(), chroma_w, b.data(), width);
-        ASSERT_EQ(a, b) << form.name << " width " << width;
-      }
-    }
-  }
-}
-
-// Every (Y, U, V) triple: 256 rows of 512 pixels per U value, each row one V value.
-TEST(ComposeArithmetic, VectorConversionIsExactForEveryTriple) {
-  constexpr int width = 512;
-  std::vector<uint8_t> y(width), u(width / 2), v(width / 2);
-  for (int x = 0; x < width; ++x) y[x] = uint8_t(x >> 1);
-  std::vector<uint32_t> out(width);
-  for (const kernels::kernel_form& form : kernels::vector_forms()) {
-    for (int cu = 0; cu < 256; ++cu) {
-      std::fill(u.begin(), u.end(), uint8_t(cu));
-      for (int cv = 0; cv < 256; ++cv) {
-        std::fill(v.begin(), v.end(), uint8_t(cv));
-        form.convert(y.data(), u.data(), v.data(), width / 2, out.data(), width);
-        for (int x = 0; x < width; x += 2)
-          ASSERT_EQ(out[x], kernels::yuv_to_xrgb(x >> 1, cu, cv))
-              << form.name << " " << (x >> 1) << "," << cu << "," << cv;
-      }
-    }
-  }
 }
 
 TEST(ComposeArithmetic, VectorBlendMatchesPortableForEveryAlpha) {
@@ -227,6 +189,120 @@ TEST_F(CompositorTest, OverlayOnlyChangeReusesTheConvertedVideo) {
   const uint32_t* out = video::lr_compose_cpu(g);
   EXPECT_EQ(out[0], 0xFEFEFEu);
   EXPECT_EQ(out[2 * 8 + 3], 0x010203u);
+}
+
+// Rows that showed no overlay keep their video only in the output; a later overlay-only change
+// that covers them, uncovers others, or both, must still blend over the right video.
+TEST_F(CompositorTest, OverlayMovingOverRowsThatShowedNoneBlendsOverTheirVideo) {
+  std::mt19937 rng(17);
+  picture pic(70, 12);
+  for (auto& s : pic.y) s = uint8_t(rng());
+  for (auto& s : pic.u) s = uint8_t(rng());
+  for (auto& s : pic.v) s = uint8_t(rng());
+  std::vector<uint32_t> video(70 * 12);
+  for (int r = 0; r < 12; ++r)
+    for (int x = 0; x < 70; ++x)
+      video[std::size_t(r) * 70 + x] =
+          kernels::yuv_to_xrgb(pic.y[std::size_t(r) * 70 + x], pic.u[std::size_t(r / 2) * 35 + x / 2],
+                               pic.v[std::size_t(r / 2) * 35 + x / 2]);
+  // Overlay rows (one per output row) visible in turn: first rows 0-5, then 3-8, then none, then all.
+  rgba_overlay ov(35, 12);
+  auto show_rows = [&](int from, int to) {
+    for (int r = 0; r < 12; ++r)
+      for (int x = 0; x < 35; ++x)
+        ov.set(x, r, uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), r >= from && r < to ? uint8_t(rng() | 1) : 0);
+  };
+  show_rows(0, 6);
+  lr_frame f;
+  pic.describe(f);
+  ov.attach(f, {0, 0, 35, 12});
+  video::lr_compose_cpu(f);
+  const int spans[][2] = {{3, 9}, {0, 0}, {0, 12}, {5, 6}};
+  for (const auto& span : spans) {
+    show_rows(span[0], span[1]);
+    lr_frame g;
+    picture(70, 12).describe(g);
+    g.video_new = false;
+    g.y = g.u = g.v = nullptr;
+    ov.attach(g, {0, 0, 35, 12});
+    const uint32_t* out = video::lr_compose_cpu(g);
+    for (int r = 0; r < 12; ++r)
+      for (int x = 0; x < 70; ++x)
+        ASSERT_EQ(out[std::size_t(r) * 70 + x], kernels::blend_pixel(video[std::size_t(r) * 70 + x], ov.at(x / 2, r)))
+            << "rows " << span[0] << "-" << span[1] << " at " << x << "," << r;
+  }
+}
+
+// A picture of another shape but as many pixels, without new video, shows the cache as it is.
+TEST_F(CompositorTest, ReshapedPictureWithoutVideoShowsTheCacheAsItIs) {
+  picture pic(8, 4);
+  for (std::size_t i = 0; i < pic.y.size(); ++i) pic.y[i] = uint8_t(20 + i);
+  lr_frame f;
+  pic.describe(f);
+  const uint32_t* first = video::lr_compose_cpu(f);
+  const std::vector<uint32_t> shown(first, first + 32);
+  lr_frame g;
+  g.w = 4, g.h = 8, g.changed = true, g.has_video = true;
+  const uint32_t* out = video::lr_compose_cpu(g);
+  EXPECT_EQ(std::vector<uint32_t>(out, out + 32), shown);
+}
+
+// Whole compositions of random pictures against the per-pixel formula, through every kernel form
+// this CPU runs: odd and even sizes, overlays stretched and shrunk, with clear, opaque, half and
+// random alphas.
+struct random_geometry {
+  int w, h;
+  SDL_Rect src;
+};
+
+void expect_random_compositions_match(const random_geometry& g, std::mt19937& rng, const char* form) {
+  for (int alpha_kind = 0; alpha_kind < 4; ++alpha_kind) {
+    picture pic(g.w, g.h);
+    for (auto& s : pic.y) s = uint8_t(rng());
+    for (auto& s : pic.u) s = uint8_t(rng());
+    for (auto& s : pic.v) s = uint8_t(rng());
+    rgba_overlay ov(g.src.x + g.src.w + 2, g.src.y + g.src.h + 1);
+    for (int y = 0; y < ov.h; ++y)
+      for (int x = 0; x < ov.w; ++x) {
+        const uint8_t alphas[4] = {0, 255, 128, uint8_t(rng())};
+        ov.set(x, y, uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), alphas[alpha_kind]);
+      }
+    lr_frame f;
+    pic.describe(f);
+    ov.attach(f, g.src);
+    const uint32_t* out = video::lr_compose_cpu(f);
+    const int cw = g.w / 2, ch = g.h / 2;
+    const bool chroma = cw > 0 && ch > 0;
+    for (int r = 0; r < g.h; ++r) {
+      for (int x = 0; x < g.w; ++x) {
+        const std::size_t c = chroma ? std::size_t(std::min(r / 2, ch - 1)) * cw + std::min(x / 2, cw - 1) : 0;
+        const uint32_t video =
+            kernels::yuv_to_xrgb(pic.y[std::size_t(r) * g.w + x], chroma ? pic.u[c] : 128, chroma ? pic.v[c] : 128);
+        const int ox = g.src.x + int(int64_t(x) * g.src.w / g.w), oy = g.src.y + int(int64_t(r) * g.src.h / g.h);
+        ASSERT_EQ(out[std::size_t(r) * g.w + x], kernels::blend_pixel(video, ov.at(ox, oy)))
+            << form << " " << g.w << "x" << g.h << " alpha kind " << alpha_kind << " at " << x << "," << r;
+      }
+    }
+  }
+}
+
+TEST_F(CompositorTest, RandomPicturesMatchThePerPixelFormula) {
+  const random_geometry cases[] = {{640, 480, {0, 0, 320, 240}}, {97, 31, {3, 2, 40, 20}},   {33, 7, {0, 0, 100, 9}},
+                                   {130, 66, {1, 1, 130, 66}},   {64, 16, {10, 0, 200, 16}}, {1, 1, {0, 0, 1, 1}},
+                                   {40, 1, {0, 0, 20, 1}},       {719, 13, {5, 3, 320, 7}}};
+  std::vector<kernels::kernel_form> forms = kernels::vector_forms();
+  forms.push_back(
+      {"portable", kernels::blend_row_portable, kernels::stretch_row_portable, kernels::convert_blend_portable, {}});
+  std::mt19937 rng(42);
+  for (const kernels::kernel_form& form : forms) {
+    video::compose_use_form(&form);
+    for (const random_geometry& g : cases) {
+      expect_random_compositions_match(g, rng, form.name);
+      if (HasFatalFailure()) break;
+    }
+    if (HasFatalFailure()) break;
+  }
+  video::compose_use_form(nullptr);
 }
 
 TEST_F(CompositorTest, SizeChangeWithoutVideoGivesBlackUnderTheOverlay) {

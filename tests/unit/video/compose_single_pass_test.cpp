@@ -1,0 +1,251 @@
+// The single pass over new video (conversion and blend of one or two rows at once) against the
+// portable row kernels, for every kernel form this CPU runs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "video/compose_kernels.h"
+
+namespace {
+
+namespace kernels = video::compose_kernels;
+
+std::vector<kernels::kernel_form> every_form() {
+  std::vector<kernels::kernel_form> forms = kernels::vector_forms();
+  forms.push_back(
+      {"portable", kernels::blend_row_portable, kernels::stretch_row_portable, kernels::convert_blend_portable, {}});
+  return forms;
+}
+
+// The portable finish of the prepared pass, taking whole rows: the reference for the arithmetic
+// of prepared rows.
+void convert_blend_prepared_portable(const kernels::fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
+                                     int chroma_w, int width, const kernels::overlay_lanes& overlay) {
+  kernels::convert_blend_prepared_columns(rows, count, u, v, chroma_w, 0, width, overlay);
+}
+
+constexpr uint32_t UNTOUCHED = 0xDEADBEEF;
+
+enum class alpha_kind { transparent, opaque, half, random, mixed };
+
+uint32_t overlay_pixel(alpha_kind kind, std::mt19937& rng) {
+  const uint32_t rgb = rng() & 0xFFFFFF;  // bytes R, G, B
+  uint32_t a = 0;
+  switch (kind) {
+    case alpha_kind::transparent: a = 0; break;
+    case alpha_kind::opaque: a = 255; break;
+    case alpha_kind::half: a = 128; break;
+    case alpha_kind::random: a = rng() & 0xFF; break;
+    case alpha_kind::mixed: a = (rng() % 3 == 0) ? 0 : (rng() % 2 ? 255 : rng() & 0xFF); break;
+  }
+  return a << 24 | rgb;
+}
+
+// Two rows of one chroma row, each showing one of two overlay rows (the same one for both, or
+// none) stretched from src_w columns; checked against conversion then blend by the portable kernels.
+struct two_rows {
+  int width, chroma_w, src_w;
+  std::vector<uint8_t> y[2], u, v;
+  std::vector<uint32_t> source[2];  // overlay rows, src_w pixels
+  std::vector<int32_t> columns;     // source column under each output column
+  int shown[2];                     // source row shown by each output row, -1 for none
+
+  two_rows(int w, int sw, std::mt19937& rng, alpha_kind kind)
+      : width(w), chroma_w(std::max(w / 2, 1)), src_w(sw), u(chroma_w), v(chroma_w), columns(w) {
+    for (int i = 0; i < 2; ++i) {
+      y[i].resize(w);
+      for (auto& s : y[i]) s = uint8_t(rng());
+      source[i].resize(sw);
+      for (auto& p : source[i]) p = overlay_pixel(kind, rng);
+    }
+    for (auto& s : u) s = uint8_t(rng());
+    for (auto& s : v) s = uint8_t(rng());
+    for (int x = 0; x < w; ++x) columns[x] = int32_t(int64_t(x) * sw / w);
+    const int pick = int(rng() % 5);
+    shown[0] = pick == 0 ? -1 : 0;
+    shown[1] = pick == 1 ? -1 : (pick == 2 ? 1 : 0);
+  }
+
+  std::vector<uint32_t> stretched(int i) const {
+    std::vector<uint32_t> row(width);
+    for (int x = 0; x < width; ++x) row[x] = source[shown[i]][columns[x]];
+    return row;
+  }
+
+  // Rows with an overlay: the video in the cache row, the blend in the output row. Rows without:
+  // the video in the output row, the cache row untouched.
+  void expect(int count, const std::vector<uint32_t>* cache, const std::vector<uint32_t>* out, const char* name) const {
+    for (int i = 0; i < count; ++i) {
+      std::vector<uint32_t> video(width), expected(width);
+      kernels::convert_row_portable(y[i].data(), u.data(), v.data(), chroma_w, video.data(), width);
+      if (shown[i] >= 0) {
+        kernels::blend_row_portable(video.data(), stretched(i).data(), expected.data(), width);
+        ASSERT_EQ(cache[i], video) << name << " width " << width << " row " << i << " of " << count;
+      } else {
+        expected = video;
+        ASSERT_EQ(cache[i], std::vector<uint32_t>(width, UNTOUCHED)) << name << " width " << width;
+      }
+      ASSERT_EQ(out[i], expected) << name << " width " << width << " from " << src_w << " row " << i << " of "
+                                  << count;
+    }
+  }
+
+  void check_stretched(const kernels::kernel_form& form, int count) const {
+    std::vector<uint32_t> cache[2], out[2], over[2];
+    kernels::fused_row rows[2];
+    for (int i = 0; i < count; ++i) {
+      cache[i].assign(width, UNTOUCHED);
+      out[i].assign(width, UNTOUCHED);
+      if (shown[i] >= 0) over[i] = stretched(i);
+      rows[i] = {y[i].data(), cache[i].data(), out[i].data(), shown[i] >= 0 ? over[i].data() : nullptr, nullptr};
+    }
+    form.convert_blend(rows, count, u.data(), v.data(), chroma_w, width);
+    expect(count, cache, out, form.name);
+  }
+
+  // Forms without lay_lanes prepare the rows stretched to the output width (stretched_first).
+  void check_prepared(const char* name, kernels::prepare_fn prepare, kernels::lay_lanes_fn lay_lanes,
+                      kernels::convert_blend_prepared_fn convert_blend, int count, bool stretched_first) const {
+    const int plane = (stretched_first ? width : src_w) + 32;
+    std::vector<uint16_t> planes[2], lanes(width);
+    std::vector<int32_t> read_columns = columns;
+    if (stretched_first)
+      for (int x = 0; x < width; ++x) read_columns[x] = x;
+    for (int s = 0; s < 2; ++s) {
+      planes[s].assign(std::size_t(plane) * 4, 0);
+      if (stretched_first) {
+        std::vector<uint32_t> row(width);
+        for (int x = 0; x < width; ++x) row[x] = source[s][columns[x]];
+        prepare(row.data(), width, planes[s].data(), plane);
+      } else {
+        prepare(source[s].data(), src_w, planes[s].data(), plane);
+      }
+    }
+    if (lay_lanes) {
+      ASSERT_TRUE(lay_lanes(columns.data(), width, lanes.data())) << name;
+    }
+    std::vector<uint32_t> cache[2], out[2];
+    kernels::fused_row rows[2];
+    for (int i = 0; i < count; ++i) {
+      cache[i].assign(width, UNTOUCHED);
+      out[i].assign(width, UNTOUCHED);
+      rows[i] = {y[i].data(), cache[i].data(), out[i].data(), nullptr,
+                 shown[i] >= 0 ? planes[shown[i]].data() : nullptr};
+    }
+    convert_blend(rows, count, u.data(), v.data(), chroma_w, width, {read_columns.data(), lanes.data(), plane});
+    expect(count, cache, out, name);
+  }
+};
+
+void check_prepared_forms(const two_rows& rows, int count) {
+  for (const kernels::kernel_form& form : kernels::vector_forms()) {
+    if (!form.prepared.prepare) continue;
+    rows.check_prepared(form.name, form.prepared.prepare, form.prepared.lay_lanes, form.prepared.convert_blend, count,
+                        form.prepared.lay_lanes == nullptr);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+const alpha_kind KINDS[] = {alpha_kind::transparent, alpha_kind::opaque, alpha_kind::half, alpha_kind::random,
+                            alpha_kind::mixed};
+const int WIDTHS[] = {1, 2, 3, 5, 31, 32, 33, 47, 63, 64, 65, 95, 97, 130, 321, 640, 719};
+
+TEST(ComposeSinglePass, StretchedRowsMatchConversionThenBlend) {
+  std::mt19937 rng(2024);
+  for (const kernels::kernel_form& form : every_form()) {
+    for (int width : WIDTHS) {
+      for (alpha_kind kind : KINDS) {
+        for (int round = 0; round < 8; ++round) {
+          const two_rows rows(width, std::max(1, width * int(1 + rng() % 4) / 4), rng, kind);
+          for (int count : {1, 2}) {
+            rows.check_stretched(form, count);
+            if (HasFatalFailure()) return;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Overlays stretched from a narrower or equal source: the prepared pass of every form that has
+// one, and its portable finish over whole rows.
+TEST(ComposeSinglePass, PreparedRowsMatchConversionThenBlend) {
+  std::mt19937 rng(31);
+  for (int width : WIDTHS) {
+    for (alpha_kind kind : KINDS) {
+      for (int round = 0; round < 8; ++round) {
+        const two_rows rows(width, std::max(1, width * int(1 + rng() % 4) / 4), rng, kind);
+        for (int count : {1, 2}) {
+          rows.check_prepared("portable prepared", kernels::prepare_overlay_portable, nullptr,
+                              convert_blend_prepared_portable, count, false);
+          if (HasFatalFailure()) return;
+          check_prepared_forms(rows, count);
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+TEST(ComposeSinglePass, ShrunkOverlayIsLeftToTheStretchedPass) {
+  std::vector<int32_t> columns(64);
+  for (int x = 0; x < 64; ++x) columns[x] = 2 * x;
+  std::vector<uint16_t> lanes(64);
+  for (const kernels::kernel_form& form : kernels::vector_forms()) {
+    if (form.prepared.lay_lanes) {
+      EXPECT_FALSE(form.prepared.lay_lanes(columns.data(), 64, lanes.data())) << form.name;
+    }
+  }
+}
+
+// Every alpha over random video, through both passes.
+TEST(ComposeSinglePass, ExactForEveryAlpha) {
+  std::mt19937 rng(99);
+  for (int alpha = 0; alpha < 256; ++alpha) {
+    two_rows rows(256, 160, rng, alpha_kind::transparent);
+    for (auto& row : rows.source)
+      for (auto& p : row) p = uint32_t(alpha) << 24 | (rng() & 0xFFFFFF);
+    rows.shown[0] = 0, rows.shown[1] = 1;
+    for (const kernels::kernel_form& form : every_form()) rows.check_stretched(form, 2);
+    check_prepared_forms(rows, 2);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The prepared blend's division by 255, for every overlay channel, video channel and alpha.
+TEST(ComposeSinglePass, PreparedBlendDividesExactlyForEveryTriple) {
+  for (uint32_t a = 0; a < 256; ++a)
+    for (uint32_t o = 0; o < 256; ++o)
+      for (uint32_t c = 0; c < 256; ++c) {
+        const uint32_t prepared = o * a + 1, q = 255 - a;
+        ASSERT_EQ(((prepared + c * q) * 257) >> 16, (o * a + c * q) / 255) << a << " " << o << " " << c;
+      }
+}
+
+// Every (Y, U, V) triple through the single pass, without overlay.
+TEST(ComposeSinglePass, ConversionIsExactForEveryTriple) {
+  constexpr int width = 512;
+  std::vector<uint8_t> y(width), u(width / 2), v(width / 2);
+  for (int x = 0; x < width; ++x) y[x] = uint8_t(x >> 1);
+  std::vector<uint32_t> out(width);
+  for (const kernels::kernel_form& form : kernels::vector_forms()) {
+    for (int cu = 0; cu < 256; ++cu) {
+      std::fill(u.begin(), u.end(), uint8_t(cu));
+      for (int cv = 0; cv < 256; ++cv) {
+        std::fill(v.begin(), v.end(), uint8_t(cv));
+        const kernels::fused_row row = {y.data(), nullptr, out.data(), nullptr, nullptr};
+        if (form.prepared.convert_blend)
+          form.prepared.convert_blend(&row, 1, u.data(), v.data(), width / 2, width, {});
+        else
+          form.convert_blend(&row, 1, u.data(), v.data(), width / 2, width);
+        for (int x = 0; x < width; x += 2)
+          ASSERT_EQ(out[x], kernels::yuv_to_xrgb(x >> 1, cu, cv))
+              << form.name << " " << (x >> 1) << "," << cu << "," << cv;
+      }
+    }
+  }
+}
+
+}  // namespace
