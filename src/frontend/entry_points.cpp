@@ -12,6 +12,7 @@
 #include "machine/game.h"
 #include "platform/sdl3.h"
 #include "startup/log.h"
+#include "startup/module_reset.h"
 #include "startup/quit_flag.h"
 #include "video/lr_frame.h"
 #include "video/lr_gpu.h"
@@ -95,7 +96,11 @@ LR_EXPORT void retro_reset(void) {
 
 LR_EXPORT void retro_unload_game(void) {
   lr_run.error_screen = false;
-  if (!lr_engine_exists()) return;
+  if (!lr_engine_exists()) {
+    // A load that ended on the error screen: its engine is already gone.
+    module_reset::reset_after_unload();
+    return;
+  }
   if (lr_profile) lr_profile_report(lr_run.frame_count, lr_run.frames_sent, lr_run.decoder_behind_count,
                                     lr_run.gave_back_count);
   lr_gl_report_verification();
@@ -114,6 +119,7 @@ LR_EXPORT void retro_unload_game(void) {
   video::lr_compose_reset();
   lr_engine_delete();
   lr_restore_cwd_if_saved();
+  module_reset::reset_after_unload();
   lr_log_flush();
 }
 

@@ -44,6 +44,10 @@ void detach_game(const game& g) {
   video::set_game_link(nullptr);
   linked_game.reset();
 }
+void reset() {
+  video::set_game_link(nullptr);
+  linked_game.reset();
+}
 void alloc_yuv() { video::lr_alloc_yuv(); }
 void init_display() { video::init_display(); }
 void set_window_title(const char* short_name) { video::set_window_title(short_name); }

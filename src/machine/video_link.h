@@ -11,6 +11,8 @@ namespace video_link {
 void attach_game(game& g);
 // Does nothing unless `g` is the attached game.
 void detach_game(const game& g);
+// Forgets any linked game (load-time value).
+void reset();
 // Allocates the disc-picture buffers.
 void alloc_yuv();
 void init_display();

@@ -681,7 +681,7 @@ void reset_option_state() {
   framemod_reset();
   video::video_settings_reset();
   video::video_flags_reset();
-  manymouse_allowed = true;
+  cmdline_reset();
   sound::reset();
   input_reset_options();
   input_reset_state();
@@ -723,6 +723,13 @@ bool path_text_is_valid(const char* text, int max_len) {
 }
 
 bool cmdline_manymouse_allowed() { return manymouse_allowed; }
+
+void cmdline_reset() {
+  cmd_argv = nullptr;
+  cmd_argc = 0;
+  cmd_pos = 1;
+  manymouse_allowed = true;
+}
 
 bool cmdline_parse(int argc, char** argv) {
   reset_option_state();

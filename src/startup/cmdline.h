@@ -20,3 +20,6 @@ bool path_text_is_valid(const char* text, int max_len);
 
 // Whether "-manymouse" and "-grabmouse" may turn on many-mouse mode ("-nomanymouse" clears it).
 bool cmdline_manymouse_allowed();
+
+// Forgets the argument vector being read and the manymouse permission (load-time values).
+void cmdline_reset();

@@ -7,8 +7,8 @@
 #include "frontend/content_load.h"
 #include "frontend/engine_co.h"
 #include "ldp/ldp.h"
+#include "ldp/vldp.h"
 #include "machine/controls.h"
-#include "machine/cpu.h"
 #include "machine/game.h"
 #include "machine/input.h"
 #include "sound/sound.h"
@@ -16,8 +16,9 @@
 #include "startup/engine_links.h"
 #include "startup/engine_run.h"
 #include "startup/home_paths.h"
+#include "startup/media_loaders.h"
+#include "startup/module_reset.h"
 #include "video/overlay.h"
-#include "video/video_reset.h"
 #include "video/yuv_buffers.h"
 
 game* active_game = nullptr;
@@ -25,13 +26,15 @@ game* active_game = nullptr;
 namespace {
 
 void reset_modules() {
-  cpu_reset_globals();
-  video::video_reset();
-  // The folders content loading worked out for this load; the command line adds the rest.
-  home_paths::reset();
+  module_reset::reset_engine_modules();
+  // What content loading worked out for this load survives the reset: its folders (the command
+  // line adds the rest) and the argument vector, which lives in the front end.
   const lr_load_folders& folders = lr_loaded_folders();
   if (!folders.data.empty()) home_paths::set_data_dir(folders.data);
   home_paths::set_content_dir(folders.content);
+  if (!folders.cache.empty()) vldp_set_cache_dir(folders.cache.c_str());
+  // Start-up loads many files; each gives the front end its frame back when the frame's time is up.
+  media_loaders_set_yield(lr_delay);
 }
 
 bool start_sound() {

@@ -1,0 +1,70 @@
+#include "startup/module_reset.h"
+
+#include "cpu/z80/z80.h"
+#include "frontend/content_load.h"
+#include "frontend/engine_co.h"
+#include "frontend/input.h"
+#include "frontend/message.h"
+#include "frontend/run_state.h"
+#include "ldp/framemod.h"
+#include "ldp/ldp_vldp.h"
+#include "ldp/soundtrack.h"
+#include "ldp/soundtrack_prefetch.h"
+#include "ldp/vldp.h"
+#include "ldp/vldp_host_callbacks.h"
+#include "machine/controls.h"
+#include "machine/cpu.h"
+#include "machine/input.h"
+#include "machine/machine_clock.h"
+#include "machine/video_link.h"
+#include "sound/sound.h"
+#include "startup/cmdline.h"
+#include "startup/home_paths.h"
+#include "startup/media_loaders.h"
+#include "startup/options_state.h"
+#include "video/video_reset.h"
+
+// Deliberately left alone: the logger (it lives for the process), the once-per-process window
+// resize, the soundtrack's think mode (a process-wide setting), the front end's callbacks, the
+// core options it was given and the controller port device it chose.
+
+namespace module_reset {
+
+void reset_engine_modules() {
+  // The soundtrack's prefetch thread goes before the soundtrack it reads for.
+  soundtrack_prefetch_reset();
+  soundtrack_reset();
+  // The decoder thread stops before the player's host block and frame hooks are cleared.
+  vldp_reset();
+  ldp_vldp_reset();
+  vldp_host_callbacks_reset();
+  framemod_reset();
+  // The audio device closes before the chips, samples and mixer it played are forgotten.
+  sound::reset();
+  // The machine: CPU records, then the Z80 core they drove, then controllers and switches.
+  cpu_reset_globals();
+  z80_module_reset();
+  input_reset_options();
+  input_reset_state();
+  machine_clock::use_engine_clock();
+  // The game link goes before video drops the compositor, overlay and picture buffers.
+  video_link::reset();
+  video::video_reset();
+  // Start-up: option values, the command-line reader, the folders and the load yield.
+  lr_options_reset();
+  cmdline_reset();
+  home_paths::reset();
+  media_loaders_set_yield(nullptr);
+}
+
+void reset_after_unload() {
+  reset_engine_modules();
+  lr_engine_co_reset();
+  lr_run_state_reset();
+  lr_input_reset_for_load();
+  lr_input_clear_pad_state();
+  lr_message_reset();
+  lr_content_load_reset();
+}
+
+}  // namespace module_reset
