@@ -149,14 +149,15 @@ TEST_F(EngineStartup, ACommandsFileCannotMoveTheRamFolder) {
   s.fe.unload_game();
 }
 
-// One load's "-nosound" and "-idleexit" stay with that load.
+// One load's "-nosound", soundtrack volume, frame modifier and "-idleexit" stay with that load.
 TEST_F(EngineStartup, OptionsOfOneLoadDoNotReachTheNext) {
   test_core::session s("engine_option_leak");
   ASSERT_TRUE(s.open) << s.fe.error();
   const std::string framefile = framefile_for(*disc, s.scratch + "/vldp/lair/lair.txt");
-  write_file(s.scratch + "/vldp/lair/lair.commands", "-nosound -idleexit 1\n");
+  write_file(s.scratch + "/vldp/lair/lair.commands", "-nosound -volume_vldp 0 -spaceace91 -idleexit 1\n");
   ASSERT_TRUE(s.fe.load_game(framefile));
   EXPECT_NE(logged_at(s.fe, "Disabling sound..."), -1);
+  EXPECT_NE(logged_at(s.fe, "Setting to play a Space Ace '91 disc"), -1);
   EXPECT_NE(logged_at(s.fe, "Setting idleexit to 1 "), -1);
   s.fe.set_stop_on_shutdown(false);
   s.fe.run_frames(150);
@@ -166,6 +167,7 @@ TEST_F(EngineStartup, OptionsOfOneLoadDoNotReachTheNext) {
 
   ASSERT_TRUE(s.fe.load_game(framefile));
   EXPECT_EQ(logged_at(s.fe, "Disabling sound..."), -1);
+  EXPECT_EQ(logged_at(s.fe, "Space Ace '91"), -1);
   // Two seconds without input: an idle exit left over from the last load would have quit by now.
   EXPECT_EQ(s.fe.run_frames(150), 150u);
   EXPECT_TRUE(s.fe.shutdown_requests().empty());
