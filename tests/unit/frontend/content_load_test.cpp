@@ -157,7 +157,7 @@ TEST_F(ContentLoad, ScriptedBatchFileWritesAFramefile) {
 TEST_F(ContentLoad, LauncherFoundBesideARomSetTakesOver) {
   write_text(base + "/framefile/lair.txt", "x\n");
   write_text(base + "/roms/lair.zip", "PK");
-  write_text(base + "/Daphne/LAIR.BAT", "lorvek.exe lair vldp -framefile x.txt\n");
+  write_text(base + "/Launcher/LAIR.BAT", "lorvek.exe lair vldp -framefile x.txt\n");
   load(base + "/roms/lair.zip");
   EXPECT_EQ(lr_args(), join({{"lorvek", "lair", "vldp", "-framefile", "x.txt", "-homedir", home(), "-noissues"},
                              kOptionWords}));
