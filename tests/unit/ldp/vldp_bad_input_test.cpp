@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "../startup/log_capture.h"
+#include "support/log_capture.h"
 #include "fake_vldp_host.h"
 #include "ldp/vldp.h"
 #include "ldp/vldp_index.h"
@@ -55,7 +55,7 @@ class VldpBadInput : public ::testing::Test {
     for (int attempt = 0; attempt < 1000; ++attempt) {
       lr_log_flush();
       for (const auto& line : capture.lines())
-        if (startup_test::log_capture::message(line).rfind(text, 0) == 0) return true;
+        if (test_log::log_capture::message(line).rfind(text, 0) == 0) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
@@ -66,7 +66,7 @@ class VldpBadInput : public ::testing::Test {
     for (const auto& [code, ms] : host.play_paced(player, 10000)) codes.push_back(code);
     return codes;
   }
-  startup_test::log_capture capture;
+  test_log::log_capture capture;
   fake_host host;
   vldp_player_info* player = nullptr;
   std::vector<uint8_t> good;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "../startup/log_capture.h"
+#include "support/log_capture.h"
 #include "fake_vldp_host.h"
 #include "ldp/vldp.h"
 #include "ldp/vldp_mailbox.h"
@@ -34,12 +34,12 @@ class VldpProtocol : public ::testing::Test {
     for (int attempt = 0; attempt < 1000; ++attempt) {
       lr_log_flush();
       for (const auto& line : capture.lines())
-        if (startup_test::log_capture::message(line) == text) return true;
+        if (test_log::log_capture::message(line) == text) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
   }
-  startup_test::log_capture capture;
+  test_log::log_capture capture;
   fake_host host;
   vldp_player_info* player = nullptr;
 };
