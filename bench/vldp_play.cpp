@@ -49,14 +49,7 @@ int count_display() {
 }  // namespace
 
 int main() {
-  test_media::disc_recipe spec;
-  spec.game = "benchdisc";
-  spec.width = 720;
-  spec.height = 480;
-  spec.gop = 12;
-  spec.b_frames = 0;
-  spec.files = {{0, 600}};
-  spec.soundtracks = false;
+  const test_media::disc_recipe spec = test_media::silent_disc("benchdisc", 720, 480, {{0, 600}});
   std::string error;
   const auto disc = test_media::disc_in_cache(spec, error);
   if (!disc) {

@@ -30,15 +30,8 @@ void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
 class VldpBadInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    test_media::disc_recipe spec;
-    spec.game = "vldpbad";
-    spec.width = 176;
-    spec.height = 144;
-    spec.files = {{0, 30}};
-    spec.b_frames = 0;
-    spec.soundtracks = false;
     std::string error;
-    auto disc = test_media::disc_in_cache(spec, error);
+    auto disc = test_media::disc_in_cache(test_media::silent_disc("vldpbad", 176, 144, {{0, 30}}), error);
     ASSERT_TRUE(disc) << error;
     good = read_file(disc->video_files[0]);
     dir = ldp_test::own_scratch_dir();

@@ -82,15 +82,8 @@ TEST_F(HostCallbacks, ProgressReportsAndTheDrawWaitEnds) {
 // The whole road: the thread decodes, the callbacks fill the video output's buffers, and the front
 // buffer carries the requested frame.
 TEST_F(HostCallbacks, SearchedFrameReachesTheFrontBuffer) {
-  test_media::disc_recipe spec;
-  spec.game = "vldpfront";
-  spec.width = 352;
-  spec.height = 240;
-  spec.files = {{0, 40}};
-  spec.b_frames = 0;
-  spec.soundtracks = false;
   std::string error;
-  auto disc = test_media::disc_in_cache(spec, error);
+  auto disc = test_media::disc_in_cache(test_media::silent_disc("vldpfront", 352, 240, {{0, 40}}), error);
   ASSERT_TRUE(disc) << error;
   vldp_reset();
   vldp_set_cache_dir(ldp_test::own_scratch_dir().c_str());

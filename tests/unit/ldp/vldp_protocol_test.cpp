@@ -121,15 +121,8 @@ TEST_F(VldpProtocol, OpenOfNullFileIsRefused) {
 }
 
 TEST_F(VldpProtocol, SearchStillWaitingForItsDelayAnswersBusy) {
-  test_media::disc_recipe spec;
-  spec.game = "vldpproto";
-  spec.width = 176;
-  spec.height = 144;
-  spec.files = {{0, 24}};
-  spec.b_frames = 0;
-  spec.soundtracks = false;
   std::string error;
-  auto disc = test_media::disc_in_cache(spec, error);
+  auto disc = test_media::disc_in_cache(test_media::silent_disc("vldpproto", 176, 144, {{0, 24}}), error);
   ASSERT_TRUE(disc) << error;
   vldp_set_cache_dir(ldp_test::own_scratch_dir().c_str());
   ASSERT_EQ(player->open_and_block(disc->video_files[0].c_str()), 1);
@@ -168,15 +161,8 @@ TEST_F(VldpProtocol, ALateAcknowledgementIsNotTakenForTheNextCommand) {
 }
 
 TEST_F(VldpProtocol, ShutdownDuringAnIndexBuildEndsItAndLeavesNoIndex) {
-  test_media::disc_recipe spec;
-  spec.game = "vldpproto";
-  spec.width = 176;
-  spec.height = 144;
-  spec.files = {{0, 24}};
-  spec.b_frames = 0;
-  spec.soundtracks = false;
   std::string error;
-  auto disc = test_media::disc_in_cache(spec, error);
+  auto disc = test_media::disc_in_cache(test_media::silent_disc("vldpproto", 176, 144, {{0, 24}}), error);
   ASSERT_TRUE(disc) << error;
   const std::string cache = ldp_test::own_scratch_dir();
   vldp_set_cache_dir(cache.c_str());
