@@ -1,6 +1,8 @@
 #include "log_capture.h"
 
+#include <chrono>
 #include <cstdarg>
+#include <thread>
 
 namespace test_log {
 namespace {
@@ -48,5 +50,15 @@ std::string log_capture::message(const log_line& line) {
 }
 
 std::string log_capture::function(const log_line& line) { return line.text.substr(0, line.text.find('@')); }
+
+bool log_capture::wait_for_message(const std::function<bool(const std::string&)>& matches) const {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    lr_log_flush();
+    for (const log_line& line : lines())
+      if (matches(message(line))) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
 
 }  // namespace test_log

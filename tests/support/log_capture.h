@@ -1,6 +1,7 @@
 // Captures the core's log lines as the front end would receive them, for tests that assert them.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ class log_capture {
   // The message part of the record: what follows "function@line: ".
   static std::string message(const log_line& line);
   static std::string function(const log_line& line);
+  // Lines from other threads reach the capture when this thread flushes them: flushes until the
+  // message of a line satisfies `matches`, giving up after about a second.
+  bool wait_for_message(const std::function<bool(const std::string&)>& matches) const;
 };
 
 }  // namespace test_log

@@ -45,13 +45,7 @@ class VldpBadInput : public ::testing::Test {
     vldp_reset();
   }
   bool logged(const std::string& text) {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-      lr_log_flush();
-      for (const auto& line : capture.lines())
-        if (test_log::log_capture::message(line).rfind(text, 0) == 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return capture.wait_for_message([&](const std::string& message) { return message.rfind(text, 0) == 0; });
   }
   // Plays the open file to its end with the player clock moving, and returns the codes shown.
   std::vector<int> play_to_end() {

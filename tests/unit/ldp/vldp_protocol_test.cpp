@@ -29,15 +29,8 @@ class VldpProtocol : public ::testing::Test {
     player->shutdown();
     vldp_reset();
   }
-  // Lines from the thread reach the log when the test's thread flushes them; give it a second.
   bool logged(const std::string& text) {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-      lr_log_flush();
-      for (const auto& line : capture.lines())
-        if (test_log::log_capture::message(line) == text) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return capture.wait_for_message([&](const std::string& message) { return message == text; });
   }
   test_log::log_capture capture;
   fake_host host;
