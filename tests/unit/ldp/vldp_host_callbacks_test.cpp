@@ -88,13 +88,7 @@ TEST_F(HostCallbacks, SearchedFrameReachesTheFrontBuffer) {
   vldp_reset();
   vldp_set_cache_dir(ldp_test::own_scratch_dir().c_str());
   vldp_host_info host;
-  host.prepare_frame = ldp_vldp_prepare_frame;
-  host.display_frame = ldp_vldp_display_frame;
-  host.report_parse_progress = ldp_vldp_report_parse_progress;
-  host.report_mpeg_dimensions = ldp_vldp_report_mpeg_dimensions;
-  host.render_blank_frame = ldp_vldp_render_blank_frame;
-  host.get_ticks = ldp_vldp_get_ticks;
-  host.prepare_frame_nv12 = ldp_vldp_prepare_frame_nv12;
+  ldp_vldp_install_callbacks(host);
   vldp_player_info* player = vldp_init(&host);
   ASSERT_NE(player, nullptr);
   // Nobody draws the progress of the first indexing here: let the size report go at once.
