@@ -49,14 +49,7 @@ int count_display() {
 }  // namespace
 
 int main() {
-  test_media::disc_recipe spec;
-  spec.game = "benchdisc";
-  spec.width = 720;
-  spec.height = 480;
-  spec.gop = 12;
-  spec.b_frames = 0;
-  spec.files = {{0, 600}};
-  spec.soundtracks = false;
+  const test_media::disc_recipe spec = test_media::silent_disc("benchdisc", 720, 480, {{0, 600}});
   std::string error;
   const auto disc = test_media::disc_in_cache(spec, error);
   if (!disc) {
@@ -78,12 +71,9 @@ int main() {
 
   vldp_set_cache_dir(test_paths::scratch_dir("bench_vldp_cache").c_str());
   vldp_host_info host;
-  host.prepare_frame = ldp_vldp_prepare_frame;
+  ldp_vldp_install_callbacks(host);
   host.display_frame = count_display;
-  host.report_parse_progress = ldp_vldp_report_parse_progress;
-  host.report_mpeg_dimensions = ldp_vldp_report_mpeg_dimensions;
-  host.render_blank_frame = ldp_vldp_render_blank_frame;
-  host.get_ticks = ldp_vldp_get_ticks;
+  host.prepare_frame_nv12 = nullptr;  // the figures are for the planar YUV path
   vldp_player_info* player = vldp_init(&host);
   if (!player) return 1;
   // Nobody draws the indexing progress here.

@@ -79,16 +79,10 @@ bool ldp_vldp::start_player() {
   }
 
   vldp_host_info& host = vldp_backend::host_info();
-  host.prepare_frame = ldp_vldp_prepare_frame;
-  host.display_frame = ldp_vldp_display_frame;
-  host.report_parse_progress = ldp_vldp_report_parse_progress;
-  host.report_mpeg_dimensions = ldp_vldp_report_mpeg_dimensions;
-  host.render_blank_frame = ldp_vldp_render_blank_frame;
+  ldp_vldp_install_callbacks(host);
   host.blank_during_searches = blank_during_searches ? 1 : 0;
   host.blank_during_skips = blank_during_skips ? 1 : 0;
-  host.get_ticks = ldp_vldp_get_ticks;
   host.host_name = vldp_host_name();
-  host.prepare_frame_nv12 = ldp_vldp_prepare_frame_nv12;
   player_info() = vldp_init(&host);
   if (!player_info()) {
     LOGW("vldp_init returned NULL (which shouldn't ever happen)");

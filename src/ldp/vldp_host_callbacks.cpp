@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ldp/vldp.h"
 #include "machine/machine_clock.h"
 #include "video/yuv_buffers.h"
 
@@ -72,4 +73,14 @@ void vldp_host_callbacks_reset() {
   vldp_parse_progress.start_time_ms = 0;
   screenshot_requested = false;
   yuv_alloc_pending = false;
+}
+
+void ldp_vldp_install_callbacks(vldp_host_info& host) {
+  host.prepare_frame = ldp_vldp_prepare_frame;
+  host.prepare_frame_nv12 = ldp_vldp_prepare_frame_nv12;
+  host.display_frame = ldp_vldp_display_frame;
+  host.report_parse_progress = ldp_vldp_report_parse_progress;
+  host.report_mpeg_dimensions = ldp_vldp_report_mpeg_dimensions;
+  host.render_blank_frame = ldp_vldp_render_blank_frame;
+  host.get_ticks = ldp_vldp_get_ticks;
 }

@@ -24,5 +24,9 @@ void ldp_vldp_report_parse_progress(double progress);
 void ldp_vldp_report_mpeg_dimensions(int width, int height);
 uint32_t ldp_vldp_get_ticks();
 
+struct vldp_host_info;
+// Puts the callbacks above into the host's slots; the blanking flags and the host name stay as they are.
+void ldp_vldp_install_callbacks(vldp_host_info& host);
+
 // Back to load-time values: no request, no progress, nothing pending.
 void vldp_host_callbacks_reset();

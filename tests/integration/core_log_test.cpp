@@ -4,7 +4,6 @@
 #include <regex>
 
 #include "support/core_session.h"
-#include "support/media_cache.h"
 
 namespace {
 
@@ -58,13 +57,8 @@ TEST(CoreLog, TheLoadFailureIsReportedAtErrorLevel) {
 TEST(CoreLog, TheKeptErrorArrivesAsARecordWithItsFunctionAndLine) {
   SKIP_WITHOUT_CORE_INTERFACE();
   // A disc for a game word the engine does not know: the engine reports its failure.
-  test_media::disc_recipe recipe;
-  recipe.game = "nosuchgame";
-  recipe.width = 320;
-  recipe.height = 240;
-  recipe.files = {{0, 30}};
   std::string error;
-  auto disc = test_media::disc_in_cache(recipe, error);
+  auto disc = test_core::game_disc("nosuchgame", error);
   ASSERT_TRUE(disc) << error;
   test_core::session s("core_log_record");
   ASSERT_TRUE(s.open) << s.fe.error();

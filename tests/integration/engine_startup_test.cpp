@@ -7,18 +7,8 @@
 #include <fstream>
 
 #include "support/core_session.h"
-#include "support/media_cache.h"
 
 namespace {
-
-std::optional<test_media::test_disc> lair_disc(std::string& error) {
-  test_media::disc_recipe recipe;
-  recipe.game = "lair";
-  recipe.width = 320;
-  recipe.height = 240;
-  recipe.files = {{0, 30}};
-  return test_media::disc_in_cache(recipe, error);
-}
 
 void write_file(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -78,7 +68,7 @@ class EngineStartup : public ::testing::Test {
   void SetUp() override {
     if (std::string why = test_core::missing_interface(); !why.empty()) GTEST_SKIP() << why;
     std::string error;
-    disc = lair_disc(error);
+    disc = test_core::game_disc("lair", error);
     ASSERT_TRUE(disc) << error;
   }
   std::optional<test_media::test_disc> disc;

@@ -6,7 +6,6 @@
 
 #include "support/core_session.h"
 #include "support/frame_code.h"
-#include "support/media_cache.h"
 
 namespace {
 
@@ -59,13 +58,8 @@ TEST(ErrorScreen, ContentWithoutFramefile) {
 TEST(ErrorScreen, GameWhoseEngineFails) {
   SKIP_WITHOUT_CORE_INTERFACE();
   // A disc for a game word the engine does not know: the engine starts and fails.
-  test_media::disc_recipe recipe;
-  recipe.game = "nosuchgame";
-  recipe.width = 320;
-  recipe.height = 240;
-  recipe.files = {{0, 30}};
   std::string error;
-  auto disc = test_media::disc_in_cache(recipe, error);
+  auto disc = test_core::game_disc("nosuchgame", error);
   ASSERT_TRUE(disc) << error;
   test_core::session s("error_engine_fails");
   ASSERT_TRUE(s.open) << s.fe.error();

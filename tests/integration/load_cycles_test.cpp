@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "support/core_session.h"
-#include "support/media_cache.h"
 
 namespace {
 
@@ -28,13 +27,8 @@ load_summary run_one(headless::frontend& fe, const std::string& content, uint64_
 
 TEST(LoadCycles, FiftyLoadsAndUnloadsInOneProcess) {
   SKIP_WITHOUT_CORE_INTERFACE();
-  test_media::disc_recipe recipe;
-  recipe.game = "lair";
-  recipe.width = 320;
-  recipe.height = 240;
-  recipe.files = {{0, 30}};
   std::string error;
-  auto disc = test_media::disc_in_cache(recipe, error);
+  auto disc = test_core::game_disc("lair", error);
   ASSERT_TRUE(disc) << error;
 
   test_core::session s("load_cycles");

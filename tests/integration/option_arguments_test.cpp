@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "support/core_session.h"
-#include "support/media_cache.h"
 
 namespace {
 
@@ -29,13 +28,8 @@ class OptionArguments : public ::testing::TestWithParam<option_case> {};
 TEST_P(OptionArguments, FastBootWordFollowsTheOption) {
   SKIP_WITHOUT_CORE_INTERFACE();
   const option_case& c = GetParam();
-  test_media::disc_recipe recipe;
-  recipe.game = "lair";
-  recipe.width = 320;
-  recipe.height = 240;
-  recipe.files = {{0, 30}};
   std::string error;
-  auto disc = test_media::disc_in_cache(recipe, error);
+  auto disc = test_core::game_disc("lair", error);
   ASSERT_TRUE(disc) << error;
   test_core::session s("option_arguments", c.version);
   s.fe.set_answer_variables(c.answer);

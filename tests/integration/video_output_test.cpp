@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "support/core_session.h"
-#include "support/media_cache.h"
 
 namespace {
 
@@ -19,12 +18,7 @@ struct disc_size {
 };
 
 std::optional<test_media::test_disc> lair_disc(disc_size size, std::string& error) {
-  test_media::disc_recipe recipe;
-  recipe.game = "lair";
-  recipe.width = size.width;
-  recipe.height = size.height;
-  recipe.files = {{0, 30}};
-  return test_media::disc_in_cache(recipe, error);
+  return test_core::game_disc("lair", error, size.width, size.height);
 }
 
 // The disc's framefile copied into the session, with a ".commands" file of `words` beside it.

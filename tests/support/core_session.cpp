@@ -35,6 +35,16 @@ session::session(const std::string& name, unsigned options_version)
   open = fe.open_core(test_paths::core_library());
 }
 
+std::optional<test_media::test_disc> game_disc(const std::string& game, std::string& error, int width,
+                                              int height) {
+  test_media::disc_recipe recipe;
+  recipe.game = game;
+  recipe.width = width;
+  recipe.height = height;
+  recipe.files = {{0, 30}};
+  return test_media::disc_in_cache(recipe, error);
+}
+
 std::string content_without_framefile(const std::string& scratch, const std::string& game) {
   std::filesystem::create_directories(scratch + "/roms");
   std::string path = scratch + "/roms/" + game + ".zip";

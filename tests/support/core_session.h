@@ -1,10 +1,12 @@
 // Runs the built core in the headless front end for integration tests.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "headless/headless_frontend.h"
+#include "support/media_cache.h"
 
 namespace test_core {
 
@@ -22,6 +24,10 @@ struct session {
   headless::frontend fe;
   bool open = false;
 };
+
+// A disc of 30 frames for `game` (the framefile's name), generated on first use.
+std::optional<test_media::test_disc> game_disc(const std::string& game, std::string& error, int width = 320,
+                                              int height = 240);
 
 // Content that cannot start: a ROM set with no framefile anywhere near it.
 std::string content_without_framefile(const std::string& scratch, const std::string& game = "nosuch");

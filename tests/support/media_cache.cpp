@@ -14,6 +14,17 @@ namespace fs = std::filesystem;
 
 std::string media_cache_dir() { return (fs::path(test_paths::binary_dir()) / "test-media").string(); }
 
+disc_recipe silent_disc(const std::string& game, int width, int height, std::vector<disc_file> files) {
+  disc_recipe recipe;
+  recipe.game = game;
+  recipe.width = width;
+  recipe.height = height;
+  recipe.b_frames = 0;
+  recipe.files = std::move(files);
+  recipe.soundtracks = false;
+  return recipe;
+}
+
 std::optional<test_disc> disc_in_cache(const disc_recipe& recipe, std::string& error) {
   std::error_code ec;
   fs::create_directories(media_cache_dir(), ec);

@@ -1,39 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "startup/log.h"
+#include "support/log_capture.h"
 
 namespace {
 
-struct captured {
-  int level;
-  std::string text;
-};
-std::vector<captured> lines;
-
-void capture(int level, const char* fmt, ...) {
-  char buf[2048];
-  va_list args;
-  va_start(args, fmt);
-  vsnprintf(buf, sizeof buf, fmt, args);
-  va_end(args);
-  lines.push_back({level, buf});
-}
+const std::vector<test_log::log_line>& lines = test_log::captured_lines();
 
 class LogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    lr_logger_create(plog::info);
-    lr_log_set_main_thread();
-    lr_log_set_callback(capture);
-    lr_log_flush();
-    lines.clear();
-  }
-  void TearDown() override { lr_log_set_callback(nullptr); }
+  void SetUp() override { test_log::install_capture(plog::info); }
+  void TearDown() override { test_log::remove_capture(); }
 };
 
 TEST_F(LogTest, WorkerLinesAreQueuedBoundedAndDropCountReported) {
@@ -44,10 +25,10 @@ TEST_F(LogTest, WorkerLinesAreQueuedBoundedAndDropCountReported) {
   EXPECT_TRUE(lines.empty()) << "worker lines must wait for the front-end thread";
   lr_log_flush();
   ASSERT_EQ(lines.size(), 257u);
-  EXPECT_EQ(lines[0].text, "[Lorvek] line 0\n");
-  EXPECT_EQ(lines[255].text, "[Lorvek] line 255\n");
+  EXPECT_EQ(lines[0].received, "[Lorvek] line 0\n");
+  EXPECT_EQ(lines[255].received, "[Lorvek] line 255\n");
   EXPECT_EQ(lines[256].level, int(LR_LOG_WARN));
-  EXPECT_EQ(lines[256].text, "[Lorvek] 44 log messages dropped\n");
+  EXPECT_EQ(lines[256].received, "[Lorvek] 44 log messages dropped\n");
 }
 
 TEST_F(LogTest, MainThreadLineFlushesQueuedLinesFirst) {
@@ -55,9 +36,9 @@ TEST_F(LogTest, MainThreadLineFlushesQueuedLinesFirst) {
   worker.join();
   lr_log(LR_LOG_ERROR, "from front end");
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].text, "[Lorvek] from worker\n");
+  EXPECT_EQ(lines[0].received, "[Lorvek] from worker\n");
   EXPECT_EQ(lines[0].level, int(LR_LOG_WARN));
-  EXPECT_EQ(lines[1].text, "[Lorvek] from front end\n");
+  EXPECT_EQ(lines[1].received, "[Lorvek] from front end\n");
 }
 
 TEST_F(LogTest, RecordsCarryFunctionAndLineWithTrailingBreaksRemoved) {
@@ -66,7 +47,7 @@ TEST_F(LogTest, RecordsCarryFunctionAndLineWithTrailingBreaksRemoved) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].level, int(LR_LOG_WARN));
   std::string name = lr_log_function_name(__PRETTY_FUNCTION__);
-  EXPECT_EQ(lines[0].text, "[Lorvek] " + name + "@" + std::to_string(line) + ": text with breaks\n");
+  EXPECT_EQ(lines[0].received, "[Lorvek] " + name + "@" + std::to_string(line) + ": text with breaks\n");
 }
 
 TEST_F(LogTest, SeverityMapsToFrontEndLevels) {
@@ -94,7 +75,7 @@ TEST_F(LogTest, DirectLinesAreCutAt1023Characters) {
   std::string longtext(3000, 'b');
   lr_log(LR_LOG_INFO, "%s", longtext.c_str());
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].text, "[Lorvek] " + std::string(1023, 'b') + "\n");
+  EXPECT_EQ(lines[0].received, "[Lorvek] " + std::string(1023, 'b') + "\n");
 }
 
 }  // namespace

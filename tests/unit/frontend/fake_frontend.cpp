@@ -1,7 +1,6 @@
 #include "fake_frontend.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -28,12 +27,11 @@ fake_frontend* fake = nullptr;
 namespace {
 
 void log_printf(enum retro_log_level, const char* fmt, ...) {
-  char text[2048];
   va_list args;
   va_start(args, fmt);
-  vsnprintf(text, sizeof text, fmt, args);
+  std::string text = string_vprintf(fmt, args);
   va_end(args);
-  if (fake) fake->log_lines.push_back(text);
+  if (fake) fake->log_lines.push_back(std::move(text));
 }
 
 bool environment(unsigned cmd, void* data) {

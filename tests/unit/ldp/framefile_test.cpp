@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "../startup/log_capture.h"
+#include "support/log_capture.h"
 #include "fake_vldp_host.h"
 #include "support/paths.h"
 
@@ -104,7 +104,7 @@ TEST(Framefile, FrameToFile) {
 }
 
 TEST(Framefile, ReadingLogsWhyItFails) {
-  startup_test::log_capture capture;
+  test_log::log_capture capture;
   framefile frames;
   EXPECT_FALSE(read_frame_conversions("/nonexistent/none.txt", frames));
   const std::string dir = ldp_test::own_scratch_dir();
@@ -118,7 +118,7 @@ TEST(Framefile, ReadingLogsWhyItFails) {
   EXPECT_FALSE(first_video_file_exists(frames));
   lr_log_flush();
   std::vector<std::string> messages;
-  for (const auto& line : capture.lines()) messages.push_back(startup_test::log_capture::message(line));
+  for (const auto& line : capture.lines()) messages.push_back(test_log::log_capture::message(line));
   auto has = [&](const std::string& text) {
     for (const auto& m : messages)
       if (m.rfind(text, 0) == 0) return true;

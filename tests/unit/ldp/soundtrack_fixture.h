@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../startup/log_capture.h"
+#include "support/log_capture.h"
 
 namespace soundtrack_test {
 
@@ -29,7 +29,7 @@ class SoundtrackTest : public ::testing::Test {
   // How many captured lines carry `text` (at any level).
   int count_lines(const std::string& text) const;
 
-  startup_test::log_capture log;
+  test_log::log_capture log;
   std::string folder;  // ends in "/"
 };
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "../startup/log_capture.h"
+#include "support/log_capture.h"
 #include "fake_vldp_host.h"
 #include "ldp/vldp.h"
 #include "ldp/vldp_index.h"
@@ -30,15 +30,8 @@ void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
 class VldpBadInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    test_media::disc_recipe spec;
-    spec.game = "vldpbad";
-    spec.width = 176;
-    spec.height = 144;
-    spec.files = {{0, 30}};
-    spec.b_frames = 0;
-    spec.soundtracks = false;
     std::string error;
-    auto disc = test_media::disc_in_cache(spec, error);
+    auto disc = test_media::disc_in_cache(test_media::silent_disc("vldpbad", 176, 144, {{0, 30}}), error);
     ASSERT_TRUE(disc) << error;
     good = read_file(disc->video_files[0]);
     dir = ldp_test::own_scratch_dir();
@@ -52,13 +45,7 @@ class VldpBadInput : public ::testing::Test {
     vldp_reset();
   }
   bool logged(const std::string& text) {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-      lr_log_flush();
-      for (const auto& line : capture.lines())
-        if (startup_test::log_capture::message(line).rfind(text, 0) == 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return capture.wait_for_message([&](const std::string& message) { return message.rfind(text, 0) == 0; });
   }
   // Plays the open file to its end with the player clock moving, and returns the codes shown.
   std::vector<int> play_to_end() {
@@ -66,7 +53,7 @@ class VldpBadInput : public ::testing::Test {
     for (const auto& [code, ms] : host.play_paced(player, 10000)) codes.push_back(code);
     return codes;
   }
-  startup_test::log_capture capture;
+  test_log::log_capture capture;
   fake_host host;
   vldp_player_info* player = nullptr;
   std::vector<uint8_t> good;

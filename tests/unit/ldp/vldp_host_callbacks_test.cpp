@@ -82,26 +82,13 @@ TEST_F(HostCallbacks, ProgressReportsAndTheDrawWaitEnds) {
 // The whole road: the thread decodes, the callbacks fill the video output's buffers, and the front
 // buffer carries the requested frame.
 TEST_F(HostCallbacks, SearchedFrameReachesTheFrontBuffer) {
-  test_media::disc_recipe spec;
-  spec.game = "vldpfront";
-  spec.width = 352;
-  spec.height = 240;
-  spec.files = {{0, 40}};
-  spec.b_frames = 0;
-  spec.soundtracks = false;
   std::string error;
-  auto disc = test_media::disc_in_cache(spec, error);
+  auto disc = test_media::disc_in_cache(test_media::silent_disc("vldpfront", 352, 240, {{0, 40}}), error);
   ASSERT_TRUE(disc) << error;
   vldp_reset();
   vldp_set_cache_dir(ldp_test::own_scratch_dir().c_str());
   vldp_host_info host;
-  host.prepare_frame = ldp_vldp_prepare_frame;
-  host.display_frame = ldp_vldp_display_frame;
-  host.report_parse_progress = ldp_vldp_report_parse_progress;
-  host.report_mpeg_dimensions = ldp_vldp_report_mpeg_dimensions;
-  host.render_blank_frame = ldp_vldp_render_blank_frame;
-  host.get_ticks = ldp_vldp_get_ticks;
-  host.prepare_frame_nv12 = ldp_vldp_prepare_frame_nv12;
+  ldp_vldp_install_callbacks(host);
   vldp_player_info* player = vldp_init(&host);
   ASSERT_NE(player, nullptr);
   // Nobody draws the progress of the first indexing here: let the size report go at once.

@@ -216,15 +216,8 @@ TEST_F(VldpIndex, BesideFirstThenCacheThenBuiltIntoTheCache) {
 }
 
 TEST_F(VldpIndex, GeneratedDiscIndexHasAnIPictureEveryGroup) {
-  test_media::disc_recipe spec;
-  spec.game = "vldpindex";
-  spec.width = 176;
-  spec.height = 144;
-  spec.files = {{0, 30}};
-  spec.b_frames = 0;
-  spec.soundtracks = false;
   std::string error;
-  auto disc = test_media::disc_in_cache(spec, error);
+  auto disc = test_media::disc_in_cache(test_media::silent_disc("vldpindex", 176, 144, {{0, 30}}), error);
   ASSERT_TRUE(disc) << error;
   const std::vector<uint8_t> bytes = read_file(disc->video_files[0]);
   frame_index index;

@@ -28,14 +28,9 @@ namespace fs = std::filesystem;
 namespace {
 
 test_media::disc_recipe two_file_disc() {
-  test_media::disc_recipe spec;
-  spec.game = "vldpplayer";
-  spec.width = 352;
-  spec.height = 240;
-  spec.gop = 12;
-  spec.b_frames = 2;
-  spec.files = {{0, file1_frames}, {file2_start, 30}};
-  spec.soundtracks = false;
+  test_media::disc_recipe spec =
+      test_media::silent_disc("vldpplayer", 352, 240, {{0, file1_frames}, {file2_start, 30}});
+  spec.b_frames = 2;  // pictures out of display order
   return spec;
 }
 

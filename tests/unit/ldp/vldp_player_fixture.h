@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../startup/log_capture.h"
+#include "support/log_capture.h"
 #include "ldp/ldp_vldp.h"
 #include "ldp_fakes.h"
 
@@ -45,7 +45,7 @@ class VldpPlayerTest : public ::testing::Test {
   // A blocking search through the player's pre-operation.
   bool search(int frame);
 
-  startup_test::log_capture log;
+  test_log::log_capture log;
   std::unique_ptr<ldp_test::clock_and_game> machine;
   std::unique_ptr<ldp_vldp> player;
   std::string folder;     // the disc's folder, ending in "/"

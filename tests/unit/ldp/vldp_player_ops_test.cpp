@@ -1,6 +1,8 @@
 // The "vldp" player's other operations on the generated disc: speed changes and the soundtrack,
 // alternate soundtracks, pausing, precaching, parse-all and the test switch.
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "ldp/soundtrack.h"
 #include "ldp/vldp.h"
@@ -30,6 +32,14 @@ class VldpOps : public VldpPlayerTest {
     }
     return pcm;
   }
+  // How many samples the soundtrack heard over the next 90 output frames lies from where the
+  // current picture's frame puts it; none when it cannot be placed.
+  std::optional<int64_t> soundtrack_offset_from_picture() {
+    const int64_t expected = int64_t(player->get_current_frame()) * 44100000 / 29970;
+    const auto position = test_media::soundtrack_position(frames_of_audio(90), expected);
+    if (!position) return std::nullopt;
+    return std::llabs(*position - expected);
+  }
 };
 
 TEST_F(VldpOps, OtherSpeedsSilenceTheSoundtrackAndOneXReseeksIt) {
@@ -41,11 +51,9 @@ TEST_F(VldpOps, OtherSpeedsSilenceTheSoundtrackAndOneXReseeksIt) {
   ASSERT_TRUE(player->pre_change_speed(1, 1));
   EXPECT_TRUE(soundtrack_is_playing());
   // The soundtrack continues from the picture's frame.
-  const Uint32 frame = player->get_current_frame();
-  const int64_t expected = int64_t(frame) * 44100000 / 29970;
-  const auto position = test_media::soundtrack_position(frames_of_audio(90), expected);
-  ASSERT_TRUE(position.has_value());
-  EXPECT_LE(std::llabs(*position - expected), 735);
+  const auto offset = soundtrack_offset_from_picture();
+  ASSERT_TRUE(offset.has_value());
+  EXPECT_LE(*offset, 735);
 }
 
 TEST_F(VldpOps, PauseStopsTheSoundtrack) {
@@ -60,11 +68,9 @@ TEST_F(VldpOps, AnAlternateSoundtrackRestartsInStepWhilePlaying) {
   std::filesystem::copy_file(folder + "part1.ogg", folder + "part1_alt.ogg");
   EXPECT_TRUE(player->switch_altaudio("_alt"));
   EXPECT_TRUE(soundtrack_is_playing());
-  const Uint32 frame = player->get_current_frame();
-  const int64_t expected = int64_t(frame) * 44100000 / 29970;
-  const auto position = test_media::soundtrack_position(frames_of_audio(90), expected);
-  ASSERT_TRUE(position.has_value());
-  EXPECT_LE(std::llabs(*position - expected), 735);
+  const auto offset = soundtrack_offset_from_picture();
+  ASSERT_TRUE(offset.has_value());
+  EXPECT_LE(*offset, 735);
   // A suffix without its file opens nothing.
   EXPECT_FALSE(player->switch_altaudio("_none"));
   EXPECT_EQ(count_lines("No audio file (part1_none.ogg) was found to go with the opened video file"), 1);
@@ -83,11 +89,9 @@ TEST_F(VldpOps, SkipsStayInTheFileAndKeepTheSoundtrackInStep) {
   start_playing(10);
   ASSERT_TRUE(player->pre_skip_forward(30));
   run_output_frame();
-  const Uint32 frame = player->get_current_frame();
-  const int64_t expected = int64_t(frame) * 44100000 / 29970;
-  const auto position = test_media::soundtrack_position(frames_of_audio(90), expected);
-  ASSERT_TRUE(position.has_value());
-  EXPECT_LE(std::llabs(*position - expected), 2 * 735);
+  const auto offset = soundtrack_offset_from_picture();
+  ASSERT_TRUE(offset.has_value());
+  EXPECT_LE(*offset, 2 * 735);
 }
 
 TEST_F(VldpPlayerTest, PrecachingNeedsTheForceSwitch) {

@@ -23,15 +23,8 @@ std::vector<int> codes_of(const std::vector<std::pair<int, uint32_t>>& shown_at)
 class VldpPlaying : public ::testing::Test {
  protected:
   void SetUp() override {
-    test_media::disc_recipe spec;
-    spec.game = "vldpplaying";
-    spec.width = 176;
-    spec.height = 144;
-    spec.files = {{0, 48}};
-    spec.b_frames = 0;
-    spec.soundtracks = false;
     std::string error;
-    auto disc = test_media::disc_in_cache(spec, error);
+    auto disc = test_media::disc_in_cache(test_media::silent_disc("vldpplaying", 176, 144, {{0, 48}}), error);
     ASSERT_TRUE(disc) << error;
     vldp_reset();
     vldp_set_cache_dir(ldp_test::own_scratch_dir().c_str());

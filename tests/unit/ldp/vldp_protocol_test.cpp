@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "../startup/log_capture.h"
+#include "support/log_capture.h"
 #include "fake_vldp_host.h"
 #include "ldp/vldp.h"
 #include "ldp/vldp_mailbox.h"
@@ -29,17 +29,10 @@ class VldpProtocol : public ::testing::Test {
     player->shutdown();
     vldp_reset();
   }
-  // Lines from the thread reach the log when the test's thread flushes them; give it a second.
   bool logged(const std::string& text) {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-      lr_log_flush();
-      for (const auto& line : capture.lines())
-        if (startup_test::log_capture::message(line) == text) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return capture.wait_for_message([&](const std::string& message) { return message == text; });
   }
-  startup_test::log_capture capture;
+  test_log::log_capture capture;
   fake_host host;
   vldp_player_info* player = nullptr;
 };
@@ -121,15 +114,8 @@ TEST_F(VldpProtocol, OpenOfNullFileIsRefused) {
 }
 
 TEST_F(VldpProtocol, SearchStillWaitingForItsDelayAnswersBusy) {
-  test_media::disc_recipe spec;
-  spec.game = "vldpproto";
-  spec.width = 176;
-  spec.height = 144;
-  spec.files = {{0, 24}};
-  spec.b_frames = 0;
-  spec.soundtracks = false;
   std::string error;
-  auto disc = test_media::disc_in_cache(spec, error);
+  auto disc = test_media::disc_in_cache(test_media::silent_disc("vldpproto", 176, 144, {{0, 24}}), error);
   ASSERT_TRUE(disc) << error;
   vldp_set_cache_dir(ldp_test::own_scratch_dir().c_str());
   ASSERT_EQ(player->open_and_block(disc->video_files[0].c_str()), 1);
@@ -168,15 +154,8 @@ TEST_F(VldpProtocol, ALateAcknowledgementIsNotTakenForTheNextCommand) {
 }
 
 TEST_F(VldpProtocol, ShutdownDuringAnIndexBuildEndsItAndLeavesNoIndex) {
-  test_media::disc_recipe spec;
-  spec.game = "vldpproto";
-  spec.width = 176;
-  spec.height = 144;
-  spec.files = {{0, 24}};
-  spec.b_frames = 0;
-  spec.soundtracks = false;
   std::string error;
-  auto disc = test_media::disc_in_cache(spec, error);
+  auto disc = test_media::disc_in_cache(test_media::silent_disc("vldpproto", 176, 144, {{0, 24}}), error);
   ASSERT_TRUE(disc) << error;
   const std::string cache = ldp_test::own_scratch_dir();
   vldp_set_cache_dir(cache.c_str());

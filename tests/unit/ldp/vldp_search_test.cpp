@@ -15,15 +15,7 @@ namespace {
 using ldp_test::fake_host;
 
 test_media::disc_recipe two_file_disc() {
-  test_media::disc_recipe spec;
-  spec.game = "vldpsearch";
-  spec.width = 352;
-  spec.height = 240;
-  spec.gop = 12;
-  spec.b_frames = 0;
-  spec.files = {{0, 40}, {40, 30}};
-  spec.soundtracks = false;
-  return spec;
+  return test_media::silent_disc("vldpsearch", 352, 240, {{0, 40}, {40, 30}});
 }
 
 class VldpSearch : public ::testing::Test {

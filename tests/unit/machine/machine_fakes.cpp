@@ -1,13 +1,12 @@
 #include "machine_fakes.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "machine/input.h"
 #include "machine/machine_clock.h"
 #include "startup/log.h"
 #include "startup/quit_flag.h"
+#include "support/log_capture.h"
 #include "video/video_reset.h"
 
 namespace machine_fakes {
@@ -15,7 +14,6 @@ namespace {
 
 fake_clock the_clock;
 fake_core the_core;
-std::vector<log_line> lines;
 uint32_t configured_context_size = sizeof(uint32_t);
 const cpu_core_ops* saved_z80_row = nullptr;
 cpu_core_ops installed_ops;
@@ -59,15 +57,6 @@ void core_reset() {
   the_core.registers = 0;
 }
 
-void capture(int level, const char* fmt, ...) {
-  char buf[2048];
-  va_list args;
-  va_start(args, fmt);
-  vsnprintf(buf, sizeof buf, fmt, args);
-  va_end(args);
-  lines.push_back({level, buf});
-}
-
 }  // namespace
 
 fake_clock& test_clock() { return the_clock; }
@@ -105,16 +94,6 @@ void recording_game::input_enable(Uint8 input, Sint8) { switches.push_back({true
 void recording_game::input_disable(Uint8 input, Sint8) { switches.push_back({false, input}); }
 void recording_game::reset() { ++resets; }
 
-std::vector<log_line>& log_lines() { return lines; }
-
-bool logged(const std::string& fragment) { return logged_count(fragment) > 0; }
-
-size_t logged_count(const std::string& fragment) {
-  size_t n = 0;
-  for (const log_line& l : lines) n += l.text.find(fragment) != std::string::npos;
-  return n;
-}
-
 void install(recording_game& g) {
   cpu_reset_globals();
   cpu_change_interleave(1);
@@ -126,10 +105,7 @@ void install(recording_game& g) {
   installed_ops = fake_core_ops();
   const cpu_core_ops* previous = cpu_core_install(cpu::type::Z80, &installed_ops);
   if (previous != &installed_ops) saved_z80_row = previous;  // installing twice keeps the real row
-  lr_logger_create(plog::info);
-  lr_log_set_main_thread();
-  lr_log_set_callback(capture);
-  lines.clear();
+  test_log::install_capture(plog::info);
   active_game = &g;
 }
 
@@ -140,7 +116,7 @@ void uninstall() {
   cpu_core_install(cpu::type::Z80, saved_z80_row);
   machine_clock::use_engine_clock();
   video::video_reset();
-  lr_log_set_callback(nullptr);
+  test_log::remove_capture();
   active_game = nullptr;
   quit_flag_clear();
 }

@@ -10,6 +10,7 @@
 #include "machine/cpu.h"
 #include "machine/cpu_cores.h"
 #include "machine/game.h"
+#include "support/log_capture.h"
 
 namespace machine_fakes {
 
@@ -91,13 +92,10 @@ class recording_game : public game {
 };
 
 // Captured log lines ("function@line: text") and their libretro levels.
-struct log_line {
-  int level;
-  std::string text;
-};
-std::vector<log_line>& log_lines();
-bool logged(const std::string& fragment);
-size_t logged_count(const std::string& fragment);
+using test_log::log_line;
+inline std::vector<log_line>& log_lines() { return test_log::captured_lines(); }
+using test_log::logged;
+using test_log::logged_count;
 
 // Puts every fake and the scheduler back to a clean state and installs the fakes: the clock, the
 // scripted core as the Z80 row, the log capture, a fresh recording game as active_game.

@@ -25,6 +25,21 @@ class Scheduler : public ::testing::Test {
       if (i.nmi == nmi && (nmi || i.line == line)) out.push_back(i.ms);
     return out;
   }
+  // Runs one CPU at 1 MHz in slices of a tenth of a millisecond for 1 ms; `raise` runs inside its
+  // first slice.
+  void run_one_ms_raising_in_first_slice(const std::function<void()>& raise) {
+    cpu_change_interleave(10);
+    add(fake_cpu(1000000));
+    cpu_init();
+    bool raised = false;
+    core().during_execute = [&](uint32_t) {
+      if (raised) return;
+      raised = true;
+      raise();
+    };
+    run_for_ms(g, 1);
+    core().during_execute = nullptr;
+  }
 };
 
 TEST_F(Scheduler, SliceTargetsAtNtscColourburstWithInterleave100) {
@@ -105,17 +120,10 @@ TEST_F(Scheduler, KthIrqExpiryFallsInPeriodTimesKPlusOne) {
 }
 
 TEST_F(Scheduler, NmiAndIrqInOneSliceAreDeliveredInTwoSlices) {
-  cpu_change_interleave(10);
-  add(fake_cpu(1000000));
-  cpu_init();
-  bool raised = false;
-  core().during_execute = [&](uint32_t) {
-    if (raised) return;
-    raised = true;
+  run_one_ms_raising_in_first_slice([] {
     cpu_generate_irq(0, 0);
     cpu_generate_nmi(0);
-  };
-  run_for_ms(g, 1);
+  });
   ASSERT_EQ(g.interrupts.size(), 2u);
   EXPECT_TRUE(g.interrupts[0].nmi);
   EXPECT_EQ(g.interrupts[0].slice, 1u);
@@ -124,18 +132,11 @@ TEST_F(Scheduler, NmiAndIrqInOneSliceAreDeliveredInTwoSlices) {
 }
 
 TEST_F(Scheduler, PendingIrqLinesGoLowestFirstOnePerSlice) {
-  cpu_change_interleave(10);
-  add(fake_cpu(1000000));
-  cpu_init();
-  bool raised = false;
-  core().during_execute = [&](uint32_t) {
-    if (raised) return;
-    raised = true;
+  run_one_ms_raising_in_first_slice([] {
     cpu_generate_irq(0, 1);
     cpu_generate_irq(0, 0);
     cpu_generate_irq(0, 0);
-  };
-  run_for_ms(g, 1);
+  });
   ASSERT_EQ(g.interrupts.size(), 3u);
   EXPECT_EQ(g.interrupts[0].line, 0u);
   EXPECT_EQ(g.interrupts[0].slice, 1u);

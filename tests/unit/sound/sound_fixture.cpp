@@ -1,7 +1,5 @@
 #include "sound_fixture.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -14,15 +12,6 @@ namespace sound_test {
 namespace {
 
 fake_state state;
-
-void capture(int, const char* fmt, ...) {
-  char buf[2048];
-  va_list args;
-  va_start(args, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, args);
-  va_end(args);
-  log_lines().push_back(buf);
-}
 
 int fake_init(Uint32) {
   if (state.inits >= fake_instances) return sound::no_instance;
@@ -61,17 +50,6 @@ void put32(std::ofstream& out, uint32_t v) {
 
 }  // namespace
 
-std::vector<std::string>& log_lines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
-bool logged(const std::string& text) {
-  for (const auto& l : log_lines())
-    if (l.find(text) != std::string::npos) return true;
-  return false;
-}
-
 fake_state& fake() { return state; }
 
 sound::chip_kind fake_kind() {
@@ -100,9 +78,7 @@ std::uint32_t add(std::uint32_t type, std::uint32_t hz) {
 }
 
 void SoundTest::SetUp() {
-  lr_logger_create(plog::debug);
-  lr_log_set_main_thread();
-  lr_log_set_callback(capture);
+  test_log::install_capture(plog::debug);
   sound::reset();
   state = fake_state{};
   log_lines().clear();
@@ -118,7 +94,7 @@ void SoundTest::TearDown() {
   for (Uint32 type = sound::disc_soundtrack; type <= sound::last_chip_type; ++type) sound::provide_chip_kind(type, {});
   sound::set_file_locator([](const std::string& name) { return name; });
   quit_flag_clear();
-  lr_log_set_callback(nullptr);
+  test_log::remove_capture();
 }
 
 std::vector<int16_t> SoundTest::pull(unsigned int frames) {

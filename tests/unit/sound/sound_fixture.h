@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "sound/chip.h"
+#include "support/log_capture.h"
 
 namespace sound_test {
 
 // Lines the core logged while the fixture ran, as the front end received them.
-std::vector<std::string>& log_lines();
-bool logged(const std::string& text);
+inline std::vector<test_log::log_line>& log_lines() { return test_log::captured_lines(); }
+using test_log::logged;
 
 // A fake emulated chip kind with at most `fake_instances` instances. Instance i renders frames
 // whose left and right samples are both `fake_level(i)`; it counts the bytes it rendered and the

@@ -14,7 +14,7 @@
 #include "frontend/asset_table.h"
 #include "frontend/engine_co.h"
 #include "frontend/message.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "machine/input.h"
 #include "sound/sound.h"
 #include "startup/engine_run.h"
@@ -101,7 +101,7 @@ class EngineSequence : public ::testing::Test {
       if (l.level == LR_LOG_ERROR) lines.push_back(l.text);
     return lines;
   }
-  startup_test::log_capture log;
+  test_log::log_capture log;
 };
 
 TEST_F(EngineSequence, AWholeRunInItsFixedOrder) {
@@ -217,7 +217,7 @@ class EngineMainRun : public ::testing::Test {
     return false;
   }
 
-  startup_test::log_capture log;
+  test_log::log_capture log;
   std::string root;
   std::filesystem::path previous;
 };

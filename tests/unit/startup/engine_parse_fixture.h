@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "ldp/ldp.h"
-#include "log_capture.h"
 #include "machine/game.h"
 #include "startup/cmdline.h"
 #include "startup/log.h"
+#include "support/log_capture.h"
 #include "support/paths.h"
 
 namespace engine_test {
@@ -57,9 +57,9 @@ class ParseTest : public ::testing::Test {
     parse_report report;
     report.result = cmdline_parse(int(storage.size()), pointers.data());
     for (const auto& line : log.lines()) {
-      const std::string function = startup_test::log_capture::function(line);
-      if (function == "printerror") report.errors.push_back(startup_test::log_capture::message(line));
-      if (function == "printline") report.notes.push_back(startup_test::log_capture::message(line));
+      const std::string function = test_log::log_capture::function(line);
+      if (function == "printerror") report.errors.push_back(test_log::log_capture::message(line));
+      if (function == "printline") report.notes.push_back(test_log::log_capture::message(line));
     }
     return report;
   }
@@ -72,7 +72,7 @@ class ParseTest : public ::testing::Test {
     return parse(words);
   }
 
-  startup_test::log_capture log;
+  test_log::log_capture log;
   std::string root;
   std::filesystem::path previous;
   std::vector<std::string> storage;

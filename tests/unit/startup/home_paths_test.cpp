@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "support/paths.h"
 
 namespace fs = std::filesystem;
@@ -168,7 +168,7 @@ TEST_F(HomePathsTest, CreateDirsFor) {
 }
 
 TEST_F(HomePathsTest, NamesClimbingOutOfTheirFolderAreRefused) {
-  startup_test::log_capture log;
+  test_log::log_capture log;
   home_paths::set_home_dir("home");
   home_paths::set_data_dir("data");
   home_paths::set_ram_dir("ram");
@@ -189,7 +189,7 @@ TEST_F(HomePathsTest, NamesClimbingOutOfTheirFolderAreRefused) {
   for (size_t i = 0; i < std::size(refused); ++i) {
     EXPECT_EQ(refused[i].got, "") << refused[i].name;
     EXPECT_EQ(log.lines()[i].level, int(LR_LOG_ERROR));
-    EXPECT_EQ(startup_test::log_capture::message(log.lines()[i]),
+    EXPECT_EQ(test_log::log_capture::message(log.lines()[i]),
               std::string("Refused file name ") + refused[i].name +
                   ": its \"..\" would leave the folder it belongs in");
   }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "support/paths.h"
 
 namespace fs = std::filesystem;
@@ -57,7 +57,7 @@ class MediaLoadersTest : public ::testing::Test {
   }
   std::string dir;
   fs::path previous;
-  startup_test::log_capture log;
+  test_log::log_capture log;
 };
 
 TEST_F(MediaLoadersTest, ResolveGivesAbsolutePathOfAnOpenableFile) {

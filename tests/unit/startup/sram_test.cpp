@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "startup/home_paths.h"
 #include "support/paths.h"
 
@@ -79,13 +79,13 @@ class SramTest : public ::testing::Test {
   // Exactly one record, from the named function, at the level, with the message.
   void expect_one_line(const char* function, unsigned level, const std::string& message) {
     ASSERT_EQ(log.lines().size(), 1u) << message;
-    EXPECT_EQ(startup_test::log_capture::function(log.lines()[0]), function);
+    EXPECT_EQ(test_log::log_capture::function(log.lines()[0]), function);
     EXPECT_EQ(log.lines()[0].level, int(level));
-    EXPECT_EQ(startup_test::log_capture::message(log.lines()[0]), message);
+    EXPECT_EQ(test_log::log_capture::message(log.lines()[0]), message);
     log.clear();
   }
 
-  startup_test::log_capture log;
+  test_log::log_capture log;
   std::string ram;
   static constexpr unsigned N = 2048;
 };

@@ -1,28 +1,10 @@
 #include "video_test_support.h"
 
-#include <cstdarg>
-#include <cstdio>
-
-#include "startup/log.h"
+#include "support/log_capture.h"
 #include "video/lr_frame.h"
 #include "video/video_reset.h"
 
 namespace video_test {
-namespace {
-void capture(int, const char* format, ...) {
-  char text[2048];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  VideoTest::log_lines().push_back(text);
-}
-}  // namespace
-
-std::vector<std::string>& VideoTest::log_lines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
 
 void reset_video() {
   video::video_reset();
@@ -30,23 +12,15 @@ void reset_video() {
 }
 
 void VideoTest::SetUp() {
-  lr_logger_create(plog::info);
-  lr_log_set_main_thread();
-  lr_log_set_callback(capture);
-  lr_log_flush();
-  log_lines().clear();
+  test_log::install_capture(plog::info);
   reset_video();
 }
 
 void VideoTest::TearDown() {
   reset_video();
-  lr_log_set_callback(nullptr);
+  test_log::remove_capture();
 }
 
-bool VideoTest::logged(const std::string& fragment) const {
-  for (const std::string& line : log_lines())
-    if (line.find(fragment) != std::string::npos) return true;
-  return false;
-}
+bool VideoTest::logged(const std::string& fragment) const { return test_log::logged(fragment); }
 
 }  // namespace video_test

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace video_test {
 
@@ -12,9 +11,6 @@ void reset_video();
 
 // Records what the core logs while a test runs.
 class VideoTest : public ::testing::Test {
- public:
-  static std::vector<std::string>& log_lines();
-
  protected:
   void SetUp() override;
   void TearDown() override;
