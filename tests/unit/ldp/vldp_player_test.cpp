@@ -2,7 +2,9 @@
 // channel filters, refused soundtracks, the emulated seek delay, failed starts and clean stops.
 #include <dirent.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "ldp/soundtrack.h"
 #include "ldp/vldp.h"
@@ -21,6 +23,17 @@ int thread_count() {
     while (const dirent* entry = readdir(dir))
       if (entry->d_name[0] != '.') ++n;
     closedir(dir);
+  }
+  return n;
+}
+
+// A joined thread may still be listed for a moment while the kernel reaps it; one that outlives
+// its stop never leaves the list.
+int thread_count_settled(int expected) {
+  int n = thread_count();
+  for (int tries = 0; n != expected && tries < 200; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    n = thread_count();
   }
   return n;
 }
@@ -222,7 +235,7 @@ TEST_F(VldpPlayerTest, NoThreadOutlivesTheStopAndStartsRepeat) {
     player.reset();
     active_player = nullptr;
     sound::shutdown();
-    EXPECT_EQ(thread_count(), threads_before) << "cycle " << cycle;
+    EXPECT_EQ(thread_count_settled(threads_before), threads_before) << "cycle " << cycle;
   }
 }
 
