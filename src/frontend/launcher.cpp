@@ -46,6 +46,7 @@ const framefile_names lr_framefile_names[] = {
 
 std::string saved_cwd;
 
+// False when the file cannot be opened or a read fails (a folder opens, then fails its first read).
 bool read_whole_file(const std::string& path, std::string& text, size_t limit) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
@@ -55,8 +56,9 @@ bool read_whole_file(const std::string& path, std::string& text, size_t limit) {
     text.append(piece, n);
     if (text.size() > limit) break;
   }
+  const bool read = !std::ferror(file);
   std::fclose(file);
-  return true;
+  return read;
 }
 
 // Splits one line into words: quotes switch quoting and are dropped; "" makes an empty word.
@@ -233,7 +235,11 @@ std::string lr_find_framefile(const std::string& base, const std::string& game) 
 
 void apply_commands_file(const std::string& path) {
   std::string text;
-  if (!read_whole_file(path, text, std::string::npos - 1)) return;
+  if (!read_whole_file(path, text, std::string::npos - 1)) {
+    // A missing file is normal; one that is there but cannot be read would drop its words unseen.
+    if (access(path.c_str(), F_OK) == 0) LOGW("Could not read %s; its arguments are not applied", path.c_str());
+    return;
+  }
   std::vector<std::string> words = split_words(text);
   for (size_t i = 0; i < words.size(); ++i) {
     if (words[i].empty()) continue;

@@ -19,7 +19,8 @@ struct batch_launch {
 bool read_batch_launcher(const std::string& path, batch_launch& out);
 bool find_batch_launcher(const std::string& base, const std::string& game, batch_launch& out);
 std::string lr_find_framefile(const std::string& base, const std::string& game);
-// Appends the file's words to the argument vector; a missing file is skipped silently.
+// Appends the file's words to the argument vector; a missing file is skipped silently, one that
+// exists but cannot be read is skipped with a warning.
 void apply_commands_file(const std::string& path);
 
 // The working folder saved before a launch changed it; empty when none is saved.
