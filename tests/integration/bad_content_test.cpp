@@ -202,6 +202,11 @@ std::string video_name_climbing_to_a_system_file(const case_folders& f) {
   return lay_out_disc(f, std::nullopt, ".\n\n0 ../../../../../../../../../../../../etc/passwd\n");
 }
 
+std::string video_name_of_a_folder(const case_folders& f) {
+  fs::create_directories(f.disc + "/lair-1.m2v.d");
+  return lay_out_disc(f, std::nullopt, ".\n\n0 lair-1.m2v.d\n");
+}
+
 std::string video_name_climbing_nowhere(const case_folders& f) {
   return lay_out_disc(f, std::nullopt, ".\n\n0 ../../nosuch/lair-1.m2v\n");
 }
@@ -338,6 +343,11 @@ const bad_content_case kCases[] = {
      .end = outcome::error_screen,
      .logged = {not_mpeg_header, player_failed},
      .message = could_not_start},
+    {.name = "VideoNameOfAFolder",
+     .lay_out = video_name_of_a_folder,
+     .end = outcome::error_screen,
+     .logged = {{E, "Could not open file : {disc}/./lair-1.m2v.d"}, player_failed},
+     .message = "Could not open file : {disc}/./lair-1.m2v.d"},
     {.name = "VideoNameClimbingNowhere",
      .lay_out = video_name_climbing_nowhere,
      .end = outcome::error_screen,
