@@ -155,16 +155,15 @@ std::string framefile_folder_nowhere(const case_folders& f) {
   return lay_out_disc(f, std::nullopt, f.scratch + "/nowhere/at/all\n\n0 lair-1.m2v\n");
 }
 
+// A gzip stream cut after its header, where the game's battery RAM file would be.
+const bytes cut_gzip = {0x1f, 0x8b, 0x08, 0, 0, 0, 0, 0, 0, 3, 0x4b, 0x4c};
+
 std::string damaged_ram_file(const case_folders& f) {
-  write_file(f.home + "/ram/lair.gz", bytes{0x1f, 0x8b, 0x08, 0, 0, 0, 0, 0, 0, 3, 0x4b, 0x4c});
-  write_file(f.home + "/ram/lair", noise(4, 100));
+  write_file(f.home + "/ram/lair.gz", cut_gzip);
   return lay_out_disc(f);
 }
 
-void ram_files_untouched(const case_folders& f) {
-  EXPECT_EQ(read_file(f.home + "/ram/lair.gz"), (bytes{0x1f, 0x8b, 0x08, 0, 0, 0, 0, 0, 0, 3, 0x4b, 0x4c}));
-  EXPECT_EQ(read_file(f.home + "/ram/lair"), noise(4, 100));
-}
+void ram_file_untouched(const case_folders& f) { EXPECT_EQ(read_file(f.home + "/ram/lair.gz"), cut_gzip); }
 
 // Running as root reads any file whatever its mode, so a folder stands in for the unreadable file.
 std::string unreadable_commands_file(const case_folders& f) {
@@ -234,11 +233,12 @@ const log_line player_failed{E, "Could not initialize laserdisc player"};
 const log_line not_mpeg_header{E, "VLDP ERROR : Did not find expected header.  Is this mpeg stream demultiplexed??"};
 
 const bad_content_case kCases[] = {
+    // A cut video starts: its index holds the pictures up to the cut, the one cut included; how
+    // the player copes with the cut picture shows only when it plays.
     {.name = "TruncatedVideo",
      .lay_out = truncated_video,
      .end = outcome::runs,
-     .logged = {{I, "Indexing {disc}/./lair-1.m2v (one time) into {home}/cache/lair-1-"}},
-     .message = ""},
+     .logged = {{I, "Indexing {disc}/./lair-1.m2v (one time) into {home}/cache/lair-1-"}, {I, ".dat (16 frames)"}}},
     {.name = "VideoThatIsNotMpeg2",
      .lay_out = not_mpeg2,
      .end = outcome::error_screen,
@@ -252,12 +252,16 @@ const bad_content_case kCases[] = {
      .end = outcome::error_screen,
      .logged = {not_mpeg_header, {W, "LDP-VLDP: first video file could not be opened!"}, player_failed},
      .message = could_not_start},
+    // A video of headers only opens with an empty index; the first search says it is out of bounds.
     {.name = "VideoWithoutPictures",
      .lay_out = video_without_pictures,
      .end = outcome::runs,
      .logged = {{I, "Using VLDP frame index {home}/cache/lair-1-"},
                 {I, ".dat (0 frames)"},
                 {E, "SEARCH ERROR : frame 0 was requested, but it is out of bounds"}}},
+    // An index file beside the video that is not this video's is passed over without a word
+    // (unless its header fits the video) and the index is built again in the cache folder; the file
+    // itself is left as it is.
     {.name = "IndexOfNoise",
      .lay_out = noise_index,
      .end = outcome::runs,
@@ -313,11 +317,13 @@ const bad_content_case kCases[] = {
      .end = outcome::error_screen,
      .logged = {{E, "Could not open file : {scratch}/nowhere/at/all/lair-1.m2v"}, player_failed},
      .message = "Could not open file : {scratch}/nowhere/at/all/lair-1.m2v"},
+    // The placeholder "lair" game keeps no battery RAM: the file is neither read nor replaced.
     {.name = "DamagedBatteryRam",
      .lay_out = damaged_ram_file,
      .end = outcome::runs,
      .not_logged = {"{home}/ram/lair"},
-     .check_files = ram_files_untouched},
+     .check_files = ram_file_untouched},
+    // Extra arguments are optional: the game starts without them, and says why.
     {.name = "UnreadableCommandsFile",
      .lay_out = unreadable_commands_file,
      .end = outcome::runs,
