@@ -99,6 +99,21 @@ std::string video_without_pictures(const case_folders& f) {
   return lay_out_disc(f, bytes(good.begin(), good.begin() + long(first)));
 }
 
+// The real headers, then pictures whose I picture headers lead into noise.
+std::string pictures_of_noise(const case_folders& f) {
+  const bytes good = read_file(f.good.video_files.at(0));
+  const size_t first = picture_start(good, 0);
+  if (first == std::string::npos) return {};
+  bytes video(good.begin(), good.begin() + long(first));
+  for (unsigned n = 0; n < 30; ++n) {
+    const bytes header = {0, 0, 1, 0, uint8_t(n >> 2), uint8_t((n << 6) | (1 << 3)), 0xFF, 0xF8};
+    const bytes body = noise(10 + n, 3000);
+    video.insert(video.end(), header.begin(), header.end());
+    video.insert(video.end(), body.begin(), body.end());
+  }
+  return lay_out_disc(f, video);
+}
+
 std::string noise_index(const case_folders& f) {
   write_file(f.index(), noise(1, 4096));
   return lay_out_disc(f);
@@ -262,6 +277,11 @@ const bad_content_case kCases[] = {
     // An index file beside the video that is not this video's is passed over without a word
     // (unless its header fits the video) and the index is built again in the cache folder; the file
     // itself is left as it is.
+    // Pictures of noise index like pictures; the decoder finds nothing in them to show.
+    {.name = "PicturesOfNoise",
+     .lay_out = pictures_of_noise,
+     .end = outcome::runs,
+     .logged = {{I, ".dat (30 frames)"}, {E, "SEARCH ERROR : the requested frame could not be decoded"}}},
     {.name = "IndexOfNoise",
      .lay_out = noise_index,
      .end = outcome::runs,
