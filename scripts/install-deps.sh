@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git python3 file
   libgtest-dev libgmock-dev libbenchmark-dev
-  retroarch-dev retroarch xvfb xauth
+  retroarch-dev retroarch xvfb xauth libgl1-mesa-dri
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
   zlib1g-dev libminizip-dev libmpeg2-4-dev mpeg2dec libvorbis-dev libogg-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libyuv-dev ffmpeg
