@@ -44,23 +44,10 @@ void recalc_one(cpu_record& c) {
 }
 
 void install_core(cpu_record& c, const cpu_core_ops& core) {
-  c.get_pc = nullptr;
-  c.elapsed_cycles = cpu_generic_elapsed_cycles;
-  c.info = cpu_generic_info;
-  c.dasm = cpu_generic_dasm;
-  c.init = core.init;
-  c.shutdown = core.shutdown;
-  c.set_memory = core.set_memory;
-  c.execute = core.execute;
-  c.get_context = core.get_context;
-  c.set_context = core.set_context;
-  c.get_pc = core.get_pc;
-  c.set_pc = core.set_pc;
-  if (core.elapsed_cycles) c.elapsed_cycles = core.elapsed_cycles;
-  c.reset = core.reset;
-  if (core.info) c.info = core.info;
-  if (core.dasm) c.dasm = core.dasm;
-  c.context_size = core.context_size;
+  c.ops = core;
+  if (!core.elapsed_cycles) c.ops.elapsed_cycles = cpu_generic_elapsed_cycles;
+  if (!core.info) c.ops.info = cpu_generic_info;
+  if (!core.dasm) c.ops.dasm = cpu_generic_dasm;
 }
 
 void report_context_too_large(Uint32 size) {
@@ -71,12 +58,12 @@ void report_context_too_large(Uint32 size) {
 // Saves the core's registers into the record. The size the core writes is known beforehand, so a
 // context that would not fit is refused before a byte is written, and the record stops copying.
 void save_context_checked(cpu_record& c) {
-  if (c.context_size > MAX_CONTEXT_SIZE) {
-    report_context_too_large(c.context_size);
+  if (c.ops.context_size > MAX_CONTEXT_SIZE) {
+    report_context_too_large(c.ops.context_size);
     c.must_copy_context = 0;
     return;
   }
-  Uint32 size = c.get_context(c.context);
+  Uint32 size = c.ops.get_context(c.context);
   if (size > MAX_CONTEXT_SIZE) {
     report_context_too_large(size);
     c.must_copy_context = 0;
@@ -117,13 +104,13 @@ inline void run_with_event(cpu_record& c, Uint32 n) {
     Uint32 remaining = c.event_countdown > c.event_elapsed ? c.event_countdown - c.event_elapsed : 0;
     if (remaining >= n) break;
     n -= remaining;
-    Uint32 ran = c.execute(remaining);
+    Uint32 ran = c.ops.execute(remaining);
     c.event_countdown = 0;
     c.total_cycles += ran;
     c.event_callback(c.event_data);
     if (c.event_countdown == 0) break;
   }
-  Uint32 ran = c.execute(n);
+  Uint32 ran = c.ops.execute(n);
   c.event_elapsed += ran;
   c.total_cycles += ran;
 }
@@ -132,8 +119,8 @@ void run_slices(Uint32 m) {
   for (Uint32 slice = 1; slice <= s.interleave; ++slice) {
     for (cpu_record* c = s.list; c; c = c->next) {
       if (c->must_copy_context) {
-        c->set_context(c->context);
-        c->set_memory(c->mem);
+        c->ops.set_context(c->context);
+        c->ops.set_memory(c->mem);
       }
       s.active_id = c->id;
       // The millisecond's base is exact; the slices add the truncated per-slice count on top, so
@@ -142,12 +129,12 @@ void run_slices(Uint32 m) {
       if (c->total_cycles < target) {
         Uint32 n = Uint32(target - c->total_cycles);
         if (c->event_countdown == 0)
-          c->total_cycles += c->execute(n);
+          c->total_cycles += c->ops.execute(n);
         else
           run_with_event(*c, n);
       }
       deliver_interrupts(*c, m);
-      if (c->must_copy_context) c->get_context(c->context);
+      if (c->must_copy_context) c->ops.get_context(c->context);
     }
   }
 }
@@ -197,7 +184,7 @@ void add_cpu(const cpu_record* record) {
   c.next = nullptr;
   c.id = s.next_id++;
   install_core(c, *core);
-  if (c.must_copy_context && !(c.get_context && c.set_context)) {
+  if (c.must_copy_context && !(c.ops.get_context && c.ops.set_context)) {
     LOGW("cpu %u: its core keeps no register context, so it cannot share the core; copying is off", c.id);
     c.must_copy_context = 0;
   }
@@ -224,11 +211,11 @@ void cpu_init() {
     c->event_callback = nullptr;
     int t = int(c->type);
     if (!s.type_initialised[t]) {
-      c->init();
+      c->ops.init();
       s.type_initialised[t] = true;
     }
-    c->set_memory(c->mem);
-    if (c->set_pc) c->set_pc(c->initial_pc);
+    c->ops.set_memory(c->mem);
+    if (c->ops.set_pc) c->ops.set_pc(c->initial_pc);
     if (c->must_copy_context) save_context_checked(*c);
   }
   cpu_reset();
@@ -238,12 +225,12 @@ void cpu_init() {
 void cpu_reset() {
   for (cpu_record* c = s.list; c; c = c->next) {
     if (c->must_copy_context) {
-      c->set_context(c->context);
-      c->set_memory(c->mem);
+      c->ops.set_context(c->context);
+      c->ops.set_memory(c->mem);
     }
-    c->reset();
-    if (c->set_pc) c->set_pc(c->initial_pc);
-    if (c->must_copy_context) c->get_context(c->context);
+    c->ops.reset();
+    if (c->ops.set_pc) c->ops.set_pc(c->initial_pc);
+    if (c->must_copy_context) c->ops.get_context(c->context);
   }
 }
 
@@ -275,8 +262,8 @@ void cpu_shutdown() {
   for (cpu_record* c = s.list; c; c = c->next) {
     s.active_id = c->id;
     int t = int(c->type);
-    if (c->shutdown && s.type_initialised[t]) {
-      c->shutdown();
+    if (c->ops.shutdown && s.type_initialised[t]) {
+      c->ops.shutdown();
       s.type_initialised[t] = false;
     }
   }
@@ -367,7 +354,7 @@ Uint32 cpu_get_hz(Uint8 id) {
 
 Uint64 cpu_get_total_cycles(Uint8 id) {
   cpu_record* c = cpu_find(id);
-  return c ? c->total_cycles + c->elapsed_cycles() : 0;
+  return c ? c->total_cycles + c->ops.elapsed_cycles() : 0;
 }
 
 Uint8 cpu_get_active_id() { return s.active_id; }

@@ -50,21 +50,10 @@ struct cpu_record {
   double irq_period[CPU_IRQ_LINES];  // ms per IRQ line; 0 = no timer on that line
   Uint8* mem;
 
-  // Filled by add_cpu.
+  // Filled by add_cpu: the id and the operations of the record's core, with the generic
+  // elapsed-cycles, info and disassembly answers where the core has none.
   Uint8 id;
-  void (*init)();
-  void (*shutdown)();
-  void (*set_memory)(Uint8* mem);
-  Uint32 (*execute)(Uint32 cycles);
-  Uint32 (*get_context)(Uint8* buffer);
-  void (*set_context)(const Uint8* buffer);
-  Uint32 (*get_pc)();
-  void (*set_pc)(Uint32 pc);
-  Uint32 (*elapsed_cycles)();
-  void (*reset)();
-  const char* (*info)(const void* context, int index);
-  Uint32 (*dasm)(char* buffer, Uint32 address);
-  Uint32 context_size;
+  cpu_core_ops ops;
 
   // Timing, recomputed whenever a period or the interleave changes.
   Uint32 cycles_per_slice;

@@ -512,10 +512,10 @@ TEST_F(Scheduler, CopyingIsTurnedOffForACoreWithoutContext) {
 TEST_F(Scheduler, GenericOperationsOfACoreWithoutThem) {
   add(fake_cpu(1000000));
   cpu_record* c = cpu_find(0);
-  EXPECT_STREQ(c->info(nullptr, 0), "<NO INFO FUNCTION AVAILABLE>");
-  EXPECT_STREQ(c->info(nullptr, 1), "");
+  EXPECT_STREQ(c->ops.info(nullptr, 0), "<NO INFO FUNCTION AVAILABLE>");
+  EXPECT_STREQ(c->ops.info(nullptr, 1), "");
   char buf[32];
-  EXPECT_EQ(c->dasm(buf, 0), 1u);
+  EXPECT_EQ(c->ops.dasm(buf, 0), 1u);
   EXPECT_STREQ(buf, "<DASM NOT AVAILABLE>");
 }
 

@@ -40,7 +40,7 @@ TEST(Z80Scheduling, TwoZ80sSharingTheCoreEachKeepTheirRegisters) {
   b.must_copy_context = 1;
   add_cpu(&a);
   add_cpu(&b);
-  EXPECT_EQ(cpu_find(0)->context_size, 34u);
+  EXPECT_EQ(cpu_find(0)->ops.context_size, 34u);
   cpu_init();
   run_for_ms(*g, 10);
 
