@@ -36,7 +36,6 @@ void send_line(lr_log_printf_fn cb, unsigned level, const char* text) { cb(int(l
 }  // namespace
 
 void lr_log_set_callback(lr_log_printf_fn callback) { lr_log_callback.store(callback); }
-lr_log_printf_fn lr_log_get_callback() { return lr_log_callback.load(); }
 void lr_log_set_main_thread() { lr_main_thread.store(std::this_thread::get_id()); }
 bool lr_log_on_main_thread() { return lr_main_thread.load() == std::this_thread::get_id(); }
 
@@ -86,7 +85,6 @@ void lr_logger_create(plog::Severity max_severity) {
   logger_exists.store(true);
 }
 bool lr_logger_exists() { return logger_exists.load(); }
-plog::Severity lr_logger_max_severity() { return plog::Severity(logger_max.load()); }
 bool lr_logger_accepts(plog::Severity severity) {
   return logger_exists.load() && severity != plog::none && int(severity) <= logger_max.load();
 }
@@ -199,12 +197,6 @@ void printusage() {
       "\n";
   LOGI("%s", kUsage);
   usage_shown = true;
-}
-
-void print_char(char c) {
-  if (c == '%') return;
-  char text[2] = {c, '\0'};
-  fprintf(stdout, "%s", text);
 }
 
 const char* version_platform_text() { return "libretro"; }

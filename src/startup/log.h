@@ -21,7 +21,6 @@ void lr_log_flush();
 
 // The front end's log callback (null until it hands over its log interface).
 void lr_log_set_callback(lr_log_printf_fn callback);
-lr_log_printf_fn lr_log_get_callback();
 // Marks the calling thread as the front-end thread.
 void lr_log_set_main_thread();
 bool lr_log_on_main_thread();
@@ -29,7 +28,6 @@ bool lr_log_on_main_thread();
 // The logger: created once for the life of the library with its maximum severity.
 void lr_logger_create(plog::Severity max_severity);
 bool lr_logger_exists();
-plog::Severity lr_logger_max_severity();
 bool lr_logger_accepts(plog::Severity severity);
 // Writes one record through the core's appender. `function` is the full signature
 // (__PRETTY_FUNCTION__); the appender keeps only the name.
@@ -44,7 +42,6 @@ void printline(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void printnotice(const char* text);
 void printerror(const char* text);
 void printusage();
-void print_char(char c);
 bool log_usage_shown();
 // A new load: printerror speaks again even when an earlier load printed the usage text.
 void log_reset_for_load();
