@@ -20,9 +20,9 @@
 #include "frontend/run_state.h"
 #include "ldp/vldp.h"
 #include "startup/engine_main.h"
-#include "startup/log.h"
-#include "startup/paths_basic.h"
-#include "startup/quit_flag.h"
+#include "startup/ground/log.h"
+#include "startup/ground/paths_basic.h"
+#include "startup/ground/quit_flag.h"
 #include "video/lr_gpu.h"
 
 std::atomic<bool> lr_gpu_allowed{true};

@@ -11,9 +11,9 @@
 #include "frontend/run_state.h"
 #include "machine/game.h"
 #include "platform/sdl3.h"
-#include "startup/log.h"
+#include "startup/ground/log.h"
 #include "startup/module_reset.h"
-#include "startup/quit_flag.h"
+#include "startup/ground/quit_flag.h"
 #include "video/lr_frame.h"
 #include "video/lr_gpu.h"
 

@@ -12,7 +12,7 @@
 #include "frontend/run_state.h"
 #include "frontend/vldp_pacing.h"
 #include "sound/sound.h"
-#include "startup/log.h"
+#include "startup/ground/log.h"
 #include "video/lr_frame.h"
 #include "video/lr_gpu.h"
 

@@ -6,7 +6,7 @@
 
 #include "frontend/callbacks.h"
 #include "machine/input.h"
-#include "startup/log.h"
+#include "startup/ground/log.h"
 #include "video/video_settings.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "frontend/arg_vector.h"
-#include "startup/log.h"
-#include "startup/paths_basic.h"
+#include "startup/ground/log.h"
+#include "startup/ground/paths_basic.h"
 
 namespace {
 

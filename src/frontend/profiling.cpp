@@ -1,6 +1,6 @@
 #include "frontend/profiling.h"
 
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ldp/framemod.h"
 
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 namespace {
 uint8_t selected = FRAMEMOD_NONE;

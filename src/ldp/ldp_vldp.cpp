@@ -13,8 +13,8 @@
 #include "machine/game.h"
 #include "machine/machine_clock.h"
 #include "sound/sound.h"
-#include "startup/log.h"
-#include "startup/quit_flag.h"
+#include "startup/ground/log.h"
+#include "startup/ground/quit_flag.h"
 #include "video/yuv_buffers.h"
 
 using vldp_backend::player_info;

@@ -12,8 +12,8 @@
 #include "machine/machine_clock.h"
 #include "script/mp4_path.h"
 #include "sound/sound.h"
-#include "startup/log.h"
-#include "startup/wrk_file.h"
+#include "startup/ground/log.h"
+#include "startup/ground/wrk_file.h"
 
 using vldp_backend::player_info;
 

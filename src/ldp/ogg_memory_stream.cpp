@@ -4,8 +4,8 @@
 #include <limits>
 #include <memory>
 
-#include "startup/log.h"
-#include "startup/wrk_file.h"
+#include "startup/ground/log.h"
+#include "startup/ground/wrk_file.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "frontend/engine_co.h"
 #include "script/mp4_path.h"
-#include "startup/log.h"
-#include "startup/wrk_file.h"
+#include "startup/ground/log.h"
+#include "startup/ground/wrk_file.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "ldp/vldp_seek_stats.h"
 #include "ldp/vldp_source.h"
 #include "ldp/vldp_thread.h"
-#include "startup/log.h"
+#include "startup/ground/log.h"
 #include "video/yuv_buffers.h"
 
 namespace vldp_thread {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ldp/vldp.h"
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 namespace vldp_index {
 namespace {

@@ -12,7 +12,7 @@
 #include "ldp/libmpeg2.h"
 #include "ldp/vldp_source.h"
 #include "ldp/vldp_thread.h"
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 std::atomic<uint32_t> vldp_next_due{0};
 std::atomic<uint32_t> vldp_wait_timer{0xFFFFFFFFu};

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 namespace vldp_source {
 namespace {

@@ -10,8 +10,8 @@
 #include "machine/machine_clock.h"
 #include "machine/player_link.h"
 #include "sound/sound.h"
-#include "startup/log.h"
-#include "startup/quit_flag.h"
+#include "startup/ground/log.h"
+#include "startup/ground/quit_flag.h"
 
 namespace {
 

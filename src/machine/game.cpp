@@ -5,11 +5,11 @@
 
 #include "machine/cpu.h"
 #include "machine/player_link.h"
-#include "startup/sram.h"
+#include "startup/ground/sram.h"
 #include "machine/video_link.h"
 #include "platform/sdl3.h"
-#include "startup/log.h"
-#include "startup/quit_flag.h"
+#include "startup/ground/log.h"
+#include "startup/ground/quit_flag.h"
 
 namespace {
 constexpr int player_status_playing = 3;

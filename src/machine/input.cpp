@@ -12,8 +12,8 @@
 #include "machine/player_link.h"
 #include "platform/sdl3.h"
 #include "sound/sound.h"
-#include "startup/log.h"
-#include "startup/quit_flag.h"
+#include "startup/ground/log.h"
+#include "startup/ground/quit_flag.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "machine/game.h"
-#include "startup/home_paths.h"
-#include "startup/log.h"
-#include "startup/wrk_file.h"
+#include "startup/ground/home_paths.h"
+#include "startup/ground/log.h"
+#include "startup/ground/wrk_file.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "sound/chip_kinds.h"
-#include "startup/log.h"
-#include "startup/quit_flag.h"
+#include "startup/ground/log.h"
+#include "startup/ground/quit_flag.h"
 
 namespace sound {
 namespace {

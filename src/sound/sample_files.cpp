@@ -4,7 +4,7 @@
 
 #include "sound/samples.h"
 #include "sound/sound.h"
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 namespace sound {
 namespace {

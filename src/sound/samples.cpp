@@ -4,7 +4,7 @@
 #include <deque>
 #include <mutex>
 
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 namespace samples {
 namespace {

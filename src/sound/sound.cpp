@@ -4,7 +4,7 @@
 #include "sound/chip_list.h"
 #include "sound/mixer.h"
 #include "sound/samples.h"
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 namespace sound {
 namespace {

@@ -15,7 +15,7 @@
 #include "startup/cmdline.h"
 #include "startup/engine_links.h"
 #include "startup/engine_run.h"
-#include "startup/home_paths.h"
+#include "startup/ground/home_paths.h"
 #include "startup/media_loaders.h"
 #include "startup/module_reset.h"
 #include "video/overlay.h"

@@ -1,7 +1,7 @@
 #include "startup/engine_run.h"
 
 #include "frontend/engine_co.h"
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 namespace {
 

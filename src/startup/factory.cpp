@@ -7,7 +7,7 @@
 #include "ldp/ldp_vldp.h"
 #include "startup/cmdline.h"
 #include "startup/factory_names.h"
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 namespace {
 

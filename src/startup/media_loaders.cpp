@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "machine/video_link.h"
 #include "sound/sound.h"
 #include "startup/cmdline.h"
-#include "startup/home_paths.h"
+#include "startup/ground/home_paths.h"
 #include "startup/media_loaders.h"
 #include "startup/options_state.h"
 #include "video/video_reset.h"

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "startup/log.h"
+#include "startup/ground/log.h"
 #include "video/engine_link.h"
 
 namespace video {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "startup/log.h"
+#include "startup/ground/log.h"
 #include "video/game_link.h"
 #include "video/overlay_internal.h"
 #include "video/video_flags.h"

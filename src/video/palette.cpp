@@ -1,6 +1,6 @@
 #include "video/palette.h"
 
-#include "startup/log.h"
+#include "startup/ground/log.h"
 #include "video/game_link.h"
 
 namespace palette {

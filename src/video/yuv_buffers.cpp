@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "startup/log.h"
+#include "startup/ground/log.h"
 #include "video/engine_link.h"
 #include "video/video_flags.h"
 #include "video/yuv_internal.h"

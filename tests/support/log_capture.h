@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 namespace test_log {
 

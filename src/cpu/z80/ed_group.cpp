@@ -5,7 +5,7 @@
 #include "cpu/z80/alu.h"
 #include "cpu/z80/cycle_tables.h"
 #include "cpu/z80/reg_names.h"
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 namespace z80 {
 

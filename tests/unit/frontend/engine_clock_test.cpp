@@ -8,7 +8,7 @@
 #include "frontend/engine_co.h"
 #include "frontend/message.h"
 #include "frontend/run_state.h"
-#include "startup/quit_flag.h"
+#include "startup/ground/quit_flag.h"
 
 extern "C" {
 void retro_run(void);

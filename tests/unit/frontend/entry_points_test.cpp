@@ -6,7 +6,7 @@
 #include "fake_frontend.h"
 #include "frontend/message.h"
 #include "frontend/run_state.h"
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 extern "C" {
 unsigned retro_api_version(void);

@@ -3,7 +3,7 @@
 #include "fake_frontend.h"
 #include "frontend/engine_co.h"
 #include "frontend/message.h"
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 extern "C" {
 bool retro_load_game(const retro_game_info*);

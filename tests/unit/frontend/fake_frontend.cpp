@@ -12,7 +12,7 @@
 #include "frontend/input.h"
 #include "frontend/message.h"
 #include "frontend/run_state.h"
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 extern "C" {
 void retro_set_environment(retro_environment_t);

@@ -3,7 +3,7 @@
 #include "machine/controls.h"
 #include "machine/input.h"
 #include "machine_fakes.h"
-#include "startup/quit_flag.h"
+#include "startup/ground/quit_flag.h"
 
 using namespace machine_fakes;
 

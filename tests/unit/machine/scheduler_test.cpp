@@ -6,7 +6,7 @@
 
 #include "machine_fakes.h"
 #include "machine/input.h"
-#include "startup/quit_flag.h"
+#include "startup/ground/quit_flag.h"
 
 using namespace machine_fakes;
 

@@ -5,8 +5,8 @@
 
 #include "sound/sound.h"
 #include "support/paths.h"
-#include "startup/log.h"
-#include "startup/quit_flag.h"
+#include "startup/ground/log.h"
+#include "startup/ground/quit_flag.h"
 
 namespace sound_test {
 namespace {

@@ -18,7 +18,7 @@
 #include "machine/input.h"
 #include "sound/sound.h"
 #include "startup/engine_run.h"
-#include "startup/quit_flag.h"
+#include "startup/ground/quit_flag.h"
 #include "support/paths.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "machine/controls.h"
 #include "machine/input.h"
 #include "sound/sound.h"
-#include "startup/home_paths.h"
+#include "startup/ground/home_paths.h"
 #include "startup/options_state.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"

@@ -12,7 +12,7 @@
 #include "ldp/ldp.h"
 #include "machine/game.h"
 #include "startup/cmdline.h"
-#include "startup/log.h"
+#include "startup/ground/log.h"
 #include "support/log_capture.h"
 #include "support/paths.h"
 

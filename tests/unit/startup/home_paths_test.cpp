@@ -1,4 +1,4 @@
-#include "startup/home_paths.h"
+#include "startup/ground/home_paths.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

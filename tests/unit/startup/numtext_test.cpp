@@ -1,4 +1,4 @@
-#include "startup/numtext.h"
+#include "startup/ground/numtext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "startup/sram.h"
+#include "startup/ground/sram.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/log_capture.h"
-#include "startup/home_paths.h"
+#include "startup/ground/home_paths.h"
 #include "support/paths.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "startup/wrk_file.h"
+#include "startup/ground/wrk_file.h"
 
 #include <gtest/gtest.h>
 

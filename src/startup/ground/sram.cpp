@@ -1,4 +1,4 @@
-#include "startup/sram.h"
+#include "startup/ground/sram.h"
 
 #include <zlib.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "startup/home_paths.h"
-#include "startup/log.h"
-#include "startup/numtext.h"
+#include "startup/ground/home_paths.h"
+#include "startup/ground/log.h"
+#include "startup/ground/numtext.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 #include <atomic>
 #include <cstdio>

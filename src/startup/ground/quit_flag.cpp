@@ -1,4 +1,4 @@
-#include "startup/quit_flag.h"
+#include "startup/ground/quit_flag.h"
 
 #include <atomic>
 

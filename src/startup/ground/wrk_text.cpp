@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "startup/wrk_file.h"
+#include "startup/ground/wrk_file.h"
 
 namespace {
 

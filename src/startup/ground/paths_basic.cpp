@@ -1,4 +1,4 @@
-#include "startup/paths_basic.h"
+#include "startup/ground/paths_basic.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

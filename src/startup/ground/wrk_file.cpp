@@ -1,11 +1,11 @@
-#include "startup/wrk_file.h"
+#include "startup/ground/wrk_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "startup/log.h"
+#include "startup/ground/log.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "startup/home_paths.h"
+#include "startup/ground/home_paths.h"
 
-#include "startup/log.h"
-#include "startup/wrk_file.h"
+#include "startup/ground/log.h"
+#include "startup/ground/wrk_file.h"
 
 namespace home_paths {
 namespace {
