@@ -16,7 +16,9 @@
 #include "machine/cpu.h"
 #include "machine/input.h"
 #include "machine/machine_clock.h"
+#include "machine/player_link.h"
 #include "machine/video_link.h"
+#include "players/player_resets.h"
 #include "sound/sound.h"
 #include "startup/cmdline.h"
 #include "startup/ground/home_paths.h"
@@ -47,6 +49,9 @@ void reset_engine_modules() {
   input_reset_options();
   input_reset_state();
   machine_clock::use_engine_clock();
+  // The player interpreters, and their reset as the hook the scheduler runs after setting up CPUs.
+  players::module_reset();
+  player_link::set_interpreter_reset(players::reset_for_cpu_init);
   // The game link goes before video drops the compositor, overlay and picture buffers.
   video_link::reset();
   video::video_reset();
