@@ -19,6 +19,7 @@
 #include "ldp/vldp_index.h"
 #include "machine/controls.h"
 #include "machine/input.h"
+#include "players/ldv1000.h"
 #include "sound/sound.h"
 #include "startup/cmdline.h"
 #include "startup/ground/home_paths.h"
@@ -73,6 +74,8 @@ const module_case kEngineModules[] = {
     {"home paths", [] { home_paths::set_home_dir("/tmp/lorvek-home"); },
      [] { return home_paths::home_dir() == "/tmp/lorvek-home"; }},
     {"media loaders", [] { media_loaders_set_yield(counting_yield); }, yield_installed},
+    // A reject leaves the LD-V1000's status at 0x7C; the player's state at load is 0xFC.
+    {"player interpreters", [] { ldv1000::write(0xF9); }, [] { return ldv1000::read() != 0xFC; }},
 };
 
 const module_case kFrontEndModules[] = {
