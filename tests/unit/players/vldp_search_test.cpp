@@ -14,6 +14,7 @@
 #include "players/ldv1000.h"
 #include "players/pr8210.h"
 #include "players/vp932.h"
+#include "startup/module_reset.h"
 #include "unit/ldp/vldp_player_fixture.h"
 
 namespace players_test {
@@ -41,6 +42,8 @@ class sequence {
 class PlayersOnVldp : public vldp_player_test::VldpPlayerTest {
  protected:
   void SetUp() override {
+    // Options other tests set (picture copying among them) must not reach this load.
+    module_reset::reset_engine_modules();
     VldpPlayerTest::SetUp();
     make_disc("none");
     create_player();

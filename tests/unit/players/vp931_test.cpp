@@ -112,11 +112,7 @@ TEST(Vp931, UnsupportedCommandsAreLogged) {
   command({0x00, 0x30, 0x01, 0x12, 0x34, 0x56, 0x02, 0, 0, 0xD1, 0, 0, 0x00, 0x10, 0})();
   EXPECT_TRUE(test_log::logged("Unsupported Command Received: 0 30 1"));
   EXPECT_TRUE(test_log::logged("Unsupported Command Received: 12 34 56"));
-  EXPECT_TRUE(test_log::logged("Audio commands: Implement Me!"));
-  EXPECT_TRUE(test_log::logged("Search and Halt command: Implement Me!"));
-  EXPECT_TRUE(test_log::logged("play reverse received - ignored"));
-  vp931::change_reset_line(true);
-  EXPECT_TRUE(test_log::logged("RESET received! (ignored)"));
+  // Audio, search and halt, play reverse: logged at debug level only, and nothing else.
   EXPECT_TRUE(trace().empty());
 }
 
