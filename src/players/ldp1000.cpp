@@ -6,6 +6,7 @@
 #include "ldp/ldp.h"
 #include "machine/cpu.h"
 #include "machine/game.h"
+#include "players/digit_entry.h"
 #include "players/reply_buffers.h"
 #include "startup/ground/log.h"
 #include "startup/ground/numtext.h"
@@ -24,7 +25,7 @@ constexpr uint8_t completion = 0x01;
 constexpr uint8_t error = 0x02;
 // Far more than any board leaves unread; a board that never reads cannot grow it without end.
 constexpr size_t answer_capacity = 256;
-constexpr int max_digits = 5;
+constexpr int max_digits = players::digit_entry::max_digits;
 constexpr int max_index_text = 127;
 constexpr double digit_ms = 1.2, command_ms = 2.6, clear_ms = 4.3;
 
@@ -36,8 +37,7 @@ struct state_t {
   bool busy = false;
   uint32_t digit_delay = 0, command_delay = 0, clear_delay = 0;
   uint8_t command_mode = mode_none;
-  char digits[max_digits + 1] = {};
-  int digit_count = 0;
+  players::digit_entry digits;
   search_state_t search_state = idle;
   char queued_search[max_digits + 1] = {};
   int repeat_end_frame = 0;
@@ -74,20 +74,11 @@ void set_busy(uint32_t cycles) {
 }
 
 void add_digit(char digit) {
-  if (s.digit_count == max_digits) {
-    LOGW("received too many digits, ignoring");
-    return;
-  }
-  s.digits[s.digit_count++] = digit;
-}
-
-const char* entered_text() {
-  s.digits[s.digit_count] = 0;
-  return s.digits;
+  if (!s.digits.add(digit)) LOGW("received too many digits, ignoring");
 }
 
 void start_search() {
-  const char* frame = entered_text();
+  const char* frame = s.digits.text();
   switch (s.search_state) {
     case searching: LOGW("caller didn't wait for search to complete, so we'll ignore the search request"); break;
     case search_aborted:
@@ -96,12 +87,12 @@ void start_search() {
         LOGW("tried to queue up two frames, this should never happen!");
         answer({error});
       } else {
-        std::memcpy(s.queued_search, s.digits, sizeof s.queued_search);
+        std::memcpy(s.queued_search, frame, sizeof s.queued_search);
         LOGD("next search request is queued until first search finishes aborting");
       }
       break;
     default:
-      if (s.digit_count == 0) {
+      if (s.digits.count() == 0) {
         // Frame 0 in its place would show a picture the game never asked for.
         LOGW("search without a frame number refused");
         answer({error});
@@ -114,7 +105,7 @@ void start_search() {
       }
       break;
   }
-  s.digit_count = 0;
+  s.digits.clear();
   s.command_mode = mode_none;
 }
 
@@ -122,17 +113,17 @@ void enter() {
   switch (s.command_mode) {
     case mode_search: start_search(); break;
     case mode_repeat_end:
-      s.repeat_end_frame = int(numtext::to_u32(entered_text(), 10));
+      s.repeat_end_frame = int(numtext::to_u32(s.digits.text(), 10));
       s.repeat_start_frame = int(active_player->get_current_frame());
       s.command_mode = mode_repeat_count;
-      s.digit_count = 0;
+      s.digits.clear();
       break;
     case mode_repeat_count: {
-      const int count = s.digit_count == 0 ? 1 : int(numtext::to_u32(entered_text(), 10));
+      const int count = s.digits.count() == 0 ? 1 : int(numtext::to_u32(s.digits.text(), 10));
       s.repeat_count = count == 0 ? -1 : count;
       active_player->pre_play();
       s.command_mode = mode_none;
-      s.digit_count = 0;
+      s.digits.clear();
       s.search_state = repeating;
       break;
     }

@@ -6,6 +6,7 @@
 #include "ldp/ldp.h"
 #include "machine/cpu.h"
 #include "machine/game.h"
+#include "players/audio_channels.h"
 #include "players/pioneer_digits.h"
 #include "players/reply_buffers.h"
 #include "startup/ground/log.h"
@@ -55,16 +56,6 @@ struct state_t {
 state_t s;
 
 bool badlands() { return active_game && active_game->get_game_type() == game_type_badlands; }
-
-void set_audio(int channel, bool on) {
-  if (channel == 0) {
-    if (on) active_player->enable_audio1();
-    else active_player->disable_audio1();
-  } else {
-    if (on) active_player->enable_audio2();
-    else active_player->disable_audio2();
-  }
-}
 
 // Positions 0-3 take the old positions 1-4 (an empty one becoming '0'), position 4 the new digit.
 void add_digit(char digit) {
@@ -121,7 +112,7 @@ void play() {
   if (s.muted_by_1x) {
     s.muted_by_1x = false;
     for (int channel = 0; channel < 2; ++channel)
-      if (s.audio_on[channel]) set_audio(channel, true);
+      if (s.audio_on[channel]) players::set_audio_channel(channel, true);
   }
   s.status = status_playing;
 }
@@ -159,11 +150,11 @@ void audio_command(int channel) {
   if (s.digits[digit_count - 1] != 0) {
     const bool on = (s.digits[digit_count - 1] - '0') % 2 == 1;
     s.audio_on[channel] = on;
-    set_audio(channel, on);
+    players::set_audio_channel(channel, on);
     clear_entry();
   } else {
     s.audio_on[channel] = !s.audio_on[channel];
-    set_audio(channel, s.audio_on[channel]);
+    players::set_audio_channel(channel, s.audio_on[channel]);
   }
 }
 

@@ -1,19 +1,16 @@
 #include "players/pr7820.h"
 
-#include <cstdlib>
-
 #include "ldp/ldp.h"
+#include "players/audio_channels.h"
+#include "players/digit_entry.h"
 #include "players/pioneer_digits.h"
 #include "startup/ground/log.h"
 
 namespace pr7820 {
 namespace {
 
-constexpr int max_digits = 5;
-
 struct state_t {
-  char digits[max_digits + 1] = {};
-  int digit_count = 0;
+  players::digit_entry digits;
   bool busy = true;  // from power-on until the first search the player completes
   bool search_pending = false;
   uint16_t autostop_frame = 0;
@@ -21,25 +18,10 @@ struct state_t {
 };
 state_t s;
 
-// Keeps the last five digits sent.
-void add_digit(char digit) {
-  if (s.digit_count == max_digits) {
-    for (int i = 0; i < max_digits - 1; ++i) s.digits[i] = s.digits[i + 1];
-    s.digits[max_digits - 1] = digit;
-    return;
-  }
-  s.digits[s.digit_count++] = digit;
-}
-
-const char* entered_text() {
-  s.digits[s.digit_count] = 0;
-  return s.digits;
-}
-
 void search() {
   s.busy = true;
-  const char* frame = entered_text();
-  if (s.digit_count == 0) {
+  const char* frame = s.digits.text();
+  if (s.digits.count() == 0) {
     // Searching frame 0 in its place would show a picture the game never asked for.
     LOGE("Search without a frame number refused");
   } else if (active_player->pre_search(frame, false)) {
@@ -47,8 +29,8 @@ void search() {
   } else {
     LOGE("Bad search from player!");
   }
-  // A search that never starts must not hold READY low for good: the player stays busy only while
-  // an earlier search is still running.
+  // A search that never starts must not leave the player busy for good: it stays busy only while an
+  // earlier search still runs.
   if (!s.search_pending) s.busy = false;
   clear_entry();
 }
@@ -62,21 +44,16 @@ void autostop() {
 
 void set_audio(int channel, bool on) {
   s.audio_on[channel] = on;
-  if (channel == 0) {
-    if (on) active_player->enable_audio1();
-    else active_player->disable_audio1();
-  } else {
-    if (on) active_player->enable_audio2();
-    else active_player->disable_audio2();
-  }
+  players::set_audio_channel(channel, on);
 }
 
 void audio_command(int channel) {
-  if (s.digit_count == 0) {
+  if (s.digits.count() == 0) {
     set_audio(channel, !s.audio_on[channel]);
     return;
   }
-  set_audio(channel, (s.digits[0] - '0') % 2 == 1);
+  // The oldest digit held decides.
+  set_audio(channel, (s.digits.first() - '0') % 2 == 1);
   clear_entry();
 }
 
@@ -85,7 +62,7 @@ void audio_command(int channel) {
 void write(uint8_t command) {
   LOGD("sent a %x", unsigned(command));
   if (const char digit = players::pioneer_digit(command)) {
-    add_digit(digit);
+    s.digits.shift_in(digit);  // the last five digits sent
     return;
   }
   switch (command) {
@@ -130,8 +107,8 @@ bool read_ready() {
 void pre_audio1() { audio_command(0); }
 void pre_audio2() { audio_command(1); }
 
-int get_entered_number() { return std::atoi(entered_text()); }
-void clear_entry() { s.digit_count = 0; }
+int get_entered_number() { return s.digits.number(); }
+void clear_entry() { s.digits.clear(); }
 
 void module_reset() { s = state_t{}; }
 

@@ -1,6 +1,8 @@
 #include "players/pr8210.h"
 
 #include "ldp/ldp.h"
+#include "players/audio_channels.h"
+#include "players/digit_entry.h"
 #include "startup/ground/log.h"
 
 namespace pr8210 {
@@ -10,12 +12,10 @@ constexpr unsigned word_bits = 0x3FF;
 constexpr unsigned frame_bits = 0x383;  // header and footer
 constexpr unsigned frame_value = 0x80;
 constexpr unsigned no_word = 0xFFFF;
-constexpr uint32_t max_digits = 5;
 
 struct state_t {
   unsigned previous_word = no_word;
-  char digits[max_digits + 1] = {};
-  uint32_t digit_count = 0;
+  players::digit_entry digits;
   bool entry_armed = false;  // by the first seek command, for the rest of the run
   bool search_pending = false;
   bool audio_muted[2] = {false, false};
@@ -25,11 +25,9 @@ state_t s;
 void add_digit(char digit) {
   if (!s.entry_armed) {
     LOGE("digit received without seek command");
-  } else if (s.digit_count == max_digits) {
+  } else if (!s.digits.add(digit)) {
     LOGE("Received too many digits, undefined behavior!");
-    s.digit_count = 0;
-  } else {
-    s.digits[s.digit_count++] = digit;
+    s.digits.clear();
   }
 }
 
@@ -39,28 +37,21 @@ void seek() {
     s.entry_armed = true;
     return;
   }
-  s.digits[s.digit_count] = 0;
-  if (s.digit_count != 0) {
+  if (s.digits.count() != 0) {
     if (active_player->get_status() == LDP_SEARCHING) {
       LOGW("got search command before we were done searching.. ignoring..");
     } else {
       s.search_pending = true;
-      active_player->pre_search(s.digits, false);
+      active_player->pre_search(s.digits.text(), false);
     }
   }
-  s.digit_count = 0;
+  s.digits.clear();
 }
 
 // Returns the new muted state.
 bool toggle_audio(int channel) {
   const bool unmute = s.audio_muted[channel];
-  if (channel == 0) {
-    if (unmute) active_player->enable_audio1();
-    else active_player->disable_audio1();
-  } else {
-    if (unmute) active_player->enable_audio2();
-    else active_player->disable_audio2();
-  }
+  players::set_audio_channel(channel, unmute);
   s.audio_muted[channel] = !unmute;
   return s.audio_muted[channel];
 }

@@ -1,8 +1,7 @@
 #include "players/vip9500sg.h"
 
-#include <cstdlib>
-
 #include "ldp/ldp.h"
+#include "players/digit_entry.h"
 #include "players/reply_buffers.h"
 #include "startup/ground/log.h"
 
@@ -18,14 +17,12 @@ constexpr uint8_t skip_done = 0xC6;
 constexpr uint8_t failed = 0xC5;
 // Far more than any board leaves unread; a board that never reads cannot grow it without end.
 constexpr size_t answer_capacity = 256;
-constexpr int max_digits = 5;
 
 enum mode_t : int { mode_none = 0, mode_search = 1, mode_skip = 2 };
 
 struct state_t {
   mode_t command_mode = mode_none;
-  char digits[max_digits + 1] = {};
-  int digit_count = 0;
+  players::digit_entry digits;
   bool search_pending = false;
 };
 state_t s;
@@ -36,37 +33,28 @@ void answer(std::initializer_list<uint8_t> bytes) {
 }
 
 void add_digit(char digit) {
-  if (s.digit_count == max_digits) {
-    LOGW("Too many digits received for frame! (over %d)", max_digits);
-    return;
-  }
-  s.digits[s.digit_count++] = digit;
-}
-
-const char* entered_text() {
-  s.digits[s.digit_count] = 0;
-  return s.digits;
+  if (!s.digits.add(digit)) LOGW("Too many digits received for frame! (over %d)", players::digit_entry::max_digits);
 }
 
 void search() {
   if (s.search_pending) {
     LOGW("ROM did not check search result before sending another search command (therefore we are ignoring the "
          "second search command)");
-  } else if (s.digit_count == 0) {
+  } else if (s.digits.count() == 0) {
     // Frame 0 in its place would show a picture the game never asked for.
     LOGW("search without a frame number refused");
     answer({enter_answer, failed});
   } else {
     // A refused search shows as the player's error, which think reports.
-    active_player->pre_search(entered_text(), false);
+    active_player->pre_search(s.digits.text(), false);
     s.search_pending = true;
   }
-  s.digit_count = 0;
+  s.digits.clear();
 }
 
 void skip() {
-  const uint32_t frames = uint16_t(std::atoi(entered_text()));
-  s.digit_count = 0;
+  const uint32_t frames = uint16_t(s.digits.number());
+  s.digits.clear();
   answer({enter_answer, active_player->pre_skip_forward(frames) ? skip_done : failed});
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ldp/ldp.h"
+#include "players/audio_channels.h"
 #include "players/reply_buffers.h"
 #include "startup/ground/log.h"
 
@@ -21,8 +22,7 @@ struct state_t {
   char line[max_line + 1] = {};
   int length = 0;
   bool line_too_long = false;
-  bool audio1_enabled = true;
-  bool audio2_enabled = true;
+  bool audio_enabled[2] = {true, true};  // the channels the board last asked to be on
   bool search_pending = false;
   bool play_after_search = false;
 };
@@ -48,29 +48,22 @@ void queue_standby_answer() {
 }
 
 void pause() { active_player->pre_pause(); }
-void audio1_off() {
-  active_player->disable_audio1();
-  s.audio1_enabled = false;
+void set_audio(int channel, bool on) {
+  players::set_audio_channel(channel, on);
+  s.audio_enabled[channel] = on;
 }
-void audio1_on() {
-  active_player->enable_audio1();
-  s.audio1_enabled = true;
-}
-void audio2_off() {
-  active_player->disable_audio2();
-  s.audio2_enabled = false;
-}
-void audio2_on() {
-  active_player->enable_audio2();
-  s.audio2_enabled = true;
-}
+void audio1_off() { set_audio(0, false); }
+void audio1_on() { set_audio(0, true); }
+void audio2_off() { set_audio(1, false); }
+void audio2_on() { set_audio(1, true); }
 void play() {
   restore_audio();
   active_player->pre_play();
 }
+// The channels go off without the board's wishes changing.
 void play_muted() {
-  active_player->disable_audio1();
-  active_player->disable_audio2();
+  players::set_audio_channel(0, false);
+  players::set_audio_channel(1, false);
   active_player->pre_play();
 }
 
@@ -329,8 +322,8 @@ bool result_ready() {
 }
 
 void restore_audio() {
-  if (s.audio1_enabled) active_player->enable_audio1();
-  if (s.audio2_enabled) active_player->enable_audio2();
+  for (int channel = 0; channel < 2; ++channel)
+    if (s.audio_enabled[channel]) players::set_audio_channel(channel, true);
 }
 
 void module_reset() {
