@@ -1,9 +1,11 @@
 #include "video/video_reset.h"
 
 #include "video/game_link.h"
+#include "video/gl_renderer.h"
 #include "video/lr_frame.h"
 #include "video/overlay.h"
 #include "video/palette.h"
+#include "video/vk_renderer.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
 #include "video/yuv_buffers.h"
@@ -18,6 +20,8 @@ void video_reset() {
   palette::reset();
   video_settings_reset();
   video_flags_reset();
+  lr_gl_reset();
+  lr_vk_reset();
 }
 
 }  // namespace video
