@@ -29,6 +29,11 @@ struct session {
 std::optional<test_media::test_disc> game_disc(const std::string& game, std::string& error, int width = 320,
                                               int height = 240);
 
+// The disc's framefile copied into `folder` as "<game>.txt", with a "<game>.commands" file of
+// `words` (engine arguments) beside it; returns the framefile's path.
+std::string framefile_with_commands(const test_media::test_disc& disc, const std::string& folder,
+                                    const std::string& words, const std::string& game = "lair");
+
 // Content that cannot start: a ROM set with no framefile anywhere near it.
 std::string content_without_framefile(const std::string& scratch, const std::string& game = "nosuch");
 

@@ -203,6 +203,8 @@ int main(int argc, char** argv) {
 
   retro_system_av_info av = fe.av_info();
   unsigned rate = av.timing.sample_rate > 0 ? unsigned(av.timing.sample_rate + 0.5) : 44100;
+  // The unload's own lines (the GPU verification report among them) belong in the log too.
+  fe.unload_game();
   std::string error;
   std::string sheet_path = (fs::path(c.out) / "contact_sheet.png").string();
   std::string wav_path = (fs::path(c.out) / "audio.wav").string();
