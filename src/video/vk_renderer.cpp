@@ -277,6 +277,13 @@ void hand_over(lr_vk_frame_slot& slot) {
   vi.set_image(vi.handle, &image, 0, nullptr, VK_QUEUE_FAMILY_IGNORED);
 }
 
+// Everything submitted has finished; the queue is the front end's, so it is held meanwhile.
+void wait_device_idle(const retro_hw_render_interface_vulkan& vi) {
+  vi.lock_queue(vi.handle);
+  lr_vk.vk.DeviceWaitIdle(vi.device);
+  vi.unlock_queue(vi.handle);
+}
+
 bool interface_usable(const retro_hw_render_interface_vulkan* vi) {
   return vi && vi->interface_type == RETRO_HW_RENDER_INTERFACE_VULKAN &&
          vi->interface_version == RETRO_HW_RENDER_INTERFACE_VULKAN_VERSION && vi->get_device_proc_addr &&
@@ -299,7 +306,7 @@ void lr_vk_context_reset() {
   if (!lr_vk_resolve(lr_vk.vk, *vi, lr_vk.log) || !lr_vk_create_pipeline()) {
     lr_vk_say(RETRO_LOG_ERROR, "Vulkan renderer: setup failed; using the CPU renderer");
     if (lr_vk.vk.DeviceWaitIdle) {
-      lr_vk.vk.DeviceWaitIdle(vi->device);
+      wait_device_idle(*vi);
       lr_vk_destroy_objects();
     }
     lr_vk.interface = nullptr;
@@ -317,7 +324,7 @@ void lr_vk_context_reset() {
 
 void lr_vk_context_destroy() {
   if (lr_vk.interface && lr_vk.vk.DeviceWaitIdle) {
-    lr_vk.vk.DeviceWaitIdle(lr_vk.interface->device);
+    wait_device_idle(*lr_vk.interface);
     lr_vk_destroy_objects();
   }
   lr_vk.ready = false;

@@ -34,6 +34,10 @@ vk_context::~vk_context() { destroy(); }
 bool vk_context::create(const vk_options& options, std::string& error) {
   destroy();
   options_ = options;
+  {
+    std::lock_guard<std::mutex> lock(messages_mutex_);
+    messages_.clear();
+  }
   loader_ = dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
   if (loader_) get_instance_proc_ = reinterpret_cast<PFN_vkGetInstanceProcAddr>(dlsym(loader_, "vkGetInstanceProcAddr"));
   if (!get_instance_proc_) {
@@ -238,72 +242,78 @@ VkBool32 vk_context::on_message(VkDebugUtilsMessageSeverityFlagBitsEXT, VkDebugU
 
 // --- read-back ----------------------------------------------------------------------------------
 
-bool vk_context::read_back(unsigned width, unsigned height, xrgb_image& out) {
-  if (!device_ || !image_set_ || width == 0 || height == 0) return false;
-  const VkDeviceSize bytes = VkDeviceSize(width) * height * 4;
+bool vk_context::create_host_buffer(VkDeviceSize bytes, VkBuffer& buffer, VkDeviceMemory& memory) const {
   auto buffer_info = info_of<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
   buffer_info.size = bytes;
   buffer_info.usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT;
-  VkBuffer buffer = VK_NULL_HANDLE;
   if (device_proc<PFN_vkCreateBuffer>("vkCreateBuffer")(device_, &buffer_info, nullptr, &buffer) != VK_SUCCESS)
     return false;
   VkMemoryRequirements needs{};
   device_proc<PFN_vkGetBufferMemoryRequirements>("vkGetBufferMemoryRequirements")(device_, buffer, &needs);
-  VkPhysicalDeviceMemoryProperties memory{};
-  instance_proc<PFN_vkGetPhysicalDeviceMemoryProperties>("vkGetPhysicalDeviceMemoryProperties")(gpu_, &memory);
+  VkPhysicalDeviceMemoryProperties properties{};
+  instance_proc<PFN_vkGetPhysicalDeviceMemoryProperties>("vkGetPhysicalDeviceMemoryProperties")(gpu_, &properties);
   constexpr VkMemoryPropertyFlags kHost = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
   auto alloc = info_of<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
   alloc.allocationSize = needs.size;
   alloc.memoryTypeIndex = UINT32_MAX;
-  for (uint32_t i = 0; i < memory.memoryTypeCount && alloc.memoryTypeIndex == UINT32_MAX; ++i)
-    if ((needs.memoryTypeBits & (1u << i)) && (memory.memoryTypes[i].propertyFlags & kHost) == kHost)
+  for (uint32_t i = 0; i < properties.memoryTypeCount && alloc.memoryTypeIndex == UINT32_MAX; ++i)
+    if ((needs.memoryTypeBits & (1u << i)) && (properties.memoryTypes[i].propertyFlags & kHost) == kHost)
       alloc.memoryTypeIndex = i;
-  VkDeviceMemory held = VK_NULL_HANDLE;
-  bool ok = alloc.memoryTypeIndex != UINT32_MAX &&
-            device_proc<PFN_vkAllocateMemory>("vkAllocateMemory")(device_, &alloc, nullptr, &held) == VK_SUCCESS &&
-            device_proc<PFN_vkBindBufferMemory>("vkBindBufferMemory")(device_, buffer, held, 0) == VK_SUCCESS;
+  return alloc.memoryTypeIndex != UINT32_MAX &&
+         device_proc<PFN_vkAllocateMemory>("vkAllocateMemory")(device_, &alloc, nullptr, &memory) == VK_SUCCESS &&
+         device_proc<PFN_vkBindBufferMemory>("vkBindBufferMemory")(device_, buffer, memory, 0) == VK_SUCCESS;
+}
 
-  if (ok) {
-    const VkImage image = image_.create_info.image;
-    auto barrier = info_of<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
-    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.image = image;
-    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    auto pipeline_barrier = device_proc<PFN_vkCmdPipelineBarrier>("vkCmdPipelineBarrier");
-    auto begin = info_of<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
-    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    device_proc<PFN_vkBeginCommandBuffer>("vkBeginCommandBuffer")(cmd_, &begin);
-    barrier.oldLayout = image_.image_layout;
-    barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    barrier.srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    pipeline_barrier(cmd_, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0,
-                     nullptr, 1, &barrier);
-    VkBufferImageCopy region{};
-    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-    region.imageExtent = {width, height, 1};
-    device_proc<PFN_vkCmdCopyImageToBuffer>("vkCmdCopyImageToBuffer")(cmd_, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                                                                      buffer, 1, &region);
-    barrier.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    barrier.newLayout = image_.image_layout;
-    barrier.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    pipeline_barrier(cmd_, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0, nullptr, 0,
-                     nullptr, 1, &barrier);
-    device_proc<PFN_vkEndCommandBuffer>("vkEndCommandBuffer")(cmd_);
-    auto submit = info_of<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
-    submit.commandBufferCount = 1;
-    submit.pCommandBuffers = &cmd_;
-    {
-      std::lock_guard<std::mutex> lock(queue_mutex_);
-      ok = device_proc<PFN_vkQueueSubmit>("vkQueueSubmit")(queue_, 1, &submit, fence_) == VK_SUCCESS;
-    }
-    ok = ok && device_proc<PFN_vkWaitForFences>("vkWaitForFences")(device_, 1, &fence_, VK_TRUE, UINT64_MAX) == VK_SUCCESS;
-    device_proc<PFN_vkResetFences>("vkResetFences")(device_, 1, &fence_);
+// The handed-over image into the buffer, on the queue, waited for; the image keeps its layout.
+bool vk_context::copy_image(VkBuffer buffer, unsigned width, unsigned height) {
+  auto barrier = info_of<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
+  barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.image = image_.create_info.image;
+  barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+  auto pipeline_barrier = device_proc<PFN_vkCmdPipelineBarrier>("vkCmdPipelineBarrier");
+  auto begin = info_of<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
+  begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+  device_proc<PFN_vkBeginCommandBuffer>("vkBeginCommandBuffer")(cmd_, &begin);
+  barrier.oldLayout = image_.image_layout;
+  barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+  barrier.srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
+  barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+  pipeline_barrier(cmd_, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0,
+                   nullptr, 1, &barrier);
+  VkBufferImageCopy region{};
+  region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+  region.imageExtent = {width, height, 1};
+  device_proc<PFN_vkCmdCopyImageToBuffer>("vkCmdCopyImageToBuffer")(cmd_, barrier.image,
+                                                                    VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer, 1,
+                                                                    &region);
+  barrier.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+  barrier.newLayout = image_.image_layout;
+  barrier.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+  barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+  pipeline_barrier(cmd_, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0, nullptr, 0,
+                   nullptr, 1, &barrier);
+  device_proc<PFN_vkEndCommandBuffer>("vkEndCommandBuffer")(cmd_);
+  auto submit = info_of<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
+  submit.commandBufferCount = 1;
+  submit.pCommandBuffers = &cmd_;
+  bool ok;
+  {
+    std::lock_guard<std::mutex> lock(queue_mutex_);
+    ok = device_proc<PFN_vkQueueSubmit>("vkQueueSubmit")(queue_, 1, &submit, fence_) == VK_SUCCESS;
   }
+  ok = ok && device_proc<PFN_vkWaitForFences>("vkWaitForFences")(device_, 1, &fence_, VK_TRUE, UINT64_MAX) == VK_SUCCESS;
+  device_proc<PFN_vkResetFences>("vkResetFences")(device_, 1, &fence_);
+  return ok;
+}
+
+bool vk_context::read_back(unsigned width, unsigned height, xrgb_image& out) {
+  if (!device_ || !image_set_ || width == 0 || height == 0) return false;
+  VkBuffer buffer = VK_NULL_HANDLE;
+  VkDeviceMemory memory = VK_NULL_HANDLE;
   void* mapped = nullptr;
-  ok = ok && device_proc<PFN_vkMapMemory>("vkMapMemory")(device_, held, 0, VK_WHOLE_SIZE, 0, &mapped) == VK_SUCCESS;
+  bool ok = create_host_buffer(VkDeviceSize(width) * height * 4, buffer, memory) && copy_image(buffer, width, height) &&
+            device_proc<PFN_vkMapMemory>("vkMapMemory")(device_, memory, 0, VK_WHOLE_SIZE, 0, &mapped) == VK_SUCCESS;
   if (ok) {
     const auto* rgba = static_cast<const uint8_t*>(mapped);
     out.width = width;
@@ -311,10 +321,10 @@ bool vk_context::read_back(unsigned width, unsigned height, xrgb_image& out) {
     out.pixels.resize(size_t(width) * height);
     for (size_t i = 0; i < out.pixels.size(); ++i)
       out.pixels[i] = uint32_t(rgba[4 * i]) << 16 | uint32_t(rgba[4 * i + 1]) << 8 | rgba[4 * i + 2];
-    device_proc<PFN_vkUnmapMemory>("vkUnmapMemory")(device_, held);
+    device_proc<PFN_vkUnmapMemory>("vkUnmapMemory")(device_, memory);
   }
-  device_proc<PFN_vkDestroyBuffer>("vkDestroyBuffer")(device_, buffer, nullptr);
-  if (held) device_proc<PFN_vkFreeMemory>("vkFreeMemory")(device_, held, nullptr);
+  if (buffer) device_proc<PFN_vkDestroyBuffer>("vkDestroyBuffer")(device_, buffer, nullptr);
+  if (memory) device_proc<PFN_vkFreeMemory>("vkFreeMemory")(device_, memory, nullptr);
   return ok;
 }
 

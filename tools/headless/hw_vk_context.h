@@ -65,6 +65,8 @@ class vk_context {
   bool create_instance(std::string& error);
   bool create_device(std::string& error);
   bool create_read_back(std::string& error);
+  bool create_host_buffer(VkDeviceSize bytes, VkBuffer& buffer, VkDeviceMemory& memory) const;
+  bool copy_image(VkBuffer buffer, unsigned width, unsigned height);
   template <typename F>
   F device_proc(const char* name) const;
   template <typename F>
