@@ -189,6 +189,9 @@ void add_cpu(const cpu_record* record) {
   if (!s.records.empty()) s.records.back()->next = &c;
   else s.list = &c;
   s.records.push_back(std::move(owned));
+  // A driver sets up the CPU it has just added (its acknowledge callbacks) through the core's
+  // free functions.
+  make_active(c);
 }
 
 void cpu_recalc_timing() {

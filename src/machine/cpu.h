@@ -11,7 +11,8 @@
 struct z80_cpu;
 
 // Adding and running CPUs. A CPU added while a game is being constructed is bound to that game's
-// memory map and ports, else to the running game's; with neither, to its memory array alone.
+// memory map and ports, else to the running game's; with neither, to its memory array alone. The
+// CPU just added is the active one until the scheduler moves on.
 void add_cpu(const cpu_record* record);
 void cpu_init();
 void cpu_reset();

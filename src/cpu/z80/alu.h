@@ -71,7 +71,8 @@ inline Uint8 dec8(z80_cpu& cpu, Uint8 v) {
 
 inline Uint16 add16(z80_cpu& cpu, Uint16 a, Uint16 v) {
   unsigned r = static_cast<unsigned>(a) + v;
-  F(cpu) = static_cast<Uint8>((F(cpu) & (SF | ZF | PF)) | (((a ^ v ^ r) >> 8) & HF) | ((r >> 16) & CF) | ((r >> 8) & (YF | XF)));
+  F(cpu) = static_cast<Uint8>((F(cpu) & (SF | ZF | PF)) | (((a ^ v ^ r) >> 8) & HF) | ((r >> 16) & CF) |
+                              ((r >> 8) & (YF | XF)));
   return static_cast<Uint16>(r);
 }
 inline Uint16 adc16(z80_cpu& cpu, Uint16 a, Uint16 v) {

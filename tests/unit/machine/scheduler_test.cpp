@@ -358,8 +358,13 @@ TEST_F(Scheduler, AGameDestroyedBeforeItsConstructionEndsIsForgotten) {
 
 TEST_F(Scheduler, CpuInstancesByIdForDrivers) {
   add(fake_cpu(1000000));
+  EXPECT_EQ(core().selected, 0);  // the driver's next calls set up the CPU it has just added
+  add(fake_cpu(1000000));
+  EXPECT_EQ(core().selected, 1);
+  EXPECT_EQ(cpu_get_active_id(), 1);
   EXPECT_EQ(cpu_instance(0), &core().instance(0));
-  EXPECT_EQ(cpu_instance(1), nullptr);
+  EXPECT_EQ(cpu_instance(1), &core().instance(1));
+  EXPECT_EQ(cpu_instance(2), nullptr);
   EXPECT_EQ(cpu_z80(0), nullptr);  // a Z80-typed record made by another core is no z80_cpu
 }
 

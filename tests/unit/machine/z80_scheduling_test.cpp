@@ -160,7 +160,9 @@ class z80_driver : public port_game {
     r.hz = 1000000;
     r.mem = mem;
     add_cpu(&r);
+    z80_set_irq_ack_callback(bus_byte_10);  // right after adding it, as the drivers do
   }
+  static int bus_byte_10(int) { return 0x10; }
 };
 
 TEST_F(Z80Scheduling, AZ80AddedInADriversConstructorReachesThatDriver) {
@@ -177,6 +179,7 @@ TEST_F(Z80Scheduling, AZ80AddedInADriversConstructorReachesThatDriver) {
   EXPECT_EQ(built->port_writes, (std::vector<access>{{0x5A10, 0x5A}}));
   EXPECT_TRUE(previous.mem_writes.empty());
   EXPECT_TRUE(previous.port_writes.empty());
+  EXPECT_EQ(cpu_z80(0)->irq_ack, z80_driver::bus_byte_10);
 }
 
 TEST_F(Z80Scheduling, ModuleResetLeavesNoZ80Selected) {
