@@ -47,15 +47,16 @@ void z80_set_reg(int index, Uint16 value) {
   if (selected) selected->set_reg(index, value);
 }
 
-// Without a selected Z80 they describe a Z80 whose registers are all 0.
-const char* z80_info(const void*, int index) {
-  static const z80_cpu none;
-  return z80::info(selected ? *selected : none, index);
+namespace {
+// Without a selected Z80 the texts describe one whose registers are all 0.
+const z80_cpu& selected_or_blank() {
+  static const z80_cpu blank;
+  return selected ? *selected : blank;
 }
-Uint32 z80_dasm(char* buffer, Uint32) {
-  static const z80_cpu none;
-  return z80::dasm(selected ? *selected : none, buffer);
-}
+}  // namespace
+
+const char* z80_info(const void*, int index) { return z80::info(selected_or_blank(), index); }
+Uint32 z80_dasm(char* buffer, Uint32) { return z80::dasm(selected_or_blank(), buffer); }
 
 void z80_module_reset() {
   selected = nullptr;
