@@ -157,7 +157,7 @@ void hold_while_paused() {
 // Destroys every CPU's instance with the core that made it, then the records.
 void free_records() {
   for (const std::unique_ptr<cpu_record>& c : s.records)
-    if (c->ops.self) c->kind->destroy(c->ops.self);
+    if (c->ops.self && c->kind->destroy) c->kind->destroy(c->ops.self);
   s.records.clear();
   s.list = nullptr;
   s.next_id = 0;
