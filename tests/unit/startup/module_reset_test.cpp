@@ -18,6 +18,7 @@
 #include "ldp/vldp_host_callbacks.h"
 #include "ldp/vldp_index.h"
 #include "machine/controls.h"
+#include "machine/game.h"
 #include "machine/input.h"
 #include "players/ldv1000.h"
 #include "sound/dac.h"
@@ -73,6 +74,17 @@ bool speech_converted() {
 int yields = 0;
 void counting_yield(uint32_t) { ++yields; }
 
+// A Z80 and a game that stay alive, so only the resets can forget them.
+void select_a_z80() {
+  static z80_cpu cpu;
+  z80_select(&cpu);
+}
+void build_a_game() {
+  static game* built = nullptr;
+  delete built;
+  built = new game;
+}
+
 bool yield_installed() {
   const std::string path = (std::filesystem::temp_directory_path() / "lorvek_module_reset.bin").string();
   std::ofstream(path, std::ios::binary) << "x";
@@ -94,7 +106,8 @@ const module_case kEngineModules[] = {
      [] { return screenshot_requested.load() || yuv_alloc_pending.load(); }},
     {"vldp index cache folder", [] { vldp_index::set_cache_dir("/tmp/lorvek-cache"); },
      [] { return !vldp_index::cache_dir().empty(); }},
-    {"z80", [] { z80_set_pc(0x1234); }, [] { return z80_get_pc() == 0x1234; }},
+    {"z80", select_a_z80, [] { return z80_selected() != nullptr; }},
+    {"game being built", build_a_game, [] { return game_being_built() != nullptr; }},
     {"machine input", [] { input_set_idleexit(1000); }, [] { return input_get_idleexit() != 0; }},
     {"controls", [] { input_set_controller_padding(true); }, [] { return input_get_controller_padding() != 0; }},
     {"palette", [] { palette::initialize(4); palette::set_color(1, SDL_Color{1, 2, 3, 255}); },
