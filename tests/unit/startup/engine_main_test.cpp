@@ -157,12 +157,12 @@ class EngineMainRun : public ::testing::Test {
     root = test_paths::scratch_dir("engine_main");
     previous = std::filesystem::current_path();
     std::filesystem::current_path(root);
-    // The built-in sounds the sound system always loads, where content loading would write them.
+    // The built-in pictures and sounds the engine always loads, where content loading would write them.
     std::filesystem::create_directories(root + "/home/sound");
+    std::filesystem::create_directories(root + "/home/pics");
     for (const lr_asset* row = lr_asset_table; row->name; ++row)
-      if (std::string(row->name).rfind("sound/", 0) == 0)
-        std::ofstream(root + "/home/" + row->name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(row->data), std::streamsize(row->size));
+      std::ofstream(root + "/home/" + row->name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(row->data), std::streamsize(row->size));
   }
   void TearDown() override {
     if (lr_engine_exists()) lr_engine_delete();
