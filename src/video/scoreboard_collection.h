@@ -62,7 +62,7 @@ class ScoreboardCollection : public IScoreboard {
   ~ScoreboardCollection() override;
 
   std::size_t size() const { return members_.size(); }
-  const IScoreboard* member(std::size_t i) const { return members_.at(i); }
+  IScoreboard* member(std::size_t i) const { return members_.at(i); }
 
  protected:
   bool DoUpdateDigit(Uint32, int) override { return false; }

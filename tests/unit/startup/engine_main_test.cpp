@@ -20,6 +20,7 @@
 #include "startup/engine_run.h"
 #include "startup/ground/quit_flag.h"
 #include "support/paths.h"
+#include "video/keyboard_leds.h"
 
 namespace {
 
@@ -296,6 +297,39 @@ TEST_F(EngineMainRun, OneLoadsOptionsDoNotReachTheNext) {
   run_frames(120);
   EXPECT_EQ(lr_engine_state, LR_ENGINE_RUNNING);
   EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+}
+
+// The keyboard's lock-key LEDs the game lit go back to what they showed before the game started.
+TEST_F(EngineMainRun, TheKeyboardLedsAreRestoredAtShutDown) {
+  const std::string leds = root + "/leds";
+  const auto set = [&](const char* led, int level) {
+    std::filesystem::create_directories(leds + "/input1::" + led);
+    std::ofstream(leds + "/input1::" + led + "/brightness") << level << "\n";
+  };
+  const auto level = [&](const char* led) {
+    int value = -1;
+    std::ifstream(leds + "/input1::" + led + "/brightness") >> value;
+    return value;
+  };
+  set("capslock", 1), set("numlock", 0), set("scrolllock", 0);
+  keyboard_leds::set_root(leds);
+
+  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home", "-enable_leds"}), LR_ENGINE_READY);
+  run_frames(3);
+  // What the game's lamps show while it runs.
+  set("capslock", 0), set("numlock", 1), set("scrolllock", 1);
+  EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+  EXPECT_EQ(level("capslock"), 1);
+  EXPECT_EQ(level("numlock"), 0);
+  EXPECT_EQ(level("scrolllock"), 0);
+  lr_engine_delete();
+
+  // Without "-enable_leds" the keyboard is left alone.
+  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home"}), LR_ENGINE_READY);
+  set("numlock", 1);
+  EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+  EXPECT_EQ(level("numlock"), 1);
+  keyboard_leds::use_default_root();
 }
 
 }  // namespace
