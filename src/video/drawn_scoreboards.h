@@ -11,14 +11,19 @@
 // What a drawn scoreboard is handed to reach the game's active overlay surface.
 using overlay_surface_fn = SDL_Surface* (*)();
 
-class ImgScoreboard : public IScoreboard {
+// What the three drawn scoreboards share: a repaint is due after a change or Invalidate.
+class DrawnScoreboard : public IScoreboard {
  public:
-  static ImgScoreboard* Create(bool time_only);
   void Invalidate() override { needs_repaint = true; }
-  bool Repaint() override;
   bool ChangeVisibility(bool) override { return false; }
   bool IsRepaintNeeded() override { return needs_repaint; }
   void DeleteInstance() override { delete this; }
+};
+
+class ImgScoreboard : public DrawnScoreboard {
+ public:
+  static ImgScoreboard* Create(bool time_only);
+  bool Repaint() override;
 
  protected:
   bool DoUpdateDigit(Uint32 value, int position) override { return StoreDigit(value, position); }
@@ -28,14 +33,10 @@ class ImgScoreboard : public IScoreboard {
   bool time_only_;
 };
 
-class BezelScoreboard : public IScoreboard {
+class BezelScoreboard : public DrawnScoreboard {
  public:
   static BezelScoreboard* Create();
-  void Invalidate() override { needs_repaint = true; }
   bool Repaint() override;
-  bool ChangeVisibility(bool) override { return false; }
-  bool IsRepaintNeeded() override { return needs_repaint; }
-  void DeleteInstance() override { delete this; }
 
  protected:
   // The bezel shows 11 and 13 with the pictures 17 and 16.
@@ -45,15 +46,12 @@ class BezelScoreboard : public IScoreboard {
   BezelScoreboard() = default;
 };
 
-class OverlayScoreboard : public IScoreboard {
+class OverlayScoreboard : public DrawnScoreboard {
  public:
   static OverlayScoreboard* Create(overlay_surface_fn overlay_callback, bool time_only);
-  void Invalidate() override { needs_repaint = true; }
   // Hidden for good once a hardware scoreboard is selected: the overlay is then cleared.
   bool Repaint() override;
   bool ChangeVisibility(bool visible) override;
-  bool IsRepaintNeeded() override { return needs_repaint; }
-  void DeleteInstance() override { delete this; }
 
  protected:
   bool DoUpdateDigit(Uint32 value, int position) override { return StoreDigit(value, position); }

@@ -128,27 +128,22 @@ void overlay_scoreboard(overlay& o, const std::vector<unsigned>& digits, const b
     run(14, 2, original ? 154 : 149, 13);
     return;
   }
-  if (original) {
-    text("Credits", 140, 0);
-    text("Player 1: ", 6, 0);
-    text("Player 2: ", 209, 0);
-    text("Lives: ", 6, 14);
-    text("Lives: ", 268, 14);
-    run(0, 6, 65, 0);
-    run(6, 6, 269, 0);
-    run(12, 1, 48, 13);
-    run(13, 1, 309, 13);
-  } else {
-    text("Credits", 142, 4);
-    text("Player 1 ", 63, 4);
-    text("Player 2 ", 210, 4);
-    text("Lives ", 24, 18);
-    text("Lives ", 270, 18);
-    run(0, 6, 8, 0);
-    run(6, 6, 266, 0);
-    run(12, 1, 8, 13);
-    run(13, 1, 306, 13);
-  }
+  struct label {
+    const char* text;
+    place at;
+  };
+  struct leds_at {
+    int first, count;
+    place at;
+  };
+  const label original_labels[] = {{"Credits", {140, 0}}, {"Player 1: ", {6, 0}}, {"Player 2: ", {209, 0}},
+                                   {"Lives: ", {6, 14}},   {"Lives: ", {268, 14}}};
+  const label labels[] = {{"Credits", {142, 4}}, {"Player 1 ", {63, 4}}, {"Player 2 ", {210, 4}},
+                          {"Lives ", {24, 18}},  {"Lives ", {270, 18}}};
+  const leds_at original_leds[] = {{0, 6, {65, 0}}, {6, 6, {269, 0}}, {12, 1, {48, 13}}, {13, 1, {309, 13}}};
+  const leds_at leds_places[] = {{0, 6, {8, 0}}, {6, 6, {266, 0}}, {12, 1, {8, 13}}, {13, 1, {306, 13}}};
+  for (const label& l : original ? original_labels : labels) text(l.text, l.at.x, l.at.y);
+  for (const leds_at& l : original ? original_leds : leds_places) run(l.first, l.count, l.at.x, l.at.y);
   run(14, 2, 153, 13);
 }
 
