@@ -163,6 +163,42 @@ void ldp1450_line(overlay& o, const bmp_picture& font, const std::string& text, 
   }
 }
 
+void picture_at(overlay& o, const bmp_picture& p, int x, int y) {
+  for (int r = 0; r < p.h; ++r)
+    for (int c = 0; c < p.w; ++c) o.put(x + c, y + r, opaque(p.at(c, r)));
+}
+
+namespace {
+
+bmp_picture led(unsigned code) { return asset("led" + std::to_string(code) + ".bmp"); }
+
+// Positions 0-5 and 6-11 in two rows of six, 40 apart; then 12 to 15 at their own places.
+void panel_digits(overlay& o, const std::vector<unsigned>& codes, int second_row, const place (&rest)[4]) {
+  for (int p = 0; p < 12; ++p) picture_at(o, led(codes.at(std::size_t(p))), 45 + 40 * (p % 6), p < 6 ? 75 : second_row);
+  for (int p = 12; p < 16; ++p) picture_at(o, led(codes.at(std::size_t(p))), rest[p - 12].x, rest[p - 12].y);
+}
+
+}  // namespace
+
+void software_panel(overlay& o, const std::vector<unsigned>& codes, bool time_only) {
+  if (time_only) {
+    picture_at(o, asset("time.bmp"), 234, 39);
+    picture_at(o, led(codes.at(14)), 130, 18);
+    picture_at(o, led(codes.at(15)), 170, 18);
+    return;
+  }
+  picture_at(o, asset("player1.bmp"), 65, 48);
+  picture_at(o, asset("player2.bmp"), 65, 213);
+  picture_at(o, asset("lives.bmp"), 202, 158);
+  picture_at(o, asset("lives.bmp"), 202, 323);
+  picture_at(o, asset("credits.bmp"), 202, 401);
+  panel_digits(o, codes, 240, {{141, 142}, {141, 307}, {101, 383}, {141, 383}});
+}
+
+void bezel_panel(overlay& o, const std::vector<unsigned>& codes) {
+  panel_digits(o, codes, 245, {{240, 142}, {240, 312}, {200, 415}, {240, 415}});
+}
+
 std::string first_difference(const overlay& expected, const std::vector<uint32_t>& actual, int pitch_words) {
   for (int y = 0; y < expected.h; ++y)
     for (int x = 0; x < expected.w; ++x) {

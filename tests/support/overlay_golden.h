@@ -53,6 +53,13 @@ void overlay_scoreboard(overlay& o, const std::vector<unsigned>& digits, const b
 // An LDP-1450 text line as the player shows it at (x, y) (x already moved for a 720-wide picture).
 void ldp1450_line(overlay& o, const bmp_picture& font, const std::string& text, int x, int y);
 
+// A whole picture file copied, every pixel opaque (the panel's pictures have no transparent colour).
+void picture_at(overlay& o, const bmp_picture& p, int x, int y);
+// The scoreboard panel (340 x 480) of the software scoreboard, full or time-only, and of the bezel
+// scoreboard, for the picture codes 0..17 held at positions 0..15.
+void software_panel(overlay& o, const std::vector<unsigned>& codes, bool time_only);
+void bezel_panel(overlay& o, const std::vector<unsigned>& codes);
+
 // First difference between two overlays ("" when equal).
 std::string first_difference(const overlay& expected, const std::vector<uint32_t>& actual, int pitch_words);
 

@@ -260,49 +260,45 @@ TEST_F(ScoreboardTest, OverlayVisibilityChangesOnlyWhenItDiffers) {
   EXPECT_EQ(differs_from(golden::overlay(320, 240)), "");
 }
 
-// Whether the panel holds picture `p` at (x, y).
-bool panel_shows(SDL_Surface* p, int x, int y) {
+// Empty when the scoreboard panel equals the expected picture.
+std::string panel_differs_from(const golden::overlay& expected) {
   SDL_Surface* panel = scoreboard_panel_surface();
-  SDL_Surface* copy = SDL_ConvertSurface(p, panel->format, 0);
-  bool same = true;
-  for (int r = 0; r < p->h && same; ++r)
-    same = std::memcmp(static_cast<uint8_t*>(panel->pixels) + (y + r) * panel->pitch + x * 4,
-                       static_cast<uint8_t*>(copy->pixels) + r * copy->pitch, std::size_t(p->w) * 4) == 0;
-  SDL_DestroySurface(copy);
-  return same;
+  std::vector<uint32_t> words(std::size_t(panel->pitch / 4) * std::size_t(panel->h));
+  std::memcpy(words.data(), panel->pixels, words.size() * 4);
+  return golden::first_difference(expected, words, panel->pitch / 4);
 }
 
-struct panel_place {
-  int position, x, y;
+struct panel_case {
+  const char* name;
+  bool time_only;
 };
 
-TEST_F(ScoreboardTest, TheSoftwareScoreboardPlacesLabelsAndDigitsOnThePanel) {
+class SoftwarePanel : public ScoreboardTest, public ::testing::WithParamInterface<panel_case> {};
+
+TEST_P(SoftwarePanel, PlacesLabelsAndDigitsOnThePanel) {
   game.scoreboard = true;
   set_up_display();
-  owned board(ImgScoreboard::Create(false));
-  for (int p = 0; p < 16; ++p) board->UpdateDigit(Uint32(p % 10), p);
+  owned board(ImgScoreboard::Create(GetParam().time_only));
+  std::vector<unsigned> codes(16);
+  for (int p = 0; p < 16; ++p) {
+    codes[std::size_t(p)] = unsigned(p < 12 ? p % 10 : p);
+    board->UpdateDigit(codes[std::size_t(p)], p);
+  }
   ASSERT_TRUE(board->Repaint());
-  const panel_place leds[] = {{0, 45, 75},   {5, 245, 75},   {6, 45, 240},  {11, 245, 240}, {12, 141, 142},
-                              {13, 141, 307}, {14, 101, 383}, {15, 141, 383}};
-  for (const panel_place& l : leds) EXPECT_TRUE(panel_shows(led_image(l.position % 10), l.x, l.y)) << l.position;
-  EXPECT_TRUE(panel_shows(picture(PIC_PLAYER1), 65, 48));
-  EXPECT_TRUE(panel_shows(picture(PIC_PLAYER2), 65, 213));
-  EXPECT_TRUE(panel_shows(picture(PIC_LIVES), 202, 158));
-  EXPECT_TRUE(panel_shows(picture(PIC_LIVES), 202, 323));
-  EXPECT_TRUE(panel_shows(picture(PIC_CREDITS), 202, 401));
+  golden::overlay expected(340, 480);
+  golden::software_panel(expected, codes, GetParam().time_only);
+  EXPECT_EQ(panel_differs_from(expected), "");
 }
 
-TEST_F(ScoreboardTest, TheTimeOnlyPanelIsOneLabelAndTwoDigitsCountedAsAWholeRedraw) {
+INSTANTIATE_TEST_SUITE_P(Layouts, SoftwarePanel,
+                         ::testing::Values(panel_case{"Full", false}, panel_case{"TimeOnly", true}),
+                         [](const ::testing::TestParamInfo<panel_case>& info) { return std::string(info.param.name); });
+
+TEST_F(ScoreboardTest, TheTimeOnlyPanelCountsTwoDigitsAsAWholeRedraw) {
   game.scoreboard = true;
   set_up_display();
   owned board(ImgScoreboard::Create(true));
-  board->UpdateDigit(4, 14);
-  board->UpdateDigit(2, 15);
   ASSERT_TRUE(board->Repaint());
-  EXPECT_TRUE(panel_shows(picture(PIC_TIME), 234, 39));
-  EXPECT_TRUE(panel_shows(led_image(4), 130, 18));
-  EXPECT_TRUE(panel_shows(led_image(2), 170, 18));
-  EXPECT_FALSE(panel_shows(led_image(15), 45, 75)) << "no full-layout digit";
   // Two digits made a complete redraw: the count stands at 1, so the next LED of a two-LED redraw
   // is the one that completes it again.
   EXPECT_FALSE(draw_led(0, 0, 0, 1));
@@ -321,12 +317,14 @@ TEST_F(ScoreboardTest, TheBezelShowsElevenAndThirteenWithTheirOwnPictures) {
   ASSERT_TRUE(board->UpdateDigit(13, 0));
   EXPECT_TRUE(board->IsRepaintNeeded()) << "compared with the picture code 16, so again";
   ASSERT_TRUE(board->UpdateDigit(11, 12));
+  ASSERT_TRUE(board->UpdateDigit(7, 15));
   EXPECT_FALSE(board->UpdateDigit(16, 1));
   ASSERT_TRUE(board->Repaint());
-  EXPECT_TRUE(panel_shows(led_image(16), 45, 75));
-  EXPECT_TRUE(panel_shows(led_image(17), 240, 142));
-  EXPECT_TRUE(panel_shows(led_image(15), 45, 245));
-  EXPECT_TRUE(panel_shows(led_image(15), 240, 415));
+  std::vector<unsigned> codes(16, 15);
+  codes[0] = 16, codes[12] = 17, codes[15] = 7;
+  golden::overlay expected(340, 480);
+  golden::bezel_panel(expected, codes);
+  EXPECT_EQ(panel_differs_from(expected), "");
 }
 
 TEST_F(ScoreboardTest, NullScoreboardsShareNineRepaintsPerRun) {
