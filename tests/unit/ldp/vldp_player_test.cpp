@@ -192,7 +192,8 @@ TEST_F(VldpPlayerTest, AFailedStartDeletesNoChipItDidNotAdd) {
   make_disc("none");
   ASSERT_TRUE(sound::init());
   std::vector<Uint32> before;
-  for (Uint32 id = 0; id < 64; ++id)
+  // Chip ids count on through the whole process, so earlier tests' chips have used up low ones.
+  for (Uint32 id = 0; id < (1u << 16); ++id)
     if (sound::find_chip(id)) before.push_back(id);
   ASSERT_FALSE(before.empty());
   player = std::make_unique<ldp_vldp>();
