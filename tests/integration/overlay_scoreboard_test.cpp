@@ -4,6 +4,8 @@
 // and leave it again afterwards.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +44,8 @@ struct layout_case {
   const char* strip;
   bool original;
 };
+
+void PrintTo(const layout_case& c, std::ostream* os) { *os << c.name; }
 
 class OverlayScoreboardOnThePicture : public ::testing::TestWithParam<layout_case> {
  protected:

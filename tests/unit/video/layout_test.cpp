@@ -35,6 +35,8 @@ struct fullscreen_case {
   SDL_Rect viewport;
 };
 
+void PrintTo(const fullscreen_case& c, std::ostream* os) { *os << c.name; }
+
 layout_inputs with(uint64_t flags, int aspect, int scale = 100, int shift_x = 100, int shift_y = 100) {
   layout_inputs in;
   in.flags = flags;
@@ -142,6 +144,8 @@ struct keypad_case {
   keypad_op op;
   int value;
 };
+
+void PrintTo(const keypad_case& c, std::ostream* os) { *os << c.name; }
 
 class Keypad : public ::testing::TestWithParam<keypad_case> {};
 

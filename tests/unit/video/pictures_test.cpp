@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -117,6 +119,9 @@ struct strip_case {
   bool mono;
   const char* file;
 };
+
+// Named in test listings by its strip file and whether it is kept white.
+void PrintTo(const strip_case& c, std::ostream* os) { *os << c.file << (c.mono ? " mono" : ""); }
 
 class StripColours : public PicturesTest, public ::testing::WithParamInterface<strip_case> {};
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <vector>
 
@@ -156,6 +158,8 @@ struct store_case {
   std::vector<bool> repaint;     // whether that store asked for a repaint
 };
 
+void PrintTo(const store_case& c, std::ostream* os) { *os << c.name; }
+
 class DigitStoring : public ScoreboardTest, public ::testing::WithParamInterface<store_case> {};
 
 TEST_P(DigitStoring, CodesCombineAndAskForRepaints) {
@@ -193,6 +197,8 @@ struct overlay_case {
   bool original, time_only;
   int strip_mode;
 };
+
+void PrintTo(const overlay_case& c, std::ostream* os) { *os << c.name; }
 
 class OverlayBoard : public ScoreboardTest, public ::testing::WithParamInterface<overlay_case> {};
 
@@ -272,6 +278,8 @@ struct panel_case {
   const char* name;
   bool time_only;
 };
+
+void PrintTo(const panel_case& c, std::ostream* os) { *os << c.name; }
 
 class SoftwarePanel : public ScoreboardTest, public ::testing::WithParamInterface<panel_case> {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 
 #include "drawing_fixture.h"
@@ -56,6 +58,8 @@ struct player_line_case {
   const char* text;
   int x, drawn_x;
 };
+
+void PrintTo(const player_line_case& c, std::ostream* os) { *os << c.name; }
 
 class PlayerLine : public TextDrawingTest, public ::testing::WithParamInterface<player_line_case> {};
 
