@@ -339,6 +339,8 @@ vldp_player_info* vldp_init(vldp_host_info* host) {
   player_info.lock = op_lock;
   player_info.unlock = op_unlock;
   player_info.status = VLDP_STAT_ERROR;
+  // A new player starts on no frame, whatever the last one showed.
+  player_info.current_frame = 0;
   thread_state = state{};
   thread_state.host = host;
   thread_state.info = &player_info;

@@ -33,7 +33,14 @@
 #include "startup/ground/home_paths.h"
 #include "startup/media_loaders.h"
 #include "startup/options_state.h"
+#include "support/paths.h"
+#include "video/drawn_scoreboards.h"
+#include "video/game_lamps.h"
+#include "video/layer_controls.h"
+#include "video/led_drawing.h"
 #include "video/palette.h"
+#include "video/pictures.h"
+#include "video/scoreboard.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
 #include "cpu/z80/z80.h"
@@ -95,6 +102,14 @@ bool yield_installed() {
   return yields > 0;
 }
 
+// Whether a new null scoreboard still has one of the run's nine repaints to give.
+bool null_repaint_left() {
+  NullScoreboard* board = NullScoreboard::Create();
+  const bool left = board->IsRepaintNeeded();
+  board->DeleteInstance();
+  return left;
+}
+
 const module_case kEngineModules[] = {
     {"framemod", [] { set_framemod(FRAMEMOD_PAL_DL); set_frame_offset(7); },
      [] { return get_framemod() != FRAMEMOD_NONE || get_frame_offset() != 0; }},
@@ -115,6 +130,20 @@ const module_case kEngineModules[] = {
     {"video flags", [] { video::flip_video_flag(~uint64_t(0)); },
      [] { return video::video_flags() != video::VIDEO_FLAGS_INITIAL; }},
     {"video settings", [] { video::set_original_overlay(true); }, [] { return video::get_original_overlay(); }},
+    {"pictures",
+     [] {
+       home_paths::set_data_dir(test_paths::binary_dir() + "/generated/assets");
+       video::load_bmps();
+     },
+     [] { return video::led_image(0) != nullptr; }},
+    {"led drawing", [] { video::draw_annunciators(2); }, [] { return video::annunciator_updates() != 0; }},
+    {"null scoreboards", [] { while (null_repaint_left()) {} }, [] { return !null_repaint_left(); }},
+    {"scoreboard settings", [] { set_scoreboard_type(3); set_usb_baud(9600); },
+     [] { return get_scoreboard_type() != 0 || get_usb_baud() != 300; }},
+    {"game lamps", [] { set_leds_enabled(true); set_usb_leds(true); set_annunbezel_leds(true); },
+     [] { return get_leds_enabled() || usb_leds_enabled() || get_annunbezel_leds(); }},
+    {"layer controls", [] { video::handle_keypad(SDLK_KP_0, 0, false); },
+     [] { return video::get_keypad_state().layer != 0; }},
     {"option values", [] { lr_options().thayers_no_speech = true; }, [] { return lr_options().thayers_no_speech; }},
     {"home paths", [] { home_paths::set_home_dir("/tmp/lorvek-home"); },
      [] { return home_paths::home_dir() == "/tmp/lorvek-home"; }},
