@@ -7,10 +7,10 @@
 
 #include "frontend/engine_co.h"
 #include "ldp/mp4_audio_ring.h"
+#include "ldp/mp4_path.h"
 #include "ldp/ogg_memory_stream.h"
 #include "ldp/soundtrack_filters.h"
 #include "ldp/soundtrack_prefetch.h"
-#include "script/mp4_path.h"
 #include "sound/sound.h"
 #include "startup/ground/log.h"
 #include "startup/ground/wrk_file.h"

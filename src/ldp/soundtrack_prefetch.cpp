@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "frontend/engine_co.h"
-#include "script/mp4_path.h"
+#include "ldp/mp4_path.h"
 #include "startup/ground/log.h"
 #include "startup/ground/wrk_file.h"
 
