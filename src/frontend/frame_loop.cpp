@@ -10,7 +10,7 @@
 #include "frontend/message.h"
 #include "frontend/profiling.h"
 #include "frontend/run_state.h"
-#include "frontend/vldp_pacing.h"
+#include "ldp/vldp_pacing.h"
 #include "sound/sound.h"
 #include "startup/ground/log.h"
 #include "video/lr_frame.h"
@@ -181,7 +181,7 @@ LR_EXPORT void retro_run(void) {
   lr_frame frame{};
   frame.aspect = 4.0f / 3.0f;
   video::lr_describe_frame(frame);
-  if (frame.video_new) lr_vldp_picture_taken();
+  if (frame.video_new) vldp_picture_taken();
   bool geometry_changed = false;
   announce_geometry_if_changed(frame, geometry_changed);
   send_picture(frame, geometry_changed);
