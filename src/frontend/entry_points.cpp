@@ -2,18 +2,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "machine/game.h"
 #include "frontend/callbacks.h"
 #include "frontend/content_load.h"
 #include "frontend/engine_co.h"
+#include "frontend/engine_hooks.h"
 #include "frontend/export.h"
 #include "frontend/profiling.h"
 #include "frontend/run_state.h"
 #include "machine/game.h"
 #include "platform/sdl3.h"
 #include "startup/ground/log.h"
-#include "startup/module_reset.h"
 #include "startup/ground/quit_flag.h"
+#include "startup/module_reset.h"
 #include "video/lr_frame.h"
 #include "video/lr_gpu.h"
 
@@ -72,6 +72,7 @@ LR_EXPORT void retro_get_system_av_info(retro_system_av_info* info) {
 
 LR_EXPORT void retro_init(void) {
   lr_log_set_main_thread();
+  lr_install_engine_hooks();
   SDL_SetAppMetadata(kLibraryName, kLibraryVersion, "libretro.vantrel");
   if (!lr_logger_exists()) {
     const plog::Severity severity = severity_from_environment();

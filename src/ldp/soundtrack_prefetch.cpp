@@ -7,8 +7,8 @@
 #include <set>
 #include <thread>
 
-#include "frontend/engine_co.h"
 #include "ldp/mp4_path.h"
+#include "machine/machine_clock.h"
 #include "startup/ground/log.h"
 #include "startup/ground/wrk_file.h"
 
@@ -135,7 +135,7 @@ ogg_buf soundtrack_prefetch_take(const std::string& path) {
       if (!prefetch_pending.count(path)) break;
       // The front end must keep getting frames while the file arrives.
       lock.unlock();
-      lr_delay(0);
+      machine_clock::delay(0);
       lock.lock();
     }
   }

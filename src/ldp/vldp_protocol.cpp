@@ -8,10 +8,10 @@
 #include <cstring>
 #include <thread>
 
-#include "frontend/engine_co.h"
 #include "ldp/libmpeg2.h"
 #include "ldp/vldp_source.h"
 #include "ldp/vldp_thread.h"
+#include "machine/machine_clock.h"
 #include "startup/ground/log.h"
 
 std::atomic<uint32_t> vldp_next_due{0};
@@ -132,7 +132,7 @@ int send_command(uint8_t code, void (*fill)(vldp_mailbox::command_args&, const v
       // A late acknowledgement of an earlier command that timed out is not ours.
       if (vldp_mailbox::last_seen() == byte) return 1;
     }
-    lr_delay(0);
+    machine_clock::delay(0);
     std::this_thread::yield();
   }
   std::fputs("VLDP error!  Timed out waiting for internal thread to accept command!\n", stderr);
@@ -148,7 +148,7 @@ int wait_for_status(int expected) {
       break;
     }
     const int status = player_info.status.load(std::memory_order_acquire);
-    lr_delay(0);
+    machine_clock::delay(0);
     std::this_thread::yield();
     if (status == expected) {
       result = 1;
@@ -221,7 +221,7 @@ int op_open_and_block(const char* file) {
   int result;
   do {
     result = wait_for_status(VLDP_STAT_STOPPED);
-    lr_delay(1);
+    machine_clock::delay(1);
   } while (result == 2);
   return result;
 }

@@ -5,7 +5,6 @@
 
 #include "machine/controls.h"
 #include "machine/cpu.h"
-#include "frontend/engine_co.h"
 #include "frontend/input.h"
 #include "machine/game.h"
 #include "machine/machine_clock.h"

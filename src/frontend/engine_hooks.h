@@ -1,0 +1,6 @@
+// The front end's services that the engine's lower layers reach through hooks, so that none of
+// them includes the front end: the engine clock and its wait. retro_init installs them, and every
+// load again before its engine starts.
+#pragma once
+
+void lr_install_engine_hooks();
