@@ -12,14 +12,13 @@
 #include "ldp/vldp_source.h"
 #include "ldp/vldp_thread.h"
 #include "machine/machine_clock.h"
+#include "platform/thread_start.h"
 #include "startup/ground/log.h"
 
 std::atomic<uint32_t> vldp_next_due{0};
 std::atomic<uint32_t> vldp_wait_timer{0xFFFFFFFFu};
 std::atomic<int> vldp_shown_picture{-1};
 std::atomic<int> vldp_presented_picture{-1};
-
-void thread_start_hook(int) {}
 
 namespace vldp_thread {
 namespace {
@@ -83,7 +82,7 @@ bool idle_dispatch() {
 
 void idle_handler() {
   pthread_setname_np(pthread_self(), "vldp");
-  thread_start_hook(0);
+  thread_start_hook(decoder_thread_role);
   thread_state.decoder = mpeg2_init();
   if (!thread_state.decoder) LOGE("VLDP ERROR : could not create the MPEG-2 decoder");
   for (;;) {

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "startup/ground/log.h"
-#include "video/engine_link.h"
 #include "video/video_flags.h"
 #include "video/yuv_internal.h"
 
@@ -255,10 +254,7 @@ int yuv_get_height() {
   return back_buffer ? back_buffer->height : 0;
 }
 
-void lr_alloc_yuv() {
-  yuv_alloc(seq_width.load(), seq_height.load());
-  lr_delay(2);
-}
+void lr_alloc_yuv() { yuv_alloc(seq_width.load(), seq_height.load()); }
 
 void set_yuv_mode(int value) {
   mode.store(value, std::memory_order_relaxed);
