@@ -9,7 +9,7 @@
 #include "ldp/soundtrack_prefetch.h"
 #include "ldp/vldp_backend_state.h"
 #include "ldp/vldp_host_callbacks.h"
-#include "machine/input.h"
+#include "machine/input_pump.h"
 #include "machine/machine_clock.h"
 #include "sound/sound.h"
 #include "startup/ground/log.h"

@@ -6,7 +6,7 @@
 
 #include "machine/cpu_cores.h"
 #include "machine/game.h"
-#include "machine/input.h"
+#include "machine/input_pump.h"
 #include "machine/machine_clock.h"
 #include "machine/player_link.h"
 #include "sound/sound.h"

@@ -6,8 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/message.h"
-
 namespace {
 
 struct lr_log_line {
@@ -24,6 +22,7 @@ unsigned lr_log_dropped = 0;
 
 std::atomic<lr_log_printf_fn> lr_log_callback{nullptr};
 std::atomic<std::thread::id> lr_main_thread{};
+std::atomic<log_message_fn> message_sink{nullptr};
 
 std::atomic<bool> logger_exists{false};
 std::atomic<int> logger_max{plog::none};
@@ -36,6 +35,7 @@ void send_line(lr_log_printf_fn cb, unsigned level, const char* text) { cb(int(l
 }  // namespace
 
 void lr_log_set_callback(lr_log_printf_fn callback) { lr_log_callback.store(callback); }
+void log_set_message_sink(log_message_fn sink) { message_sink.store(sink); }
 void lr_log_set_main_thread() { lr_main_thread.store(std::this_thread::get_id()); }
 bool lr_log_on_main_thread() { return lr_main_thread.load() == std::this_thread::get_id(); }
 
@@ -152,7 +152,7 @@ void printnotice(const char* text) { LOGW("%s", text ? text : "(null)"); }
 void printerror(const char* text) {
   if (usage_shown) return;
   LOGE("%s", text ? text : "(null)");
-  lr_set_message(text);
+  if (const log_message_fn sink = message_sink.load()) sink(text);
 }
 
 bool log_usage_shown() { return usage_shown; }

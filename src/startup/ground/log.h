@@ -21,6 +21,10 @@ void lr_log_flush();
 
 // The front end's log callback (null until it hands over its log interface).
 void lr_log_set_callback(lr_log_printf_fn callback);
+// Where printerror's text goes besides the log: the front end's on-screen message. Until the front
+// end installs it, printerror only logs.
+using log_message_fn = void (*)(const char* text);
+void log_set_message_sink(log_message_fn sink);
 // Marks the calling thread as the front-end thread.
 void lr_log_set_main_thread();
 bool lr_log_on_main_thread();
