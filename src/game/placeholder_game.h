@@ -3,8 +3,8 @@
 // engine, the player and the frame loop can be exercised end to end. Each driver replaces the
 // placeholder of its rows.
 #pragma once
+#include "game/factory_names.h"
 #include "machine/game.h"
-#include "startup/factory_names.h"
 
 class placeholder_game : public game {
  public:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontend/launcher.h"
+#include "game/factory_names.h"
 #include "game/placeholder_game.h"
 #include "ldp/framemod.h"
 #include "ldp/ldp.h"
@@ -17,7 +18,6 @@
 #include "machine/input.h"
 #include "sound/sound.h"
 #include "startup/factory.h"
-#include "startup/factory_names.h"
 #include "startup/ground/home_paths.h"
 #include "startup/ground/log.h"
 #include "startup/ground/numtext.h"

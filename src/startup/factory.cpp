@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "game/factory_names.h"
 #include "game/placeholder_game.h"
 #include "ldp/ldp.h"
 #include "ldp/ldp_vldp.h"
 #include "startup/cmdline.h"
-#include "startup/factory_names.h"
 #include "startup/ground/log.h"
 
 namespace {

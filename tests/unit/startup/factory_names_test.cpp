@@ -1,4 +1,4 @@
-#include "startup/factory_names.h"
+#include "game/factory_names.h"
 
 #include <gtest/gtest.h>
 
