@@ -262,8 +262,3 @@ void lr_restore_cwd() {
   if (chdir(saved_cwd.c_str()) != 0) LOGW("Could not change back to %s", saved_cwd.c_str());
   saved_cwd.clear();
 }
-
-bool change_dir(const char* path) {
-  LOGW("ignoring request to change directory to %s", path ? path : "(null)");
-  return false;
-}

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/launcher.h"
 #include "game/factory_names.h"
 #include "game/placeholder_game.h"
 #include "ldp/framemod.h"
@@ -21,6 +20,7 @@
 #include "startup/ground/home_paths.h"
 #include "startup/ground/log.h"
 #include "startup/ground/numtext.h"
+#include "startup/ground/paths_basic.h"
 #include "startup/options_state.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"

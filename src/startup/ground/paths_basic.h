@@ -15,3 +15,5 @@ void mkdir_recursive(const std::string& path);
 bool lr_is_directory(const std::string& path);
 bool lr_is_regular_file(const std::string& path);
 std::string lower_moved(std::string text);
+// The "-datadir" request of the command line: the working folder stays; ignored with a warning.
+bool change_dir(const char* path);
