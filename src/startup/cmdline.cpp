@@ -16,6 +16,7 @@
 #include "machine/cpu.h"
 #include "machine/input.h"
 #include "sound/sound.h"
+#include "startup/cmdline_words.h"
 #include "startup/factory.h"
 #include "startup/ground/home_paths.h"
 #include "startup/ground/log.h"
@@ -35,9 +36,6 @@ constexpr int kMaxPosition = 5120;
 constexpr int kBezelPathMax = 255;
 constexpr double kPalDiscIrqPeriodMs = 31.42582272;
 
-char** cmd_argv = nullptr;
-int cmd_argc = 0;
-int cmd_pos = 1;
 bool manymouse_allowed = true;
 
 // One option being applied: its word as typed and the parse's running result.
@@ -601,7 +599,7 @@ static_assert(std::size(kOptions) == 108);
 // hands each to `visit`, which may take further words. Puts the cursor back to 1.
 template <typename Visit>
 bool prescan(std::size_t buffer_size, Visit visit) {
-  cmd_pos = 1;
+  cmdline_rewind();
   bool result = true;
   char word[kCmdlineWordBuffer];
   for (;;) {
@@ -609,7 +607,7 @@ bool prescan(std::size_t buffer_size, Visit visit) {
     if (word[0] == '\0') break;
     if (visit(word, result)) break;
   }
-  cmd_pos = 1;
+  cmdline_rewind();
   return result;
 }
 
@@ -701,18 +699,6 @@ const option_row* find_option(const char* word) {
 
 }  // namespace
 
-void cmdline_next_word(char* buffer, std::size_t size) {
-  if (size == 0) return;
-  buffer[0] = '\0';
-  if (!cmd_argv || cmd_pos >= cmd_argc) return;
-  const char* word = cmd_argv[cmd_pos] ? cmd_argv[cmd_pos] : "";
-  std::strncpy(buffer, word, size - 1);
-  buffer[size - 1] = '\0';
-  ++cmd_pos;
-}
-
-void cmdline_next_word_buf(char* buffer) { cmdline_next_word(buffer, kCmdlineWordBuffer); }
-
 bool path_text_is_valid(const char* text, int max_len) {
   if (max_len <= 0) return true;
   for (int i = 0; i < max_len && text[i] != '\0'; ++i) {
@@ -725,17 +711,13 @@ bool path_text_is_valid(const char* text, int max_len) {
 bool cmdline_manymouse_allowed() { return manymouse_allowed; }
 
 void cmdline_reset() {
-  cmd_argv = nullptr;
-  cmd_argc = 0;
-  cmd_pos = 1;
+  cmdline_words_reset();
   manymouse_allowed = true;
 }
 
 bool cmdline_parse(int argc, char** argv) {
   reset_option_state();
-  cmd_argv = argv;
-  cmd_argc = argc;
-  cmd_pos = 1;
+  cmdline_words_start(argc, argv);
 
   if (!cmdline_prescan_nomanymouse() || !cmdline_prescan_romdir() || !cmdline_prescan_ramdir() ||
       !cmdline_prescan_homedir())
@@ -745,7 +727,7 @@ bool cmdline_parse(int argc, char** argv) {
 
   bool result = true;
   char word[kCmdlineWordBuffer];
-  while (cmd_pos < cmd_argc) {
+  while (cmdline_words_left()) {
     cmdline_next_word_buf(word);
     if (word[0] == '\0') return result;
     if (const option_row* row = find_option(word)) {

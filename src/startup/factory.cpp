@@ -6,7 +6,7 @@
 #include "game/placeholder_game.h"
 #include "ldp/ldp.h"
 #include "ldp/ldp_vldp.h"
-#include "startup/cmdline.h"
+#include "startup/cmdline_words.h"
 #include "startup/ground/log.h"
 
 namespace {
