@@ -21,6 +21,7 @@
 #include "frontend/run_state.h"
 #include "ldp/vldp.h"
 #include "startup/engine_main.h"
+#include "startup/engine_state.h"
 #include "startup/ground/log.h"
 #include "startup/ground/paths_basic.h"
 #include "startup/ground/quit_flag.h"
@@ -269,16 +270,16 @@ void reset_frame_counters() {
 void run_startup() {
   lr_frame_phase_end();
   const uint64_t t0 = lr_wall_ns();
-  while (lr_engine_state == LR_ENGINE_STARTING) {
+  while (lr_engine_state == ENGINE_STARTING) {
     if (lr_wall_ns() >= t0 + kStartupLimitNs) {
       lr_log(LR_LOG_ERROR, "The engine did not start within %u s", kStartupLimitS);
       lr_set_message("The game did not start in time (see the log)");
       // The player's shutdown_player stops its decoder thread here once the player class exists.
-      lr_engine_state = LR_ENGINE_FAILED;
+      lr_engine_state = ENGINE_FAILED;
       break;
     }
     lr_enter_engine();
-    if (lr_engine_state == LR_ENGINE_STARTING) lr_clock_startup_pass();
+    if (lr_engine_state == ENGINE_STARTING) lr_clock_startup_pass();
   }
   lr_clock_end_startup();
 }
@@ -372,7 +373,7 @@ LR_EXPORT bool retro_load_game(const retro_game_info* info) {
   lr_argv_build();
 
   quit_flag_clear();
-  lr_engine_state = LR_ENGINE_STARTING;
+  lr_engine_state = ENGINE_STARTING;
   reset_frame_counters();
   lr_run.can_dupe = false;
   lr_environment(RETRO_ENVIRONMENT_GET_CAN_DUPE, &lr_run.can_dupe);
@@ -386,7 +387,7 @@ LR_EXPORT bool retro_load_game(const retro_game_info* info) {
     return true;
   }
   run_startup();
-  if (lr_engine_state == LR_ENGINE_FAILED) {
+  if (lr_engine_state == ENGINE_FAILED) {
     lr_engine_delete();
     lr_restore_cwd_if_saved();
     lr_set_message("The game could not start (see the log)");

@@ -4,8 +4,7 @@
 #include <thread>
 
 #include "platform/cothread.h"
-
-std::atomic<int> lr_engine_state{LR_ENGINE_STARTING};
+#include "startup/engine_state.h"
 
 namespace {
 
@@ -53,7 +52,7 @@ bool lr_engine_exists() { return lr_engine_co != nullptr; }
 void lr_engine_delete() {
   co_delete(lr_engine_co);
   lr_engine_co = nullptr;
-  lr_engine_state = LR_ENGINE_STARTING;
+  lr_engine_state = ENGINE_STARTING;
 }
 
 void lr_enter_engine() {
@@ -121,7 +120,7 @@ void lr_engine_co_reset() {
   lr_frontend_co = nullptr;
   lr_in_engine = false;
   lr_switch_thread = std::thread::id{};
-  lr_engine_state = LR_ENGINE_STARTING;
+  lr_engine_state = ENGINE_STARTING;
   lr_clock_reset();
   lr_frame_start_ns = 0;
 }

@@ -9,11 +9,12 @@
 #include "frontend/export.h"
 #include "frontend/profiling.h"
 #include "frontend/run_state.h"
+#include "frontend/unload_reset.h"
 #include "machine/game.h"
 #include "platform/sdl3.h"
+#include "startup/engine_state.h"
 #include "startup/ground/log.h"
 #include "startup/ground/quit_flag.h"
-#include "startup/module_reset.h"
 #include "video/lr_frame.h"
 #include "video/lr_gpu.h"
 
@@ -37,7 +38,7 @@ bool profiling_from_environment() {
 
 bool engine_done() {
   const int state = lr_engine_state;
-  return state == LR_ENGINE_FINISHED || state == LR_ENGINE_FAILED;
+  return state == ENGINE_FINISHED || state == ENGINE_FAILED;
 }
 
 }  // namespace
@@ -91,7 +92,7 @@ LR_EXPORT void retro_deinit(void) {
 LR_EXPORT bool retro_load_game_special(unsigned, const retro_game_info*, size_t) { return false; }
 
 LR_EXPORT void retro_reset(void) {
-  if (lr_engine_state != LR_ENGINE_RUNNING || !active_game) return;
+  if (lr_engine_state != ENGINE_RUNNING || !active_game) return;
   active_game->reset();
 }
 
@@ -99,7 +100,7 @@ LR_EXPORT void retro_unload_game(void) {
   lr_run.error_screen = false;
   if (!lr_engine_exists()) {
     // A load that ended on the error screen: its engine is already gone.
-    module_reset::reset_after_unload();
+    lr_reset_after_unload();
     return;
   }
   if (lr_profile) lr_profile_report(lr_run.frame_count, lr_run.frames_sent, lr_run.decoder_behind_count,
@@ -120,7 +121,7 @@ LR_EXPORT void retro_unload_game(void) {
   video::lr_compose_reset();
   lr_engine_delete();
   lr_restore_cwd_if_saved();
-  module_reset::reset_after_unload();
+  lr_reset_after_unload();
   lr_log_flush();
 }
 

@@ -12,6 +12,7 @@
 #include "frontend/run_state.h"
 #include "ldp/vldp_pacing.h"
 #include "sound/sound.h"
+#include "startup/engine_state.h"
 #include "startup/ground/log.h"
 #include "video/lr_frame.h"
 #include "video/lr_gpu.h"
@@ -164,7 +165,7 @@ LR_EXPORT void retro_run(void) {
   ++lr_run.frame_count;
   lr_clock_advance_frame();
 
-  if (lr_engine_state != LR_ENGINE_FINISHED) {
+  if (lr_engine_state != ENGINE_FINISHED) {
     lr_enter_engine();
     if (lr_engine_gave_back()) ++lr_run.gave_back_count;
   }
@@ -195,5 +196,5 @@ LR_EXPORT void retro_run(void) {
   times.audio = lr_wall_ns() - mark;
 
   if (lr_profile) lr_profile_add_frame(lr_run.frame_count, times);
-  if (lr_engine_state == LR_ENGINE_FINISHED) after_engine_finished();
+  if (lr_engine_state == ENGINE_FINISHED) after_engine_finished();
 }

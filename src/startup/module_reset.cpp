@@ -1,11 +1,6 @@
 #include "startup/module_reset.h"
 
 #include "cpu/z80/z80.h"
-#include "frontend/content_load.h"
-#include "frontend/engine_co.h"
-#include "frontend/input.h"
-#include "frontend/message.h"
-#include "frontend/run_state.h"
 #include "ldp/framemod.h"
 #include "ldp/ldp_vldp.h"
 #include "ldp/soundtrack.h"
@@ -55,16 +50,6 @@ void reset_engine_modules() {
   cmdline_reset();
   home_paths::reset();
   media_loaders_set_yield(nullptr);
-}
-
-void reset_after_unload() {
-  reset_engine_modules();
-  lr_engine_co_reset();
-  lr_run_state_reset();
-  lr_input_reset_for_load();
-  lr_input_clear_pad_state();
-  lr_message_reset();
-  lr_content_load_reset();
 }
 
 }  // namespace module_reset

@@ -3,6 +3,7 @@
 #include "fake_frontend.h"
 #include "frontend/engine_co.h"
 #include "frontend/message.h"
+#include "startup/engine_state.h"
 #include "startup/ground/log.h"
 
 extern "C" {
@@ -43,7 +44,7 @@ TEST_F(ErrorScreen, ShowsBlackSilenceAndTheKeptMessageThenShutsDown) {
   ASSERT_FALSE(lr_kept_message().empty());
   const std::string kept = lr_kept_message();
   EXPECT_EQ(kept, "ERROR: Unknown game type specified : nosuch");
-  EXPECT_EQ(lr_engine_state, LR_ENGINE_STARTING);  // the failed coroutine was deleted
+  EXPECT_EQ(lr_engine_state, ENGINE_STARTING);  // the failed coroutine was deleted
   EXPECT_FALSE(lr_engine_exists());
   EXPECT_TRUE(front.logged("The game cannot start; showing the error, then quitting"));
 

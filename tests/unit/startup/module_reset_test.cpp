@@ -13,6 +13,7 @@
 #include "frontend/content_load.h"
 #include "frontend/message.h"
 #include "frontend/run_state.h"
+#include "frontend/unload_reset.h"
 #include "ldp/framemod.h"
 #include "ldp/soundtrack.h"
 #include "ldp/vldp_host_callbacks.h"
@@ -85,11 +86,11 @@ const module_case kFrontEndModules[] = {
 
 class ModuleReset : public ::testing::TestWithParam<module_case> {
  protected:
-  void TearDown() override { module_reset::reset_after_unload(); }
+  void TearDown() override { lr_reset_after_unload(); }
 };
 
 TEST_P(ModuleReset, TheEngineResetForgetsTheValue) {
-  module_reset::reset_after_unload();
+  lr_reset_after_unload();
   GetParam().set();
   ASSERT_TRUE(GetParam().left_set()) << GetParam().module;
   module_reset::reset_engine_modules();
@@ -101,11 +102,11 @@ INSTANTIATE_TEST_SUITE_P(EngineModules, ModuleReset, ::testing::ValuesIn(kEngine
 class FrontEndReset : public ModuleReset {};
 
 TEST_P(FrontEndReset, OnlyTheResetAfterUnloadForgetsTheValue) {
-  module_reset::reset_after_unload();
+  lr_reset_after_unload();
   GetParam().set();
   module_reset::reset_engine_modules();
   ASSERT_TRUE(GetParam().left_set()) << GetParam().module << ": content loading set it for this load";
-  module_reset::reset_after_unload();
+  lr_reset_after_unload();
   EXPECT_FALSE(GetParam().left_set()) << GetParam().module;
 }
 
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(FrontEndModules, FrontEndReset, ::testing::ValuesIn(kFr
 
 TEST(ModuleResetKeeps, TheSoundtrackThinkMode) {
   soundtrack_set_think_mode(true);
-  module_reset::reset_after_unload();
+  lr_reset_after_unload();
   EXPECT_TRUE(soundtrack_get_think_mode());
   soundtrack_set_think_mode(false);
 }
