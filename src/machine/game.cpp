@@ -5,11 +5,11 @@
 
 #include "machine/cpu.h"
 #include "machine/player_link.h"
-#include "startup/ground/sram.h"
 #include "machine/video_link.h"
 #include "platform/sdl3.h"
 #include "startup/ground/log.h"
 #include "startup/ground/quit_flag.h"
+#include "startup/ground/sram.h"
 
 namespace {
 constexpr int player_status_playing = 3;
@@ -20,6 +20,8 @@ constexpr Sint32 unstretched = 24;
 // The overlay is re-created on the first resize request of the process only.
 bool resize_done = false;
 }  // namespace
+
+game* active_game = nullptr;
 
 game::game() = default;
 

@@ -14,12 +14,11 @@
 #include "startup/engine_links.h"
 #include "startup/engine_run.h"
 #include "startup/ground/home_paths.h"
+#include "startup/layer_links.h"
 #include "startup/media_loaders.h"
 #include "startup/module_reset.h"
 #include "video/overlay.h"
 #include "video/yuv_buffers.h"
-
-game* active_game = nullptr;
 
 namespace {
 
@@ -34,6 +33,7 @@ engine_host host = no_host;
 
 void reset_modules() {
   module_reset::reset_engine_modules();
+  install_layer_links();
   // What content loading worked out for this load survives the reset: its folders (the command
   // line adds the rest) and the argument vector, which lives in the front end.
   const engine_load_folders folders = host.folders();
