@@ -72,13 +72,13 @@ LR_EXPORT void retro_get_system_av_info(retro_system_av_info* info) {
 }
 
 LR_EXPORT void retro_init(void) {
-  lr_log_set_main_thread();
+  log_set_main_thread();
   lr_install_engine_hooks();
   SDL_SetAppMetadata(kLibraryName, kLibraryVersion, "libretro.vantrel");
-  if (!lr_logger_exists()) {
+  if (!logger_exists()) {
     const plog::Severity severity = severity_from_environment();
     lr_debug_log = severity != plog::info;
-    lr_logger_create(severity);
+    logger_create(severity);
   }
   lr_profile = profiling_from_environment();
   if (TTF_WasInit() == 0 && TTF_Init() != 0) LOGW("SDL_ttf: %s", SDL_GetError());

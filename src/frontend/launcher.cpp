@@ -228,7 +228,7 @@ std::string lr_find_framefile(const std::string& base, const std::string& game) 
   for (const std::string& n : candidates) {
     for (const std::string& path :
          {base + "/framefile/" + n + ".txt", base + "/vldp/" + n + "/" + n + ".txt", base + "/" + n + ".lorvek/" + n + ".txt"})
-      if (lr_is_regular_file(path)) return path;
+      if (path_is_regular_file(path)) return path;
   }
   return {};
 }

@@ -65,7 +65,7 @@ void prefetch_worker(std::vector<std::string> paths) {
   for (const std::string& path : paths) {
     const Uint64 start_ns = SDL_GetTicksNS();
     std::shared_ptr<std::vector<Uint8>> bytes = read_whole(path);
-    if (bytes && lr_logger_accepts(plog::info))
+    if (bytes && logger_accepts(plog::info))
       LOGI("Read %s (%.1f MB) in %.0f ms", path.c_str(), double(bytes->size()) / 1048576.0,
            double(SDL_GetTicksNS() - start_ns) / 1000000.0);
     bool stop;

@@ -151,7 +151,7 @@ void gamepad_reorder(option_call& call) {
   }
   input_set_gamepad(true);
   input_set_gamepad_reorder();
-  std::copy(std::begin(units), std::end(units), lr_options().gamepad_order);
+  std::copy(std::begin(units), std::end(units), options_state().gamepad_order);
 }
 
 void haptic(option_call& call) {
@@ -181,15 +181,15 @@ void usb_scoreboard(option_call& call) {
     call.refuse("-usbscoreboard requires a COM port number\n and baud rate: COM [1-9] [BAUD]");
     return;
   }
-  lr_options().usb_port = port;
-  lr_options().usb_baud = baud;
-  lr_options().scoreboard_type |= 2;
+  options_state().usb_port = port;
+  options_state().usb_baud = baud;
+  options_state().scoreboard_type |= 2;
   printline("Enabling USB scoreboard...");
 }
 
 // "-scorebezel" and "-scorepanel": the software scoreboard of the lair and thayers boards.
 void software_scoreboard(bool bezel) {
-  if (lair_or_thayers() && lr_options().scoreboard_type == 0) {
+  if (lair_or_thayers() && options_state().scoreboard_type == 0) {
     video::set_scoreboard_display(bezel);
     active_game->set_software_scoreboard(true);
     printline(bezel ? "Enabling Scoreboard bezel..." : "Enabling Software scoreboard...");
@@ -212,7 +212,7 @@ void ace_bezel(option_call& call, void (*extra)(bool)) {
     return;
   }
   video::set_annunbezel(true);
-  lr_options().annunbezel_leds = true;
+  options_state().annunbezel_leds = true;
   if (extra) extra(true);
 }
 
@@ -257,9 +257,9 @@ void use_overlay_scoreboard(option_call& call) {
   }
   video::set_overlay_scoreboard_mode(mode);
   if (game_is(game_class::lair))
-    lr_options().lair_overlay_scoreboard = true;
+    options_state().lair_overlay_scoreboard = true;
   else if (game_is(game_class::thayers))
-    lr_options().thayers_overlay_scoreboard = true;
+    options_state().thayers_overlay_scoreboard = true;
   else
     call.refuse("-useoverlaysb is not supported in this game");
 }
@@ -271,7 +271,7 @@ struct option_row {
   option_action action;
 };
 
-lr_option_values& opt() { return lr_options(); }
+option_values& opt() { return options_state(); }
 
 // Matched in this order, ignoring case.
 const option_row kOptions[] = {
@@ -675,7 +675,7 @@ bool cmdline_prescan_homedir() {
 // Option state a run sets must not carry into the next load: every owner's option values go back
 // to their load-time values before the new command line is read.
 void reset_option_state() {
-  lr_options_reset();
+  options_state_reset();
   framemod_reset();
   video::video_settings_reset();
   video::video_flags_reset();

@@ -46,7 +46,7 @@ void reset_engine_modules() {
   video_link::reset();
   video::video_reset();
   // Start-up: option values, the command-line reader, the folders and the load yield.
-  lr_options_reset();
+  options_state_reset();
   cmdline_reset();
   home_paths::reset();
   media_loaders_set_yield(nullptr);

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-struct lr_option_values {
+struct option_values {
   // Scoreboards.
   int scoreboard_type = 0;  // bit 0 external (parallel port), bit 1 USB
   uint32_t scoreboard_port = 0;
@@ -26,5 +26,5 @@ struct lr_option_values {
   bool thayers_no_speech = false;
 };
 
-lr_option_values& lr_options();
-void lr_options_reset();
+option_values& options_state();
+void options_state_reset();

@@ -35,14 +35,14 @@ size_t logged_count(const std::string& fragment) {
 bool logged(const std::string& fragment) { return logged_count(fragment) > 0; }
 
 void install_capture(plog::Severity max_severity) {
-  lr_logger_create(max_severity);
-  lr_log_set_main_thread();
-  lr_log_set_callback(capture_line);
+  logger_create(max_severity);
+  log_set_main_thread();
+  log_set_callback(capture_line);
   lr_log_flush();
   captured_lines().clear();
 }
 
-void remove_capture() { lr_log_set_callback(nullptr); }
+void remove_capture() { log_set_callback(nullptr); }
 
 std::string log_capture::message(const log_line& line) {
   const size_t colon = line.text.find(": ");

@@ -19,7 +19,7 @@ class ErrorScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_core_state();
-    lr_logger_create(plog::info);  // as retro_init does; load failures are log records
+    logger_create(plog::info);  // as retro_init does; load failures are log records
     front.save_dir = dir / "saves";
     front.install();
   }

@@ -31,7 +31,7 @@ struct option_case {
   std::function<void()> check;  // what the option changed
 };
 
-const lr_option_values& opt() { return lr_options(); }
+const option_values& opt() { return options_state(); }
 input_option_values input() { return input_get_options(); }
 const placeholder_game* placeholder() { return dynamic_cast<const placeholder_game*>(active_game); }
 

@@ -70,7 +70,7 @@ const module_case kEngineModules[] = {
     {"video flags", [] { video::flip_video_flag(~uint64_t(0)); },
      [] { return video::video_flags() != video::VIDEO_FLAGS_INITIAL; }},
     {"video settings", [] { video::set_original_overlay(true); }, [] { return video::get_original_overlay(); }},
-    {"option values", [] { lr_options().thayers_no_speech = true; }, [] { return lr_options().thayers_no_speech; }},
+    {"option values", [] { options_state().thayers_no_speech = true; }, [] { return options_state().thayers_no_speech; }},
     {"home paths", [] { home_paths::set_home_dir("/tmp/lorvek-home"); },
      [] { return home_paths::home_dir() == "/tmp/lorvek-home"; }},
     {"media loaders", [] { media_loaders_set_yield(counting_yield); }, yield_installed},
