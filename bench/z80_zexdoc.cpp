@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr Uint32 SLICE = 4000;  // one scheduler slice of a 4 MHz board at one slice per millisecond
+constexpr Uint32 slice_cycles = 4000;  // one scheduler slice of a 4 MHz board at one slice per millisecond
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   // Timed run in scheduler-sized slices.
   Uint64 cycles = 0;
   auto start = std::chrono::steady_clock::now();
-  while (!machine.finished() && (budget == 0 || cycles < budget)) cycles += z80_execute(SLICE);
+  while (!machine.finished() && (budget == 0 || cycles < budget)) cycles += z80_execute(slice_cycles);
   double elapsed = seconds_since(start);
   bool complete = machine.finished();
 

@@ -9,7 +9,7 @@
 namespace {
 
 // A frame that has used this much wall time gives the rest back at the engine's next zero wait.
-constexpr uint64_t kGiveBackAfterNs = 6'000'000;
+constexpr uint64_t give_back_after_ns = 6'000'000;
 
 cothread_t lr_engine_co = nullptr;
 cothread_t lr_frontend_co = nullptr;
@@ -43,7 +43,7 @@ void lr_set_wall_clock(lr_wall_clock_fn clock) { wall_clock = clock ? clock : &s
 uint64_t lr_wall_ns() { return wall_clock(); }
 
 bool lr_engine_create(void (*entry)()) {
-  lr_engine_co = co_create(kEngineStackBytes, entry);
+  lr_engine_co = co_create(engine_stack_bytes, entry);
   return lr_engine_co != nullptr;
 }
 
@@ -77,7 +77,7 @@ void lr_delay(uint32_t ms) {
     while (lr_clock_us < target);
     return;
   }
-  if (lr_frame_start_ns != 0 && wall_clock() - lr_frame_start_ns > kGiveBackAfterNs) {
+  if (lr_frame_start_ns != 0 && wall_clock() - lr_frame_start_ns > give_back_after_ns) {
     lr_gave_back = true;
     lr_switch_to_frontend();
     return;
@@ -105,7 +105,7 @@ void lr_clock_end_startup() {
 
 void lr_clock_advance_frame() {
   if (!lr_gave_back) ++lr_clock_frames;
-  lr_clock_us = uint64_t(double(lr_clock_frames) * 1000000.0 / kFrameRate) + lr_clock_base_us;
+  lr_clock_us = uint64_t(double(lr_clock_frames) * 1000000.0 / frame_rate) + lr_clock_base_us;
   lr_gave_back = false;
 }
 

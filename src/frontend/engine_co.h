@@ -14,8 +14,8 @@ void lr_switch_to_frontend();
 
 // Front-end side ---------------------------------------------------------------------------------
 
-constexpr unsigned kEngineStackBytes = 2 * 1024 * 1024;
-constexpr double kFrameRate = 59.94005994005994;  // 60000/1001
+constexpr unsigned engine_stack_bytes = 2 * 1024 * 1024;
+constexpr double frame_rate = 59.94005994005994;  // 60000/1001
 
 // Creates the engine coroutine around `entry`; false when the heap cannot supply it.
 bool lr_engine_create(void (*entry)());

@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr const char* kLibraryName = "Lorvek (VantrelHW)";
-constexpr const char* kLibraryVersion = "0.2.0 (Vantrel Flarn 3.0.2-libretro)";
-constexpr int kUnloadPasses = 600;
+constexpr const char* core_name = "Lorvek (VantrelHW)";
+constexpr const char* core_version = "0.2.0 (Vantrel Flarn 3.0.2-libretro)";
+constexpr int unload_passes = 600;
 
 plog::Severity severity_from_environment() {
   const char* level = std::getenv("LORVEK_LR_LOG");
@@ -53,8 +53,8 @@ LR_EXPORT void retro_set_input_state(retro_input_state_t cb) { lr_cb.input_state
 
 LR_EXPORT void retro_get_system_info(retro_system_info* info) {
   std::memset(info, 0, sizeof *info);
-  info->library_name = kLibraryName;
-  info->library_version = kLibraryVersion;
+  info->library_name = core_name;
+  info->library_version = core_version;
   info->valid_extensions = "zip|txt|bat";
   info->need_fullpath = true;
   info->block_extract = true;
@@ -67,14 +67,14 @@ LR_EXPORT void retro_get_system_av_info(retro_system_av_info* info) {
   info->geometry.max_width = 1920;
   info->geometry.max_height = 1080;
   info->geometry.aspect_ratio = lr_run.last_aspect > 0 ? lr_run.last_aspect : 4.0f / 3.0f;
-  info->timing.fps = kFrameRate;
+  info->timing.fps = frame_rate;
   info->timing.sample_rate = 44100.0;
 }
 
 LR_EXPORT void retro_init(void) {
   log_set_main_thread();
   lr_install_engine_hooks();
-  SDL_SetAppMetadata(kLibraryName, kLibraryVersion, "libretro.vantrel");
+  SDL_SetAppMetadata(core_name, core_version, "libretro.vantrel");
   if (!logger_exists()) {
     const plog::Severity severity = severity_from_environment();
     lr_debug_log = severity != plog::info;
@@ -108,7 +108,7 @@ LR_EXPORT void retro_unload_game(void) {
   lr_gl_report_verification();
   lr_vk_report_verification();
   quit_flag_set();
-  for (int pass = 0; pass < kUnloadPasses && !engine_done(); ++pass) {
+  for (int pass = 0; pass < unload_passes && !engine_done(); ++pass) {
     lr_clock_unload_pass();
     lr_enter_engine();
     SDL_Delay(1);

@@ -17,7 +17,7 @@ enum class type : int32_t { Z80 = 1, M6809 = 3, M6502 = 4, COP421 = 5, I86 = 6 }
 
 // Registers saved between slices when several CPUs of one type share a core.
 constexpr Uint32 MAX_CONTEXT_SIZE = 128;
-constexpr unsigned CPU_IRQ_LINES = 4;
+constexpr unsigned cpu_irq_lines = 4;
 
 // The operations of one CPU core, installed into every record of its type by add_cpu. Absent
 // operations are null. `context_size` is the number of bytes get_context writes, known before any
@@ -47,7 +47,7 @@ struct cpu_record {
   Uint32 initial_pc;
   Uint8 must_copy_context;
   double nmi_period;                 // ms; 0 = no NMI timer
-  double irq_period[CPU_IRQ_LINES];  // ms per IRQ line; 0 = no timer on that line
+  double irq_period[cpu_irq_lines];  // ms per IRQ line; 0 = no timer on that line
   Uint8* mem;
 
   // Filled by add_cpu: the id and the operations of the record's core, with the generic
@@ -58,15 +58,15 @@ struct cpu_record {
   // Timing, recomputed whenever a period or the interleave changes.
   Uint32 cycles_per_slice;
   Uint32 nmi_period_us;
-  Uint32 irq_period_us[CPU_IRQ_LINES];
+  Uint32 irq_period_us[cpu_irq_lines];
 
   // Run state.
   Uint32 nmi_count;
   Uint32 next_nmi_ms;
-  Uint32 irq_count[CPU_IRQ_LINES];
-  Uint32 next_irq_ms[CPU_IRQ_LINES];
+  Uint32 irq_count[cpu_irq_lines];
+  Uint32 next_irq_ms[cpu_irq_lines];
   Uint32 pending_nmi;
-  Uint32 pending_irq[CPU_IRQ_LINES];
+  Uint32 pending_irq[cpu_irq_lines];
   Uint64 total_cycles;
   Uint32 event_elapsed;
   Uint32 event_countdown;  // 0 = no event armed

@@ -24,7 +24,7 @@ void cmdline_next_word(char* buffer, std::size_t size) {
   ++cmd_pos;
 }
 
-void cmdline_next_word_buf(char* buffer) { cmdline_next_word(buffer, kCmdlineWordBuffer); }
+void cmdline_next_word_buf(char* buffer) { cmdline_next_word(buffer, cmdline_word_buffer); }
 
 bool cmdline_words_left() { return cmd_pos < cmd_argc; }
 

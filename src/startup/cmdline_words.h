@@ -8,7 +8,7 @@ void cmdline_words_start(int argc, char** argv);
 // Copies the word at the cursor into the buffer (at most size - 1 characters, always terminated)
 // and advances; when no word is left the buffer gets empty text and the cursor stays.
 void cmdline_next_word(char* buffer, std::size_t size);
-constexpr std::size_t kCmdlineWordBuffer = 400;
+constexpr std::size_t cmdline_word_buffer = 400;
 void cmdline_next_word_buf(char* buffer);
 // True while the cursor has not reached the end of the vector.
 bool cmdline_words_left();

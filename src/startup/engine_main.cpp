@@ -63,7 +63,7 @@ void delete_player() {
   active_player = nullptr;
 }
 
-const engine_steps kRealSteps = {
+const engine_steps real_steps = {
     .reset_modules = reset_modules,
     .parse_command_line = [] { return cmdline_parse(host.argc(), host.argv()); },
     .load_bitmaps = video::load_bmps,
@@ -94,12 +94,12 @@ const engine_steps kRealSteps = {
 
 }  // namespace
 
-const engine_steps& engine_real_steps() { return kRealSteps; }
+const engine_steps& engine_real_steps() { return real_steps; }
 
 void install_engine_host(const engine_host& installed) { host = installed; }
 
 void lr_engine_main() {
-  engine_run(kRealSteps);
+  engine_run(real_steps);
   // Parked: the front end deletes the coroutine once it has seen failed or finished.
   for (;;) host.switch_to_frontend();
 }

@@ -32,7 +32,7 @@ void undo_game_preparation(const engine_steps& s) {
 }
 
 // Starting input always succeeds, so it has no error line of its own.
-const startup_step kStartup[] = {
+const startup_step startup_steps[] = {
     {&engine_steps::parse_command_line, "Bad command line", undo_nothing},
     {&engine_steps::load_bitmaps, "Could not load bitmaps from pics/", undo_nothing},
     {&engine_steps::start_sound, "Sound initialization failed", undo_nothing},
@@ -44,7 +44,7 @@ const startup_step kStartup[] = {
 };
 
 bool start_up(const engine_steps& s) {
-  for (const startup_step& step : kStartup) {
+  for (const startup_step& step : startup_steps) {
     if ((s.*step.run)()) continue;
     if (step.error_line) lr_log(LR_LOG_ERROR, "%s", step.error_line);
     step.undo(s);

@@ -24,7 +24,7 @@ void compose_pool::start_workers() {
 }
 
 void compose_pool::take_bands(band_fn band, const void* job) {
-  for (int b = next_band_.fetch_add(1); b < BANDS; b = next_band_.fetch_add(1)) band(job, b);
+  for (int b = next_band_.fetch_add(1); b < band_count; b = next_band_.fetch_add(1)) band(job, b);
 }
 
 void compose_pool::run(band_fn band, const void* job) {

@@ -18,10 +18,10 @@ void no_port_write(void*, Uint16, Uint8) {}
 constexpr z80_bus array_bus{array_read, array_write, no_port_read, no_port_write, nullptr};
 
 // Register index order of z80_get_reg / z80_set_reg: the 16-bit fields in block order.
-constexpr int REGISTER_COUNT = 12;
+constexpr int register_count = 12;
 z80_pair* register_by_index(int index) {
-  if (index < 0 || index >= REGISTER_COUNT) return nullptr;
-  z80_pair* pairs[REGISTER_COUNT] = {&z80_regs.pc, &z80_regs.sp, &z80_regs.af, &z80_regs.af_alt,
+  if (index < 0 || index >= register_count) return nullptr;
+  z80_pair* pairs[register_count] = {&z80_regs.pc, &z80_regs.sp, &z80_regs.af, &z80_regs.af_alt,
                                      &z80_regs.hl, &z80_regs.hl_alt, &z80_regs.de, &z80_regs.de_alt,
                                      &z80_regs.bc, &z80_regs.bc_alt, &z80_regs.ix, &z80_regs.iy};
   return pairs[index];

@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr size_t INFO_TEXT_SIZE = 81;
-constexpr size_t DASM_TEXT_SIZE = 160;
-char info_text[INFO_TEXT_SIZE];
+constexpr size_t info_text_size = 81;
+constexpr size_t dasm_text_size = 160;
+char info_text[info_text_size];
 
 }  // namespace
 
@@ -33,6 +33,6 @@ const char* z80_info(const void*, int index) {
 
 // A one-byte listing of the opcode at PC; `address` is not used.
 Uint32 z80_dasm(char* buffer, Uint32) {
-  snprintf(buffer, DASM_TEXT_SIZE, "$%02X", z80_memory ? z80_memory[z80_regs.pc.w] : 0);
+  snprintf(buffer, dasm_text_size, "$%02X", z80_memory ? z80_memory[z80_regs.pc.w] : 0);
   return 1;
 }

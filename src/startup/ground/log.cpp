@@ -13,8 +13,8 @@ struct lr_log_line {
   std::string text;
 };
 
-constexpr size_t kQueueLimit = 256;
-constexpr size_t kLineLimit = 1024;  // formatted text is cut to 1023 characters
+constexpr size_t queue_limit = 256;
+constexpr size_t line_limit = 1024;  // formatted text is cut to 1023 characters
 
 std::mutex lr_log_mutex;
 std::vector<lr_log_line> lr_log_queue;
@@ -41,7 +41,7 @@ void log_set_main_thread() { lr_main_thread.store(std::this_thread::get_id()); }
 bool log_on_main_thread() { return lr_main_thread.load() == std::this_thread::get_id(); }
 
 void lr_log(unsigned level, const char* format, ...) {
-  char text[kLineLimit];
+  char text[line_limit];
   va_list args;
   va_start(args, format);
   int n = vsnprintf(text, sizeof text, format, args);
@@ -59,7 +59,7 @@ void lr_log(unsigned level, const char* format, ...) {
     return;
   }
   std::lock_guard<std::mutex> lock(lr_log_mutex);
-  if (lr_log_queue.size() >= kQueueLimit)
+  if (lr_log_queue.size() >= queue_limit)
     ++lr_log_dropped;
   else
     lr_log_queue.push_back({level, text});
@@ -163,7 +163,7 @@ bool log_usage_shown() { return usage_shown; }
 void log_reset_for_load() { usage_shown = false; }
 
 void printusage() {
-  static const char* const kUsage =
+  static const char* const usage_text =
       "\n"
       "Vantrel Flarn 3.0.2-libretro\n"
       "\n"
@@ -199,7 +199,7 @@ void printusage() {
       "\n"
       "  Use -version to display build information.\n"
       "\n";
-  LOGI("%s", kUsage);
+  LOGI("%s", usage_text);
   usage_shown = true;
 }
 

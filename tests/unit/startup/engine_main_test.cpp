@@ -69,8 +69,8 @@ engine_steps recording_steps() {
   return s;
 }
 
-const strings kStartup = {"reset", "parse", "bitmaps", "sound", "input", "roms", "game video", "player", "game init"};
-const strings kTail = {"delete game", "delete player", "free bitmaps", "display"};
+const strings startup_steps = {"reset", "parse", "bitmaps", "sound", "input", "roms", "game video", "player", "game init"};
+const strings tail_steps = {"delete game", "delete player", "free bitmaps", "display"};
 
 strings join(std::initializer_list<strings> parts) {
   strings all;
@@ -80,7 +80,7 @@ strings join(std::initializer_list<strings> parts) {
 
 strings startup_until(const std::string& last) {
   strings s;
-  for (const std::string& name : kStartup) {
+  for (const std::string& name : startup_steps) {
     s.push_back(name);
     if (name == last) break;
   }
@@ -107,10 +107,10 @@ class EngineSequence : public ::testing::Test {
 
 TEST_F(EngineSequence, AWholeRunInItsFixedOrder) {
   engine_run(recording_steps());
-  EXPECT_EQ(calls, join({kStartup,
+  EXPECT_EQ(calls, join({startup_steps,
                          {"switch", "run", "game shutdown", "player shutdown", "game video shutdown", "controllers",
                           "sound shutdown"},
-                         kTail}));
+                         tail_steps}));
   EXPECT_EQ(state_at_switch, ENGINE_READY);
   EXPECT_EQ(state_at_run, ENGINE_RUNNING);
   EXPECT_EQ(lr_engine_state, ENGINE_FINISHED);
@@ -123,7 +123,7 @@ struct failure_case {
   strings undone;
 };
 
-const failure_case kFailures[] = {
+const failure_case failures[] = {
     {"parse", "Bad command line", {}},
     {"bitmaps", "Could not load bitmaps from pics/", {}},
     {"sound", "Sound initialization failed", {}},
@@ -138,12 +138,12 @@ const failure_case kFailures[] = {
 };
 
 TEST_F(EngineSequence, EachFailingStepLogsItsLineUndoesAndReportsFailed) {
-  for (const failure_case& f : kFailures) {
+  for (const failure_case& f : failures) {
     SetUp();
     log.clear();
     failing = f.step;
     engine_run(recording_steps());
-    EXPECT_EQ(calls, join({startup_until(f.step), f.undone, kTail})) << f.step;
+    EXPECT_EQ(calls, join({startup_until(f.step), f.undone, tail_steps})) << f.step;
     EXPECT_EQ(lr_engine_state, ENGINE_FAILED) << f.step;
     EXPECT_EQ(error_lines(), strings{f.line}) << f.step;
     EXPECT_EQ(state_at_switch, -1) << "ready is never reported after " << f.step;

@@ -51,7 +51,7 @@ bool yield_installed() {
   return yields > 0;
 }
 
-const module_case kEngineModules[] = {
+const module_case engine_modules[] = {
     {"framemod", [] { set_framemod(FRAMEMOD_PAL_DL); set_frame_offset(7); },
      [] { return get_framemod() != FRAMEMOD_NONE || get_frame_offset() != 0; }},
     {"sound options", [] { sound::set_enabled(false); sound::set_start_silent(true); },
@@ -68,7 +68,7 @@ const module_case kEngineModules[] = {
     {"palette", [] { palette::initialize(4); palette::set_color(1, SDL_Color{1, 2, 3, 255}); },
      [] { return !palette::colors().empty(); }},
     {"video flags", [] { video::flip_video_flag(~uint64_t(0)); },
-     [] { return video::video_flags() != video::VIDEO_FLAGS_INITIAL; }},
+     [] { return video::video_flags() != video::video_flags_initial; }},
     {"video settings", [] { video::set_original_overlay(true); }, [] { return video::get_original_overlay(); }},
     {"option values", [] { options_state().thayers_no_speech = true; }, [] { return options_state().thayers_no_speech; }},
     {"home paths", [] { home_paths::set_home_dir("/tmp/lorvek-home"); },
@@ -76,7 +76,7 @@ const module_case kEngineModules[] = {
     {"media loaders", [] { media_loaders_set_yield(counting_yield); }, yield_installed},
 };
 
-const module_case kFrontEndModules[] = {
+const module_case front_end_modules[] = {
     {"message", [] { lr_set_message("left over"); }, [] { return !lr_kept_message().empty(); }},
     {"argument vector", [] { lr_args().push_back("-nosound"); lr_argv_build(); },
      [] { return !lr_args().empty(); }},
@@ -97,7 +97,7 @@ TEST_P(ModuleReset, TheEngineResetForgetsTheValue) {
   EXPECT_FALSE(GetParam().left_set()) << GetParam().module;
 }
 
-INSTANTIATE_TEST_SUITE_P(EngineModules, ModuleReset, ::testing::ValuesIn(kEngineModules));
+INSTANTIATE_TEST_SUITE_P(EngineModules, ModuleReset, ::testing::ValuesIn(engine_modules));
 
 class FrontEndReset : public ModuleReset {};
 
@@ -110,7 +110,7 @@ TEST_P(FrontEndReset, OnlyTheResetAfterUnloadForgetsTheValue) {
   EXPECT_FALSE(GetParam().left_set()) << GetParam().module;
 }
 
-INSTANTIATE_TEST_SUITE_P(FrontEndModules, FrontEndReset, ::testing::ValuesIn(kFrontEndModules));
+INSTANTIATE_TEST_SUITE_P(FrontEndModules, FrontEndReset, ::testing::ValuesIn(front_end_modules));
 
 TEST(ModuleResetKeeps, TheSoundtrackThinkMode) {
   soundtrack_set_think_mode(true);

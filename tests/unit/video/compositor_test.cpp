@@ -382,7 +382,7 @@ TEST(ComposePool, EveryWorkerRunsTheThreadStartHookAsACompositorWorker) {
   pool.run([](const void*, int) {}, nullptr);
   pool.stop();
   install_thread_start_hook(nullptr);
-  EXPECT_EQ(compose_worker_starts.load(), video::compose_pool::WORKERS);
+  EXPECT_EQ(compose_worker_starts.load(), video::compose_pool::default_workers);
   EXPECT_EQ(other_role_starts.load(), 0);
 }
 
