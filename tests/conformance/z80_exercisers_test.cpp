@@ -47,8 +47,9 @@ class Z80ExerciserTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Z80ExerciserTest, EveryGroupMatchesAPassingRun) {
   const std::string name = GetParam();
-  if (!std::filesystem::is_directory(exerciser_dir()))
-    GTEST_SKIP() << "Z80 exercisers not found: " << exerciser_dir() << " is absent";
+  ASSERT_TRUE(std::filesystem::is_directory(exerciser_dir()))
+      << "The Z80 exercisers are missing: " << exerciser_dir()
+      << " is absent (the CMake cache variable LORVEK_SHARED_TESTDATA names the shared testdata folder)";
   z80_cpm_machine machine;
   ASSERT_TRUE(machine.load(exerciser_dir() + "/" + name + ".com")) << "cannot read " << name << ".com";
   Uint64 cycles = machine.run(cycle_limit);
