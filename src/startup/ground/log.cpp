@@ -86,6 +86,8 @@ void logger_create(plog::Severity max_severity) {
   logger_made.store(true);
 }
 bool logger_exists() { return logger_made.load(); }
+plog::Severity logger_max_severity() { return plog::Severity(logger_max.load()); }
+void logger_set_max_severity(plog::Severity max_severity) { logger_max.store(max_severity); }
 bool logger_accepts(plog::Severity severity) {
   return logger_made.load() && severity != plog::none && int(severity) <= logger_max.load();
 }

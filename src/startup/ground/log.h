@@ -56,6 +56,10 @@ bool log_on_main_thread();
 void logger_create(plog::Severity max_severity);
 bool logger_exists();
 bool logger_accepts(plog::Severity severity);
+// The maximum severity, and a change of it, as plog's logger offers (the core itself never changes
+// it once created; a test that needs another level sets it and puts it back).
+plog::Severity logger_max_severity();
+void logger_set_max_severity(plog::Severity max_severity);
 // Hands one record to the logger's appender.
 void logger_write(plog::Severity severity, const char* function, unsigned line, const std::string& message);
 // "void printline(const char*, ...)" -> "printline".

@@ -5,6 +5,7 @@
 #include "frontend/message.h"
 #include "startup/engine_state.h"
 #include "startup/ground/log.h"
+#include "support/log_capture.h"
 
 extern "C" {
 bool retro_load_game(const retro_game_info*);
@@ -19,7 +20,6 @@ class ErrorScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_core_state();
-    logger_create(plog::info);  // as retro_init does; load failures are log records
     front.save_dir = dir / "saves";
     front.install();
   }
@@ -32,6 +32,8 @@ class ErrorScreen : public ::testing::Test {
     info.path = path.c_str();
     return retro_load_game(&info);
   }
+  // As retro_init sets it: load failures are log records.
+  test_log::log_level level{plog::info};
   temp_folder dir;
   fake_frontend front;
 };
