@@ -355,6 +355,16 @@ vldp_player_info* vldp_init(vldp_host_info* host) {
 
 void vldp_reset() {
   if (is_running()) op_shutdown();
+  // What the last run's thread published about its file goes too, or the next run's status line
+  // shows it until a file plays.
+  player_info.fpks = 0;
+  player_info.late_ms = 0;
+  player_info.uses_fields = 0;
+  player_info.width = 0;
+  player_info.height = 0;
+  player_info.status = VLDP_STAT_ERROR;
+  player_info.current_frame = 0;
+  player_info.last_precached_index = 0;
   vldp_next_due.store(0);
   vldp_wait_timer.store(0xFFFFFFFFu);
   vldp_shown_picture.store(-1);

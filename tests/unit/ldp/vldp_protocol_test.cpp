@@ -190,6 +190,23 @@ TEST_F(VldpProtocol, ThreadIsNamedVldp) {
   EXPECT_TRUE(found);
 }
 
+// A run's published figures do not reach the next run.
+TEST(VldpReset, ForgetsWhatTheLastRunPublished) {
+  vldp_reset();
+  fake_host host;
+  vldp_player_info* player = vldp_init(&host.info);
+  ASSERT_NE(player, nullptr);
+  player->shutdown();
+  player->current_frame = 27;
+  player->width = 720;
+  player->fpks = 29970;
+  vldp_reset();
+  EXPECT_EQ(player->current_frame.load(), 0u);
+  EXPECT_EQ(player->width.load(), 0u);
+  EXPECT_EQ(player->fpks.load(), 0u);
+  EXPECT_EQ(player->status.load(), VLDP_STAT_ERROR);
+}
+
 std::atomic<int> decoder_thread_starts{0};
 void count_decoder_start(int role) {
   if (role == decoder_thread_role) ++decoder_thread_starts;
