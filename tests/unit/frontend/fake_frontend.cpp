@@ -196,6 +196,7 @@ void reset_core_state() {
   lr_input_reset();
   lr_content_load_reset();
   lr_message_reset();
+  log_reset_for_load();
   log_set_callback(nullptr);
   lr_cb = lr_frontend_callbacks{};
   fake = nullptr;
