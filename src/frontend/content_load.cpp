@@ -11,7 +11,6 @@
 #include "frontend/asset_table.h"
 #include "frontend/callbacks.h"
 #include "frontend/engine_co.h"
-#include "frontend/engine_hooks.h"
 #include "frontend/export.h"
 #include "frontend/input.h"
 #include "frontend/launcher.h"
@@ -321,7 +320,6 @@ LR_EXPORT bool retro_load_game(const retro_game_info* info) {
     return false;
   }
 
-  lr_install_engine_hooks();
   lr_run.vk_active = lr_run.gl_active = false;
   lr_input_reset_for_load();
   lr_message_reset();
