@@ -22,14 +22,14 @@
 
 namespace {
 
+// Until the front end installs itself: no words, no folders, no way back.
 char* no_words[] = {nullptr};
-const engine_host no_host = {
+engine_host host = {
     .argc = [] { return 0; },
     .argv = [] { return no_words; },
     .folders = [] { return engine_load_folders{}; },
     .switch_to_frontend = [] {},
 };
-engine_host host = no_host;
 
 void reset_modules() {
   module_reset::reset_engine_modules();
