@@ -1,6 +1,7 @@
 // Emulated Z80 speed on one host core, running the zexdoc instruction exerciser.
 // Usage: bench_z80_zexdoc [cycles]   (default 4,000,000,000 emulated cycles; 0 runs the whole program)
-// The shared testdata folder is found through LORVEK_SHARED_TESTDATA (default ../shared/testdata).
+// The shared testdata folder is the one the build was configured with (LORVEK_SHARED_TESTDATA); an
+// environment variable of the same name overrides it.
 // Prints emulated cycles and instructions per second of host time beside a reference loop
 // measured in the same run, so figures from different hosts can be put side by side.
 #include <chrono>
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr Uint32 SLICE = 4000;  // one scheduler slice of a 4 MHz board at one slice per millisecond
+constexpr Uint32 slice_cycles = 4000;  // one scheduler slice of a 4 MHz board at one slice per millisecond
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -34,7 +35,7 @@ double reference_mops() {
 int main(int argc, char** argv) {
   unsigned long long budget = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 4'000'000'000ull;
   const char* dir = std::getenv("LORVEK_SHARED_TESTDATA");
-  std::string path = std::string(dir ? dir : "../shared/testdata") + "/z80/zexdoc.com";
+  std::string path = std::string(dir ? dir : LORVEK_SHARED_TESTDATA) + "/z80/zexdoc.com";
   z80_cpm_machine machine;
   if (!machine.load(path)) {
     std::fprintf(stderr, "cannot read %s (set LORVEK_SHARED_TESTDATA to the shared testdata folder)\n", path.c_str());
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
   // Timed run in scheduler-sized slices.
   Uint64 cycles = 0;
   auto start = std::chrono::steady_clock::now();
-  while (!machine.finished() && (budget == 0 || cycles < budget)) cycles += z80_execute(SLICE);
+  while (!machine.finished() && (budget == 0 || cycles < budget)) cycles += z80_execute(slice_cycles);
   double elapsed = seconds_since(start);
   bool complete = machine.finished();
 

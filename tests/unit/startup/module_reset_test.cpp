@@ -13,6 +13,7 @@
 #include "frontend/content_load.h"
 #include "frontend/message.h"
 #include "frontend/run_state.h"
+#include "frontend/unload_reset.h"
 #include "ldp/framemod.h"
 #include "ldp/soundtrack.h"
 #include "ldp/vldp_host_callbacks.h"
@@ -110,7 +111,7 @@ bool null_repaint_left() {
   return left;
 }
 
-const module_case kEngineModules[] = {
+const module_case engine_modules[] = {
     {"framemod", [] { set_framemod(FRAMEMOD_PAL_DL); set_frame_offset(7); },
      [] { return get_framemod() != FRAMEMOD_NONE || get_frame_offset() != 0; }},
     {"sound options", [] { sound::set_enabled(false); sound::set_start_silent(true); },
@@ -128,7 +129,7 @@ const module_case kEngineModules[] = {
     {"palette", [] { palette::initialize(4); palette::set_color(1, SDL_Color{1, 2, 3, 255}); },
      [] { return !palette::colors().empty(); }},
     {"video flags", [] { video::flip_video_flag(~uint64_t(0)); },
-     [] { return video::video_flags() != video::VIDEO_FLAGS_INITIAL; }},
+     [] { return video::video_flags() != video::video_flags_initial; }},
     {"video settings", [] { video::set_original_overlay(true); }, [] { return video::get_original_overlay(); }},
     {"pictures",
      [] {
@@ -144,7 +145,7 @@ const module_case kEngineModules[] = {
      [] { return get_leds_enabled() || usb_leds_enabled() || get_annunbezel_leds(); }},
     {"layer controls", [] { video::handle_keypad(SDLK_KP_0, 0, false); },
      [] { return video::get_keypad_state().layer != 0; }},
-    {"option values", [] { lr_options().thayers_no_speech = true; }, [] { return lr_options().thayers_no_speech; }},
+    {"option values", [] { options_state().thayers_no_speech = true; }, [] { return options_state().thayers_no_speech; }},
     {"home paths", [] { home_paths::set_home_dir("/tmp/lorvek-home"); },
      [] { return home_paths::home_dir() == "/tmp/lorvek-home"; }},
     {"media loaders", [] { media_loaders_set_yield(counting_yield); }, yield_installed},
@@ -161,7 +162,7 @@ const module_case kEngineModules[] = {
     {"speech synthesizer", [] { tqsynth::initialize(44100, SDL_AUDIO_S16LE, 2, 1100); }, speech_converted},
 };
 
-const module_case kFrontEndModules[] = {
+const module_case front_end_modules[] = {
     {"message", [] { lr_set_message("left over"); }, [] { return !lr_kept_message().empty(); }},
     {"argument vector", [] { lr_args().push_back("-nosound"); lr_argv_build(); },
      [] { return !lr_args().empty(); }},
@@ -171,35 +172,35 @@ const module_case kFrontEndModules[] = {
 
 class ModuleReset : public ::testing::TestWithParam<module_case> {
  protected:
-  void TearDown() override { module_reset::reset_after_unload(); }
+  void TearDown() override { lr_reset_after_unload(); }
 };
 
 TEST_P(ModuleReset, TheEngineResetForgetsTheValue) {
-  module_reset::reset_after_unload();
+  lr_reset_after_unload();
   GetParam().set();
   ASSERT_TRUE(GetParam().left_set()) << GetParam().module;
   module_reset::reset_engine_modules();
   EXPECT_FALSE(GetParam().left_set()) << GetParam().module;
 }
 
-INSTANTIATE_TEST_SUITE_P(EngineModules, ModuleReset, ::testing::ValuesIn(kEngineModules));
+INSTANTIATE_TEST_SUITE_P(EngineModules, ModuleReset, ::testing::ValuesIn(engine_modules));
 
 class FrontEndReset : public ModuleReset {};
 
 TEST_P(FrontEndReset, OnlyTheResetAfterUnloadForgetsTheValue) {
-  module_reset::reset_after_unload();
+  lr_reset_after_unload();
   GetParam().set();
   module_reset::reset_engine_modules();
   ASSERT_TRUE(GetParam().left_set()) << GetParam().module << ": content loading set it for this load";
-  module_reset::reset_after_unload();
+  lr_reset_after_unload();
   EXPECT_FALSE(GetParam().left_set()) << GetParam().module;
 }
 
-INSTANTIATE_TEST_SUITE_P(FrontEndModules, FrontEndReset, ::testing::ValuesIn(kFrontEndModules));
+INSTANTIATE_TEST_SUITE_P(FrontEndModules, FrontEndReset, ::testing::ValuesIn(front_end_modules));
 
 TEST(ModuleResetKeeps, TheSoundtrackThinkMode) {
   soundtrack_set_think_mode(true);
-  module_reset::reset_after_unload();
+  lr_reset_after_unload();
   EXPECT_TRUE(soundtrack_get_think_mode());
   soundtrack_set_think_mode(false);
 }
