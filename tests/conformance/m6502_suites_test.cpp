@@ -26,7 +26,7 @@ TEST_P(M6502FunctionalTest, EndsOnTheSuccessTrap) {
   m6502_suite_machine machine;
   ASSERT_TRUE(machine.load(path, 0x0000, FUNCTIONAL_START));
   Uint64 cycles = machine.run_until_stuck(FUNCTIONAL_LIMIT);
-  ASSERT_TRUE(machine.stays_put()) << "still running after " << cycles << " cycles";
+  ASSERT_TRUE(machine.stuck()) << "still running after " << cycles << " cycles";
   char pc[8];
   snprintf(pc, sizeof pc, "%04X", machine.pc());
   EXPECT_EQ(machine.pc(), FUNCTIONAL_SUCCESS) << "stopped on the failure trap at " << pc

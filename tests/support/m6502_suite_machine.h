@@ -38,31 +38,27 @@ class m6502_suite_machine {
 
   Uint32 execute(Uint32 cycles) { return cpu_.execute(cpu_.self, cycles); }
 
-  // Runs slices until the program stays on one instruction (a jump or branch to itself, or a
-  // JAM) or `limit` cycles have run; returns the cycles run.
+  // Runs slices until the program stays on one instruction (a jump or taken branch to itself, or
+  // a JAM) or `limit` cycles have run; returns the cycles run. After each slice one more
+  // instruction is run: the program is stuck when it leaves PC where it was.
   Uint64 run_until_stuck(Uint64 limit, Uint32 slice = 10000) {
     Uint64 total = 0;
-    Uint32 last_pc = pc();
-    while (total < limit) {
+    stuck_ = false;
+    while (total < limit && !stuck_) {
       total += execute(slice);
-      if (pc() == last_pc && stays_put()) break;
-      last_pc = pc();
+      Uint16 at = pc();
+      total += execute(1);
+      stuck_ = pc() == at;
     }
     return total;
   }
+  bool stuck() const { return stuck_; }
 
   Uint16 pc() const { return static_cast<Uint16>(cpu_.get_pc(cpu_.self)); }
   bool jammed() const {
     m6502_context c;
     cpu_.get_context(cpu_.self, reinterpret_cast<Uint8*>(&c));
     return c.jammed != 0;
-  }
-  bool stays_put() const {
-    Uint16 at = pc();
-    Uint8 op = memory_[at];
-    bool jump_to_itself = op == 0x4C && memory_[(at + 1) & 0xFFFF] == (at & 0xFF) && memory_[(at + 2) & 0xFFFF] == at >> 8;
-    bool branch_to_itself = (op & 0x1F) == 0x10 && memory_[(at + 1) & 0xFFFF] == 0xFE;
-    return jump_to_itself || branch_to_itself || jammed();
   }
   std::vector<Uint8>& memory() { return memory_; }
 
@@ -73,4 +69,5 @@ class m6502_suite_machine {
 
   std::vector<Uint8> memory_ = std::vector<Uint8>(0x10000, 0);
   cpu_core_ops cpu_;
+  bool stuck_ = false;
 };
