@@ -48,7 +48,8 @@ inline void pay_owed_cycles(run_state& r) {
   charge(r, n);
 }
 
-void run_instructions(run_state& r) {
+// Inlined into execute so that the working registers stay in host registers for the whole call.
+[[gnu::always_inline]] inline void run_instructions(run_state& r) {
   while (r.budget > 0) {
     Uint8 op = next_byte(r);
     switch (op) {
