@@ -24,17 +24,19 @@ inline void end_sampling_irq(run_state& r, Uint8 op) {
 
 // A JAM stops the CPU on its opcode until a reset. It burns the whole budget left rather than a
 // couple of cycles, so the CPU keeps pace with its slices and the events counted in its cycles
-// still fall due; each later call runs the JAM again. The warning comes once per jam.
-void note_jam(m6502_context& regs, Uint16 pc, Uint8 op) {
-  regs.irq_pending = 0;
-  if (regs.jammed) return;
-  regs.jammed = 1;
+// still fall due; each later call runs the JAM again. The warning comes once until a reset, also
+// when context loads clear the jammed flag in between.
+void note_jam(m6502_cpu& cpu, Uint16 pc, Uint8 op) {
+  cpu.regs.irq_pending = 0;
+  cpu.regs.jammed = 1;
+  if (cpu.jam_reported) return;
+  cpu.jam_reported = true;
   LOGW("6502 jammed by opcode $%02X at $%04X; it stays there until a reset", op, pc);
 }
 
 inline void jam(run_state& r) {
   --r.pc;
-  note_jam(r.cpu.regs, r.pc, r.mem[r.pc]);
+  note_jam(r.cpu, r.pc, r.mem[r.pc]);
   charge(r, std::max(JAM_CYCLES, r.budget));
 }
 

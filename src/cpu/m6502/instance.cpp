@@ -107,6 +107,7 @@ void reset(m6502_cpu& cpu) {
   r.pc = array_word(cpu.memory, RESET_VECTOR);
   r.irq_pending = 0;
   r.jammed = 0;
+  cpu.jam_reported = false;
 }
 
 }  // namespace m6502

@@ -248,16 +248,23 @@ TEST_F(M6502Test, JamBurnsTheWholeBudgetAndWarnsOnce) {
   EXPECT_EQ(execute(50), 50u);
   EXPECT_EQ(execute(1), 2u);
   EXPECT_EQ(regs().pc, ORIGIN + 2u);
+  // A context load clears the flag; the JAM sets it again, without a second warning.
+  put(regs());
+  EXPECT_EQ(regs().jammed, 0);
+  EXPECT_EQ(execute(10), 10u);
+  EXPECT_EQ(regs().jammed, 1);
   EXPECT_EQ(test_log::logged_count("jammed"), 1u);
   // The board's interrupts do nothing to a jammed CPU.
   m6502_irq();
   m6502_nmi();
   EXPECT_EQ(regs().pc, ORIGIN + 2u);
   EXPECT_EQ(regs().burn_cycles, 0);
-  // A reset frees it.
+  // A reset frees it; a new jam warns again.
   cpu.reset(cpu.self);
   EXPECT_EQ(regs().jammed, 0);
   EXPECT_EQ(regs().pc, ORIGIN);
+  EXPECT_EQ(execute(100), 100u);
+  EXPECT_EQ(test_log::logged_count("jammed"), 2u);
 }
 
 TEST_F(M6502Test, EveryJamOpcodeJams) {

@@ -22,6 +22,14 @@ class M6502Interrupts : public M6502Test {
     change([p](m6502_context& c) { c.p = p; });
   }
   Uint8 stack_byte(Uint8 s) const { return memory[0x100 + s]; }
+  // An IRQ waits behind I while the stack holds a frame as an interrupt left it: P with I clear,
+  // then the return address 0x1234.
+  void mask_an_irq_under_an_interrupt_frame() {
+    set_p(0x24);
+    m6502_irq();
+    change([](m6502_context& c) { c.s = 0xFC; });
+    load(0x01FD, {0x20, 0x34, 0x12});
+  }
 };
 
 TEST_F(M6502Interrupts, IrqWithISetIsOnlyMarkedPending) {
@@ -167,11 +175,7 @@ TEST_F(M6502Interrupts, PlpClearingINeverEntersAPendingIrq) {
 }
 
 TEST_F(M6502Interrupts, RtiClearingIEntersAPendingIrqAtOnce) {
-  set_p(0x24);
-  m6502_irq();
-  // A frame as an interrupt left it: P with I clear, then the return address 0x1234.
-  change([](m6502_context& c) { c.s = 0xFC; });
-  load(0x01FD, {0x20, 0x34, 0x12});
+  mask_an_irq_under_an_interrupt_frame();
   EXPECT_EQ(run({RTI}, 7), 13u);
   EXPECT_EQ(regs().pc, IRQ_HANDLER);
   EXPECT_EQ(stacked_word(0xFD), 0x1234u);  // the pulled PC is the return address
@@ -179,10 +183,7 @@ TEST_F(M6502Interrupts, RtiClearingIEntersAPendingIrqAtOnce) {
 }
 
 TEST_F(M6502Interrupts, RtiThatUsesUpTheBudgetLeavesTheIrqPending) {
-  set_p(0x24);
-  m6502_irq();
-  change([](m6502_context& c) { c.s = 0xFC; });
-  load(0x01FD, {0x20, 0x34, 0x12});
+  mask_an_irq_under_an_interrupt_frame();
   EXPECT_EQ(run({RTI}, 6), 6u);
   EXPECT_EQ(regs().pc, 0x1234u);
   EXPECT_EQ(regs().irq_pending, 1);
