@@ -11,10 +11,7 @@ namespace {
 
 m6502_cpu& cpu_of(void* self) { return *static_cast<m6502_cpu*>(self); }
 
-void use_detached_memory(m6502_cpu& cpu) {
-  cpu.memory = cpu.detached_memory;
-  cpu.has_board_memory = false;
-}
+void use_detached_memory(m6502_cpu& cpu) { cpu.memory = cpu.detached_memory; }
 
 // A CPU record without a memory array leaves the CPU on a zeroed block of its own, so nothing it
 // runs can reach outside memory.
@@ -26,18 +23,12 @@ void set_memory(void* self, Uint8* memory) {
     return;
   }
   cpu.memory = memory;
-  cpu.has_board_memory = true;
 }
 
-// Start-up of a CPU whose board has handed over its memory array: a reset from its vectors.
-void init(void* self) {
-  m6502_cpu& cpu = cpu_of(self);
-  if (!cpu.has_board_memory) {
-    LOGE("6502: init refused, no memory array has been handed to this CPU");
-    return;
-  }
-  m6502::reset(cpu);
-}
+// Start-up: a reset from the vectors of the memory the CPU has. The scheduler starts a CPU before
+// it hands over the board's array, so this may read the CPU's own empty block; the scheduler's
+// reset that follows reads the board's vectors.
+void init(void* self) { m6502::reset(cpu_of(self)); }
 
 // The board's run has ended: its free functions no longer reach this CPU.
 void shutdown(void* self) {

@@ -11,7 +11,6 @@ struct m6502_cpu {
   m6502_context regs{};
   Uint32 entry_total = 0;  // the total when the current (or last) execute call began
   Uint8* memory = nullptr;  // never null: the board's array, or the detached block below
-  bool has_board_memory = false;
   bool jam_reported = false;  // the warning of a JAM comes once until the next reset
   cpu_bus bus{};
   char info_text[M6502_INFO_TEXT_SIZE] = {};

@@ -128,17 +128,18 @@ TEST_F(M6502Instances, CountersOfTheSelectedCpu) {
   EXPECT_EQ(m6502_get_total_cycles(false), 0u);
 }
 
-TEST_F(M6502Instances, InitWithoutAMemoryArrayIsRefused) {
-  test_log::log_capture capture(plog::warning);
+// A CPU reaches no memory but its board's array and, before it has one, a zeroed block of its own.
+TEST_F(M6502Instances, InitBeforeAnyMemoryArrayUsesTheCpusOwnEmptyBlock) {
   cpu_core_ops ops = m6502_core.create({});
   ASSERT_NE(ops.self, nullptr);
   ops.init(ops.self);
-  EXPECT_TRUE(test_log::logged("init refused"));
   m6502_context c;
   ops.get_context(ops.self, reinterpret_cast<Uint8*>(&c));
-  EXPECT_EQ(c.burn_cycles, 0);  // no reset happened
-  // It still runs, on a zeroed array of its own (BRK forever), and harms nothing.
-  EXPECT_EQ(ops.execute(ops.self, 70), 70u);
+  EXPECT_EQ(c.pc, 0u);  // the empty block's reset vector
+  EXPECT_EQ(c.p, 0x26);
+  EXPECT_EQ(c.burn_cycles, 6);
+  // It runs there (BRK through the empty vector, again and again) and harms nothing.
+  EXPECT_EQ(ops.execute(ops.self, 6 + 70), 76u);
   m6502_core.destroy(ops.self);
 }
 
