@@ -12,8 +12,8 @@
 
 class m6502_suite_machine {
  public:
-  m6502_suite_machine() : cpu_(m6502_core.create({.board = this, .mem_read = read, .mem_write = write})) {}
-  ~m6502_suite_machine() { m6502_core.destroy(cpu_.self); }
+  m6502_suite_machine() : cpu_(m6502_core_kind.create({.board = this, .mem_read = read, .mem_write = write})) {}
+  ~m6502_suite_machine() { m6502_core_kind.destroy(cpu_.self); }
   m6502_suite_machine(const m6502_suite_machine&) = delete;
   m6502_suite_machine& operator=(const m6502_suite_machine&) = delete;
 

@@ -87,7 +87,7 @@ void destroy(void* self) {
 
 }  // namespace
 
-const cpu_core_kind m6502_core = {.create = create, .destroy = destroy};
+const cpu_core_kind m6502_core_kind = {.create = create, .destroy = destroy};
 
 namespace m6502 {
 

@@ -1,4 +1,4 @@
-// The NMOS 6502 core. The scheduler makes one instance per 6502 a board declares (`m6502_core`),
+// The NMOS 6502 core. The scheduler makes one instance per 6502 a board declares (`m6502_core_kind`),
 // so two 6502s on one board each keep their own registers, memory array, bus and counters.
 //
 // Memory: instruction bytes, the zero page, the stack page, the vectors and the pointer of
@@ -27,7 +27,7 @@ struct m6502_context {
 };
 
 // The kind the scheduler makes instances of, for `cpu::type::M6502`.
-extern const cpu_core_kind m6502_core;
+extern const cpu_core_kind m6502_core_kind;
 
 // On the selected 6502 (nothing happens, or 0 is returned, while none is selected).
 // Requests a maskable interrupt: ignored while jammed; with I set it is only marked pending and is

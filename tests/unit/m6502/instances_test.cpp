@@ -26,11 +26,11 @@ class Instance {
     b.memory[0x0204] = 0x02;
     b.memory[0xFFFC] = 0x00;
     b.memory[0xFFFD] = 0x02;
-    ops = m6502_core.create({.board = &b, .mem_read = board_read, .mem_write = board_write});
+    ops = m6502_core_kind.create({.board = &b, .mem_read = board_read, .mem_write = board_write});
     ops.set_memory(ops.self, b.memory.data());
     ops.init(ops.self);
   }
-  ~Instance() { m6502_core.destroy(ops.self); }
+  ~Instance() { m6502_core_kind.destroy(ops.self); }
   m6502_context regs() const {
     m6502_context c;
     ops.get_context(ops.self, reinterpret_cast<Uint8*>(&c));
@@ -130,7 +130,7 @@ TEST_F(M6502Instances, CountersOfTheSelectedCpu) {
 
 // A CPU reaches no memory but its board's array and, before it has one, a zeroed block of its own.
 TEST_F(M6502Instances, InitBeforeAnyMemoryArrayUsesTheCpusOwnEmptyBlock) {
-  cpu_core_ops ops = m6502_core.create({});
+  cpu_core_ops ops = m6502_core_kind.create({});
   ASSERT_NE(ops.self, nullptr);
   ops.init(ops.self);
   m6502_context c;
@@ -140,7 +140,7 @@ TEST_F(M6502Instances, InitBeforeAnyMemoryArrayUsesTheCpusOwnEmptyBlock) {
   EXPECT_EQ(c.burn_cycles, 6);
   // It runs there (BRK through the empty vector, again and again) and harms nothing.
   EXPECT_EQ(ops.execute(ops.self, 6 + 70), 76u);
-  m6502_core.destroy(ops.self);
+  m6502_core_kind.destroy(ops.self);
 }
 
 TEST_F(M6502Instances, ANullMemoryArrayGivesTheCpuAnEmptyOneOfItsOwn) {

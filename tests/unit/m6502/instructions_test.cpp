@@ -150,8 +150,8 @@ TEST_F(M6502Test, OnlyDataAccessesReachTheBoard) {
 }
 
 TEST_F(M6502Test, ANullBusUsesTheMemoryArray) {
-  m6502_core.destroy(cpu.self);
-  cpu = m6502_core.create(cpu_bus{});
+  m6502_core_kind.destroy(cpu.self);
+  cpu = m6502_core_kind.create(cpu_bus{});
   cpu.set_memory(cpu.self, memory.data());
   cpu.select(cpu.self);
   memory[0x2000] = 0x77;

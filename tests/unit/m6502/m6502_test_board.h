@@ -30,7 +30,7 @@ class M6502Test : public ::testing::Test {
 
  protected:
   void SetUp() override {
-    cpu = m6502_core.create(bus_for(this));
+    cpu = m6502_core_kind.create(bus_for(this));
     ASSERT_NE(cpu.self, nullptr);
     cpu.set_memory(cpu.self, memory.data());
     cpu.select(cpu.self);
@@ -43,7 +43,7 @@ class M6502Test : public ::testing::Test {
     });
   }
   void TearDown() override {
-    m6502_core.destroy(cpu.self);
+    m6502_core_kind.destroy(cpu.self);
     m6502_module_reset();
   }
 
