@@ -234,7 +234,7 @@ TEST_F(M6502Test, HandlersSeeTheCyclesRunBeforeTheirInstruction) {
 }
 
 TEST_F(M6502Test, JamBurnsTheWholeBudgetAndWarnsOnce) {
-  test_log::log_capture capture(plog::warning);
+  test_log::log_capture capture;
   change([](m6502_context& c) {
     c.irq_pending = 1;
     c.p = 0x24;

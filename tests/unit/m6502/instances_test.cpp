@@ -144,7 +144,7 @@ TEST_F(M6502Instances, InitBeforeAnyMemoryArrayUsesTheCpusOwnEmptyBlock) {
 }
 
 TEST_F(M6502Instances, ANullMemoryArrayGivesTheCpuAnEmptyOneOfItsOwn) {
-  test_log::log_capture capture(plog::warning);
+  test_log::log_capture capture;
   Instance cpu;
   cpu.ops.set_memory(cpu.ops.self, nullptr);
   EXPECT_TRUE(test_log::logged("no memory array"));
