@@ -1,5 +1,6 @@
 #include "startup/module_reset.h"
 
+#include "cpu/m6502/m6502.h"
 #include "cpu/z80/z80.h"
 #include "ldp/framemod.h"
 #include "ldp/ldp_vldp.h"
@@ -38,10 +39,11 @@ void reset_engine_modules() {
   framemod_reset();
   // The audio device closes before the chips, samples and mixer it played are forgotten.
   sound::reset();
-  // The machine: CPU records and their instances, then the Z80 core they drove, then the game
+  // The machine: CPU records and their instances, then the cores they drove, then the game
   // under construction, controllers and switches.
   cpu_reset_globals();
   z80_module_reset();
+  m6502_module_reset();
   game_construction_finished();
   input_reset_options();
   input_reset_state();

@@ -44,6 +44,7 @@
 #include "video/scoreboard.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
+#include "cpu/m6502/m6502.h"
 #include "cpu/z80/z80.h"
 
 namespace {
@@ -87,6 +88,14 @@ void select_a_z80() {
   static z80_cpu cpu;
   z80_select(&cpu);
 }
+// A 6502 at PC 0x1234, selected; the CPU itself lives for the process.
+void select_a_6502_at_1234() {
+  static cpu_core_ops cpu = m6502_core_kind.create({});
+  m6502_context c{};
+  c.pc = 0x1234;
+  cpu.set_context(cpu.self, reinterpret_cast<const Uint8*>(&c));
+  cpu.select(cpu.self);
+}
 void build_a_game() {
   static game* built = nullptr;
   delete built;
@@ -123,6 +132,7 @@ const module_case engine_modules[] = {
     {"vldp index cache folder", [] { vldp_index::set_cache_dir("/tmp/lorvek-cache"); },
      [] { return !vldp_index::cache_dir().empty(); }},
     {"z80", select_a_z80, [] { return z80_selected() != nullptr; }},
+    {"m6502", select_a_6502_at_1234, [] { return m6502_get_pc() == 0x1234; }},
     {"game being built", build_a_game, [] { return game_being_built() != nullptr; }},
     {"machine input", [] { input_set_idleexit(1000); }, [] { return input_get_idleexit() != 0; }},
     {"controls", [] { input_set_controller_padding(true); }, [] { return input_get_controller_padding() != 0; }},
