@@ -71,8 +71,9 @@ void op_prefix(state& c) {
 }
 
 // 0x02 hands the registers (PC past the 0x02) to the trap callback, takes them back and runs the
-// opcode the callback names as if it stood in place of the 0x02, its operands following. An index
-// outside the pages, or the trap itself, runs NOP.
+// opcode the callback names as if it stood in place of the 0x02 (of the prefix and the opcode, for
+// an index on page 1 or 2), its operands following. An index outside the pages, or the trap
+// itself, runs NOP.
 void op_trap(state& c) {
   m6809_context context;
   m6809_get_context(&c, &context);
@@ -84,7 +85,8 @@ void op_trap(state& c) {
     LOGD("6809 trap named opcode index 0x%X; running NOP", index);
     index = NOP_OPCODE;
   }
-  dispatch(c, c.pages[index >> 8][index & 0xFF], context.pc - 1);
+  Uint32 stood_for = index > 0xFF ? 2 : 1;
+  dispatch(c, c.pages[index >> 8][index & 0xFF], context.pc - stood_for);
 }
 
 }  // namespace
