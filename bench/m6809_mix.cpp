@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
   bool have_z80 = bench::measure_z80_zexdoc(z80_budget, z80);
   double reference = bench::reference_mops();
 
-  std::printf("6809 mix: %llu cycles, %llu instructions in %.2f s (%u outer loops)\n", cycles, instructions, seconds, loops);
+  std::printf("6809 mix: %llu cycles, %llu instructions in %.2f s (%u outer loops)\n", cycles, instructions, seconds,
+              loops);
   std::printf("emulated 6809 per host core: %.1f MHz (cycles/s), %.1f M instructions/s\n", cycles / seconds / 1e6,
               instructions / seconds / 1e6);
   if (have_z80) {

@@ -9,8 +9,8 @@ int main(int argc, char** argv) {
   bench::z80_speed speed;
   if (!bench::measure_z80_zexdoc(budget, speed)) return 1;
   double reference = bench::reference_mops();
-  std::printf("z80 zexdoc: %llu cycles, %llu instructions in %.2f s%s\n", speed.cycles, speed.instructions, speed.seconds,
-              speed.complete ? " (whole program)" : "");
+  std::printf("z80 zexdoc: %llu cycles, %llu instructions in %.2f s%s\n", speed.cycles, speed.instructions,
+              speed.seconds, speed.complete ? " (whole program)" : "");
   bench::print_z80_speed(speed);
   std::printf("reference: dependent multiply-add loop %.1f M iterations/s\n", reference);
   return 0;

@@ -50,8 +50,8 @@ inline bool measure_z80_zexdoc(unsigned long long budget, z80_speed& speed) {
 }
 
 inline void print_z80_speed(const z80_speed& speed) {
-  std::printf("emulated Z80 per host core: %.1f MHz (cycles/s), %.1f M instructions/s\n", speed.cycles / speed.seconds / 1e6,
-              speed.instructions / speed.seconds / 1e6);
+  std::printf("emulated Z80 per host core: %.1f MHz (cycles/s), %.1f M instructions/s\n",
+              speed.cycles / speed.seconds / 1e6, speed.instructions / speed.seconds / 1e6);
 }
 
 }  // namespace bench

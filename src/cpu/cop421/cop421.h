@@ -8,9 +8,9 @@
 
 struct cop421_ports {
   void* board = nullptr;
-  Uint8 (*read_g)(void* board) = nullptr;   // SKGBZ, SKGZ and ING
-  Uint8 (*read_l)(void* board) = nullptr;   // before every instruction while L is an input
-  Uint8 (*read_si)(void* board) = nullptr;  // before every instruction while SIO shifts in
+  Uint8 (*read_g)(void* board) = nullptr;                // SKGBZ, SKGZ and ING
+  Uint8 (*read_l)(void* board) = nullptr;                // before every instruction while L is an input
+  Uint8 (*read_si)(void* board) = nullptr;               // before every instruction while SIO shifts in
   void (*write_d)(void* board, Uint8 value) = nullptr;   // OBD
   void (*write_l)(void* board, Uint8 value) = nullptr;   // before every instruction while L drives Q
   void (*write_so)(void* board, Uint8 value) = nullptr;  // before every instruction, by EN

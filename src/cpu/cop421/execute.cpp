@@ -13,20 +13,20 @@ enum : Uint8 { EN_SERIAL_LOW = 0x1, EN_L_DRIVE = 0x4, EN_SERIAL_HIGH = 0x8 };
 void port_step(state& s) {
   bool serial_low = s.en & EN_SERIAL_LOW, serial_high = s.en & EN_SERIAL_HIGH;
   if (!serial_low && !serial_high) {
-    write_so(s, 0);
-    s.sio = static_cast<Uint8>(((s.sio << 1) | read_si(s)) & 0xF);
+    cop421_write_so(s, 0);
+    s.sio = static_cast<Uint8>(((s.sio << 1) | cop421_read_si(s)) & 0xF);
   } else if (serial_low && serial_high) {
-    write_so(s, 1);
+    cop421_write_so(s, 1);
   }
   if (s.en & EN_L_DRIVE)
-    write_l(s, s.q);
+    cop421_write_l(s, s.q);
   else
-    s.l = read_l(s);
+    s.l = cop421_read_l(s);
 }
 
 }  // namespace
 
-Uint32 execute(void* self, Uint32 cycles) {
+Uint32 cop421_execute(void* self, Uint32 cycles) {
   state& s = of(self);
   Uint32 n = 0;
   while (n < cycles) {

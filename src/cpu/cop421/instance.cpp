@@ -12,14 +12,14 @@ state* selected = nullptr;
 
 // PC, the return stack, A, Br, Bd, C, EN and G are cleared. Q, SIO, the L latch, RAM, the skip
 // flag and the instruction timer (count and flag) keep their values: the timer keeps its phase.
-void reset(void* self) {
+void cop421_reset(void* self) {
   state& s = of(self);
   s.pc = 0;
   for (Uint32& level : s.stack) level = 0;
   s.a = s.br = s.bd = s.c = s.en = s.g = 0;
 }
 
-void set_memory(void* self, Uint8* program) { of(self).program = program; }
+void cop421_set_memory(void* self, Uint8* program) { of(self).program = program; }
 void select(void* self) { selected = &of(self); }
 
 cpu_core_ops create(const cpu_bus&) {
@@ -30,10 +30,10 @@ cpu_core_ops create(const cpu_bus&) {
   }
   return {
       .self = s,
-      .init = reset,
-      .set_memory = set_memory,
-      .execute = execute,
-      .reset = reset,
+      .init = cop421_reset,
+      .set_memory = cop421_set_memory,
+      .execute = cop421_execute,
+      .reset = cop421_reset,
       .select = select,
   };
 }

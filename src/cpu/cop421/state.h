@@ -67,16 +67,16 @@ inline void cop421_tick_timer(state& s) {
 }
 
 // Port access through the board's callbacks.
-inline Uint8 read_g(state& s) { return s.ports.read_g ? s.ports.read_g(s.ports.board) : 0; }
-inline Uint8 read_l(state& s) { return s.ports.read_l ? s.ports.read_l(s.ports.board) : 0; }
-inline Uint8 read_si(state& s) { return s.ports.read_si ? s.ports.read_si(s.ports.board) : 0; }
-inline void write_d(state& s, Uint8 v) {
+inline Uint8 cop421_read_g(state& s) { return s.ports.read_g ? s.ports.read_g(s.ports.board) : 0; }
+inline Uint8 cop421_read_l(state& s) { return s.ports.read_l ? s.ports.read_l(s.ports.board) : 0; }
+inline Uint8 cop421_read_si(state& s) { return s.ports.read_si ? s.ports.read_si(s.ports.board) : 0; }
+inline void cop421_write_d(state& s, Uint8 v) {
   if (s.ports.write_d) s.ports.write_d(s.ports.board, v);
 }
-inline void write_l(state& s, Uint8 v) {
+inline void cop421_write_l(state& s, Uint8 v) {
   if (s.ports.write_l) s.ports.write_l(s.ports.board, v);
 }
-inline void write_so(state& s, Uint8 v) {
+inline void cop421_write_so(state& s, Uint8 v) {
   if (s.ports.write_so) s.ports.write_so(s.ports.board, v);
 }
 
@@ -84,13 +84,15 @@ inline void write_so(state& s, Uint8 v) {
 inline int tested_bit(Uint8 code) { return (code & 0x02) | ((code >> 4) & 1); }
 
 // Opcodes that take a second byte.
-inline bool is_two_byte(Uint8 op) { return op == 0x23 || op == 0x33 || (op >= 0x60 && op <= 0x63) || (op >= 0x68 && op <= 0x6B); }
+inline bool is_two_byte(Uint8 op) {
+  return op == 0x23 || op == 0x33 || (op >= 0x60 && op <= 0x63) || (op >= 0x68 && op <= 0x6B);
+}
 
 // The instruction groups; a one-byte instruction runs with PC past it, a two-byte one with PC
 // past both bytes.
 void run_one_byte(state& s, Uint8 op);
 void run_two_byte(state& s, Uint8 op, Uint8 second);
 
-Uint32 execute(void* self, Uint32 cycles);
+Uint32 cop421_execute(void* self, Uint32 cycles);
 
 }  // namespace cop421

@@ -25,10 +25,13 @@ bool is_long_lbi(Uint8 b) {
 
 void run_port_group(state& s, Uint8 b) {
   switch (b) {
-    case 0x01: case 0x11: case 0x03: case 0x13: s.skip = !(read_g(s) & (1 << tested_bit(b))); return;  // SKGBZ n
-    case 0x21: s.skip = read_g(s) == 0; return;  // SKGZ
-    case 0x2A: s.a = read_g(s); return;          // ING: A takes what the port returned
-    case 0x2C:                                   // CQMA
+    case 0x01:
+    case 0x11:
+    case 0x03:
+    case 0x13: s.skip = !(cop421_read_g(s) & (1 << tested_bit(b))); return;  // SKGBZ n
+    case 0x21: s.skip = cop421_read_g(s) == 0; return;                       // SKGZ
+    case 0x2A: s.a = cop421_read_g(s); return;                               // ING: A takes what the port returned
+    case 0x2C:                                                               // CQMA
       m(s) = s.q >> 4;
       s.a = s.q & 0xF;
       return;
@@ -36,9 +39,9 @@ void run_port_group(state& s, Uint8 b) {
       m(s) = s.l >> 4;
       s.a = s.l & 0xF;
       return;
-    case 0x3A: s.g = m(s) & 0xF; return;                                  // OMG
-    case 0x3C: s.q = static_cast<Uint8>((s.a * 16u) + m(s)); return;      // CAMQ
-    case 0x3E: write_d(s, s.bd); return;                                  // OBD
+    case 0x3A: s.g = m(s) & 0xF; return;                              // OMG
+    case 0x3C: s.q = static_cast<Uint8>((s.a * 16u) + m(s)); return;  // CAMQ
+    case 0x3E: cop421_write_d(s, s.bd); return;                       // OBD
     default: break;
   }
   if (b >= 0x50 && b <= 0x5F) {  // OGI y

@@ -11,8 +11,8 @@ namespace m6809 {
 namespace {
 
 constexpr Uint32 VECTOR_FIRQ = 0xFFF6, VECTOR_IRQ = 0xFFF8, VECTOR_NMI = 0xFFFC;
-constexpr Uint32 ENTRY_CYCLES = 7;        // NMI and IRQ, besides the 12 of pushing every register
-constexpr Uint32 FIRQ_CYCLES = 10;        // in all: only PC and CC are pushed
+constexpr Uint32 ENTRY_CYCLES = 7;  // NMI and IRQ, besides the 12 of pushing every register
+constexpr Uint32 FIRQ_CYCLES = 10;  // in all: only PC and CC are pushed
 constexpr Uint32 LAST_OPCODE_INDEX = 0x2FF;
 constexpr Uint32 TRAP_OPCODE = 0x02, NOP_OPCODE = 0x12;
 
@@ -78,9 +78,9 @@ void op_trap(state& c) {
   m6809_context context;
   m6809_get_context(&c, &context);
   Uint32 index = c.trap(c.trap_argument, &context);
-  m6809_set_context(&c, &context,
-                    M6809_SET_CC | M6809_SET_DP | M6809_SET_A | M6809_SET_B | M6809_SET_X | M6809_SET_Y |
-                        M6809_SET_U | M6809_SET_S);
+  m6809_set_context(
+      &c, &context,
+      M6809_SET_CC | M6809_SET_DP | M6809_SET_A | M6809_SET_B | M6809_SET_X | M6809_SET_Y | M6809_SET_U | M6809_SET_S);
   if (index > LAST_OPCODE_INDEX || index == TRAP_OPCODE) {
     LOGD("6809 trap named opcode index 0x%X; running NOP", index);
     index = NOP_OPCODE;
@@ -109,7 +109,7 @@ void install_dispatch_group(handler_pages& pages) {
   pages[0][TRAP_OPCODE] = op_trap;
 }
 
-Uint32 execute(void* self, Uint32 cycles) {
+Uint32 m6809_execute(void* self, Uint32 cycles) {
   state& c = of(self);
   if (cycles == 0) return 0;
   const Uint32 start = c.cycles;

@@ -32,7 +32,7 @@ Uint32 default_trap(void*, m6809_context*) { return DEFAULT_TRAP_OPCODE; }
 
 // F and I are set, E keeps its value, DP is cleared and PC comes from the reset vector; the
 // other registers and condition codes are left as they were.
-void reset(void* self) {
+void m6809_reset(void* self) {
   state& c = of(self);
   c.flag_bits |= CC_F | CC_I;
   c.dp = 0;
@@ -40,15 +40,15 @@ void reset(void* self) {
   c.nmi_pending = c.firq_pending = c.irq_pending = 0;
 }
 
-void init(void* self) {
+void m6809_init(void* self) {
   state& c = of(self);
   c.cycles = 0;
   c.threshold = 0xFFFFFFFF;
-  reset(self);
+  m6809_reset(self);
 }
 
-void set_memory(void* self, Uint8* memory) { of(self).memory = memory; }
-Uint32 get_pc(void* self) { return of(self).pc; }
+void m6809_set_memory(void* self, Uint8* memory) { of(self).memory = memory; }
+Uint32 m6809_get_pc(void* self) { return of(self).pc; }
 void select(void* self) { selected = &of(self); }
 
 Uint32 get_context(void* self, Uint8* buffer) {
@@ -64,7 +64,7 @@ void set_context(void* self, const Uint8* buffer) {
   m6809_set_context(self, &context, M6809_SET_ALL);
 }
 
-const char* info(void* self, const void*, int index) {
+const char* m6809_info(void* self, const void*, int index) {
   state& c = of(self);
   char* text = c.info_text;
   const size_t size = sizeof c.info_text;
@@ -96,14 +96,14 @@ cpu_core_ops create(const cpu_bus& bus) {
   c->trap = default_trap;
   return {
       .self = c,
-      .init = init,
-      .set_memory = set_memory,
-      .execute = execute,
+      .init = m6809_init,
+      .set_memory = m6809_set_memory,
+      .execute = m6809_execute,
       .get_context = get_context,
       .set_context = set_context,
-      .get_pc = get_pc,
-      .reset = reset,
-      .info = info,
+      .get_pc = m6809_get_pc,
+      .reset = m6809_reset,
+      .info = m6809_info,
       .select = select,
       .context_size = sizeof(m6809_context),
   };

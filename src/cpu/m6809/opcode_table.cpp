@@ -89,15 +89,14 @@ struct listed {
 
 // Page 1 (after 0x10): long branches, SWI2, CMPD, CMPY, LDY, STY, LDS, STS.
 constexpr listed page1_timing[] = {
-    {0x21, rel(5, 4)}, {0x22, rel(5, 4)}, {0x23, rel(5, 4)}, {0x24, rel(5, 4)}, {0x25, rel(5, 4)},
-    {0x26, rel(5, 4)}, {0x27, rel(5, 4)}, {0x28, rel(5, 4)}, {0x29, rel(5, 4)}, {0x2A, rel(5, 4)},
-    {0x2B, rel(5, 4)}, {0x2C, rel(5, 4)}, {0x2D, rel(5, 4)}, {0x2E, rel(5, 4)}, {0x2F, rel(5, 4)},
-    {0x3F, inh(8, 2)},  //
-    {0x83, imm(5, 4)}, {0x8C, imm(5, 4)}, {0x8E, imm(4, 4)},  //
+    {0x21, rel(5, 4)}, {0x22, rel(5, 4)}, {0x23, rel(5, 4)}, {0x24, rel(5, 4)}, {0x25, rel(5, 4)}, {0x26, rel(5, 4)},
+    {0x27, rel(5, 4)}, {0x28, rel(5, 4)}, {0x29, rel(5, 4)}, {0x2A, rel(5, 4)}, {0x2B, rel(5, 4)}, {0x2C, rel(5, 4)},
+    {0x2D, rel(5, 4)}, {0x2E, rel(5, 4)}, {0x2F, rel(5, 4)}, {0x3F, inh(8, 2)},  //
+    {0x83, imm(5, 4)}, {0x8C, imm(5, 4)}, {0x8E, imm(4, 4)},                     //
     {0x93, dir(7, 3)}, {0x9C, dir(7, 3)}, {0x9E, dir(6, 3)}, {0x9F, dir(6, 3)},  //
     {0xA3, idx(7, 3)}, {0xAC, idx(7, 3)}, {0xAE, idx(6, 3)}, {0xAF, idx(6, 3)},  //
     {0xB3, ext(8, 4)}, {0xBC, ext(8, 4)}, {0xBE, ext(7, 4)}, {0xBF, ext(7, 4)},  //
-    {0xCE, imm(4, 4)}, {0xDE, dir(6, 3)}, {0xDF, dir(6, 3)},  //
+    {0xCE, imm(4, 4)}, {0xDE, dir(6, 3)}, {0xDF, dir(6, 3)},                     //
     {0xEE, idx(6, 3)}, {0xEF, idx(6, 3)}, {0xFE, ext(7, 4)}, {0xFF, ext(7, 4)},
 };
 

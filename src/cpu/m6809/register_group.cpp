@@ -7,7 +7,17 @@ namespace m6809 {
 namespace {
 
 // TFR and EXG register codes; the codes naming no register stand for CC.
-enum : Uint32 { CODE_D = 0, CODE_X = 1, CODE_Y = 2, CODE_U = 3, CODE_S = 4, CODE_PC = 5, CODE_A = 8, CODE_B = 9, CODE_DP = 11 };
+enum : Uint32 {
+  CODE_D = 0,
+  CODE_X = 1,
+  CODE_Y = 2,
+  CODE_U = 3,
+  CODE_S = 4,
+  CODE_PC = 5,
+  CODE_A = 8,
+  CODE_B = 9,
+  CODE_DP = 11
+};
 
 Uint32 transfer_read(const state& c, Uint32 code) {
   switch (code) {

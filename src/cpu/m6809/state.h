@@ -12,7 +12,15 @@ struct state;
 using handler = void (*)(state&);
 
 // How an opcode finds its operand.
-enum class mode : Uint8 { direct = 0, inherent = 1, relative = 2, immediate = 3, indexed = 4, extended = 5, prefix = 6 };
+enum class mode : Uint8 {
+  direct = 0,
+  inherent = 1,
+  relative = 2,
+  immediate = 3,
+  indexed = 4,
+  extended = 5,
+  prefix = 6
+};
 
 // One opcode of a page: its addressing mode, base cycles, length in bytes (prefix included on
 // pages 1 and 2) and handler.
@@ -74,9 +82,7 @@ constexpr Uint32 CC_E = 0x80, CC_F = 0x40, CC_H = 0x20, CC_I = 0x10, CC_N = 0x08
 inline bool flag_n(const state& c) { return c.n_source & 0x80; }
 inline bool flag_z(const state& c) { return (c.zc_result & 0xFF) == 0; }
 inline bool flag_c(const state& c) { return c.zc_result & 0x100; }
-inline bool flag_v(const state& c) {
-  return (~(c.v_operand1 ^ c.v_operand2) & (c.v_operand1 ^ c.v_result)) & 0x80;
-}
+inline bool flag_v(const state& c) { return (~(c.v_operand1 ^ c.v_operand2) & (c.v_operand1 ^ c.v_result)) & 0x80; }
 inline bool flag_h(const state& c) { return ((c.h_operand1 & 0xF) + (c.h_operand2 & 0xF)) & 0x10; }
 
 inline Uint32 build_cc(const state& c) {
@@ -173,6 +179,6 @@ inline Uint32 read_operand16(state& c) { return read16(c, effective_address(c, 2
 void push_all(state& c);
 
 // The scheduler's execute operation: runs instructions until at least `cycles` have passed.
-Uint32 execute(void* self, Uint32 cycles);
+Uint32 m6809_execute(void* self, Uint32 cycles);
 
 }  // namespace m6809

@@ -24,12 +24,12 @@ TEST_P(COP421EnableTest, EnableBitsChooseTheSerialAndLPortActions) {
   EXPECT_EQ(calls, GetParam().calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryCombination, COP421EnableTest,
-    ::testing::Values(enable_case{0x0, {"so0", "si", "l?"}}, enable_case{0x1, {"l?"}}, enable_case{0x8, {"l?"}},
-                      enable_case{0x9, {"so1", "l?"}}, enable_case{0x4, {"so0", "si", "l=A5"}},
-                      enable_case{0x5, {"l=A5"}}, enable_case{0xC, {"l=A5"}}, enable_case{0xD, {"so1", "l=A5"}},
-                      enable_case{0x2, {"so0", "si", "l?"}}));
+INSTANTIATE_TEST_SUITE_P(EveryCombination, COP421EnableTest,
+                         ::testing::Values(enable_case{0x0, {"so0", "si", "l?"}}, enable_case{0x1, {"l?"}},
+                                           enable_case{0x8, {"l?"}}, enable_case{0x9, {"so1", "l?"}},
+                                           enable_case{0x4, {"so0", "si", "l=A5"}}, enable_case{0x5, {"l=A5"}},
+                                           enable_case{0xC, {"l=A5"}}, enable_case{0xD, {"so1", "l=A5"}},
+                                           enable_case{0x2, {"so0", "si", "l?"}}));
 
 TEST_F(COP421Test, SerialInputShiftsIntoSioKeepingFourBits) {
   si_input = 1;

@@ -26,7 +26,8 @@ TEST_P(COP421SkipTest, SkipsTheNextInstructionWhenItsConditionHolds) {
   run(size);
   calls.clear();
   Uint32 ran = run(1);
-  bool wrote_d = std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("d=", 0) == 0; }) != calls.end();
+  bool wrote_d = std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("d=", 0) == 0; }) !=
+                 calls.end();
   EXPECT_EQ(wrote_d, !t.skips);
   EXPECT_EQ(ran, t.skips ? 1u : 2u);
   EXPECT_EQ(state().pc, 0x100 + size + (t.skips ? 3u : 2u));
@@ -60,8 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
         skip_case{"XIS_steps", {0x04}, [](COP421Test& t) { t.state().bd = 14; }, false},
         skip_case{"XDS_wraps", {0x07}, [](COP421Test& t) { t.state().bd = 0; }, true},
         skip_case{"XDS_steps", {0x07}, [](COP421Test& t) { t.state().bd = 1; }, false},
-        skip_case{"ASC_carry", {0x30}, [](COP421Test& t) { t.state().a = 9, t.state().ram[0][0] = 6, set_c(t, 1); }, true},
-        skip_case{"ASC_no_carry", {0x30}, [](COP421Test& t) { t.state().a = 9, t.state().ram[0][0] = 5, set_c(t, 1); }, false},
+        skip_case{
+            "ASC_carry", {0x30}, [](COP421Test& t) { t.state().a = 9, t.state().ram[0][0] = 6, set_c(t, 1); }, true},
+        skip_case{"ASC_no_carry",
+                  {0x30},
+                  [](COP421Test& t) { t.state().a = 9, t.state().ram[0][0] = 5, set_c(t, 1); },
+                  false},
         skip_case{"CASC_carry", {0x10}, [](COP421Test& t) { t.state().a = 0, t.state().ram[0][0] = 1; }, true},
         skip_case{"CASC_no_carry", {0x10}, [](COP421Test& t) { t.state().a = 1, t.state().ram[0][0] = 0; }, false},
         skip_case{"AISC_carry", {0x58}, [](COP421Test& t) { t.state().a = 8; }, true},

@@ -28,7 +28,8 @@ TEST_P(M6809IndexedTest, PostByteGivesItsAddressCyclesAndLength) {
   load(0x0000, {0x0F, 0x00});
   memory[ORIGIN] = LDA_INDEXED;
   for (size_t i = 0; i < t.post_and_offset.size(); ++i) memory[ORIGIN + 1 + i] = t.post_and_offset[i];
-  m6809_context before{.cc = 0, .dp = 0, .a = 0x03, .b = 0xFE, .x = 0x4000, .y = 0x5000, .u = 0x6000, .s = 0x7000, .pc = ORIGIN};
+  m6809_context before{
+      .cc = 0, .dp = 0, .a = 0x03, .b = 0xFE, .x = 0x4000, .y = 0x5000, .u = 0x6000, .s = 0x7000, .pc = ORIGIN};
   put(before, M6809_SET_ALL & ~(M6809_SET_CYCLES | M6809_SET_THRESHOLD));
   accesses.clear();
 
@@ -65,14 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         indexed_case{"no_offset_u", {0xC4}, {0x6000}, 0}, indexed_case{"no_offset_s", {0xE4}, {0x7000}, 0},
         indexed_case{"s_post_increment", {0xE0}, {0x7000}, 2, &m6809_context::s, 0x7001},
         indexed_case{"b_offset_signed", {0x85}, {0x3FFE}, 1}, indexed_case{"a_offset", {0x86}, {0x4003}, 1},
-        indexed_case{"d_offset", {0x8B}, {0x43FE}, 4},
-        indexed_case{"offset8_negative", {0x88, 0x80}, {0x3F80}, 1},
+        indexed_case{"d_offset", {0x8B}, {0x43FE}, 4}, indexed_case{"offset8_negative", {0x88, 0x80}, {0x3F80}, 1},
         indexed_case{"offset16", {0x89, 0x12, 0x34}, {0x5234}, 4},
         indexed_case{"offset16_wraps", {0x89, 0xC0, 0x00}, {0x0000}, 4},
         indexed_case{"pc_offset8", {0x8C, 0xF0}, {0x0FF3}, 1},  // PC past the offset is 0x1003
-        indexed_case{"pc_offset16", {0x8D, 0x01, 0x00}, {0x1104}, 5},
-        indexed_case{"undefined_7", {0x87}, {0x0000}, 0}, indexed_case{"undefined_a", {0x8A}, {0x0000}, 0},
-        indexed_case{"undefined_e", {0x8E}, {0x0000}, 0},
+        indexed_case{"pc_offset16", {0x8D, 0x01, 0x00}, {0x1104}, 5}, indexed_case{"undefined_7", {0x87}, {0x0000}, 0},
+        indexed_case{"undefined_a", {0x8A}, {0x0000}, 0}, indexed_case{"undefined_e", {0x8E}, {0x0000}, 0},
         indexed_case{"extended_without_indirection", {0x8F, 0x23, 0x45}, {0x2345}, 2},
         indexed_case{"extended_indirect", {0x9F, 0x23, 0x45}, {0x2345, 0x2346, 0x3CDE}, 5},
         indexed_case{"indirect_no_offset", {0x94}, {0x4000, 0x4001, 0x2ABC}, 3},

@@ -69,8 +69,8 @@ TEST_P(M6809AluFlagsTest, AllOperandPairsGiveThePublishedFlags) {
 
         m6809_context got = regs();
         if ((got.a != expect_a || got.cc != expect_cc) && ++mismatches <= 5)
-          ADD_FAILURE() << t.name << " x=" << x << " m=" << m << " carry=" << carry << ": A=" << got.a << " CC=" << got.cc
-                        << ", expected A=" << expect_a << " CC=" << expect_cc;
+          ADD_FAILURE() << t.name << " x=" << x << " m=" << m << " carry=" << carry << ": A=" << got.a
+                        << " CC=" << got.cc << ", expected A=" << expect_a << " CC=" << expect_cc;
       }
     }
   }
@@ -154,7 +154,8 @@ TEST_F(M6809Test, CompareAndBranchAgreeWithSignedAndUnsignedOrder) {
         bool taken = pc() == ORIGIN + 4u + 0x10;
         bool expected = b.holds(Sint8(x), Sint8(m), x, m);
         if (taken != expected && ++mismatches <= 5)
-          ADD_FAILURE() << "CMPA #" << m << " with A=" << x << " then " << b.name << (taken ? " branched" : " fell through");
+          ADD_FAILURE() << "CMPA #" << m << " with A=" << x << " then " << b.name
+                        << (taken ? " branched" : " fell through");
       }
     }
   }
@@ -213,14 +214,14 @@ TEST_P(M6809WideFlagsTest, CornerValuesAndASampleGiveThePublishedFlags) {
   EXPECT_EQ(mismatches, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sampled, M6809WideFlagsTest,
-    ::testing::Values(wide_case{"SUBD", {0x83}, true, true, nullptr}, wide_case{"ADDD", {0xC3}, false, true, nullptr},
-                      wide_case{"CMPD", {0x10, 0x83}, true, false, nullptr},
-                      wide_case{"CMPX", {0x8C}, true, false, &m6809_context::x},
-                      wide_case{"CMPY", {0x10, 0x8C}, true, false, &m6809_context::y},
-                      wide_case{"CMPU", {0x11, 0x83}, true, false, &m6809_context::u},
-                      wide_case{"CMPS", {0x11, 0x8C}, true, false, &m6809_context::s}));
+INSTANTIATE_TEST_SUITE_P(Sampled, M6809WideFlagsTest,
+                         ::testing::Values(wide_case{"SUBD", {0x83}, true, true, nullptr},
+                                           wide_case{"ADDD", {0xC3}, false, true, nullptr},
+                                           wide_case{"CMPD", {0x10, 0x83}, true, false, nullptr},
+                                           wide_case{"CMPX", {0x8C}, true, false, &m6809_context::x},
+                                           wide_case{"CMPY", {0x10, 0x8C}, true, false, &m6809_context::y},
+                                           wide_case{"CMPU", {0x11, 0x83}, true, false, &m6809_context::u},
+                                           wide_case{"CMPS", {0x11, 0x8C}, true, false, &m6809_context::s}));
 
 // DAA after ADDA or ADCA of two BCD bytes gives their decimal sum and carry.
 TEST_F(M6809Test, DaaAfterAddingBcdBytesGivesTheDecimalSum) {
@@ -251,9 +252,8 @@ TEST_F(M6809Test, DaaFollowsTheChipOutsideValidBcd) {
     Uint8 a_out;
     bool carry_out;
   } cases[] = {
-      {0x9A, 0, 0x00, true},  {0x8A, 0, 0x90, false}, {0x94, H, 0x9A, false},
-      {0xA0, C, 0x00, true},  {0xF0, C, 0x50, true},  {0x00, C, 0x60, true},
-      {0x0F, 0, 0x15, false}, {0xFF, 0, 0x65, true},
+      {0x9A, 0, 0x00, true}, {0x8A, 0, 0x90, false}, {0x94, H, 0x9A, false}, {0xA0, C, 0x00, true},
+      {0xF0, C, 0x50, true}, {0x00, C, 0x60, true},  {0x0F, 0, 0x15, false}, {0xFF, 0, 0x65, true},
   };
   for (const daa_case& t : cases) {
     load(ORIGIN, {0x19});

@@ -35,10 +35,8 @@ TEST_F(M6809Test, CallsPushTheReturnAddressHighByteAbove) {
     Uint16 target;
     Uint32 cycles;
   } cases[] = {
-      {"BSR", {0x8D, 0x10}, ORIGIN + 2 + 0x10, 7},
-      {"LBSR", {0x17, 0x10, 0x00}, ORIGIN + 3 + 0x1000, 9},
-      {"JSR extended", {0xBD, 0x23, 0x45}, 0x2345, 8},
-      {"JSR indexed", {0xAD, 0x84}, 0x3456, 7},
+      {"BSR", {0x8D, 0x10}, ORIGIN + 2 + 0x10, 7},     {"LBSR", {0x17, 0x10, 0x00}, ORIGIN + 3 + 0x1000, 9},
+      {"JSR extended", {0xBD, 0x23, 0x45}, 0x2345, 8}, {"JSR indexed", {0xAD, 0x84}, 0x3456, 7},
       {"JSR direct", {0x9D, 0x40}, 0x2040, 7},
   };
   for (const call_case& t : cases) {

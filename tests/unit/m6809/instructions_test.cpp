@@ -62,11 +62,25 @@ INSTANTIATE_TEST_SUITE_P(
         op_case{"CLRB", {0x5F}, {.cc = N | V | C, .b = 0x42, .s = S0}, {.cc = Z, .b = 0, .s = S0}},
         op_case{"TSTA", {0x4D}, {.cc = V | C, .a = 0x80, .s = S0}, {.cc = N | C, .a = 0x80, .s = S0}},
         op_case{"NEGB_zero", {0x50}, {.cc = C, .b = 0x00, .s = S0}, {.cc = Z, .b = 0x00, .s = S0}},
-        op_case{"INC_memory", {0x7C, 0x30, 0x00}, {.s = S0}, {.cc = N | V, .s = S0}, {{0x3000, 0x7F}}, {{0x3000, 0x80}}},
-        op_case{"TST_memory_leaves_it", {0x0D, 0x40}, {.cc = V, .s = S0}, {.cc = Z, .s = S0}, {{0x0040, 0x00}}, {{0x0040, 0x00}}},
-        op_case{"CLR_memory", {0x6F, 0x84}, {.x = 0x3000, .s = S0}, {.cc = Z, .x = 0x3000, .s = S0}, {{0x3000, 0x99}},
+        op_case{
+            "INC_memory", {0x7C, 0x30, 0x00}, {.s = S0}, {.cc = N | V, .s = S0}, {{0x3000, 0x7F}}, {{0x3000, 0x80}}},
+        op_case{"TST_memory_leaves_it",
+                {0x0D, 0x40},
+                {.cc = V, .s = S0},
+                {.cc = Z, .s = S0},
+                {{0x0040, 0x00}},
+                {{0x0040, 0x00}}},
+        op_case{"CLR_memory",
+                {0x6F, 0x84},
+                {.x = 0x3000, .s = S0},
+                {.cc = Z, .x = 0x3000, .s = S0},
+                {{0x3000, 0x99}},
                 {{0x3000, 0x00}}},
-        op_case{"LSR_memory", {0x04, 0x40}, {.dp = 0x30, .s = S0}, {.cc = C, .dp = 0x30, .s = S0}, {{0x3040, 0x03}},
+        op_case{"LSR_memory",
+                {0x04, 0x40},
+                {.dp = 0x30, .s = S0},
+                {.cc = C, .dp = 0x30, .s = S0},
+                {{0x3040, 0x03}},
                 {{0x3040, 0x01}}}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,29 +93,55 @@ INSTANTIATE_TEST_SUITE_P(
         op_case{"ORB", {0xCA, 0x80}, {.b = 0x01, .s = S0}, {.cc = N, .b = 0x81, .s = S0}},
         op_case{"EORA_to_zero", {0x88, 0x5A}, {.a = 0x5A, .s = S0}, {.cc = Z, .a = 0x00, .s = S0}},
         op_case{"LDA_zero", {0x86, 0x00}, {.cc = N | V | C, .a = 0x12, .s = S0}, {.cc = Z | C, .a = 0x00, .s = S0}},
-        op_case{"STB_extended", {0xF7, 0x30, 0x00}, {.b = 0x80, .s = S0}, {.cc = N, .b = 0x80, .s = S0}, {}, {{0x3000, 0x80}}},
+        op_case{"STB_extended",
+                {0xF7, 0x30, 0x00},
+                {.b = 0x80, .s = S0},
+                {.cc = N, .b = 0x80, .s = S0},
+                {},
+                {{0x3000, 0x80}}},
         op_case{"SBCA_borrow", {0x82, 0x00}, {.cc = C, .a = 0x00, .s = S0}, {.cc = N | C, .a = 0xFF, .s = S0}},
         op_case{"CMPB_equal", {0xC1, 0x42}, {.b = 0x42, .s = S0}, {.cc = Z, .b = 0x42, .s = S0}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Word, M6809InstructionTest,
     ::testing::Values(
-        op_case{"ADDD_overflow", {0xC3, 0x00, 0x01}, {.a = 0x7F, .b = 0xFF, .s = S0}, {.cc = N | V, .a = 0x80, .b = 0x00, .s = S0}},
-        op_case{"ADDD_carry_to_zero", {0xC3, 0x00, 0x01}, {.a = 0xFF, .b = 0xFF, .s = S0}, {.cc = Z | C, .a = 0, .b = 0, .s = S0}},
-        op_case{"SUBD_most_negative", {0x83, 0x80, 0x00}, {.a = 0x00, .b = 0x00, .s = S0}, {.cc = N | V | C, .a = 0x80, .b = 0x00, .s = S0}},
+        op_case{"ADDD_overflow",
+                {0xC3, 0x00, 0x01},
+                {.a = 0x7F, .b = 0xFF, .s = S0},
+                {.cc = N | V, .a = 0x80, .b = 0x00, .s = S0}},
+        op_case{"ADDD_carry_to_zero",
+                {0xC3, 0x00, 0x01},
+                {.a = 0xFF, .b = 0xFF, .s = S0},
+                {.cc = Z | C, .a = 0, .b = 0, .s = S0}},
+        op_case{"SUBD_most_negative",
+                {0x83, 0x80, 0x00},
+                {.a = 0x00, .b = 0x00, .s = S0},
+                {.cc = N | V | C, .a = 0x80, .b = 0x00, .s = S0}},
         op_case{"CMPX_most_negative", {0x8C, 0x80, 0x00}, {.x = 0x8000, .s = S0}, {.cc = Z, .x = 0x8000, .s = S0}},
         op_case{"LDD", {0xCC, 0x80, 0x00}, {.cc = V, .s = S0}, {.cc = N, .a = 0x80, .b = 0x00, .s = S0}},
         op_case{"LDX_zero", {0x8E, 0x00, 0x00}, {.cc = C, .x = 0x1234, .s = S0}, {.cc = Z | C, .x = 0, .s = S0}},
         op_case{"LDX_low_byte_only", {0x8E, 0x00, 0x01}, {.s = S0}, {.cc = 0, .x = 0x0001, .s = S0}},
-        op_case{"STD", {0xFD, 0x30, 0x00}, {.a = 0x12, .b = 0x34, .s = S0}, {.a = 0x12, .b = 0x34, .s = S0}, {},
+        op_case{"STD",
+                {0xFD, 0x30, 0x00},
+                {.a = 0x12, .b = 0x34, .s = S0},
+                {.a = 0x12, .b = 0x34, .s = S0},
+                {},
                 {{0x3000, 0x12}, {0x3001, 0x34}}},
-        op_case{"STU_direct", {0xDF, 0x10}, {.dp = 0x30, .u = 0xBEEF, .s = S0}, {.cc = N, .dp = 0x30, .u = 0xBEEF, .s = S0}, {},
+        op_case{"STU_direct",
+                {0xDF, 0x10},
+                {.dp = 0x30, .u = 0xBEEF, .s = S0},
+                {.cc = N, .dp = 0x30, .u = 0xBEEF, .s = S0},
+                {},
                 {{0x3010, 0xBE}, {0x3011, 0xEF}}},
         op_case{"LDS_page1", {0x10, 0xCE, 0x12, 0x34}, {.s = S0}, {.s = 0x1234}},
-        op_case{"MUL_carry_from_bit7", {0x3D}, {.a = 0x10, .b = 0x08, .s = S0}, {.cc = C, .a = 0x00, .b = 0x80, .s = S0}},
+        op_case{
+            "MUL_carry_from_bit7", {0x3D}, {.a = 0x10, .b = 0x08, .s = S0}, {.cc = C, .a = 0x00, .b = 0x80, .s = S0}},
         op_case{"MUL_zero", {0x3D}, {.a = 0x00, .b = 0x77, .s = S0}, {.cc = Z, .a = 0, .b = 0, .s = S0}},
         op_case{"MUL_full", {0x3D}, {.a = 0xFF, .b = 0xFF, .s = S0}, {.cc = 0, .a = 0xFE, .b = 0x01, .s = S0}},
-        op_case{"SEX_negative", {0x1D}, {.cc = C, .a = 0x00, .b = 0x80, .s = S0}, {.cc = N | C, .a = 0xFF, .b = 0x80, .s = S0}},
+        op_case{"SEX_negative",
+                {0x1D},
+                {.cc = C, .a = 0x00, .b = 0x80, .s = S0},
+                {.cc = N | C, .a = 0xFF, .b = 0x80, .s = S0}},
         op_case{"SEX_zero", {0x1D}, {.a = 0x55, .b = 0x00, .s = S0}, {.cc = Z, .a = 0x00, .b = 0x00, .s = S0}},
         op_case{"ABX_wraps_unsigned", {0x3A}, {.b = 0xFF, .x = 0xFFFF, .s = S0}, {.b = 0xFF, .x = 0x00FE, .s = S0}},
         op_case{"LEAX_sets_z", {0x30, 0x1F}, {.x = 0x0001, .s = S0}, {.cc = Z, .x = 0x0000, .s = S0}},
@@ -122,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         op_case{"TFR_A_X_arrives_unchanged", {0x1F, 0x81}, {.a = 0x85, .s = S0}, {.a = 0x85, .x = 0x0085, .s = S0}},
         op_case{"TFR_X_A_keeps_the_low_byte", {0x1F, 0x18}, {.x = 0x1234, .s = S0}, {.a = 0x34, .x = 0x1234, .s = S0}},
-        op_case{"TFR_X_DP_keeps_the_low_byte", {0x1F, 0x1B}, {.x = 0x1234, .s = S0}, {.dp = 0x34, .x = 0x1234, .s = S0}},
+        op_case{
+            "TFR_X_DP_keeps_the_low_byte", {0x1F, 0x1B}, {.x = 0x1234, .s = S0}, {.dp = 0x34, .x = 0x1234, .s = S0}},
         op_case{"TFR_D_Y", {0x1F, 0x02}, {.a = 0x12, .b = 0x34, .s = S0}, {.a = 0x12, .b = 0x34, .y = 0x1234, .s = S0}},
         op_case{"TFR_U_D", {0x1F, 0x30}, {.u = 0xABCD, .s = S0}, {.a = 0xAB, .b = 0xCD, .u = 0xABCD, .s = S0}},
         op_case{"TFR_X_PC_jumps", {0x1F, 0x15}, {.x = 0x2000, .s = S0}, {.x = 0x2000, .s = S0, .pc = 0x2000}},
@@ -132,9 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
         op_case{"EXG_A_B", {0x1E, 0x89}, {.a = 0x11, .b = 0x22, .s = S0}, {.a = 0x22, .b = 0x11, .s = S0}},
         op_case{"EXG_X_Y", {0x1E, 0x12}, {.x = 0x1111, .y = 0x2222, .s = S0}, {.x = 0x2222, .y = 0x1111, .s = S0}},
         op_case{"EXG_A_CC", {0x1E, 0x8A}, {.cc = C, .a = 0x50, .s = S0}, {.cc = 0x50, .a = C, .s = S0}},
-        op_case{"EXG_D_X", {0x1E, 0x01}, {.a = 0x12, .b = 0x34, .x = 0xABCD, .s = S0},
+        op_case{"EXG_D_X",
+                {0x1E, 0x01},
+                {.a = 0x12, .b = 0x34, .x = 0xABCD, .s = S0},
                 {.a = 0xAB, .b = 0xCD, .x = 0x1234, .s = S0}},
-        op_case{"EXG_A_X_narrows", {0x1E, 0x81}, {.a = 0x12, .x = 0xABCD, .s = S0}, {.a = 0xCD, .x = 0x0012, .s = S0}}));
+        op_case{
+            "EXG_A_X_narrows", {0x1E, 0x81}, {.a = 0x12, .x = 0xABCD, .s = S0}, {.a = 0xCD, .x = 0x0012, .s = S0}}));
 
 TEST_F(M6809Test, AWideValueTransferredIntoAStoresItsLowByte) {
   load(ORIGIN, {0x1F, 0x18, 0xB7, 0x30, 0x00});  // TFR X,A; STA $3000
@@ -259,7 +303,8 @@ TEST_F(M6809Test, InfoShowsOneRegisterPerIndex) {
 }
 
 TEST_F(M6809Test, ContextOperationsCopyTheRegisters) {
-  m6809_context in{.cc = 0xFF, .dp = 1, .a = 2, .b = 3, .x = 4, .y = 5, .u = 6, .s = 7, .pc = 8, .cycles = 9, .threshold = 10};
+  m6809_context in{
+      .cc = 0xFF, .dp = 1, .a = 2, .b = 3, .x = 4, .y = 5, .u = 6, .s = 7, .pc = 8, .cycles = 9, .threshold = 10};
   ASSERT_EQ(cpu.context_size, sizeof(m6809_context));
   cpu.set_context(cpu.self, reinterpret_cast<const Uint8*>(&in));
   m6809_context out;

@@ -59,7 +59,9 @@ class M6809Test : public ::testing::Test {
     memory[vector] = target >> 8;
     memory[vector + 1] = target & 0xFF;
   }
-  Uint16 word_at(Uint16 address) const { return static_cast<Uint16>((memory[address] << 8) | memory[(address + 1) & 0xFFFF]); }
+  Uint16 word_at(Uint16 address) const {
+    return static_cast<Uint16>((memory[address] << 8) | memory[(address + 1) & 0xFFFF]);
+  }
 
   m6809_context regs() const {
     m6809_context c;

@@ -58,25 +58,25 @@ std::vector<timing_case> published_cases() {
     add_four(cases, {0, 0, Uint8(base + 0x17), Uint8(base + 0x27), Uint8(base + 0x37), 0, 4, 4, 5, false});  // ST
   }
   // 16-bit arithmetic and compares.
-  add_four(cases, {0, 0x83, 0x93, 0xA3, 0xB3, 4, 6, 6, 7, true});        // SUBD
-  add_four(cases, {0, 0xC3, 0xD3, 0xE3, 0xF3, 4, 6, 6, 7, true});        // ADDD
-  add_four(cases, {0, 0x8C, 0x9C, 0xAC, 0xBC, 4, 6, 6, 7, true});        // CMPX
-  add_four(cases, {0x10, 0x83, 0x93, 0xA3, 0xB3, 5, 7, 7, 8, true});     // CMPD
-  add_four(cases, {0x10, 0x8C, 0x9C, 0xAC, 0xBC, 5, 7, 7, 8, true});     // CMPY
-  add_four(cases, {0x11, 0x83, 0x93, 0xA3, 0xB3, 5, 7, 7, 8, true});     // CMPU
-  add_four(cases, {0x11, 0x8C, 0x9C, 0xAC, 0xBC, 5, 7, 7, 8, true});     // CMPS
+  add_four(cases, {0, 0x83, 0x93, 0xA3, 0xB3, 4, 6, 6, 7, true});     // SUBD
+  add_four(cases, {0, 0xC3, 0xD3, 0xE3, 0xF3, 4, 6, 6, 7, true});     // ADDD
+  add_four(cases, {0, 0x8C, 0x9C, 0xAC, 0xBC, 4, 6, 6, 7, true});     // CMPX
+  add_four(cases, {0x10, 0x83, 0x93, 0xA3, 0xB3, 5, 7, 7, 8, true});  // CMPD
+  add_four(cases, {0x10, 0x8C, 0x9C, 0xAC, 0xBC, 5, 7, 7, 8, true});  // CMPY
+  add_four(cases, {0x11, 0x83, 0x93, 0xA3, 0xB3, 5, 7, 7, 8, true});  // CMPU
+  add_four(cases, {0x11, 0x8C, 0x9C, 0xAC, 0xBC, 5, 7, 7, 8, true});  // CMPS
   // 16-bit loads and stores.
-  add_four(cases, {0, 0x8E, 0x9E, 0xAE, 0xBE, 3, 5, 5, 6, true});        // LDX
-  add_four(cases, {0, 0xCC, 0xDC, 0xEC, 0xFC, 3, 5, 5, 6, true});        // LDD
-  add_four(cases, {0, 0xCE, 0xDE, 0xEE, 0xFE, 3, 5, 5, 6, true});        // LDU
-  add_four(cases, {0, 0, 0x9F, 0xAF, 0xBF, 0, 5, 5, 6, true});           // STX
-  add_four(cases, {0, 0, 0xDD, 0xED, 0xFD, 0, 5, 5, 6, true});           // STD
-  add_four(cases, {0, 0, 0xDF, 0xEF, 0xFF, 0, 5, 5, 6, true});           // STU
-  add_four(cases, {0x10, 0x8E, 0x9E, 0xAE, 0xBE, 4, 6, 6, 7, true});     // LDY
-  add_four(cases, {0x10, 0xCE, 0xDE, 0xEE, 0xFE, 4, 6, 6, 7, true});     // LDS
-  add_four(cases, {0x10, 0, 0x9F, 0xAF, 0xBF, 0, 6, 6, 7, true});        // STY
-  add_four(cases, {0x10, 0, 0xDF, 0xEF, 0xFF, 0, 6, 6, 7, true});        // STS
-  add_four(cases, {0, 0, 0x9D, 0xAD, 0xBD, 0, 7, 7, 8, false}, true);    // JSR
+  add_four(cases, {0, 0x8E, 0x9E, 0xAE, 0xBE, 3, 5, 5, 6, true});      // LDX
+  add_four(cases, {0, 0xCC, 0xDC, 0xEC, 0xFC, 3, 5, 5, 6, true});      // LDD
+  add_four(cases, {0, 0xCE, 0xDE, 0xEE, 0xFE, 3, 5, 5, 6, true});      // LDU
+  add_four(cases, {0, 0, 0x9F, 0xAF, 0xBF, 0, 5, 5, 6, true});         // STX
+  add_four(cases, {0, 0, 0xDD, 0xED, 0xFD, 0, 5, 5, 6, true});         // STD
+  add_four(cases, {0, 0, 0xDF, 0xEF, 0xFF, 0, 5, 5, 6, true});         // STU
+  add_four(cases, {0x10, 0x8E, 0x9E, 0xAE, 0xBE, 4, 6, 6, 7, true});   // LDY
+  add_four(cases, {0x10, 0xCE, 0xDE, 0xEE, 0xFE, 4, 6, 6, 7, true});   // LDS
+  add_four(cases, {0x10, 0, 0x9F, 0xAF, 0xBF, 0, 6, 6, 7, true});      // STY
+  add_four(cases, {0x10, 0, 0xDF, 0xEF, 0xFF, 0, 6, 6, 7, true});      // STS
+  add_four(cases, {0, 0, 0x9D, 0xAD, 0xBD, 0, 7, 7, 8, false}, true);  // JSR
 
   // Single-operand operations: NEG COM LSR ROR ASR ASL ROL DEC INC TST CLR, and JMP.
   for (Uint8 low : {0x0, 0x3, 0x4, 0x6, 0x7, 0x8, 0x9, 0xA, 0xC, 0xD, 0xF}) {
@@ -87,31 +87,31 @@ std::vector<timing_case> published_cases() {
   add_four(cases, {0, 0, 0x0E, 0x6E, 0x7E, 0, 3, 3, 4, false}, true);  // JMP
 
   // Inherent and post-byte instructions.
-  cases.push_back({{0x12}, 2, 1, false});         // NOP
-  cases.push_back({{0x13}, 4, 1, false});         // SYNC
-  cases.push_back({{0x19}, 2, 1, false});         // DAA
-  cases.push_back({{0x1D}, 2, 1, false});         // SEX
-  cases.push_back({{0x3A}, 3, 1, false});         // ABX
-  cases.push_back({{0x3D}, 11, 1, false});        // MUL
-  cases.push_back({{0x1A, 0}, 3, 2, false});      // ORCC
-  cases.push_back({{0x1C, 0}, 3, 2, false});      // ANDCC
-  cases.push_back({{0x1E, 0x89}, 8, 2, false});   // EXG A,B
-  cases.push_back({{0x1F, 0x89}, 6, 2, false});   // TFR A,B
-  cases.push_back({{0x3C, 0xFF}, 20, 2, false});  // CWAI
-  for (Uint8 op : {0x34, 0x35, 0x36, 0x37}) cases.push_back({{op, 0}, 5, 2, false});        // PSH/PUL nothing
-  for (Uint8 op : {0x30, 0x31, 0x32, 0x33}) cases.push_back({{op, POST_X}, 4, 2, false});   // LEA
-  cases.push_back({{0x39}, 5, 1, true});          // RTS
-  cases.push_back({{0x3B}, 6, 1, true});          // RTI, E clear in the pulled CC
-  cases.push_back({{0x3F}, 19, 1, true});         // SWI
-  cases.push_back({{0x10, 0x3F}, 20, 2, true});   // SWI2
-  cases.push_back({{0x11, 0x3F}, 20, 2, true});   // SWI3
+  cases.push_back({{0x12}, 2, 1, false});                                                  // NOP
+  cases.push_back({{0x13}, 4, 1, false});                                                  // SYNC
+  cases.push_back({{0x19}, 2, 1, false});                                                  // DAA
+  cases.push_back({{0x1D}, 2, 1, false});                                                  // SEX
+  cases.push_back({{0x3A}, 3, 1, false});                                                  // ABX
+  cases.push_back({{0x3D}, 11, 1, false});                                                 // MUL
+  cases.push_back({{0x1A, 0}, 3, 2, false});                                               // ORCC
+  cases.push_back({{0x1C, 0}, 3, 2, false});                                               // ANDCC
+  cases.push_back({{0x1E, 0x89}, 8, 2, false});                                            // EXG A,B
+  cases.push_back({{0x1F, 0x89}, 6, 2, false});                                            // TFR A,B
+  cases.push_back({{0x3C, 0xFF}, 20, 2, false});                                           // CWAI
+  for (Uint8 op : {0x34, 0x35, 0x36, 0x37}) cases.push_back({{op, 0}, 5, 2, false});       // PSH/PUL nothing
+  for (Uint8 op : {0x30, 0x31, 0x32, 0x33}) cases.push_back({{op, POST_X}, 4, 2, false});  // LEA
+  cases.push_back({{0x39}, 5, 1, true});                                                   // RTS
+  cases.push_back({{0x3B}, 6, 1, true});         // RTI, E clear in the pulled CC
+  cases.push_back({{0x3F}, 19, 1, true});        // SWI
+  cases.push_back({{0x10, 0x3F}, 20, 2, true});  // SWI2
+  cases.push_back({{0x11, 0x3F}, 20, 2, true});  // SWI3
 
   // Branches with offset 0. CC = 0 makes BHI, BCC, BNE, BVC, BPL, BGE and BGT true, which costs
   // the long forms one more cycle.
   for (Uint8 op = 0x20; op <= 0x2F; ++op) cases.push_back({{op, 0}, 3, 2, false});
-  cases.push_back({{0x8D, 0}, 7, 2, true});        // BSR
-  cases.push_back({{0x16, 0, 0}, 5, 3, false});    // LBRA
-  cases.push_back({{0x17, 0, 0}, 9, 3, true});     // LBSR
+  cases.push_back({{0x8D, 0}, 7, 2, true});      // BSR
+  cases.push_back({{0x16, 0, 0}, 5, 3, false});  // LBRA
+  cases.push_back({{0x17, 0, 0}, 9, 3, true});   // LBSR
   for (Uint8 op = 0x21; op <= 0x2F; ++op) {
     bool taken_under_cc0 = (op % 2) == 0;
     cases.push_back({{0x10, op, 0, 0}, 5u + (taken_under_cc0 ? 1 : 0), 4, false});
