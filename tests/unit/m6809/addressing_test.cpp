@@ -87,7 +87,7 @@ TEST_F(M6809Test, DirectModeTakesItsPageFromDp) {
   EXPECT_EQ(accesses, (std::vector<m6809_access>{{'r', 0x1234, 0}}));
 }
 
-TEST_F(M6809Test, ExtendedModeReadsTheAddressHighByteFirst) {
+TEST_F(M6809Test, ExtendedModeAddressIsTheTwoBytesAfterTheOpcodeHighFirst) {
   memory[0xABCD] = 0x77;
   load(ORIGIN, {0xB6, 0xAB, 0xCD});  // LDA $ABCD
   accesses.clear();

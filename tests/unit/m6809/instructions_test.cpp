@@ -29,17 +29,9 @@ TEST_P(M6809InstructionTest, GivesItsRegistersMemoryAndFlags) {
   put(in, M6809_SET_ALL & ~(M6809_SET_CYCLES | M6809_SET_THRESHOLD));
   run(1);
 
-  m6809_context got = regs(), want = t.out;
+  m6809_context want = t.out;
   if (want.pc == 0) want.pc = ORIGIN + t.code.size();
-  EXPECT_EQ(got.a, want.a);
-  EXPECT_EQ(got.b, want.b);
-  EXPECT_EQ(got.dp, want.dp);
-  EXPECT_EQ(got.x, want.x);
-  EXPECT_EQ(got.y, want.y);
-  EXPECT_EQ(got.u, want.u);
-  EXPECT_EQ(got.s, want.s);
-  EXPECT_EQ(got.pc, want.pc);
-  EXPECT_EQ(got.cc, want.cc);
+  EXPECT_EQ(registers(), registers_of(want));
   for (auto [address, value] : t.memory_out) EXPECT_EQ(memory[address], value) << "at " << address;
 }
 
@@ -204,16 +196,15 @@ TEST_F(M6809Test, PullingEverythingFromSRestoresTheRegistersAndJumps) {
   for (int i = 0; i < 12; ++i) memory[STACK + i] = stacked[i];
   load(ORIGIN, {0x35, 0xFF});
   EXPECT_EQ(run_at(ORIGIN), 5u + 12u);
-  m6809_context c = regs();
-  EXPECT_EQ(c.cc, E | Z);
-  EXPECT_EQ(c.a, 0x11u);
-  EXPECT_EQ(c.b, 0x22u);
-  EXPECT_EQ(c.dp, 0x44u);
-  EXPECT_EQ(c.x, 0x3333u);
-  EXPECT_EQ(c.y, 0x5555u);
-  EXPECT_EQ(c.u, 0x6666u);
-  EXPECT_EQ(c.pc, 0x2000u);
-  EXPECT_EQ(c.s, STACK + 12u);
+  EXPECT_EQ(registers(), registers_of({.cc = E | Z,
+                                       .dp = 0x44,
+                                       .a = 0x11,
+                                       .b = 0x22,
+                                       .x = 0x3333,
+                                       .y = 0x5555,
+                                       .u = 0x6666,
+                                       .s = STACK + 12u,
+                                       .pc = 0x2000}));
 }
 
 TEST_F(M6809Test, TheUserStackPushesAndPullsS) {

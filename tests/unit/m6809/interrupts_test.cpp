@@ -23,9 +23,11 @@ class M6809InterruptTest : public M6809Test {
     for (Uint16 handler : {NMI_HANDLER, FIRQ_HANDLER, IRQ_HANDLER, SWI_HANDLER, SWI2_HANDLER, SWI3_HANDLER})
       load(handler, {NOP, 0x3B});  // NOP; RTI
     load(ORIGIN, {NOP, NOP, NOP, NOP});
-    put({.cc = 0, .dp = 0x5D, .a = 0xA1, .b = 0xB2, .x = 0x1111, .y = 0x2222, .u = 0x3333, .s = STACK, .pc = ORIGIN},
-        M6809_SET_ALL & ~(M6809_SET_CYCLES | M6809_SET_THRESHOLD));
+    put(interrupted, M6809_SET_ALL & ~(M6809_SET_CYCLES | M6809_SET_THRESHOLD));
   }
+  // The registers when the interrupts come.
+  static constexpr m6809_context interrupted{
+      .cc = 0, .dp = 0x5D, .a = 0xA1, .b = 0xB2, .x = 0x1111, .y = 0x2222, .u = 0x3333, .s = STACK, .pc = ORIGIN};
   // The twelve bytes an entry that pushes every register leaves at S.
   void expect_everything_stacked(Uint32 stacked_cc, Uint16 stacked_pc) {
     Uint16 s = static_cast<Uint16>(regs().s);
@@ -77,16 +79,9 @@ TEST_F(M6809InterruptTest, RtiAfterAnIrqRestoresEverythingIn15Cycles) {
   run(1);
   put({.a = 0, .b = 0, .x = 0, .y = 0, .u = 0}, M6809_SET_A | M6809_SET_B | M6809_SET_X | M6809_SET_Y | M6809_SET_U);
   EXPECT_EQ(run(1), 15u);
-  m6809_context c = regs();
-  EXPECT_EQ(c.pc, ORIGIN);
-  EXPECT_EQ(c.s, STACK);
-  EXPECT_EQ(c.cc, E);
-  EXPECT_EQ(c.a, 0xA1u);
-  EXPECT_EQ(c.b, 0xB2u);
-  EXPECT_EQ(c.dp, 0x5Du);
-  EXPECT_EQ(c.x, 0x1111u);
-  EXPECT_EQ(c.y, 0x2222u);
-  EXPECT_EQ(c.u, 0x3333u);
+  m6809_context expected = interrupted;
+  expected.cc = E;  // as stacked
+  EXPECT_EQ(registers(), registers_of(expected));
 }
 
 TEST_F(M6809InterruptTest, RtiAfterAFirqPullsOnlyCcAndPc) {
@@ -154,16 +149,11 @@ TEST_F(M6809InterruptTest, ResetSetsTheMasksClearsDpAndRequestsAndKeepsTheRest) 
   m6809_nmi_pending() = m6809_firq_pending() = m6809_irq_pending() = 1;
   set_vector(0xFFFE, 0x4321);
   cpu.reset(cpu.self);
-  m6809_context c = regs();
-  EXPECT_EQ(c.pc, 0x4321u);
-  EXPECT_EQ(c.cc, E | F | I | N | C);
-  EXPECT_EQ(c.dp, 0u);
-  EXPECT_EQ(c.a, 0xA1u);
-  EXPECT_EQ(c.b, 0xB2u);
-  EXPECT_EQ(c.x, 0x1111u);
-  EXPECT_EQ(c.y, 0x2222u);
-  EXPECT_EQ(c.u, 0x3333u);
-  EXPECT_EQ(c.s, STACK);
+  m6809_context expected = interrupted;
+  expected.cc = E | F | I | N | C;
+  expected.dp = 0;
+  expected.pc = 0x4321;
+  EXPECT_EQ(registers(), registers_of(expected));
   EXPECT_EQ(m6809_nmi_pending(), 0);
   EXPECT_EQ(m6809_firq_pending(), 0);
   EXPECT_EQ(m6809_irq_pending(), 0);

@@ -23,6 +23,21 @@ inline void PrintTo(const m6809_access& a, std::ostream* os) {
   *os << text;
 }
 
+// The registers of a context, compared and printed as one value.
+struct m6809_registers {
+  Uint32 cc, dp, a, b, x, y, u, s, pc;
+  bool operator==(const m6809_registers&) const = default;
+};
+
+inline m6809_registers registers_of(const m6809_context& c) { return {c.cc, c.dp, c.a, c.b, c.x, c.y, c.u, c.s, c.pc}; }
+
+inline void PrintTo(const m6809_registers& r, std::ostream* os) {
+  char text[96];
+  std::snprintf(text, sizeof text, "CC=%02X DP=%02X A=%02X B=%02X X=%04X Y=%04X U=%04X S=%04X PC=%04X", r.cc, r.dp, r.a,
+                r.b, r.x, r.y, r.u, r.s, r.pc);
+  *os << text;
+}
+
 // Condition-code bits.
 namespace flag {
 constexpr Uint32 E = 0x80, F = 0x40, H = 0x20, I = 0x10, N = 0x08, Z = 0x04, V = 0x02, C = 0x01;
@@ -82,6 +97,7 @@ class M6809Test : public ::testing::Test {
     change([pc](m6809_context& c) { c.pc = pc; });
     return run(1);
   }
+  m6809_registers registers() const { return registers_of(regs()); }
   Uint32 pc() const { return regs().pc; }
   Uint32 cc() const { return regs().cc; }
 
