@@ -60,11 +60,11 @@ struct m6809_run {
     std::copy(std::begin(mix), std::end(mix), machine.memory.begin() + ORIGIN);
     machine.memory[0xFFFE] = ORIGIN >> 8;
     machine.memory[0xFFFF] = ORIGIN & 0xFF;
-    cpu = m6809_core.create({.board = &machine, .mem_read = board::read, .mem_write = board::write});
+    cpu = m6809_core_kind.create({.board = &machine, .mem_read = board::read, .mem_write = board::write});
     cpu.set_memory(cpu.self, machine.memory.data());
     cpu.init(cpu.self);
   }
-  ~m6809_run() { m6809_core.destroy(cpu.self); }
+  ~m6809_run() { m6809_core_kind.destroy(cpu.self); }
   Uint32 loops() const {
     m6809_context c;
     m6809_get_context(cpu.self, &c);

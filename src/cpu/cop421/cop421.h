@@ -16,7 +16,7 @@ struct cop421_ports {
   void (*write_so)(void* board, Uint8 value) = nullptr;  // before every instruction, by EN
 };
 
-extern const cpu_core_kind cop421_core;
+extern const cpu_core_kind cop421_core_kind;
 
 // Installs the port callbacks on the selected instance.
 void cop421_set_ports(const cop421_ports& ports);

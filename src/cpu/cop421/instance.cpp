@@ -47,7 +47,7 @@ void destroy(void* self) {
 
 }  // namespace cop421
 
-const cpu_core_kind cop421_core = {.create = cop421::create, .destroy = cop421::destroy};
+const cpu_core_kind cop421_core_kind = {.create = cop421::create, .destroy = cop421::destroy};
 
 void cop421_set_ports(const cop421_ports& ports) {
   if (!cop421::selected) {

@@ -122,7 +122,7 @@ Sint32& request(Sint32 state::*which) { return selected ? selected->*which : uns
 
 using namespace m6809;
 
-const cpu_core_kind m6809_core = {.create = m6809::create, .destroy = m6809::destroy};
+const cpu_core_kind m6809_core_kind = {.create = m6809::create, .destroy = m6809::destroy};
 
 Sint32& m6809_nmi_pending() { return request(&state::nmi_pending); }
 Sint32& m6809_firq_pending() { return request(&state::firq_pending); }

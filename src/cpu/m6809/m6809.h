@@ -4,7 +4,7 @@
 // interrupt requests. Opcodes and the bytes of the opcode stream (post-bytes, offsets, addresses)
 // come straight from the memory array handed to `set_memory`, which must hold at least 64 KiB;
 // data and immediate operands go through the board's bus. The scheduler reaches an instance
-// through the operations `m6809_core.create` returns; a driver raises interrupts on the selected
+// through the operations `m6809_core_kind.create` returns; a driver raises interrupts on the selected
 // instance (the CPU whose slice or interrupt delivery is running) through the pending requests.
 #pragma once
 #include "cpu/cpu_core.h"
@@ -31,7 +31,7 @@ enum : unsigned {
   M6809_SET_ALL = 0x7FF,
 };
 
-extern const cpu_core_kind m6809_core;
+extern const cpu_core_kind m6809_core_kind;
 
 // Interrupt requests of the selected instance: any non-zero value requests the interrupt (drivers
 // store 1); the core clears a request when it takes it, and reset clears all three.

@@ -14,7 +14,7 @@
 class COP421Test : public ::testing::Test {
  public:
   void SetUp() override {
-    cpu = cop421_core.create({});
+    cpu = cop421_core_kind.create({});
     ASSERT_NE(cpu.self, nullptr);
     cpu.init(cpu.self);
     cpu.set_memory(cpu.self, program.data());
@@ -28,7 +28,7 @@ class COP421Test : public ::testing::Test {
                       .write_so = write_so});
   }
   void TearDown() override {
-    cop421_core.destroy(cpu.self);
+    cop421_core_kind.destroy(cpu.self);
     cop421_module_reset();
   }
 

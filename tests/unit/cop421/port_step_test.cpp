@@ -76,7 +76,7 @@ TEST_F(COP421Test, PortsWithoutCallbacksReadZero) {
 }
 
 TEST_F(COP421Test, PortsGoToTheSelectedInstance) {
-  cpu_core_ops other = cop421_core.create({});
+  cpu_core_ops other = cop421_core_kind.create({});
   ASSERT_NE(other.self, nullptr);
   std::vector<Uint8> other_program(0x400, 0x44);
   other.set_memory(other.self, other_program.data());
@@ -86,7 +86,7 @@ TEST_F(COP421Test, PortsGoToTheSelectedInstance) {
   EXPECT_TRUE(calls.empty());
   run(1);
   EXPECT_EQ(calls.size(), 3u);
-  cop421_core.destroy(other.self);
+  cop421_core_kind.destroy(other.self);
   cop421_module_reset();
   cop421_set_ports({});  // nothing selected: refused
   run(1);

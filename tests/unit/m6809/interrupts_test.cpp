@@ -217,7 +217,7 @@ TEST_F(M6809InterruptTest, CycleCallbackRunsOnceTheThresholdIsReached) {
 }
 
 TEST_F(M6809InterruptTest, RequestsGoToTheSelectedInstance) {
-  cpu_core_ops other = m6809_core.create({});
+  cpu_core_ops other = m6809_core_kind.create({});
   ASSERT_NE(other.self, nullptr);
   other.select(other.self);
   m6809_irq_pending() = 1;
@@ -226,7 +226,7 @@ TEST_F(M6809InterruptTest, RequestsGoToTheSelectedInstance) {
   run(1);
   EXPECT_EQ(pc(), ORIGIN + 1u);
 
-  m6809_core.destroy(other.self);
+  m6809_core_kind.destroy(other.self);
   m6809_module_reset();
   m6809_nmi_pending() = 1;  // nothing selected: reaches no CPU
   cpu.select(cpu.self);

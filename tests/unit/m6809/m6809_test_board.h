@@ -51,7 +51,7 @@ class M6809Test : public ::testing::Test {
   void SetUp() override {
     memory[0xFFFE] = ORIGIN >> 8;
     memory[0xFFFF] = ORIGIN & 0xFF;
-    cpu = m6809_core.create({.board = this, .mem_read = read, .mem_write = write});
+    cpu = m6809_core_kind.create({.board = this, .mem_read = read, .mem_write = write});
     ASSERT_NE(cpu.self, nullptr);
     cpu.set_memory(cpu.self, memory.data());
     cpu.init(cpu.self);
@@ -63,7 +63,7 @@ class M6809Test : public ::testing::Test {
     accesses.clear();
   }
   void TearDown() override {
-    m6809_core.destroy(cpu.self);
+    m6809_core_kind.destroy(cpu.self);
     m6809_module_reset();
   }
 
