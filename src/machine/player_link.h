@@ -13,6 +13,9 @@ void pause();
 void request_screenshot();
 bool lock_overlay(uint32_t timeout_ms);
 void unlock_overlay(uint32_t timeout_ms);
-// Converts the interpreters' delays into CPU-0 cycles once the CPUs are set up.
+// Converts the interpreters' delays into CPU-0 cycles once the CPUs are set up. The interpreters
+// live in a layer above this one, so their reset arrives as a hook: the engine's reset sequence
+// installs it at every load; without one nothing is reset.
+void set_interpreter_reset(void (*reset)());
 void reset_interpreters();
 }  // namespace player_link

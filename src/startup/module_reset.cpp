@@ -14,9 +14,12 @@
 #include "ldp/vldp_host_callbacks.h"
 #include "machine/controls.h"
 #include "machine/cpu.h"
+#include "machine/game.h"
 #include "machine/input.h"
 #include "machine/machine_clock.h"
+#include "machine/player_link.h"
 #include "machine/video_link.h"
+#include "players/player_resets.h"
 #include "sound/sound.h"
 #include "startup/cmdline.h"
 #include "startup/ground/home_paths.h"
@@ -41,12 +44,17 @@ void reset_engine_modules() {
   framemod_reset();
   // The audio device closes before the chips, samples and mixer it played are forgotten.
   sound::reset();
-  // The machine: CPU records, then the Z80 core they drove, then controllers and switches.
+  // The machine: CPU records and their instances, then the Z80 core they drove, then the game
+  // under construction, controllers and switches.
   cpu_reset_globals();
   z80_module_reset();
+  game_construction_finished();
   input_reset_options();
   input_reset_state();
   machine_clock::use_engine_clock();
+  // The player interpreters, and their reset as the hook the scheduler runs after setting up CPUs.
+  players::module_reset();
+  player_link::set_interpreter_reset(players::reset_for_cpu_init);
   // The game link goes before video drops the compositor, overlay and picture buffers.
   video_link::reset();
   video::video_reset();

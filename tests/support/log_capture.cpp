@@ -35,7 +35,9 @@ size_t logged_count(const std::string& fragment) {
 bool logged(const std::string& fragment) { return logged_count(fragment) > 0; }
 
 void install_capture(plog::Severity max_severity) {
+  // The logger lives for the process; each capture asks for its own level, whatever test came first.
   lr_logger_create(max_severity);
+  lr_logger_set_max_severity(max_severity);
   lr_log_set_main_thread();
   lr_log_set_callback(capture_line);
   lr_log_flush();

@@ -1,0 +1,5 @@
+#include "video/text_drawing.h"
+
+namespace video {
+void draw_singleline_LDP1450(char*, int, int) {}
+}  // namespace video
