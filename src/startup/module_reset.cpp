@@ -1,5 +1,7 @@
 #include "startup/module_reset.h"
 
+#include "cpu/cop421/cop421.h"
+#include "cpu/m6809/m6809.h"
 #include "cpu/z80/z80.h"
 #include "frontend/content_load.h"
 #include "frontend/engine_co.h"
@@ -44,10 +46,12 @@ void reset_engine_modules() {
   framemod_reset();
   // The audio device closes before the chips, samples and mixer it played are forgotten.
   sound::reset();
-  // The machine: CPU records and their instances, then the Z80 core they drove, then the game
+  // The machine: CPU records and their instances, then the cores they drove, then the game
   // under construction, controllers and switches.
   cpu_reset_globals();
   z80_module_reset();
+  m6809_module_reset();
+  cop421_module_reset();
   game_construction_finished();
   input_reset_options();
   input_reset_state();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cpu/m6809/m6809.h"
-#include "m6809_asm.h"
+#include "support/m6809_asm.h"
 
 struct m6809_access {
   char kind;  // 'r' or 'w'
