@@ -2,6 +2,7 @@
 // puts figures from different hosts side by side, and a timed Z80 zexdoc run to compare cores.
 #pragma once
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -50,5 +51,17 @@ inline zexdoc_run time_zexdoc(z80_cpm_machine& machine, Uint64 budget) {
 }
 
 inline std::string zexdoc_path() { return shared_testdata() + "/z80/zexdoc.com"; }
+
+// The Z80's speed on `budget` cycles of zexdoc, printed as the line other cores are compared with.
+inline void print_zexdoc_beside(Uint64 budget) {
+  z80_cpm_machine z80;
+  if (!z80.load(zexdoc_path())) {
+    std::printf("emulated Z80: zexdoc not found at %s\n", zexdoc_path().c_str());
+    return;
+  }
+  zexdoc_run run = time_zexdoc(z80, budget);
+  std::printf("emulated Z80 per host core (zexdoc, %llu cycles): %.1f MHz\n", static_cast<unsigned long long>(run.cycles),
+              run.cycles / run.seconds / 1e6);
+}
 
 }  // namespace cpu_bench

@@ -44,14 +44,7 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(cycles), runs, best);
   std::printf("emulated 6502 per host core: %.1f MHz\n", cycles / best / 1e6);
 
-  z80_cpm_machine z80;
-  if (z80.load(cpu_bench::zexdoc_path())) {
-    cpu_bench::zexdoc_run run = cpu_bench::time_zexdoc(z80, ZEXDOC_CYCLES);
-    std::printf("emulated Z80 per host core (zexdoc, %llu cycles): %.1f MHz\n",
-                static_cast<unsigned long long>(run.cycles), run.cycles / run.seconds / 1e6);
-  } else {
-    std::printf("emulated Z80: zexdoc not found at %s\n", cpu_bench::zexdoc_path().c_str());
-  }
+  cpu_bench::print_zexdoc_beside(ZEXDOC_CYCLES);
   std::printf("reference: dependent multiply-add loop %.1f M iterations/s\n", cpu_bench::reference_mops());
   return 0;
 }

@@ -1,6 +1,8 @@
 #include "startup/module_reset.h"
 
+#include "cpu/cop421/cop421.h"
 #include "cpu/m6502/m6502.h"
+#include "cpu/m6809/m6809.h"
 #include "cpu/z80/z80.h"
 #include "ldp/framemod.h"
 #include "ldp/ldp_vldp.h"
@@ -44,6 +46,8 @@ void reset_engine_modules() {
   cpu_reset_globals();
   z80_module_reset();
   m6502_module_reset();
+  m6809_module_reset();
+  cop421_module_reset();
   game_construction_finished();
   input_reset_options();
   input_reset_state();

@@ -44,7 +44,10 @@
 #include "video/scoreboard.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
+#include "cpu/cop421/cop421.h"
+#include "cpu/cop421/state.h"
 #include "cpu/m6502/m6502.h"
+#include "cpu/m6809/m6809.h"
 #include "cpu/z80/z80.h"
 
 namespace {
@@ -96,6 +99,33 @@ void select_a_6502_at_1234() {
   cpu.set_context(cpu.self, reinterpret_cast<const Uint8*>(&c));
   cpu.select(cpu.self);
 }
+// A 6809 and a COP421 made once for the whole test program, so a selection can outlive a case.
+cpu_core_ops& kept_instance(const cpu_core_kind& kind) {
+  struct kept {
+    const cpu_core_kind& kind;
+    cpu_core_ops ops = kind.create({});
+    ~kept() { kind.destroy(ops.self); }
+  };
+  static kept m6809{m6809_core_kind}, cop421{cop421_core_kind};
+  return &kind == &m6809_core_kind ? m6809.ops : cop421.ops;
+}
+void select_a_6809() {
+  cpu_core_ops& cpu = kept_instance(m6809_core_kind);
+  cpu.select(cpu.self);
+  m6809_irq_pending() = 1;
+}
+void select_a_cop421() {
+  cpu_core_ops& cpu = kept_instance(cop421_core_kind);
+  cpu.select(cpu.self);
+}
+// Whether port callbacks installed now still reach the kept COP421.
+bool cop421_selected() {
+  static int marker;
+  cop421::state& s = cop421::of(kept_instance(cop421_core_kind).self);
+  s.ports = {};
+  cop421_set_ports({.board = &marker});
+  return s.ports.board == &marker;
+}
 void build_a_game() {
   static game* built = nullptr;
   delete built;
@@ -133,6 +163,8 @@ const module_case engine_modules[] = {
      [] { return !vldp_index::cache_dir().empty(); }},
     {"z80", select_a_z80, [] { return z80_selected() != nullptr; }},
     {"m6502", select_a_6502_at_1234, [] { return m6502_get_pc() == 0x1234; }},
+    {"6809", select_a_6809, [] { return m6809_irq_pending() != 0; }},
+    {"cop421", select_a_cop421, cop421_selected},
     {"game being built", build_a_game, [] { return game_being_built() != nullptr; }},
     {"machine input", [] { input_set_idleexit(1000); }, [] { return input_get_idleexit() != 0; }},
     {"controls", [] { input_set_controller_padding(true); }, [] { return input_get_controller_padding() != 0; }},
