@@ -85,3 +85,6 @@ inline Uint64 SDL_GetTicksNS() {
 inline bool SDL_RumbleGamepad(SDL_Gamepad* gamepad, Uint16 low, Uint16 high, Uint32 ms) {
   return SDL_GameControllerRumble(gamepad, low, high, ms) == 0;
 }
+// SDL3 names the letter keys in capitals.
+constexpr SDL_Keycode SDLK_B = SDLK_b;
+constexpr SDL_Keycode SDLK_M = SDLK_m;

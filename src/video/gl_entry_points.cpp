@@ -24,16 +24,15 @@ retro_proc_address_t find(retro_hw_get_proc_address_t get_proc_address, const ch
 
 }  // namespace
 
-bool lr_gl_resolve(gl_api& gl, retro_hw_get_proc_address_t get_proc_address, lr_gpu_log_fn log) {
+bool gl_resolve(gl_api& gl, retro_hw_get_proc_address_t get_proc_address, gpu_log_fn log) {
   gl = {};
-#define LR_GL_RESOLVE(name, upper)                                                               \
-  gl.name = reinterpret_cast<PFNGL##upper##PROC>(find(get_proc_address, "gl" #name));           \
-  if (!gl.name) {                                                                                \
-    if (log) log(RETRO_LOG_ERROR, "GPU renderer: the frontend has no %s; using the CPU renderer", \
-                 "gl" #name);                                                                    \
-    return false;                                                                                \
+#define GL_RENDERER_RESOLVE(name, upper)                                                                       \
+  gl.name = reinterpret_cast<PFNGL##upper##PROC>(find(get_proc_address, "gl" #name));                          \
+  if (!gl.name) {                                                                                              \
+    if (log) log(RETRO_LOG_ERROR, "GPU renderer: the frontend has no %s; using the CPU renderer", "gl" #name); \
+    return false;                                                                                              \
   }
-  LR_GL_ENTRY_POINTS(LR_GL_RESOLVE)
-#undef LR_GL_RESOLVE
+  GL_RENDERER_ENTRY_POINTS(GL_RENDERER_RESOLVE)
+#undef GL_RENDERER_RESOLVE
   return true;
 }

@@ -5,4 +5,4 @@
 bool lr_gl_ready();
 // Forgets the renderer's state (the objects belong to the front end's context, which has been
 // destroyed by the time a game is unloaded).
-void lr_gl_reset();
+void gl_renderer_reset();

@@ -15,7 +15,7 @@ void start(lr_gpu_verification& record) {
   record.differed = 0;
 }
 
-void compare(lr_gpu_verification& record, const char* renderer, lr_gpu_log_fn log, const lr_frame& frame,
+void compare(lr_gpu_verification& record, const char* renderer, gpu_log_fn log, const lr_frame& frame,
              const uint8_t* rgba, bool bottom_up) {
   const uint32_t* reference = video::lr_compose_cpu(frame);
   if (!reference) return;  // the compositor could not get its buffers and has said so
@@ -45,7 +45,7 @@ void compare(lr_gpu_verification& record, const char* renderer, lr_gpu_log_fn lo
         renderer, count, first_x, first_y, first_gpu, first_cpu);
 }
 
-void report(const lr_gpu_verification& record, const char* renderer, lr_gpu_log_fn log) {
+void report(const lr_gpu_verification& record, const char* renderer, gpu_log_fn log) {
   if (!record.enabled || record.compared == 0 || !log) return;
   log(record.differed > 0 ? RETRO_LOG_ERROR : RETRO_LOG_INFO,
       "%s: %llu of %llu frames checked against the CPU renderer differed", renderer,

@@ -1,13 +1,20 @@
 #include "video/video_reset.h"
 
+#include "video/drawn_scoreboards.h"
+#include "video/game_lamps.h"
 #include "video/game_link.h"
 #include "video/gl_renderer.h"
+#include "video/layer_controls.h"
+#include "video/led_drawing.h"
 #include "video/lr_frame.h"
 #include "video/overlay.h"
 #include "video/palette.h"
-#include "video/vk_renderer.h"
+#include "video/pictures.h"
+#include "video/scoreboard.h"
+#include "video/text_drawing.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
+#include "video/vk_renderer.h"
 #include "video/yuv_buffers.h"
 
 namespace video {
@@ -18,10 +25,17 @@ void video_reset() {
   overlay_reset();
   yuv_reset();
   palette::reset();
+  pictures_reset();
+  led_drawing_reset();
+  text_drawing_reset();
+  drawn_scoreboards_reset();
+  scoreboard_settings_reset();
+  game_lamps_reset();
+  layer_controls_reset();
   video_settings_reset();
   video_flags_reset();
-  lr_gl_reset();
-  lr_vk_reset();
+  gl_renderer_reset();
+  vk_renderer_reset();
 }
 
 }  // namespace video

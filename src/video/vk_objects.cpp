@@ -14,7 +14,7 @@ constexpr uint32_t kNoMemoryType = UINT32_MAX;
 
 uint32_t memory_type(uint32_t allowed, VkMemoryPropertyFlags wanted) {
   VkPhysicalDeviceMemoryProperties properties{};
-  lr_vk.vk.GetPhysicalDeviceMemoryProperties(lr_vk.interface->gpu, &properties);
+  vk_renderer.vk.GetPhysicalDeviceMemoryProperties(vk_renderer.interface->gpu, &properties);
   for (uint32_t i = 0; i < properties.memoryTypeCount; ++i)
     if ((allowed & (1u << i)) && (properties.memoryTypes[i].propertyFlags & wanted) == wanted) return i;
   return kNoMemoryType;
@@ -23,7 +23,7 @@ uint32_t memory_type(uint32_t allowed, VkMemoryPropertyFlags wanted) {
 bool ok(VkResult result) { return result == VK_SUCCESS; }
 
 bool create_sampler() {
-  auto info = lr_vk_info<VkSamplerCreateInfo>(VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO);
+  auto info = vk_info<VkSamplerCreateInfo>(VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO);
   info.magFilter = VK_FILTER_NEAREST;
   info.minFilter = VK_FILTER_NEAREST;
   info.mipmapMode = VK_SAMPLER_MIPMAP_MODE_NEAREST;
@@ -31,7 +31,7 @@ bool create_sampler() {
   info.addressModeV = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
   info.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
   info.borderColor = VK_BORDER_COLOR_FLOAT_TRANSPARENT_BLACK;
-  return ok(lr_vk.vk.CreateSampler(lr_vk.interface->device, &info, nullptr, &lr_vk.sampler));
+  return ok(vk_renderer.vk.CreateSampler(vk_renderer.interface->device, &info, nullptr, &vk_renderer.sampler));
 }
 
 bool create_layouts() {
@@ -43,80 +43,81 @@ bool create_layouts() {
     bindings[i].descriptorCount = 1;
     bindings[i].stageFlags = VK_SHADER_STAGE_COMPUTE_BIT;
   }
-  auto set_info = lr_vk_info<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+  auto set_info = vk_info<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
   set_info.bindingCount = kPlaneBindings + 1;
   set_info.pBindings = bindings;
-  const VkDevice device = lr_vk.interface->device;
-  if (!ok(lr_vk.vk.CreateDescriptorSetLayout(device, &set_info, nullptr, &lr_vk.set_layout))) return false;
+  const VkDevice device = vk_renderer.interface->device;
+  if (!ok(vk_renderer.vk.CreateDescriptorSetLayout(device, &set_info, nullptr, &vk_renderer.set_layout))) return false;
   const VkPushConstantRange push{VK_SHADER_STAGE_COMPUTE_BIT, 0, kPushConstantBytes};
-  auto layout_info = lr_vk_info<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
+  auto layout_info = vk_info<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
   layout_info.setLayoutCount = 1;
-  layout_info.pSetLayouts = &lr_vk.set_layout;
+  layout_info.pSetLayouts = &vk_renderer.set_layout;
   layout_info.pushConstantRangeCount = 1;
   layout_info.pPushConstantRanges = &push;
-  return ok(lr_vk.vk.CreatePipelineLayout(device, &layout_info, nullptr, &lr_vk.pipeline_layout));
+  return ok(vk_renderer.vk.CreatePipelineLayout(device, &layout_info, nullptr, &vk_renderer.pipeline_layout));
 }
 
 bool create_compute_pipeline() {
-  const VkDevice device = lr_vk.interface->device;
-  auto module_info = lr_vk_info<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
-  module_info.codeSize = sizeof lr_vk_compose_spirv;
-  module_info.pCode = lr_vk_compose_spirv;
+  const VkDevice device = vk_renderer.interface->device;
+  auto module_info = vk_info<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
+  module_info.codeSize = sizeof vk_compose_spirv;
+  module_info.pCode = vk_compose_spirv;
   VkShaderModule module = VK_NULL_HANDLE;
-  if (!ok(lr_vk.vk.CreateShaderModule(device, &module_info, nullptr, &module))) return false;
-  auto info = lr_vk_info<VkComputePipelineCreateInfo>(VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO);
+  if (!ok(vk_renderer.vk.CreateShaderModule(device, &module_info, nullptr, &module))) return false;
+  auto info = vk_info<VkComputePipelineCreateInfo>(VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO);
   info.stage.sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;
   info.stage.stage = VK_SHADER_STAGE_COMPUTE_BIT;
   info.stage.module = module;
   info.stage.pName = "main";
-  info.layout = lr_vk.pipeline_layout;
+  info.layout = vk_renderer.pipeline_layout;
   info.basePipelineIndex = -1;
-  const VkResult result = lr_vk.vk.CreateComputePipelines(device, VK_NULL_HANDLE, 1, &info, nullptr, &lr_vk.pipeline);
-  lr_vk.vk.DestroyShaderModule(device, module, nullptr);
+  const VkResult result =
+      vk_renderer.vk.CreateComputePipelines(device, VK_NULL_HANDLE, 1, &info, nullptr, &vk_renderer.pipeline);
+  vk_renderer.vk.DestroyShaderModule(device, module, nullptr);
   return ok(result);
 }
 
 bool create_pools() {
-  const VkDevice device = lr_vk.interface->device;
-  const VkDescriptorPoolSize sizes[] = {{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, LR_VK_SLOTS * kPlaneBindings},
-                                        {VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, LR_VK_SLOTS}};
-  auto pool_info = lr_vk_info<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
-  pool_info.maxSets = LR_VK_SLOTS;
+  const VkDevice device = vk_renderer.interface->device;
+  const VkDescriptorPoolSize sizes[] = {{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, vk_slot_count * kPlaneBindings},
+                                        {VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, vk_slot_count}};
+  auto pool_info = vk_info<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
+  pool_info.maxSets = vk_slot_count;
   pool_info.poolSizeCount = 2;
   pool_info.pPoolSizes = sizes;
-  if (!ok(lr_vk.vk.CreateDescriptorPool(device, &pool_info, nullptr, &lr_vk.descriptor_pool))) return false;
-  auto command_info = lr_vk_info<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
+  if (!ok(vk_renderer.vk.CreateDescriptorPool(device, &pool_info, nullptr, &vk_renderer.descriptor_pool))) return false;
+  auto command_info = vk_info<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
   command_info.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
-  command_info.queueFamilyIndex = lr_vk.interface->queue_index;
-  return ok(lr_vk.vk.CreateCommandPool(device, &command_info, nullptr, &lr_vk.command_pool));
+  command_info.queueFamilyIndex = vk_renderer.interface->queue_index;
+  return ok(vk_renderer.vk.CreateCommandPool(device, &command_info, nullptr, &vk_renderer.command_pool));
 }
 
 bool allocate_slots() {
-  const VkDevice device = lr_vk.interface->device;
-  for (lr_vk_frame_slot& slot : lr_vk.slots) {
-    auto set_info = lr_vk_info<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
-    set_info.descriptorPool = lr_vk.descriptor_pool;
+  const VkDevice device = vk_renderer.interface->device;
+  for (lr_vk_frame_slot& slot : vk_renderer.slots) {
+    auto set_info = vk_info<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
+    set_info.descriptorPool = vk_renderer.descriptor_pool;
     set_info.descriptorSetCount = 1;
-    set_info.pSetLayouts = &lr_vk.set_layout;
-    if (!ok(lr_vk.vk.AllocateDescriptorSets(device, &set_info, &slot.descriptor_set))) return false;
-    auto cmd_info = lr_vk_info<VkCommandBufferAllocateInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO);
-    cmd_info.commandPool = lr_vk.command_pool;
+    set_info.pSetLayouts = &vk_renderer.set_layout;
+    if (!ok(vk_renderer.vk.AllocateDescriptorSets(device, &set_info, &slot.descriptor_set))) return false;
+    auto cmd_info = vk_info<VkCommandBufferAllocateInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO);
+    cmd_info.commandPool = vk_renderer.command_pool;
     cmd_info.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
     cmd_info.commandBufferCount = 1;
-    if (!ok(lr_vk.vk.AllocateCommandBuffers(device, &cmd_info, &slot.cmd))) return false;
+    if (!ok(vk_renderer.vk.AllocateCommandBuffers(device, &cmd_info, &slot.cmd))) return false;
   }
   return true;
 }
 
 bool bind_image_memory(lr_vk_image& image) {
-  const vk_api& vk = lr_vk.vk;
-  const VkDevice device = lr_vk.interface->device;
+  const vk_api& vk = vk_renderer.vk;
+  const VkDevice device = vk_renderer.interface->device;
   VkMemoryRequirements needs{};
   vk.GetImageMemoryRequirements(device, image.image, &needs);
   uint32_t type = memory_type(needs.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
   if (type == kNoMemoryType) type = memory_type(needs.memoryTypeBits, 0);
   if (type == kNoMemoryType) return false;
-  auto alloc = lr_vk_info<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+  auto alloc = vk_info<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
   alloc.allocationSize = needs.size;
   alloc.memoryTypeIndex = type;
   return ok(vk.AllocateMemory(device, &alloc, nullptr, &image.memory)) &&
@@ -132,9 +133,9 @@ bool lr_vk_create_pipeline() {
 bool lr_vk_image_init(lr_vk_image& image, int width, int height, VkFormat format, VkImageUsageFlags usage,
                       VkImageCreateFlags flags) {
   lr_vk_image_release(image);
-  const vk_api& vk = lr_vk.vk;
-  const VkDevice device = lr_vk.interface->device;
-  auto info = lr_vk_info<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
+  const vk_api& vk = vk_renderer.vk;
+  const VkDevice device = vk_renderer.interface->device;
+  auto info = vk_info<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
   info.flags = flags;
   info.imageType = VK_IMAGE_TYPE_2D;
   info.format = format;
@@ -148,7 +149,7 @@ bool lr_vk_image_init(lr_vk_image& image, int width, int height, VkFormat format
   info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
   if (!ok(vk.CreateImage(device, &info, nullptr, &image.image)) || !bind_image_memory(image)) return false;
   VkImageViewCreateInfo& view = image.view_info;
-  view = lr_vk_info<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
+  view = vk_info<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
   view.image = image.image;
   view.viewType = VK_IMAGE_VIEW_TYPE_2D;
   view.format = format;
@@ -161,18 +162,18 @@ bool lr_vk_image_init(lr_vk_image& image, int width, int height, VkFormat format
 }
 
 void lr_vk_image_release(lr_vk_image& image) {
-  const vk_api& vk = lr_vk.vk;
-  const VkDevice device = lr_vk.interface ? lr_vk.interface->device : VK_NULL_HANDLE;
+  const vk_api& vk = vk_renderer.vk;
+  const VkDevice device = vk_renderer.interface ? vk_renderer.interface->device : VK_NULL_HANDLE;
   if (image.view) vk.DestroyImageView(device, image.view, nullptr);
   if (image.image) vk.DestroyImage(device, image.image, nullptr);
   if (image.memory) vk.FreeMemory(device, image.memory, nullptr);
   image = lr_vk_image{};
 }
 
-bool lr_vk_create_buffer(VkDeviceSize size, VkBufferUsageFlags usage, lr_vk_buffer& buffer, bool prefer_cached) {
-  const vk_api& vk = lr_vk.vk;
-  const VkDevice device = lr_vk.interface->device;
-  auto info = lr_vk_info<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
+bool lr_vk_create_buffer(VkDeviceSize size, VkBufferUsageFlags usage, vk_buffer& buffer, bool prefer_cached) {
+  const vk_api& vk = vk_renderer.vk;
+  const VkDevice device = vk_renderer.interface->device;
+  auto info = vk_info<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
   info.size = size;
   info.usage = usage;
   info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
@@ -180,11 +181,11 @@ bool lr_vk_create_buffer(VkDeviceSize size, VkBufferUsageFlags usage, lr_vk_buff
   VkMemoryRequirements needs{};
   vk.GetBufferMemoryRequirements(device, buffer.buffer, &needs);
   constexpr VkMemoryPropertyFlags kHost = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
-  uint32_t type = prefer_cached ? memory_type(needs.memoryTypeBits, kHost | VK_MEMORY_PROPERTY_HOST_CACHED_BIT)
-                                : kNoMemoryType;
+  uint32_t type =
+      prefer_cached ? memory_type(needs.memoryTypeBits, kHost | VK_MEMORY_PROPERTY_HOST_CACHED_BIT) : kNoMemoryType;
   if (type == kNoMemoryType) type = memory_type(needs.memoryTypeBits, kHost);
   if (type == kNoMemoryType) return false;
-  auto alloc = lr_vk_info<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+  auto alloc = vk_info<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
   alloc.allocationSize = needs.size;
   alloc.memoryTypeIndex = type;
   return ok(vk.AllocateMemory(device, &alloc, nullptr, &buffer.memory)) &&
@@ -192,13 +193,13 @@ bool lr_vk_create_buffer(VkDeviceSize size, VkBufferUsageFlags usage, lr_vk_buff
          ok(vk.MapMemory(device, buffer.memory, 0, VK_WHOLE_SIZE, 0, &buffer.mapped));
 }
 
-void lr_vk_free_buffer(lr_vk_buffer& buffer) {
-  const vk_api& vk = lr_vk.vk;
-  const VkDevice device = lr_vk.interface ? lr_vk.interface->device : VK_NULL_HANDLE;
+void lr_vk_free_buffer(vk_buffer& buffer) {
+  const vk_api& vk = vk_renderer.vk;
+  const VkDevice device = vk_renderer.interface ? vk_renderer.interface->device : VK_NULL_HANDLE;
   if (buffer.mapped) vk.UnmapMemory(device, buffer.memory);
   if (buffer.buffer) vk.DestroyBuffer(device, buffer.buffer, nullptr);
   if (buffer.memory) vk.FreeMemory(device, buffer.memory, nullptr);
-  buffer = lr_vk_buffer{};
+  buffer = vk_buffer{};
 }
 
 void lr_vk_slot_release(lr_vk_frame_slot& slot) {
@@ -213,26 +214,26 @@ void lr_vk_slot_release(lr_vk_frame_slot& slot) {
 }
 
 void lr_vk_destroy_objects() {
-  for (lr_vk_frame_slot& slot : lr_vk.slots) {
+  for (lr_vk_frame_slot& slot : vk_renderer.slots) {
     lr_vk_slot_release(slot);
     // They go with their pools.
     slot.cmd = VK_NULL_HANDLE;
     slot.descriptor_set = VK_NULL_HANDLE;
   }
-  lr_vk_free_buffer(lr_vk.readback);
-  lr_vk.readback_size = 0;
-  const vk_api& vk = lr_vk.vk;
-  const VkDevice device = lr_vk.interface->device;
-  if (lr_vk.command_pool) vk.DestroyCommandPool(device, lr_vk.command_pool, nullptr);
-  if (lr_vk.descriptor_pool) vk.DestroyDescriptorPool(device, lr_vk.descriptor_pool, nullptr);
-  if (lr_vk.pipeline) vk.DestroyPipeline(device, lr_vk.pipeline, nullptr);
-  if (lr_vk.pipeline_layout) vk.DestroyPipelineLayout(device, lr_vk.pipeline_layout, nullptr);
-  if (lr_vk.set_layout) vk.DestroyDescriptorSetLayout(device, lr_vk.set_layout, nullptr);
-  if (lr_vk.sampler) vk.DestroySampler(device, lr_vk.sampler, nullptr);
-  lr_vk.command_pool = VK_NULL_HANDLE;
-  lr_vk.descriptor_pool = VK_NULL_HANDLE;
-  lr_vk.pipeline = VK_NULL_HANDLE;
-  lr_vk.pipeline_layout = VK_NULL_HANDLE;
-  lr_vk.set_layout = VK_NULL_HANDLE;
-  lr_vk.sampler = VK_NULL_HANDLE;
+  lr_vk_free_buffer(vk_renderer.readback);
+  vk_renderer.readback_size = 0;
+  const vk_api& vk = vk_renderer.vk;
+  const VkDevice device = vk_renderer.interface->device;
+  if (vk_renderer.command_pool) vk.DestroyCommandPool(device, vk_renderer.command_pool, nullptr);
+  if (vk_renderer.descriptor_pool) vk.DestroyDescriptorPool(device, vk_renderer.descriptor_pool, nullptr);
+  if (vk_renderer.pipeline) vk.DestroyPipeline(device, vk_renderer.pipeline, nullptr);
+  if (vk_renderer.pipeline_layout) vk.DestroyPipelineLayout(device, vk_renderer.pipeline_layout, nullptr);
+  if (vk_renderer.set_layout) vk.DestroyDescriptorSetLayout(device, vk_renderer.set_layout, nullptr);
+  if (vk_renderer.sampler) vk.DestroySampler(device, vk_renderer.sampler, nullptr);
+  vk_renderer.command_pool = VK_NULL_HANDLE;
+  vk_renderer.descriptor_pool = VK_NULL_HANDLE;
+  vk_renderer.pipeline = VK_NULL_HANDLE;
+  vk_renderer.pipeline_layout = VK_NULL_HANDLE;
+  vk_renderer.set_layout = VK_NULL_HANDLE;
+  vk_renderer.sampler = VK_NULL_HANDLE;
 }

@@ -5,4 +5,4 @@
 bool lr_vk_ready();
 // Forgets the renderer's state (its objects were destroyed with the front end's context, which
 // happens before a game is unloaded).
-void lr_vk_reset();
+void vk_renderer_reset();

@@ -6,7 +6,7 @@
 #include "video/vk_api.h"
 
 // One frame slot per front-end sync index.
-inline constexpr uint32_t LR_VK_SLOTS = 16;
+inline constexpr uint32_t vk_slot_count = 16;
 
 struct lr_vk_image {
   VkImage image = VK_NULL_HANDLE;
@@ -18,7 +18,7 @@ struct lr_vk_image {
   bool written = false;
 };
 
-struct lr_vk_buffer {
+struct vk_buffer {
   VkBuffer buffer = VK_NULL_HANDLE;
   VkDeviceMemory memory = VK_NULL_HANDLE;
   void* mapped = nullptr;
@@ -26,7 +26,7 @@ struct lr_vk_buffer {
 
 struct lr_vk_frame_slot {
   lr_vk_image y, u, v, overlay, output;
-  lr_vk_buffer staging;
+  vk_buffer staging;
   VkDeviceSize staging_size = 0;
   // Allocated at set-up for every slot and kept until teardown.
   VkCommandBuffer cmd = VK_NULL_HANDLE;
@@ -38,10 +38,10 @@ struct lr_vk_frame_slot {
   bool video_valid = false;  // Y, U and V hold a picture of the current size
 };
 
-struct lr_vk_state {
+struct vk_renderer_state {
   retro_hw_render_callback hw_render{};
   retro_environment_t env = nullptr;
-  lr_gpu_log_fn log = nullptr;
+  gpu_log_fn log = nullptr;
   bool ready = false;
   lr_gpu_verification verification;
   const retro_hw_render_interface_vulkan* interface = nullptr;
@@ -57,24 +57,24 @@ struct lr_vk_state {
   uint64_t overlay_generation = 0;
   bool sync_index_reported = false;
   bool image_failure_reported = false;
-  lr_vk_buffer readback;
+  vk_buffer readback;
   VkDeviceSize readback_size = 0;
-  lr_vk_frame_slot slots[LR_VK_SLOTS];
+  lr_vk_frame_slot slots[vk_slot_count];
 };
 
-extern lr_vk_state lr_vk;
+extern vk_renderer_state vk_renderer;
 
 // A Vulkan record of that type, zeroed.
 template <typename T>
-T lr_vk_info(VkStructureType type) {
+T vk_info(VkStructureType type) {
   T info{};
   info.sType = type;
   return info;
 }
 
 template <typename... Args>
-void lr_vk_say(unsigned level, const char* format, Args... args) {
-  if (lr_vk.log) lr_vk.log(level, format, args...);
+void vk_say(unsigned level, const char* format, Args... args) {
+  if (vk_renderer.log) vk_renderer.log(level, format, args...);
 }
 
 // The shared objects (sampler, layouts, pipeline, pools) and each slot's descriptor set and
@@ -85,8 +85,8 @@ bool lr_vk_image_init(lr_vk_image& image, int width, int height, VkFormat format
                       VkImageCreateFlags flags = 0);
 void lr_vk_image_release(lr_vk_image& image);
 // A mapped host-visible, coherent buffer (cached memory first when asked).
-bool lr_vk_create_buffer(VkDeviceSize size, VkBufferUsageFlags usage, lr_vk_buffer& buffer, bool prefer_cached);
-void lr_vk_free_buffer(lr_vk_buffer& buffer);
+bool lr_vk_create_buffer(VkDeviceSize size, VkBufferUsageFlags usage, vk_buffer& buffer, bool prefer_cached);
+void lr_vk_free_buffer(vk_buffer& buffer);
 void lr_vk_slot_release(lr_vk_frame_slot& slot);
 // Everything the renderer made on the device.
 void lr_vk_destroy_objects();

@@ -10,7 +10,31 @@ bool is_opengl(retro_hw_context_type type) {
   return type == RETRO_HW_CONTEXT_OPENGL || type == RETRO_HW_CONTEXT_OPENGL_CORE;
 }
 
+std::string try_opengl() {
+  std::string error;
+  gl_context gl;
+  return gl.create(error) ? "" : error;
+}
+
+std::string try_vulkan() {
+  std::string error;
+  vk_context vk;
+  return vk.create(vk_options{}, error) ? "" : error;
+}
+
 }  // namespace
+
+std::string hw_missing(hw_api api) {
+  if (api == hw_api::opengl) {
+    static const std::string why = try_opengl();
+    return why;
+  }
+  if (api == hw_api::vulkan) {
+    static const std::string why = try_vulkan();
+    return why;
+  }
+  return "";
+}
 
 hw_render_host::~hw_render_host() {
   if (g_host == this) g_host = nullptr;
@@ -50,6 +74,7 @@ bool hw_render_host::context_reset(std::string& error) {
     if (!vk_.create(vk_options_, error)) return false;
     vk_interface_ = vk_.interface();
     vk_interface_.get_device_proc_addr = &hw_render_host::vk_device_proc;
+    if (vk_options_.interface_version) vk_interface_.interface_version = *vk_options_.interface_version;
   }
   if (accepted_ != hw_api::none && callback_.context_reset) callback_.context_reset();
   return true;

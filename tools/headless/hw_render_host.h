@@ -19,6 +19,10 @@ enum class hw_api { none, opengl, vulkan };
 using gl_proc_filter = std::function<retro_proc_address_t(const char* name, retro_proc_address_t answer)>;
 using vk_proc_filter = std::function<PFN_vkVoidFunction(const char* name, PFN_vkVoidFunction answer)>;
 
+// Why this machine cannot give a context of that API (no EGL display or OpenGL 3.2 core context; no
+// Vulkan loader, device or validation layer), or empty when it can. Tried once per process.
+std::string hw_missing(hw_api api);
+
 class hw_render_host {
  public:
   hw_render_host() = default;

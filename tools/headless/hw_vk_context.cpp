@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <string>
 
 namespace headless {
 
@@ -96,9 +97,9 @@ bool vk_context::create_instance(std::string& error) {
     info.ppEnabledExtensionNames = &extension;
   }
   auto create = reinterpret_cast<PFN_vkCreateInstance>(get_instance_proc_(VK_NULL_HANDLE, "vkCreateInstance"));
-  if (create(&info, nullptr, &instance_) != VK_SUCCESS) {
-    error = options_.validation ? "Vulkan: no instance with the validation layer (vulkan-validationlayers)"
-                                : "Vulkan: no instance";
+  if (const VkResult result = create(&info, nullptr, &instance_); result != VK_SUCCESS) {
+    error = "Vulkan: no instance (" + std::to_string(int(result)) + ")";
+    if (options_.validation) error += " with the validation layer (vulkan-validationlayers)";
     instance_ = VK_NULL_HANDLE;
     return false;
   }

@@ -21,6 +21,7 @@ struct vk_options {
   bool validation = true;
   uint32_t sync_images = 2;                  // the sync index cycles through 0 .. sync_images - 1
   std::optional<uint32_t> forced_sync_index;  // answer this index instead (e.g. beyond the mask)
+  std::optional<unsigned> interface_version;  // hand the core this version instead of 5
 };
 
 class vk_context {

@@ -14,6 +14,6 @@ out vec4 o_color;
 void main() {
   // Image row 0 is the top, while the framebuffer's row 0 is the bottom.
   ivec2 at = ivec2(int(gl_FragCoord.x), u_size.y - 1 - int(gl_FragCoord.y));
-  ivec3 c = lr_pixel(at, u_size, u_has_video != 0, u_has_ov != 0, u_lr);
+  ivec3 c = pixel_of(at, u_size, u_has_video != 0, u_has_ov != 0, u_lr);
   o_color = vec4(vec3(c) / 255.0, 1.0);
 }

@@ -22,6 +22,6 @@ void main() {
   ivec2 at = ivec2(gl_GlobalInvocationID.xy);
   // The dispatch covers whole groups; the invocations past the picture's edge do nothing.
   if (at.x >= frame.size.x || at.y >= frame.size.y) return;
-  ivec3 c = lr_pixel(at, frame.size, frame.video_on != 0, frame.overlay_on != 0, frame.overlay_src);
+  ivec3 c = pixel_of(at, frame.size, frame.video_on != 0, frame.overlay_on != 0, frame.overlay_src);
   imageStore(o_image, at, vec4(vec3(c) * (1.0 / 255.0), 1.0));
 }

@@ -58,6 +58,7 @@ bool start(gpu_session& s) {
 
 // What front ends answer for names they do not know: null, small numbers or -1.
 TEST(GlEntryPoints, BadAnswersCountAsMissing) {
+  SKIP_WITHOUT_GPU(headless::hw_api::opengl);
   ASSERT_EQ(dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD), nullptr) << "this test needs libGL.so.1 not loaded";
   for (intptr_t answer : {intptr_t(0), intptr_t(1), intptr_t(2), intptr_t(3), intptr_t(-1)}) {
     SCOPED_TRACE(answer);
@@ -76,6 +77,7 @@ TEST(GlEntryPoints, BadAnswersCountAsMissing) {
 // An OpenGL library the front end has loaded stands in for a name its get_proc_address lacks. Run
 // in a child process, so that the library stays out of every other test.
 TEST(GlEntryPoints, TheLoadedOpenGlLibraryStandsIn) {
+  SKIP_WITHOUT_GPU(headless::hw_api::opengl);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -100,6 +102,7 @@ void APIENTRY broken_shader_source(GLuint shader, GLsizei count, const GLchar* c
 }
 
 TEST(GlFaults, ShaderCompileFailure) {
+  SKIP_WITHOUT_GPU(headless::hw_api::opengl);
   gpu_session s(renderer::opengl);
   real_shader_source = gl_real<PFNGLSHADERSOURCEPROC>("glShaderSource");
   s.host().set_gl_proc_filter([](const char* name, retro_proc_address_t real) {
@@ -129,6 +132,7 @@ void APIENTRY counting_delete_textures(GLsizei n, const GLuint* textures) {
 }
 
 TEST(GlFaults, SetUpErrorDeletesWhatWasMade) {
+  SKIP_WITHOUT_GPU(headless::hw_api::opengl);
   gpu_session s(renderer::opengl);
   real_tex_parameter = gl_real<PFNGLTEXPARAMETERIPROC>("glTexParameteri");
   real_delete_textures = gl_real<PFNGLDELETETEXTURESPROC>("glDeleteTextures");
@@ -177,6 +181,7 @@ void expect_clean_state(const headless::gl_context& context) {
 }
 
 TEST(GlState, LeftCleanAfterEachFrame) {
+  SKIP_WITHOUT_GPU(headless::hw_api::opengl);
   gpu_session s(renderer::opengl);
   ASSERT_TRUE(start(s));
   scene sc;
@@ -190,6 +195,7 @@ TEST(GlState, LeftCleanAfterEachFrame) {
 // A GL error in the first frame: that frame is not reported as drawn, the renderer turns off and
 // the frame goes to the CPU compositor; a later context reset brings it back.
 TEST(GlFaults, ErrorInTheFirstFrameGoesToTheCpu) {
+  SKIP_WITHOUT_GPU(headless::hw_api::opengl);
   gpu_session s(renderer::opengl);
   real_draw_arrays = gl_real<PFNGLDRAWARRAYSPROC>("glDrawArrays");
   s.host().set_gl_proc_filter([](const char* name, retro_proc_address_t real) {
@@ -231,6 +237,7 @@ void APIENTRY counting_tex_sub_image(GLenum target, GLint level, GLint x, GLint 
 
 // Storage is defined when a plane's size changes; otherwise its pixels are replaced in place.
 TEST(GlUploads, ReplacedInPlaceWhileTheSizeStays) {
+  SKIP_WITHOUT_GPU(headless::hw_api::opengl);
   gpu_session s(renderer::opengl);
   real_tex_image = gl_real<PFNGLTEXIMAGE2DPROC>("glTexImage2D");
   real_tex_sub_image = gl_real<PFNGLTEXSUBIMAGE2DPROC>("glTexSubImage2D");
@@ -299,6 +306,7 @@ void corrupt(gpu_session& s) {
 
 class GpuVerification : public ::testing::TestWithParam<renderer> {
  protected:
+  void SetUp() override { SKIP_WITHOUT_GPU(gpu_test::api_of(GetParam())); }
   std::string prefix() const { return GetParam() == renderer::opengl ? "GPU renderer: " : "Vulkan renderer: "; }
 };
 
@@ -380,6 +388,7 @@ VkResult VKAPI_CALL lost_device_submit(VkQueue, uint32_t, const VkSubmitInfo*, V
 }
 
 TEST(VkFaults, FailedSubmitTurnsTheRendererOffUntilTheNextReset) {
+  SKIP_WITHOUT_GPU(headless::hw_api::vulkan);
   gpu_session s(renderer::vulkan);
   s.host().set_vk_proc_filter([](const char* name, PFN_vkVoidFunction real) {
     return std::string(name) == "vkQueueSubmit" ? reinterpret_cast<PFN_vkVoidFunction>(&lost_device_submit) : real;
@@ -403,6 +412,7 @@ TEST(VkFaults, FailedSubmitTurnsTheRendererOffUntilTheNextReset) {
 }
 
 TEST(VkFaults, SyncIndexBeyondTheSlotsGoesToTheCpuAndIsLoggedOnce) {
+  SKIP_WITHOUT_GPU(headless::hw_api::vulkan);
   headless::vk_options options;
   options.forced_sync_index = 16;
   gpu_session s(renderer::vulkan, false, options);
@@ -423,7 +433,24 @@ TEST(VkFaults, SyncIndexBeyondTheSlotsGoesToTheCpuAndIsLoggedOnce) {
   expect_no_validation_messages(s);
 }
 
+TEST(VkFaults, InterfaceOfAnotherVersion) {
+  SKIP_WITHOUT_GPU(headless::hw_api::vulkan);
+  headless::vk_options options;
+  options.interface_version = RETRO_HW_RENDER_INTERFACE_VULKAN_VERSION - 1;
+  gpu_session s(renderer::vulkan, false, options);
+  ASSERT_TRUE(start(s));
+  EXPECT_FALSE(s.ready());
+  EXPECT_EQ(s.lines_with("Vulkan renderer: the frontend's Vulkan interface is missing or of another version; using "
+                         "the CPU renderer")
+                .size(),
+            1u);
+  scene sc;
+  EXPECT_FALSE(s.render(sc.frame));
+  expect_no_validation_messages(s);
+}
+
 TEST(VkFaults, MissingEntryPoint) {
+  SKIP_WITHOUT_GPU(headless::hw_api::vulkan);
   gpu_session s(renderer::vulkan);
   s.host().set_vk_proc_filter([](const char* name, PFN_vkVoidFunction real) {
     return std::string(name) == "vkCmdDispatch" ? nullptr : real;
@@ -444,6 +471,7 @@ VkResult VKAPI_CALL failing_pipelines(VkDevice, VkPipelineCache, uint32_t, const
 
 // What was made before the failing call is destroyed again (the validation layer reports leaks).
 TEST(VkFaults, SetUpFailureDestroysWhatWasMade) {
+  SKIP_WITHOUT_GPU(headless::hw_api::vulkan);
   gpu_session s(renderer::vulkan);
   s.host().set_vk_proc_filter([](const char* name, PFN_vkVoidFunction real) {
     return std::string(name) == "vkCreateComputePipelines" ? reinterpret_cast<PFN_vkVoidFunction>(&failing_pipelines)
@@ -466,6 +494,7 @@ void VKAPI_CALL counting_copy(VkCommandBuffer cmd, VkBuffer buffer, VkImage imag
 // Three frames in flight and one new picture: each slot uploads it once on its own turn; repeated
 // frames are rendered again without uploading anything.
 TEST(VkSlots, EachSlotUploadsOnItsOwnTurn) {
+  SKIP_WITHOUT_GPU(headless::hw_api::vulkan);
   headless::vk_options options;
   options.sync_images = 3;
   gpu_session s(renderer::vulkan, false, options);

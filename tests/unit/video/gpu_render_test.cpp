@@ -79,6 +79,7 @@ lr_frame same_picture(lr_frame f) {
 class GpuRender : public ::testing::TestWithParam<renderer> {
  protected:
   void SetUp() override {
+    SKIP_WITHOUT_GPU(gpu_test::api_of(GetParam()));
     session_.emplace(GetParam(), true);
     std::string error;
     ASSERT_TRUE(session_->start(error)) << error;

@@ -18,11 +18,15 @@ gpu_session* g_session = nullptr;
 
 const char* name_of(renderer r) { return r == renderer::opengl ? "OpenGL" : "Vulkan"; }
 
+headless::hw_api api_of(renderer r) {
+  return r == renderer::opengl ? headless::hw_api::opengl : headless::hw_api::vulkan;
+}
+
 gpu_session::gpu_session(renderer r, bool verify, const headless::vk_options& vk)
     : kind_(r), verify_(verify), capture_(plog::info) {
   video_test::reset_video();
   if (const char* value = std::getenv(kVerifyVariable)) saved_verify_ = value;
-  host_.offer(r == renderer::opengl ? headless::hw_api::opengl : headless::hw_api::vulkan, vk);
+  host_.offer(api_of(r), vk);
   g_session = this;
 }
 

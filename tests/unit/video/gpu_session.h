@@ -8,6 +8,7 @@
 #include <string>
 
 #include "headless/hw_render_host.h"
+#include "support/gpu_skip.h"
 #include "support/log_capture.h"
 #include "video/lr_frame.h"
 
@@ -15,6 +16,7 @@ namespace gpu_test {
 
 enum class renderer { opengl, vulkan };
 const char* name_of(renderer r);
+headless::hw_api api_of(renderer r);
 
 class gpu_session {
  public:
