@@ -4,6 +4,7 @@
 #include "video/lr_frame.h"
 #include "video/overlay.h"
 #include "video/palette.h"
+#include "video/tms9128nl.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
 #include "video/yuv_buffers.h"
@@ -16,6 +17,7 @@ void video_reset() {
   overlay_reset();
   yuv_reset();
   palette::reset();
+  tms9128nl_module_reset();
   video_settings_reset();
   video_flags_reset();
 }
