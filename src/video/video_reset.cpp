@@ -4,7 +4,9 @@
 #include "video/lr_frame.h"
 #include "video/overlay.h"
 #include "video/palette.h"
+#include "video/parallel_port.h"
 #include "video/tms9128nl.h"
+#include "video/usb_link.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
 #include "video/yuv_buffers.h"
@@ -18,6 +20,8 @@ void video_reset() {
   yuv_reset();
   palette::reset();
   tms9128nl_module_reset();
+  usb_link::reset();
+  par::reset();
   video_settings_reset();
   video_flags_reset();
 }
