@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frontend/callbacks.h"
+#include "frontend/debug_frame_line.h"
 #include "frontend/engine_co.h"
 #include "frontend/export.h"
 #include "frontend/input.h"
@@ -110,10 +111,7 @@ void send_audio(uint64_t frame) {
 void debug_frame_line() {
   char status[256];
   lr_vldp_status_text(status, sizeof status);
-  // CPU 0's figures join this line once the CPU scheduler exists; until then there is no CPU 0.
-  lr_log(LR_LOG_DEBUG, "frame %llu clock=%llums %s cpu0 pc=%04x cycles=%llu irq=%u/%u nmi=%u/%u",
-         (unsigned long long)lr_run.frame_count, (unsigned long long)lr_engine_ms(), status, 0u, 0ull, 0u, 0u, 0u,
-         0u);
+  lr_log(LR_LOG_DEBUG, "%s", lr_debug_frame_line(lr_run.frame_count, lr_engine_ms(), status).c_str());
 }
 
 void after_engine_finished() {

@@ -339,6 +339,8 @@ vldp_player_info* vldp_init(vldp_host_info* host) {
   player_info.lock = op_lock;
   player_info.unlock = op_unlock;
   player_info.status = VLDP_STAT_ERROR;
+  // A new player starts on no frame, whatever the last one showed.
+  player_info.current_frame = 0;
   thread_state = state{};
   thread_state.host = host;
   thread_state.info = &player_info;
@@ -356,6 +358,15 @@ vldp_player_info* vldp_init(vldp_host_info* host) {
 
 void vldp_reset() {
   if (is_running()) op_shutdown();
+  // What the player published about the last load's file goes back to its load-time values.
+  player_info.fpks.store(0);
+  player_info.late_ms.store(0);
+  player_info.uses_fields.store(0);
+  player_info.width.store(0);
+  player_info.height.store(0);
+  player_info.status.store(VLDP_STAT_ERROR);
+  player_info.current_frame.store(0);
+  player_info.last_precached_index.store(0);
   vldp_next_due.store(0);
   vldp_wait_timer.store(0xFFFFFFFFu);
   vldp_shown_picture.store(-1);

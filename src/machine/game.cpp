@@ -19,11 +19,16 @@ constexpr Sint32 unstretched = 24;
 
 // The overlay is re-created on the first resize request of the process only.
 bool resize_done = false;
+game* being_built = nullptr;
 }  // namespace
 
-game::game() = default;
+game* game_being_built() { return being_built; }
+void game_construction_finished() { being_built = nullptr; }
+
+game::game() { being_built = this; }
 
 game::~game() {
+  if (being_built == this) being_built = nullptr;
   video_link::detach_game(*this);
   free_overlays();
 }

@@ -183,3 +183,10 @@ class game {
 
 // The current game; set by the game factory, null outside a run.
 extern game* active_game;
+
+// The game whose constructor is running: the base constructor records itself here so the CPUs a
+// driver adds in its constructor are bound to it (the factory only sets active_game once the
+// constructor has returned). The factory clears it after construction, the destructor when it
+// still names the game going away.
+game* game_being_built();
+void game_construction_finished();

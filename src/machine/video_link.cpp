@@ -5,6 +5,7 @@
 
 #include "machine/game.h"
 #include "video/game_link.h"
+#include "video/layer_controls.h"
 #include "video/overlay.h"
 #include "video/palette.h"
 #include "video/video_settings.h"
@@ -23,6 +24,7 @@ class game_video_link final : public video::game_link {
   bool overlay_full_rect() const override { return g_.get_overlay_full_rect(); }
   bool software_scoreboard() const override { return g_.get_software_scoreboard(); }
   void raise_software_scoreboard() override { g_.set_software_scoreboard(true); }
+  int border_size() const override { return g_.get_border_size(); }
   SDL_Surface* video_overlay(int i) const override { return g_.get_video_overlay(i); }
   SDL_Surface* active_video_overlay() const override { return g_.get_active_video_overlay(); }
   void mark_overlay_changed() override { g_.set_video_overlay_needs_update(true); }
@@ -61,8 +63,7 @@ void set_overlay_clip_origin(int x, int y) { video::set_overlay_clip_origin(x, y
 void notify_stats(int w, int h, const char* tag) { video::notify_stats(w, h, tag); }
 void vid_blit(SDL_Surface* surface) { video::vid_blit(surface); }
 void cycle_score_screen() { video::cycle_score_screen(); }
-// The display layers the keypad adjusts belong to a window of our own; a libretro run has none.
-void handle_keypad(int32_t, int32_t) {}
+void handle_keypad(int32_t key, int32_t last_key) { video::handle_keypad(key, last_key, false); }
 uint16_t screen_width() { return video::get_screen_width(); }
 uint16_t screen_height() { return video::get_screen_height(); }
 void set_stretch(int value, uint8_t axis) { video::set_stretch(value, axis); }

@@ -22,6 +22,8 @@
 #include "startup/ground/log.h"
 #include "startup/ground/numtext.h"
 #include "startup/options_state.h"
+#include "video/game_lamps.h"
+#include "video/scoreboard.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
 #include "video/yuv_buffers.h"
@@ -183,15 +185,15 @@ void usb_scoreboard(option_call& call) {
     call.refuse("-usbscoreboard requires a COM port number\n and baud rate: COM [1-9] [BAUD]");
     return;
   }
-  lr_options().usb_port = port;
-  lr_options().usb_baud = baud;
-  lr_options().scoreboard_type |= 2;
+  set_usb_port(Uint8(port));
+  set_usb_baud(Uint32(baud));
+  set_scoreboard_type(get_scoreboard_type() | SCOREBOARD_USB);
   printline("Enabling USB scoreboard...");
 }
 
 // "-scorebezel" and "-scorepanel": the software scoreboard of the lair and thayers boards.
 void software_scoreboard(bool bezel) {
-  if (lair_or_thayers() && lr_options().scoreboard_type == 0) {
+  if (lair_or_thayers() && get_scoreboard_type() == 0) {
     video::set_scoreboard_display(bezel);
     active_game->set_software_scoreboard(true);
     printline(bezel ? "Enabling Scoreboard bezel..." : "Enabling Software scoreboard...");
@@ -214,7 +216,7 @@ void ace_bezel(option_call& call, void (*extra)(bool)) {
     return;
   }
   video::set_annunbezel(true);
-  lr_options().annunbezel_leds = true;
+  set_annunbezel_leds(true);
   if (extra) extra(true);
 }
 
@@ -359,16 +361,16 @@ const option_row kOptions[] = {
      }},
     {"-scoreboard",
      [](option_call&) {
-       opt().scoreboard_type |= 1;
+       set_scoreboard_type(get_scoreboard_type() | SCOREBOARD_PARALLEL);
        printline("Enabling external scoreboard...");
      }},
     {"-scoreport",
      [](option_call&) {
-       opt().scoreboard_port = numtext::to_u32(next_value().c_str(), 16);
-       printline("Setting scoreboard port to %x", opt().scoreboard_port);
+       set_scoreboard_port(numtext::to_u32(next_value().c_str(), 16));
+       printline("Setting scoreboard port to %x", get_scoreboard_port());
      }},
     {"-usbscoreboard", usb_scoreboard},
-    {"-usbserial_rts_on", [](option_call&) { opt().usb_rts_on = true; }},
+    {"-usbserial_rts_on", [](option_call&) { set_usb_rts_on(true); }},
     {"-scorebezel", [](option_call&) { software_scoreboard(true); }},
     {"-scorebezel_scale", [](option_call& c) { bezel_scale(c, video::set_score_bezel_scale); }},
     {"-scorepanel_scale", [](option_call& c) { bezel_scale(c, video::set_score_bezel_scale); }},
@@ -407,7 +409,7 @@ const option_row kOptions[] = {
        printline("Setting Search Latency to %d milliseconds", value);
      }},
     {"-cheat", [](option_call&) { active_game->enable_cheat(); }},
-    {"-enable_leds", [](option_call&) { opt().leds_enabled = true; }},
+    {"-enable_leds", [](option_call&) { set_leds_enabled(true); }},
     {"-fastboot", [](option_call&) { active_game->set_fastboot(true); }},
     {"-vertical_stretch",
      [](option_call& c) {
@@ -678,6 +680,8 @@ bool cmdline_prescan_homedir() {
 // to their load-time values before the new command line is read.
 void reset_option_state() {
   lr_options_reset();
+  scoreboard_settings_reset();
+  game_lamps_reset();
   framemod_reset();
   video::video_settings_reset();
   video::video_flags_reset();

@@ -13,12 +13,13 @@
 #include "machine/input.h"
 #include "sound/sound.h"
 #include "startup/cmdline.h"
-#include "startup/engine_links.h"
 #include "startup/engine_run.h"
 #include "startup/ground/home_paths.h"
 #include "startup/media_loaders.h"
 #include "startup/module_reset.h"
+#include "video/game_lamps.h"
 #include "video/overlay.h"
+#include "video/pictures.h"
 #include "video/yuv_buffers.h"
 
 game* active_game = nullptr;
@@ -35,6 +36,7 @@ void reset_modules() {
   if (!folders.cache.empty()) vldp_set_cache_dir(folders.cache.c_str());
   // Start-up loads many files; each gives the front end its frame back when the frame's time is up.
   media_loaders_set_yield(lr_delay);
+  video::set_picture_loaders(load_bmp_file, load_image_file);
 }
 
 bool start_sound() {
@@ -67,8 +69,18 @@ const engine_steps kRealSteps = {
     .start_player = [] { return active_player->pre_init(); },
     .prepare_game = [] { return active_game->pre_init(); },
     .switch_to_frontend = lr_switch_to_frontend,
-    .run_game = [] { active_game->start(); },
-    .shutdown_game = [] { active_game->pre_shutdown(); },
+    // The game may light the keyboard's lock-key LEDs; they show what they showed before once it
+    // has shut down.
+    .run_game =
+        [] {
+          remember_leds();
+          active_game->start();
+        },
+    .shutdown_game =
+        [] {
+          active_game->pre_shutdown();
+          restore_leds();
+        },
     .shutdown_player = [] { active_player->pre_shutdown(); },
     .abort_player = [] { active_player->shutdown_player(); },
     .shutdown_game_video = [] { active_game->shutdown_video(); },

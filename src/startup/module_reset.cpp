@@ -14,6 +14,7 @@
 #include "ldp/vldp_host_callbacks.h"
 #include "machine/controls.h"
 #include "machine/cpu.h"
+#include "machine/game.h"
 #include "machine/input.h"
 #include "machine/machine_clock.h"
 #include "machine/player_link.h"
@@ -43,9 +44,11 @@ void reset_engine_modules() {
   framemod_reset();
   // The audio device closes before the chips, samples and mixer it played are forgotten.
   sound::reset();
-  // The machine: CPU records, then the Z80 core they drove, then controllers and switches.
+  // The machine: CPU records and their instances, then the Z80 core they drove, then the game
+  // under construction, controllers and switches.
   cpu_reset_globals();
   z80_module_reset();
+  game_construction_finished();
   input_reset_options();
   input_reset_state();
   machine_clock::use_engine_clock();

@@ -46,8 +46,8 @@ class Z80ProgramTest : public ::testing::Test {
     ASSERT_LE(image.size(), memory.size());
     std::copy(image.begin(), image.end(), memory.begin());
     interrupt_mode = mode;
+    z80_select(&cpu);
     z80_set_memory(memory.data());
-    z80_set_bus({read, write, port_read, port_write, this});
     z80_reset();
     z80_set_pc(0);
   }
@@ -65,6 +65,7 @@ class Z80ProgramTest : public ::testing::Test {
   }
 
   std::vector<Uint8> memory;
+  z80_cpu cpu{{.board = this, .mem_read = read, .mem_write = write, .port_read = port_read, .port_write = port_write}};
   std::vector<report> reports;
   Uint8 interrupt_mode = 1;
 

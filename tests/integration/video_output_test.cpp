@@ -21,17 +21,6 @@ std::optional<test_media::test_disc> lair_disc(disc_size size, std::string& erro
   return test_core::game_disc("lair", error, size.width, size.height);
 }
 
-// The disc's framefile copied into the session, with a ".commands" file of `words` beside it.
-std::string framefile_with_commands(const test_media::test_disc& disc, const std::string& folder,
-                                    const std::string& words) {
-  std::filesystem::create_directories(folder);
-  const std::string framefile = folder + "/lair.txt";
-  const std::string video = disc.video_files.at(0);
-  std::ofstream(framefile) << disc.video_folder << "\n\n0 " << video.substr(video.find_last_of('/') + 1) << "\n";
-  std::ofstream(folder + "/lair.commands") << words << "\n";
-  return framefile;
-}
-
 // The game has no CPU yet to command the player, so the disc stays blank under the black overlay:
 // the composed picture is black, at the disc's size.
 uint64_t black_hash(disc_size size) {
@@ -82,7 +71,7 @@ TEST_P(VideoOutput, IgnoringTheAspectGivesThePictureShape) {
   const disc_size size = GetParam();
   test_core::session s("video_ignore_aspect");
   ASSERT_TRUE(s.open) << s.fe.error();
-  const std::string framefile = framefile_with_commands(*disc, s.scratch + "/vldp/lair", "-ignore_aspect_ratio");
+  const std::string framefile = test_core::framefile_with_commands(*disc, s.scratch + "/vldp/lair", "-ignore_aspect_ratio");
   ASSERT_TRUE(s.fe.load_game(framefile));
   ASSERT_EQ(s.fe.run_frames(kFrames), kFrames);
   expect_geometry(s.fe, size, float(size.width) / float(size.height));

@@ -35,7 +35,11 @@ size_t logged_count(const std::string& fragment) {
 bool logged(const std::string& fragment) { return logged_count(fragment) > 0; }
 
 void install_capture(plog::Severity max_severity) {
+  // One logger serves the whole process; each capture asserts lines at its own level, and an
+  // earlier test's usage text must not silence this one's errors.
   lr_logger_create(max_severity);
+  lr_logger_set_max_severity(max_severity);
+  log_reset_for_load();
   lr_log_set_main_thread();
   lr_log_set_callback(capture_line);
   lr_log_flush();

@@ -19,8 +19,9 @@ std::vector<log_line>& captured_lines();
 bool logged(const std::string& fragment);
 size_t logged_count(const std::string& fragment);
 
-// Creates the logger with `max_severity`, makes this the front-end thread, hands the capture to the
-// logger as the front end's callback and starts from an empty list.
+// Creates the logger (or sets the existing one) with `max_severity`, makes this the front-end
+// thread, hands the capture to the logger as the front end's callback, lets errors through after an
+// earlier usage text and starts from an empty list.
 void install_capture(plog::Severity max_severity);
 void remove_capture();
 

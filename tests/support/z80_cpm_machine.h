@@ -1,6 +1,7 @@
 // A bare CP/M-style machine around the Z80 core for the instruction exercisers: 64 KiB of RAM,
 // the program at 0x0100, a console BDOS (functions 2 and 9) and a stop when the program jumps to
-// 0x0000. Header-only so the benchmarks can use it too.
+// 0x0000. Loading selects its Z80, so the core's free functions drive it. Header-only so the
+// benchmarks can use it too.
 #pragma once
 #include <cstdio>
 #include <fstream>
@@ -36,8 +37,8 @@ class z80_cpm_machine {
     memory_[BDOS_BODY + 2] = 0xC9;
     console_.clear();
     z80_module_reset();
+    z80_select(&cpu_);
     z80_set_memory(memory_.data());
-    z80_set_bus({read, write, port_read, port_write, this});
     z80_reset();
     z80_set_pc(LOAD_ADDRESS);
     return true;
@@ -87,4 +88,5 @@ class z80_cpm_machine {
 
   std::vector<Uint8> memory_;
   std::string console_;
+  z80_cpu cpu_{{.board = this, .mem_read = read, .mem_write = write, .port_read = port_read, .port_write = port_write}};
 };

@@ -84,6 +84,7 @@ void lr_logger_create(plog::Severity max_severity) {
   logger_max.store(max_severity);
   logger_exists.store(true);
 }
+void lr_logger_set_max_severity(plog::Severity max_severity) { logger_max.store(max_severity); }
 bool lr_logger_exists() { return logger_exists.load(); }
 bool lr_logger_accepts(plog::Severity severity) {
   return logger_exists.load() && severity != plog::none && int(severity) <= logger_max.load();

@@ -27,6 +27,8 @@ bool lr_log_on_main_thread();
 
 // The logger: created once for the life of the library with its maximum severity.
 void lr_logger_create(plog::Severity max_severity);
+// A new maximum severity for the existing logger (a harness that captures at its own level).
+void lr_logger_set_max_severity(plog::Severity max_severity);
 bool lr_logger_exists();
 bool lr_logger_accepts(plog::Severity severity);
 // Writes one record through the core's appender. `function` is the full signature

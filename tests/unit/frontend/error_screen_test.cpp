@@ -25,6 +25,8 @@ class ErrorScreen : public ::testing::Test {
   void TearDown() override {
     retro_unload_game();
     reset_core_state();
+    // A failed load may have shown the usage text, which quiets error lines until the next load.
+    log_reset_for_load();
   }
   bool load(const std::string& path) {
     retro_game_info info{};

@@ -28,15 +28,16 @@ void move_clock(uint32_t ms) {
 // The scripted core: runs exactly the cycles it is given and does nothing else. The board's
 // program runs between slices (from the IRQ below), so it acts at exact slice ends and every event
 // it arms counts from there.
-void nothing() {}
-void no_memory(Uint8*) {}
-Uint32 execute(Uint32 cycles) { return cycles; }
-Uint32 no_pc() { return 0; }
-void set_pc(Uint32) {}
-Uint32 between_slices() { return 0; }
-const cpu_core_ops scripted_core = {nothing, nothing, no_memory, execute, nullptr, nullptr, no_pc, set_pc,
-                                    between_slices, nothing, nullptr, nullptr, 0, nullptr};
-const cpu_core_ops* saved_row = nullptr;
+int instance_tag = 0;
+Uint32 execute(void*, Uint32 cycles) { return cycles; }
+void no_memory(void*, Uint8*) {}
+void nothing(void*) {}
+cpu_core_ops make_scripted(const cpu_bus&) {
+  return {.self = &instance_tag, .set_memory = no_memory, .execute = execute, .reset = nothing};
+}
+void destroy_scripted(void*) {}
+const cpu_core_kind scripted_core{.create = make_scripted, .destroy = destroy_scripted};
+const cpu_core_kind* saved_row = nullptr;
 
 // An IRQ period of one microsecond: the scheduler then calls do_irq after every slice.
 constexpr double every_slice_ms = 0.001;

@@ -20,6 +20,7 @@
 #include "startup/engine_run.h"
 #include "startup/ground/quit_flag.h"
 #include "support/paths.h"
+#include "video/keyboard_leds.h"
 
 namespace {
 
@@ -157,12 +158,12 @@ class EngineMainRun : public ::testing::Test {
     root = test_paths::scratch_dir("engine_main");
     previous = std::filesystem::current_path();
     std::filesystem::current_path(root);
-    // The built-in sounds the sound system always loads, where content loading would write them.
+    // The built-in pictures and sounds the engine always loads, where content loading would write them.
     std::filesystem::create_directories(root + "/home/sound");
+    std::filesystem::create_directories(root + "/home/pics");
     for (const lr_asset* row = lr_asset_table; row->name; ++row)
-      if (std::string(row->name).rfind("sound/", 0) == 0)
-        std::ofstream(root + "/home/" + row->name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(row->data), std::streamsize(row->size));
+      std::ofstream(root + "/home/" + row->name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(row->data), std::streamsize(row->size));
   }
   void TearDown() override {
     if (lr_engine_exists()) lr_engine_delete();
@@ -296,6 +297,39 @@ TEST_F(EngineMainRun, OneLoadsOptionsDoNotReachTheNext) {
   run_frames(120);
   EXPECT_EQ(lr_engine_state, LR_ENGINE_RUNNING);
   EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+}
+
+// The keyboard's lock-key LEDs the game lit go back to what they showed before the game started.
+TEST_F(EngineMainRun, TheKeyboardLedsAreRestoredAtShutDown) {
+  const std::string leds = root + "/leds";
+  const auto set = [&](const char* led, int level) {
+    std::filesystem::create_directories(leds + "/input1::" + led);
+    std::ofstream(leds + "/input1::" + led + "/brightness") << level << "\n";
+  };
+  const auto level = [&](const char* led) {
+    int value = -1;
+    std::ifstream(leds + "/input1::" + led + "/brightness") >> value;
+    return value;
+  };
+  set("capslock", 1), set("numlock", 0), set("scrolllock", 0);
+  keyboard_leds::set_root(leds);
+
+  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home", "-enable_leds"}), LR_ENGINE_READY);
+  run_frames(3);
+  // What the game's lamps show while it runs.
+  set("capslock", 0), set("numlock", 1), set("scrolllock", 1);
+  EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+  EXPECT_EQ(level("capslock"), 1);
+  EXPECT_EQ(level("numlock"), 0);
+  EXPECT_EQ(level("scrolllock"), 0);
+  lr_engine_delete();
+
+  // Without "-enable_leds" the keyboard is left alone.
+  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home"}), LR_ENGINE_READY);
+  set("numlock", 1);
+  EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+  EXPECT_EQ(level("numlock"), 1);
+  keyboard_leds::use_default_root();
 }
 
 }  // namespace

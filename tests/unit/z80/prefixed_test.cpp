@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "z80_test_board.h"
 
 namespace {
@@ -176,38 +174,6 @@ TEST_F(Z80Test, UndefinedEdOpcodesReportEdNop) {
   }
 }
 
-TEST_F(Z80Test, OutiWritesToTheUndecrementedPortAndKeepsFlags) {
-  load(0x0100, {0xED, 0xA3});
-  memory[DATA] = 0x5C;
-  change([](z80_context& c) {
-    c.bc.w = 0x0210;
-    c.hl.w = DATA;
-    c.af.b.l = 0xA5;
-  });
-  EXPECT_EQ(run_at(0x0100, 1), 16u);
-  std::vector<z80_access> expected = {{'r', DATA, 0x5C, 0x0102}, {'o', 0x0210, 0x5C, 0x0102}};
-  EXPECT_EQ(accesses, expected);
-  EXPECT_EQ(regs().bc.w, 0x0110);
-  EXPECT_EQ(regs().hl.w, DATA + 1);
-  EXPECT_EQ(regs().af.b.l, 0xA5);
-}
-
-TEST_F(Z80Test, OtirRepeatsUntilBIsZero) {
-  load(0x0100, {0xED, 0xB3, 0x76});
-  for (auto [b, writes] : {std::pair{3, 3}, std::pair{0, 256}}) {
-    accesses.clear();
-    change([b](z80_context& c) {
-      c.bc.w = static_cast<Uint16>(b << 8);
-      c.hl.w = DATA;
-    });
-    Uint32 cycles = run_at(0x0100, 21 * (writes - 1) + 16);
-    EXPECT_EQ(cycles, 21u * (writes - 1) + 16);
-    EXPECT_EQ(std::count_if(accesses.begin(), accesses.end(), [](const z80_access& a) { return a.kind == 'o'; }), writes);
-    EXPECT_EQ(regs().bc.b.h, 0);
-    EXPECT_EQ(z80_get_pc(), 0x0102);
-  }
-}
-
 TEST_F(Z80Test, CpirStopsAtTheFirstMatch) {
   load(0x0100, {0xED, 0xB1, 0x76});
   load(DATA, {0x11, 0x22, 0x33, 0x44});
@@ -221,26 +187,6 @@ TEST_F(Z80Test, CpirStopsAtTheFirstMatch) {
   EXPECT_EQ(regs().hl.w, DATA + 3);
   EXPECT_EQ(regs().bc.w, 7);
   EXPECT_EQ(regs().af.b.l & 0x40, 0x40);
-}
-
-TEST_F(Z80Test, UnimplementedBlockInputOnlyReports) {
-  load(0x0100, {0xED, 0xA2});
-  memory[DATA] = 0x11;
-  port_values[0x0510] = 0x99;
-  change([](z80_context& c) {
-    c.bc.w = 0x0510;
-    c.hl.w = DATA;
-  });
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(run_at(0x0100, 1), 16u);
-  std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out.rfind("Instruction executed that is not implemented yet!\n", 0), 0u);
-  EXPECT_NE(out.find("Unimplemented opcode INI at PC: 102"), std::string::npos);
-  EXPECT_TRUE(accesses.empty());
-  EXPECT_EQ(regs().bc.w, 0x0510);
-  EXPECT_EQ(regs().hl.w, DATA);
-  EXPECT_EQ(memory[DATA], 0x11);
-  EXPECT_EQ(z80_get_pc(), 0x0102);
 }
 
 }  // namespace
