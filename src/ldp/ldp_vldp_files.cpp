@@ -3,13 +3,13 @@
 #include <set>
 
 #include "ldp/ldp_vldp.h"
+#include "ldp/mp4_path.h"
 #include "ldp/soundtrack.h"
 #include "ldp/soundtrack_prefetch.h"
 #include "ldp/vldp_backend_state.h"
 #include "ldp/vldp_host_callbacks.h"
-#include "machine/input.h"
+#include "machine/input_pump.h"
 #include "machine/machine_clock.h"
-#include "script/mp4_path.h"
 #include "sound/sound.h"
 #include "startup/ground/log.h"
 #include "startup/ground/wrk_file.h"

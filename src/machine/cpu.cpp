@@ -8,7 +8,7 @@
 #include "machine/cpu_cores.h"
 #include "machine/game.h"
 #include "machine/game_bus.h"
-#include "machine/input.h"
+#include "machine/input_pump.h"
 #include "machine/machine_clock.h"
 #include "machine/player_link.h"
 #include "sound/sound.h"
@@ -40,7 +40,7 @@ Uint32 period_to_us(double period_ms) { return Uint32(period_ms * 1000.0 + 0.5);
 void recalc_one(cpu_record& c) {
   c.cycles_per_slice = (c.hz / s.interleave) / 1000;
   c.nmi_period_us = period_to_us(c.nmi_period);
-  for (unsigned line = 0; line < CPU_IRQ_LINES; ++line) c.irq_period_us[line] = period_to_us(c.irq_period[line]);
+  for (unsigned line = 0; line < cpu_irq_lines; ++line) c.irq_period_us[line] = period_to_us(c.irq_period[line]);
 }
 
 void install_core(cpu_record& c, const cpu_core_kind& kind, const cpu_core_ops& ops) {
@@ -84,7 +84,7 @@ inline void deliver_interrupts(cpu_record& c, Uint32 m) {
     --c.pending_nmi;
     delivered = true;
   }
-  for (unsigned line = 0; line < CPU_IRQ_LINES; ++line) {
+  for (unsigned line = 0; line < cpu_irq_lines; ++line) {
     run_timer(c.irq_period_us[line], c.next_irq_ms[line], c.irq_count[line], c.pending_irq[line], m);
     if (c.pending_irq[line] > 0 && !delivered) {
       if (active_game) active_game->do_irq(line);
@@ -203,7 +203,7 @@ void cpu_init() {
     make_active(*c);
     cpu_recalc_timing();
     c->pending_nmi = 0;
-    for (unsigned line = 0; line < CPU_IRQ_LINES; ++line) c->pending_irq[line] = 0;
+    for (unsigned line = 0; line < cpu_irq_lines; ++line) c->pending_irq[line] = 0;
     c->total_cycles = 0;
     c->event_elapsed = 0;
     c->event_countdown = 0;
@@ -238,7 +238,7 @@ void cpu_execute() {
     c->nmi_count = 0;
     c->total_cycles = 0;
     c->next_nmi_ms = c->nmi_period_us / 1000;
-    for (unsigned line = 0; line < CPU_IRQ_LINES; ++line) {
+    for (unsigned line = 0; line < cpu_irq_lines; ++line) {
       c->irq_count[line] = 0;
       c->next_irq_ms[line] = c->irq_period_us[line] / 1000;
     }
@@ -266,7 +266,7 @@ void cpu_shutdown() {
 
 void cpu_change_irq(Uint8 id, unsigned line, double period_ms) {
   cpu_record* c = cpu_find(id);
-  if (!c || line >= CPU_IRQ_LINES) {
+  if (!c || line >= cpu_irq_lines) {
     LOGW("no IRQ line %u on cpu %u; period unchanged", line, id);
     return;
   }
@@ -296,7 +296,7 @@ void cpu_change_interleave(Uint32 slices) {
 
 void cpu_generate_irq(Uint8 id, unsigned line) {
   cpu_record* c = cpu_find(id);
-  if (!c || line >= CPU_IRQ_LINES) {
+  if (!c || line >= cpu_irq_lines) {
     LOGW("no IRQ line %u on cpu %u; nothing raised", line, id);
     return;
   }

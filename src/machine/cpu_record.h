@@ -3,7 +3,7 @@
 #pragma once
 #include "cpu/cpu_core.h"
 
-constexpr unsigned CPU_IRQ_LINES = 4;
+constexpr unsigned cpu_irq_lines = 4;
 
 struct cpu_record {
   // Filled by the driver.
@@ -11,7 +11,7 @@ struct cpu_record {
   Uint32 hz;
   Uint32 initial_pc;
   double nmi_period;                 // ms; 0 = no NMI timer
-  double irq_period[CPU_IRQ_LINES];  // ms per IRQ line; 0 = no timer on that line
+  double irq_period[cpu_irq_lines];  // ms per IRQ line; 0 = no timer on that line
   Uint8* mem;
 
   // Filled by add_cpu: the id, the core that made the instance (it also destroys it) and the
@@ -25,15 +25,15 @@ struct cpu_record {
   // Timing, recomputed whenever a period or the interleave changes.
   Uint32 cycles_per_slice;
   Uint32 nmi_period_us;
-  Uint32 irq_period_us[CPU_IRQ_LINES];
+  Uint32 irq_period_us[cpu_irq_lines];
 
   // Run state.
   Uint32 nmi_count;
   Uint32 next_nmi_ms;
-  Uint32 irq_count[CPU_IRQ_LINES];
-  Uint32 next_irq_ms[CPU_IRQ_LINES];
+  Uint32 irq_count[cpu_irq_lines];
+  Uint32 next_irq_ms[cpu_irq_lines];
   Uint32 pending_nmi;
-  Uint32 pending_irq[CPU_IRQ_LINES];
+  Uint32 pending_irq[cpu_irq_lines];
   Uint64 total_cycles;
   Uint32 event_elapsed;
   Uint32 event_countdown;  // 0 = no event armed

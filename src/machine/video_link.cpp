@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "machine/game.h"
+#include "machine/machine_clock.h"
 #include "video/game_link.h"
 #include "video/layer_controls.h"
 #include "video/overlay.h"
@@ -56,7 +57,10 @@ void reset() {
   video::set_game_link(nullptr);
   linked_game.reset();
 }
-void alloc_yuv() { video::lr_alloc_yuv(); }
+void alloc_yuv() {
+  video::lr_alloc_yuv();
+  machine_clock::delay(2);
+}
 void init_display() { video::init_display(); }
 void set_window_title(const char* short_name) { video::set_window_title(short_name); }
 void set_overlay_clip_origin(int x, int y) { video::set_overlay_clip_origin(x, y); }

@@ -131,14 +131,14 @@ void forward_1x() {
 
 // Five digits, most significant read first.
 void frame_query() {
-  char text[FRAME_TEXT_SIZE];
+  char text[frame_text_size];
   ldp::format_frame(uint16_t(active_player->get_current_frame_adjusted()), text);
   push_answer(reinterpret_cast<const uint8_t*>(text), digit_count);
 }
 
 void badlands_skip_back() {
   const uint32_t frame = active_player->get_current_frame();
-  char text[FRAME_TEXT_SIZE];
+  char text[frame_text_size];
   if (frame < skip_back_frames || !ldp::format_frame(frame - skip_back_frames, text) ||
       !active_player->pre_search(text, true)) {
     LOGW("on Badlands custom skip!");

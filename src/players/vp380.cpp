@@ -43,7 +43,7 @@ bool is_search_command(int length) { return length >= 7 && s.line[0] == 'F' && s
 bool is_display_command(int length) { return length >= 8 && starts("D/W", length); }
 
 void frame_reply() {
-  char text[FRAME_TEXT_SIZE];
+  char text[frame_text_size];
   ldp::format_frame(active_player->get_current_frame(), text);
   uint8_t bytes[frame_digits + 2] = {'F'};
   std::memcpy(bytes + 1, text, frame_digits);

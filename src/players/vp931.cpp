@@ -40,7 +40,7 @@ void search_and_play() {
     active_player->pre_skip_forward(uint32_t(target - 1 - current));
     return;
   }
-  char text[FRAME_TEXT_SIZE];
+  char text[frame_text_size];
   ldp::format_frame(target, text);
   active_player->pre_search(text, true);
   active_player->pre_play();

@@ -34,7 +34,7 @@ void queue(const uint8_t* bytes, size_t count) {
 }
 
 void queue_frame() {
-  char text[FRAME_TEXT_SIZE];
+  char text[frame_text_size];
   ldp::format_frame(uint16_t(active_player->get_current_frame()), text);
   uint8_t reply[frame_digits + 2] = {'F'};
   std::memcpy(reply + 1, text, frame_digits);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/launcher.h"
+#include "game/factory_names.h"
 #include "game/placeholder_game.h"
 #include "ldp/framemod.h"
 #include "ldp/ldp.h"
@@ -16,11 +16,12 @@
 #include "machine/cpu.h"
 #include "machine/input.h"
 #include "sound/sound.h"
+#include "startup/cmdline_words.h"
 #include "startup/factory.h"
-#include "startup/factory_names.h"
 #include "startup/ground/home_paths.h"
 #include "startup/ground/log.h"
 #include "startup/ground/numtext.h"
+#include "startup/ground/paths_basic.h"
 #include "startup/options_state.h"
 #include "video/game_lamps.h"
 #include "video/parallel_port.h"
@@ -32,16 +33,13 @@
 
 namespace {
 
-constexpr std::size_t kPrescanBuffer = 81;
-constexpr std::size_t kFolderMessageBuffer = 128;
-constexpr int kGamepadUnits = 8;
-constexpr int kMaxPosition = 5120;
-constexpr int kBezelPathMax = 255;
-constexpr double kPalDiscIrqPeriodMs = 31.42582272;
+constexpr std::size_t prescan_buffer = 81;
+constexpr std::size_t folder_message_buffer = 128;
+constexpr int gamepad_units = 8;
+constexpr int max_position = 5120;
+constexpr int bezel_path_max = 255;
+constexpr double pal_disc_irq_period_ms = 31.42582272;
 
-char** cmd_argv = nullptr;
-int cmd_argc = 0;
-int cmd_pos = 1;
 bool manymouse_allowed = true;
 
 // One option being applied: its word as typed and the parse's running result.
@@ -58,7 +56,7 @@ struct option_call {
 };
 
 std::string next_value() {
-  char buffer[kCmdlineWordBuffer];
+  char buffer[cmdline_word_buffer];
   cmdline_next_word_buf(buffer);
   return buffer;
 }
@@ -93,7 +91,7 @@ bool read_position(const std::string& word, int& out) {
   const std::string digits = negative ? word.substr(1) : word;
   if (!all_digits(digits)) return false;
   const int size = read_int(digits);
-  if (!in_range(size, 1, kMaxPosition)) return false;
+  if (!in_range(size, 1, max_position)) return false;
   out = negative ? -size : size;
   return true;
 }
@@ -140,24 +138,24 @@ void keymap_file(option_call& call) {
 }
 
 void gamepad_reorder(option_call& call) {
-  int units[kGamepadUnits];
+  int units[gamepad_units];
   for (int& unit : units) {
     const std::string word = next_value();
     unit = word == "0" ? 1 : (all_digits(word) && in_range(read_int(word), 1, 7)) ? read_int(word) + 1 : 0;
   }
   bool valid = true;
-  for (int i = 0; i < kGamepadUnits; ++i) {
+  for (int i = 0; i < gamepad_units; ++i) {
     valid = valid && units[i] != 0;
     for (int j = 0; j < i; ++j) valid = valid && units[i] != units[j];
   }
   if (!valid) {
-    printline("Invalid gamepad unit input: -gamepad_order 0 .. %d", kGamepadUnits - 1);
+    printline("Invalid gamepad unit input: -gamepad_order 0 .. %d", gamepad_units - 1);
     call.result = false;
     return;
   }
   input_set_gamepad(true);
   input_set_gamepad_reorder();
-  std::copy(std::begin(units), std::end(units), lr_options().gamepad_order);
+  std::copy(std::begin(units), std::end(units), options_state().gamepad_order);
 }
 
 void haptic(option_call& call) {
@@ -267,7 +265,7 @@ void bounded_int(option_call& call, int low, int high, const char* message, void
 void pal_disc(uint8_t framemod, const char* note, bool irq) {
   set_framemod(framemod);
   printline("%s", note);
-  if (irq) cpu_change_irq(0, 0, kPalDiscIrqPeriodMs);
+  if (irq) cpu_change_irq(0, 0, pal_disc_irq_period_ms);
 }
 
 void screen_size(option_call& call, void (*apply)(unsigned), const char* note) {
@@ -290,9 +288,9 @@ void use_overlay_scoreboard(option_call& call) {
   }
   video::set_overlay_scoreboard_mode(mode);
   if (game_is(game_class::lair))
-    lr_options().lair_overlay_scoreboard = true;
+    options_state().lair_overlay_scoreboard = true;
   else if (game_is(game_class::thayers))
-    lr_options().thayers_overlay_scoreboard = true;
+    options_state().thayers_overlay_scoreboard = true;
   else
     call.refuse("-useoverlaysb is not supported in this game");
 }
@@ -304,10 +302,10 @@ struct option_row {
   option_action action;
 };
 
-lr_option_values& opt() { return lr_options(); }
+option_values& opt() { return options_state(); }
 
 // Matched in this order, ignoring case.
-const option_row kOptions[] = {
+const option_row option_table[] = {
     {"-homedir", [](option_call&) { next_value(); }},
     {"-romdir", [](option_call&) { next_value(); }},
     {"-ramdir", [](option_call&) { next_value(); }},
@@ -546,7 +544,7 @@ const option_row kOptions[] = {
        const std::string folder = next_value();
        if (folder.empty())
          c.refuse("bezeldir switch used but no bezeldir specified!");
-       else if (!path_text_is_valid(folder.c_str(), kBezelPathMax))
+       else if (!path_text_is_valid(folder.c_str(), bezel_path_max))
          c.refuse("Invalid charaters in bezelpath");
        else
          video::set_bezel_path(folder.c_str());
@@ -622,21 +620,21 @@ const option_row kOptions[] = {
     {"-noissues", [](option_call&) { active_game->set_issues(nullptr); }},
     {"-nohwaccel", [](option_call&) { video::set_nohwaccel(true); }},
 };
-static_assert(std::size(kOptions) == 108);
+static_assert(std::size(option_table) == 108);
 
 // Walks every word from 1 with the given buffer size, stopping at the end or at an empty word, and
 // hands each to `visit`, which may take further words. Puts the cursor back to 1.
 template <typename Visit>
 bool prescan(std::size_t buffer_size, Visit visit) {
-  cmd_pos = 1;
+  cmdline_rewind();
   bool result = true;
-  char word[kCmdlineWordBuffer];
+  char word[cmdline_word_buffer];
   for (;;) {
     cmdline_next_word(word, buffer_size);
     if (word[0] == '\0') break;
     if (visit(word, result)) break;
   }
-  cmd_pos = 1;
+  cmdline_rewind();
   return result;
 }
 
@@ -645,7 +643,7 @@ bool prescan_folder(const char* option, bool (*set)(std::string), const char* mi
                     std::size_t buffer_size) {
   return prescan(buffer_size, [&](const char* word, bool& result) {
     if (!words_equal(word, option)) return false;
-    char folder[kCmdlineWordBuffer];
+    char folder[cmdline_word_buffer];
     cmdline_next_word(folder, buffer_size);
     if (folder[0] == '\0') {
       printerror(missing);
@@ -653,7 +651,7 @@ bool prescan_folder(const char* option, bool (*set)(std::string), const char* mi
       return true;
     }
     set(folder);
-    char message[kFolderMessageBuffer];
+    char message[folder_message_buffer];
     std::snprintf(message, sizeof message, note, folder);
     printline("%s", message);
     return true;
@@ -661,7 +659,7 @@ bool prescan_folder(const char* option, bool (*set)(std::string), const char* mi
 }
 
 bool cmdline_prescan_nomanymouse() {
-  return prescan(kPrescanBuffer, [](const char* word, bool&) {
+  return prescan(prescan_buffer, [](const char* word, bool&) {
     if (words_equal(word, "-nomanymouse")) manymouse_allowed = false;
     return false;
   });
@@ -669,20 +667,20 @@ bool cmdline_prescan_nomanymouse() {
 
 bool cmdline_prescan_romdir() {
   return prescan_folder("-romdir", home_paths::set_rom_dir, "romdir switch used but no romdir specified!",
-                        "Setting alternate rom dir: %s", kCmdlineWordBuffer);
+                        "Setting alternate rom dir: %s", cmdline_word_buffer);
 }
 
 bool cmdline_prescan_ramdir() {
   return prescan_folder("-ramdir", home_paths::set_ram_dir, "ramdir switch used but no ramdir specified!",
-                        "Setting alternate ram dir: %s", kPrescanBuffer);
+                        "Setting alternate ram dir: %s", prescan_buffer);
 }
 
 bool cmdline_prescan_homedir() {
   bool seen = false;
-  const bool result = prescan(kCmdlineWordBuffer, [&](const char* word, bool& result) {
+  const bool result = prescan(cmdline_word_buffer, [&](const char* word, bool& result) {
     if (!words_equal(word, "-homedir")) return false;
     seen = true;
-    char folder[kCmdlineWordBuffer];
+    char folder[cmdline_word_buffer];
     cmdline_next_word_buf(folder);
     if (folder[0] == '\0') {
       printerror("homedir switch used but no homedir specified!");
@@ -704,7 +702,7 @@ bool cmdline_prescan_homedir() {
 // Option state a run sets must not carry into the next load: every owner's option values go back
 // to their load-time values before the new command line is read.
 void reset_option_state() {
-  lr_options_reset();
+  options_state_reset();
   scoreboard_settings_reset();
   set_usb_device({});
   game_lamps_reset();
@@ -724,24 +722,12 @@ void reset_option_state() {
 }
 
 const option_row* find_option(const char* word) {
-  for (const option_row& row : kOptions)
+  for (const option_row& row : option_table)
     if (words_equal(word, row.name)) return &row;
   return nullptr;
 }
 
 }  // namespace
-
-void cmdline_next_word(char* buffer, std::size_t size) {
-  if (size == 0) return;
-  buffer[0] = '\0';
-  if (!cmd_argv || cmd_pos >= cmd_argc) return;
-  const char* word = cmd_argv[cmd_pos] ? cmd_argv[cmd_pos] : "";
-  std::strncpy(buffer, word, size - 1);
-  buffer[size - 1] = '\0';
-  ++cmd_pos;
-}
-
-void cmdline_next_word_buf(char* buffer) { cmdline_next_word(buffer, kCmdlineWordBuffer); }
 
 bool path_text_is_valid(const char* text, int max_len) {
   if (max_len <= 0) return true;
@@ -755,17 +741,13 @@ bool path_text_is_valid(const char* text, int max_len) {
 bool cmdline_manymouse_allowed() { return manymouse_allowed; }
 
 void cmdline_reset() {
-  cmd_argv = nullptr;
-  cmd_argc = 0;
-  cmd_pos = 1;
+  cmdline_words_reset();
   manymouse_allowed = true;
 }
 
 bool cmdline_parse(int argc, char** argv) {
   reset_option_state();
-  cmd_argv = argv;
-  cmd_argc = argc;
-  cmd_pos = 1;
+  cmdline_words_start(argc, argv);
 
   if (!cmdline_prescan_nomanymouse() || !cmdline_prescan_romdir() || !cmdline_prescan_ramdir() ||
       !cmdline_prescan_homedir())
@@ -774,8 +756,8 @@ bool cmdline_parse(int argc, char** argv) {
   if (!cmdline_create_player()) return false;
 
   bool result = true;
-  char word[kCmdlineWordBuffer];
-  while (cmd_pos < cmd_argc) {
+  char word[cmdline_word_buffer];
+  while (cmdline_words_left()) {
     cmdline_next_word_buf(word);
     if (word[0] == '\0') return result;
     if (const option_row* row = find_option(word)) {

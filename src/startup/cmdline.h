@@ -3,16 +3,9 @@
 // the game and the player through the factories and applies every option through its owner's
 // setter. Runs once per load, inside the engine coroutine.
 #pragma once
-#include <cstddef>
 
 // The whole parse; false when the command line cannot start a game.
 bool cmdline_parse(int argc, char** argv);
-
-// Copies the word at the cursor into the buffer (at most size - 1 characters, always terminated)
-// and advances; when no word is left the buffer gets empty text and the cursor stays.
-void cmdline_next_word(char* buffer, std::size_t size);
-constexpr std::size_t kCmdlineWordBuffer = 400;
-void cmdline_next_word_buf(char* buffer);
 
 // True when every character before the terminator (or before max_len characters) is a letter, a
 // digit or one of " -./:\_". A max_len of 0 or less gives true.

@@ -2,23 +2,23 @@
 
 #include <cstdio>
 
+#include "game/factory_names.h"
 #include "game/placeholder_game.h"
 #include "machine/game.h"
 #include "ldp/ldp.h"
 #include "ldp/ldp_vldp.h"
-#include "startup/cmdline.h"
-#include "startup/factory_names.h"
+#include "startup/cmdline_words.h"
 #include "startup/ground/log.h"
 
 namespace {
 
-constexpr std::size_t kWordBuffer = 81;
-constexpr std::size_t kUnknownGameBuffer = 128;
+constexpr std::size_t word_buffer = 81;
+constexpr std::size_t unknown_game_buffer = 128;
 
 // The driver class of a row. Every row builds its placeholder until the driver lands.
 game* construct(const game_name_row& row) {
   auto* g = new placeholder_game(row.driver);
-  if (row.variant != kNoVariant) g->set_version(row.variant);
+  if (row.variant != no_variant) g->set_version(row.variant);
   return g;
 }
 
@@ -49,7 +49,7 @@ bool print_versions(version_word word) {
 }  // namespace
 
 bool cmdline_create_game() {
-  char word[kWordBuffer];
+  char word[word_buffer];
   cmdline_next_word(word, sizeof word);
 
   if (const game_name_row* row = find_game_word(word)) {
@@ -66,7 +66,7 @@ bool cmdline_create_game() {
   const version_word version = find_version_word(word);
   if (version != version_word::none) return print_versions(version);
 
-  char message[kUnknownGameBuffer];
+  char message[unknown_game_buffer];
   std::snprintf(message, sizeof message, "ERROR: Unknown game type specified : %s", word);
   printerror(message);
   printusage();
@@ -74,7 +74,7 @@ bool cmdline_create_game() {
 }
 
 bool cmdline_create_player() {
-  char word[kWordBuffer];
+  char word[word_buffer];
   cmdline_next_word(word, sizeof word);
   const player_class kind = find_player_word(word);
   if (kind == player_class::none) {

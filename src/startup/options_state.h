@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-struct lr_option_values {
+struct option_values {
   // Input: the eight gamepad units in their new order (1..8), 0 when not given.
   int gamepad_order[8] = {};
 
@@ -15,5 +15,5 @@ struct lr_option_values {
   bool thayers_no_speech = false;
 };
 
-lr_option_values& lr_options();
-void lr_options_reset();
+option_values& options_state();
+void options_state_reset();

@@ -15,13 +15,13 @@
 namespace video {
 namespace {
 
-constexpr SDL_Rect INITIAL_CLIP = {0, 0, 320, 240};
-constexpr int PANEL_WIDTH = 340, PANEL_HEIGHT = 480;
+constexpr SDL_Rect initial_clip = {0, 0, 320, 240};
+constexpr int panel_width = 340, panel_height = 480;
 
 SDL_Surface* overlay = nullptr;
 SDL_Surface* panel = nullptr;
 int overlay_width = 0, overlay_height = 0;
-SDL_Rect clip = INITIAL_CLIP;
+SDL_Rect clip = initial_clip;
 int display_width = 640, display_height = 480;
 SDL_Rect viewport = {0, 0, 640, 480};
 SDL_Rect output = {0, 0, 640, 480};
@@ -110,7 +110,7 @@ bool lr_init_display(const display_setup& game) {
   display_height = h;
   viewport = {0, 0, w, h};
   output = viewport;
-  if (game.software_scoreboard && !panel) panel = create_abgr(PANEL_WIDTH, PANEL_HEIGHT);
+  if (game.software_scoreboard && !panel) panel = create_abgr(panel_width, panel_height);
   if (!overlay) {
     overlay = create_abgr(overlay_width, overlay_height);
     if (!overlay) {
@@ -224,7 +224,7 @@ void set_output_rect(const SDL_Rect& r) { output = r; }
 void overlay_reset() {
   shutdown_display();
   overlay_width = overlay_height = 0;
-  clip = INITIAL_CLIP;
+  clip = initial_clip;
   display_width = 640;
   display_height = 480;
   viewport = {0, 0, 640, 480};

@@ -1,7 +1,9 @@
 #include "video/usb_link.h"
 
+#include <chrono>
+#include <thread>
+
 #include "startup/ground/log.h"
-#include "video/engine_link.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ constexpr char ALIAS_CHARACTER = 'a';
 constexpr char CHARACTERS[16] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '-', 'e', 'h', 'l', 'p', ' '};
 constexpr Uint32 BLANK = 15;
 constexpr int SECOND_SCORE_FIRST = 6, SECOND_SCORE_LAST = 11;
+// The device settles while the game is being set up: a real sleep of the calling thread.
+constexpr std::chrono::milliseconds SETTLE_TIME{10};
 
 struct link_state {
   bool connected = false;
@@ -32,19 +36,19 @@ struct link_state {
   std::string device;  // the "-usbscoreboard" device path
 };
 
-link_state link;
+link_state usb;
 SerialPort line;
 
 // Digits and the blank count towards the warm-up; the glyphs do not.
 char character_of(Uint32 code) {
-  if (code <= 9 || code == BLANK) ++link.counted_updates;
+  if (code <= 9 || code == BLANK) ++usb.counted_updates;
   return code < 16 ? CHARACTERS[code] : ' ';
 }
 
 void send(const Uint8 (&message)[3]) {
-  if (!link.started) {
-    if (link.counted_updates < WARM_UP_UPDATES) return;
-    link.started = true;
+  if (!usb.started) {
+    if (usb.counted_updates < WARM_UP_UPDATES) return;
+    usb.started = true;
   }
   line.WriteBytes(message, 3);
 }
@@ -60,30 +64,30 @@ bool ends_filter(Uint32 code, int position) { return code > HIGHEST_DIGIT_BEFORE
 // While output is held only the release goes out.
 void held(Uint8 (&message)[3], Uint32 code, int position) {
   if (!is_release(code, position)) return;
-  link.hold = false;
+  usb.hold = false;
   send_code(message, code);
 }
 
 // The board's own start-up is over: its second score's digits are blanked straight away.
 void end_filter(Uint8 (&message)[3], Uint32 code) {
-  link.startup_filter = false;
+  usb.startup_filter = false;
   for (int p = SECOND_SCORE_FIRST; p <= SECOND_SCORE_LAST; ++p) {
     const Uint8 blank[3] = {0, Uint8(p), Uint8(CHARACTERS[BLANK])};
     line.WriteBytes(blank, 3);
   }
-  if (!link.hold) send_code(message, code);
+  if (!usb.hold) send_code(message, code);
 }
 
 void late_rules(Uint8 (&message)[3], Uint32 code, int position) {
   if (ends_filter(code, position)) end_filter(message, code);
-  else if (link.hold) held(message, code, position);
+  else if (usb.hold) held(message, code, position);
   else send_code(message, code);
 }
 
 void fast_early_rules(Uint8 (&message)[3], Uint32 code, int position) {
   if (code == HOLD_CODE && position == HOLD_POSITION) {
-    link.hold = true;
-  } else if (link.hold) {
+    usb.hold = true;
+  } else if (usb.hold) {
     held(message, code, position);
   } else if ((code == 12 || code == 14) && position == ALIAS_POSITION) {
     message[2] = ALIAS_CHARACTER;
@@ -94,14 +98,14 @@ void fast_early_rules(Uint8 (&message)[3], Uint32 code, int position) {
 }
 
 void filtered(Uint8 (&message)[3], Uint32 code, int position) {
-  const Uint32 c = link.counted_updates;
-  if (link.baud <= SLOW_LINK_MAX_BAUD) {
-    if (c < SLOW_LINK_DROPPED) ++link.counted_updates;
+  const Uint32 c = usb.counted_updates;
+  if (usb.baud <= SLOW_LINK_MAX_BAUD) {
+    if (c < SLOW_LINK_DROPPED) ++usb.counted_updates;
     else late_rules(message, code, position);
   } else if (c <= FAST_LINK_EARLY_LAST) {
     fast_early_rules(message, code, position);
   } else if (c == FAST_LINK_EARLY_LAST + 1) {
-    if (link.hold) held(message, code, position);
+    if (usb.hold) held(message, code, position);
     else send_code(message, code);
   } else {
     late_rules(message, code, position);
@@ -119,18 +123,18 @@ namespace usb_link {
 bool open(const usb_link_settings& s) {
   if (s.game_type == GAME_TYPE_FILTERED) {
     if (s.fastboot) return false;
-    link.startup_filter = true;
+    usb.startup_filter = true;
   }
   if (!serial_baud_supported(int(s.baud))) {
     LOGE("Aborting: Unsupported BAUD rate: %u", s.baud);
     return false;
   }
   LOGI("Setting BAUD rate: %u", s.baud);
-  link.baud = s.baud;
+  usb.baud = s.baud;
   const std::string name = device_name(s);
   const Sint8 opened = line.Open(name.c_str(), s.baud, SerialPort::DATA_BITS_8, SerialPort::PARITY_NONE,
                                  SerialPort::STOP_BITS_1);
-  lr_delay(10);
+  std::this_thread::sleep_for(SETTLE_TIME);
   if (opened != SerialPort::OPENED) {
     LOGE("Failed to open USB device: %s", name.c_str());
     return false;
@@ -140,15 +144,15 @@ bool open(const usb_link_settings& s) {
   // A pseudo-terminal or an adapter without modem lines refuses these; the link works without.
   line.SetDTR(false);
   line.SetRTS(s.rts_on);
-  link.connected = true;
-  lr_delay(10);
+  usb.connected = true;
+  std::this_thread::sleep_for(SETTLE_TIME);
   line.FlushReceiver();
   return true;
 }
 
 void close() {
-  if (link.connected) {
-    link.connected = false;
+  if (usb.connected) {
+    usb.connected = false;
     LOGI("Shutting down serial");
     line.FlushReceiver();
   }
@@ -159,7 +163,7 @@ void send_digit(Uint8 (&message)[3], Uint32 code, int position) {
   message[0] = 0;
   message[1] = Uint8(position);
   message[2] = 0;
-  if (link.startup_filter) filtered(message, code, position);
+  if (usb.startup_filter) filtered(message, code, position);
   else send_code(message, code);
 }
 
@@ -170,14 +174,14 @@ void reset() {
   line.set_modem_ops({});
   line.SetDTR(true);
   line.SetRTS(true);
-  link = link_state{};
+  usb = link_state{};
 }
 
 }  // namespace usb_link
 
-bool usb_scoreboard_connected() { return link.connected; }
+bool usb_scoreboard_connected() { return usb.connected; }
 
 int usb_scoreboard_write3(const Uint8* message) { return line.WriteBytes(message, 3); }
 
-void set_usb_device(const std::string& path) { link.device = path; }
-const std::string& get_usb_device() { return link.device; }
+void set_usb_device(const std::string& path) { usb.device = path; }
+const std::string& get_usb_device() { return usb.device; }

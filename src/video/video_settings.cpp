@@ -12,7 +12,7 @@
 namespace video {
 namespace {
 
-constexpr std::size_t TITLE_LIMIT = 41;
+constexpr std::size_t title_limit = 41;
 
 struct settings {
   int video_scale = 100;
@@ -31,7 +31,7 @@ struct settings {
   SDL_Rect aux_bezel_rect = {0, 0, 0, 0};
   int overlay_sb_mode = 2;
   float rotate_angle = 0.0f;
-  char window_title[TITLE_LIMIT + 1] = {};
+  char window_title[title_limit + 1] = {};
   uint64_t main_bezel_loaded = 0;
 };
 
@@ -43,7 +43,7 @@ void raise_software_scoreboard() {
 
 void store_title(const std::string& text) {
   std::memset(current.window_title, 0, sizeof current.window_title);
-  std::memcpy(current.window_title, text.data(), std::min(text.size(), TITLE_LIMIT));
+  std::memcpy(current.window_title, text.data(), std::min(text.size(), title_limit));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/placeholder_game.h"
 #include "ldp/ldp.h"
 #include "startup/cmdline.h"
+#include "startup/cmdline_words.h"
 #include "startup/factory.h"
 #include "startup/options_state.h"
 #include "video/scoreboard_collection.h"
@@ -42,7 +43,7 @@ class overlay_scoreboard_game : public placeholder_game {
         [] { return active_game ? active_game->get_active_video_overlay() : nullptr; }, false, 0,
         get_scoreboard_port());
     ScoreboardCollection::AddType(scoreboard_,
-                                  lr_options().lair_overlay_scoreboard ? SCOREBOARD_KIND_OVERLAY : SCOREBOARD_KIND_NULL);
+                                  options_state().lair_overlay_scoreboard ? SCOREBOARD_KIND_OVERLAY : SCOREBOARD_KIND_NULL);
     if (get_scoreboard_type() & SCOREBOARD_PARALLEL)
       ScoreboardCollection::AddType(scoreboard_, SCOREBOARD_KIND_PARALLEL);
     else if (get_scoreboard_type() & SCOREBOARD_USB)

@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr size_t INFO_TEXT_SIZE = 81;
-constexpr size_t DASM_TEXT_SIZE = 160;
-char info_text[INFO_TEXT_SIZE];
+constexpr size_t info_text_size = 81;
+constexpr size_t dasm_text_size = 160;
+char info_text[info_text_size];
 
 }  // namespace
 
@@ -33,7 +33,7 @@ const char* info(const z80_cpu& cpu, int index) {
 }
 
 Uint32 dasm(const z80_cpu& cpu, char* buffer) {
-  snprintf(buffer, DASM_TEXT_SIZE, "$%02X", cpu.memory ? cpu.memory[cpu.regs.pc.w] : 0);
+  snprintf(buffer, dasm_text_size, "$%02X", cpu.memory ? cpu.memory[cpu.regs.pc.w] : 0);
   return 1;
 }
 

@@ -196,7 +196,8 @@ void reset_core_state() {
   lr_input_reset();
   lr_content_load_reset();
   lr_message_reset();
-  lr_log_set_callback(nullptr);
+  log_reset_for_load();
+  log_set_callback(nullptr);
   lr_cb = lr_frontend_callbacks{};
   fake = nullptr;
 }

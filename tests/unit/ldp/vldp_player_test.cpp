@@ -192,6 +192,7 @@ TEST_F(VldpPlayerTest, ASearchPastTheEndOfAFileIsAnError) {
 TEST_F(VldpPlayerTest, AFailedStartDeletesNoChipItDidNotAdd) {
   make_disc("none");
   ASSERT_TRUE(sound::init());
+  // Chip ids count on through the process, so the chips are read from the list, not by id.
   std::vector<Uint32> before;
   for (const auto& c : sound::chip_list()) before.push_back(c->id);
   ASSERT_FALSE(before.empty());

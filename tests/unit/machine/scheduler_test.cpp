@@ -534,7 +534,6 @@ TEST_F(Scheduler, AKnownTypeWithoutACoreInTheBuildIsRefused) {
   const cpu_core_kind* previous = cpu_core_install(cpu::type::M6809, nullptr);
   add(r);
   cpu_core_install(cpu::type::M6809, previous);
-  if (previous) GTEST_SKIP() << "the 6809 core is in the build";
   EXPECT_TRUE(quit_flag_get());
   EXPECT_TRUE(logged("cpu type 3 has no core in this build"));
 }

@@ -9,6 +9,7 @@
 #include "platform/sdl3.h"
 #include "players/player_resets.h"
 #include "startup/ground/quit_flag.h"
+#include "startup/layer_links.h"
 
 namespace players_test {
 namespace {
@@ -76,7 +77,7 @@ board_rig::board_rig(uint32_t hz_, uint32_t slice_cycles_, uint64_t start_ms) : 
   ms_hook = nullptr;
   machine_clock::use({read_clock, move_clock});
   players::module_reset();
-  player_link::set_interpreter_reset(players::reset_for_cpu_init);
+  player_link::install_interpreters(players::reset_for_cpu_init);
   active_game = &game;
   cpu_record cpu{};
   cpu.type = cpu::type::Z80;
@@ -92,7 +93,7 @@ board_rig::~board_rig() {
   cpu_core_install(cpu::type::Z80, saved_row);
   machine_clock::use_engine_clock();
   ms_hook = nullptr;
-  player_link::set_interpreter_reset(nullptr);
+  install_layer_links();
   players::module_reset();
   active_game = nullptr;
   quit_flag_clear();

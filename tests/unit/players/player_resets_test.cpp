@@ -6,6 +6,7 @@
 
 #include "machine/cpu.h"
 #include "machine/player_link.h"
+#include "startup/layer_links.h"
 #include "player_trace.h"
 #include "players/ldp1000.h"
 #include "players/ldv1000.h"
@@ -155,14 +156,14 @@ TEST(PlayerResets, AModuleResetForgetsWhatTheLastGameSet) {
   }
 }
 
-TEST(PlayerResets, TheEnginesResetSequenceInstallsTheInterpretersResetForTheScheduler) {
+TEST(PlayerResets, TheEngineInstallsTheInterpretersResetForTheScheduler) {
   test_log::log_capture quiet;
   module_reset::reset_engine_modules();
+  install_layer_links();
   ldv1000::write(0xF9);  // a status the reset replaces
   ASSERT_EQ(ldv1000::read(), 0x7C);
   player_link::reset_interpreters();
   EXPECT_EQ(ldv1000::read(), 0xFC);
-  player_link::set_interpreter_reset(nullptr);
   players::module_reset();
 }
 

@@ -34,14 +34,14 @@ struct option_case {
   std::function<void()> check;  // what the option changed
 };
 
-const lr_option_values& opt() { return lr_options(); }
+const option_values& opt() { return options_state(); }
 input_option_values input() { return input_get_options(); }
 const placeholder_game* placeholder() { return dynamic_cast<const placeholder_game*>(active_game); }
 
-const char* const kUnknown = "Unknown command line parameter or parameter value:";
+const char* const unknown_words = "Unknown command line parameter or parameter value:";
 
 // clang-format off
-const option_case kCases[] = {
+const option_case cases[] = {
     // Folders taken by the pre-scans are skipped with their values in the option loop.
     {"homedir skipped", "lair", "vldp", {"-homedir", "other", "-nosound"}, true, {}, {"Disabling sound..."}, [] {
        EXPECT_FALSE(sound::is_enabled()); }},
@@ -88,7 +88,7 @@ const option_case kCases[] = {
     // Deprecated words take no value.
     {"sound_buffer", "lair", "vldp", {"-sound_buffer"}, true, {}, {"NOTE : Ignoring deprecated argument: -sound_buffer"},
      nullptr},
-    {"sound_buffer followed by a number", "lair", "vldp", {"-sound_buffer", "512"}, false, {kUnknown, "512"}, {}, nullptr},
+    {"sound_buffer followed by a number", "lair", "vldp", {"-sound_buffer", "512"}, false, {unknown_words, "512"}, {}, nullptr},
     {"fullscreen_window", "lair", "vldp", {"-Fullscreen_Window"}, true, {},
      {"NOTE : Ignoring deprecated argument: -Fullscreen_Window"}, nullptr},
 
@@ -385,7 +385,7 @@ const option_case kCases[] = {
        EXPECT_EQ(get_framemod(), 1); }},
 
     // The loop itself.
-    {"unknown option ends the parse", "lair", "vldp", {"-nosuch", "-nosound"}, false, {kUnknown, "-nosuch"}, {}, [] {
+    {"unknown option ends the parse", "lair", "vldp", {"-nosuch", "-nosound"}, false, {unknown_words, "-nosuch"}, {}, [] {
        EXPECT_TRUE(sound::is_enabled()); }},
     {"an empty word ends the parse", "lair", "vldp", {"-nosound", "", "-nosuch"}, true, {}, {}, [] {
        EXPECT_FALSE(sound::is_enabled()); }},
@@ -393,7 +393,7 @@ const option_case kCases[] = {
      {"Valid luma values: [0-8]"}, {"Disabling sound..."}, [] { EXPECT_EQ(video::get_bezel_path(), "art"); }},
     {"a missing value reads as 0", "lair", "vldp", {"-scalefactor"}, false, {"Scaling values: 25 to 100"}, {}, nullptr},
     {"an option word is cut to 399 characters", "lair", "vldp", {std::string("-nosound") + std::string(400, 'x')}, false,
-     {kUnknown, std::string("-nosound") + std::string(391, 'x')}, {}, nullptr},
+     {unknown_words, std::string("-nosound") + std::string(391, 'x')}, {}, nullptr},
 };
 // clang-format on
 
@@ -415,7 +415,7 @@ std::string case_name(const ::testing::TestParamInfo<option_case>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOption, EngineOptions, ::testing::ValuesIn(kCases), case_name);
+INSTANTIATE_TEST_SUITE_P(EveryOption, EngineOptions, ::testing::ValuesIn(cases), case_name);
 
 using EngineOptionsParse = engine_test::ParseTest;
 

@@ -7,4 +7,4 @@ bool lr_vldp_frame_ready();
 // "vldp status=%d timer=%u wait=%u frame=%u" for the debug frame line.
 void lr_vldp_status_text(char* buffer, std::size_t size);
 // The frame loop has taken the decoder thread's last displayed picture.
-void lr_vldp_picture_taken();
+void vldp_picture_taken();

@@ -16,12 +16,12 @@ enum class game_class {
 struct game_name_row {
   const char* name;        // the command-line word
   game_class driver;       // the class to construct
-  int variant;             // passed to the class's set_version; kNoVariant when none
+  int variant;             // passed to the class's set_version; no_variant when none
   bool short_name_test;    // whether the new game's short name must equal the word
   const char* short_name;  // the short name the new game carries
 };
 
-constexpr int kNoVariant = -1;
+constexpr int no_variant = -1;
 
 // All 70 game words, in the order they are tried.
 std::span<const game_name_row> game_name_table();

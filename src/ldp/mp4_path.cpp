@@ -1,4 +1,4 @@
-#include "script/mp4_path.h"
+#include "ldp/mp4_path.h"
 
 #include <cctype>
 #include <cstring>

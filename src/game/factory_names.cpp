@@ -1,14 +1,14 @@
-#include "startup/factory_names.h"
+#include "game/factory_names.h"
 
 #include <array>
 
 namespace {
 
 using enum game_class;
-constexpr int none = kNoVariant;
+constexpr int none = no_variant;
 
 // Rows without the short-name test are aliases whose class keeps another short name.
-constexpr std::array<game_name_row, 70> kGames = {{
+constexpr std::array<game_name_row, 70> game_rows = {{
     {"ace", ace, none, true, "ace"},
     {"ace_a2", ace, 2, true, "ace_a2"},
     {"ace_a", ace, 3, true, "ace_a"},
@@ -81,20 +81,20 @@ constexpr std::array<game_name_row, 70> kGames = {{
     {"uvt", uvt, none, true, "uvt"},
 }};
 
-constexpr const char* kClassNames[] = {
+constexpr const char* class_names[] = {
     "ace", "ace91", "aceeuro", "astronh", "astron", "badlandp", "badlands", "bega", "blazer", "cliff",
     "cliffalt", "cliffalt2", "cliff_ox", "cobra", "cobraab", "cobraconv", "cobram3", "dle11", "dle2", "esh",
     "galaxy", "galaxyp", "gpworld", "gtg", "interstellar", "lair", "lairalt", "laireuro", "lair2", "mach3",
     "roadblaster", "sae", "flarn", "superd", "sdqshort", "sdqshortalt", "thayers", "uvt",
 };
-static_assert(std::size(kClassNames) == size_t(game_class::uvt) + 1);
+static_assert(std::size(class_names) == size_t(game_class::uvt) + 1);
 
-constexpr const char* kPlayerNames[] = {"", "fast_noldp", "ldp", "ldp_vldp"};
+constexpr const char* player_names[] = {"", "fast_noldp", "ldp", "ldp_vldp"};
 // Tried in this order; each word makes the class beside it.
 constexpr struct {
   const char* word;
   player_class player;
-} kPlayerWords[] = {{"fast_noldp", player_class::fast_noldp}, {"noldp", player_class::noldp}, {"vldp", player_class::vldp}};
+} player_words[] = {{"fast_noldp", player_class::fast_noldp}, {"noldp", player_class::noldp}, {"vldp", player_class::vldp}};
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -107,15 +107,15 @@ bool words_equal(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::span<const game_name_row> game_name_table() { return kGames; }
+std::span<const game_name_row> game_name_table() { return game_rows; }
 
 const game_name_row* find_game_word(std::string_view word) {
-  for (const auto& row : kGames)
+  for (const auto& row : game_rows)
     if (words_equal(word, row.name)) return &row;
   return nullptr;
 }
 
-const char* game_class_name(game_class driver) { return kClassNames[size_t(driver)]; }
+const char* game_class_name(game_class driver) { return class_names[size_t(driver)]; }
 
 version_word find_version_word(std::string_view word) {
   if (words_equal(word, "-apiversion")) return version_word::api_version;
@@ -124,9 +124,9 @@ version_word find_version_word(std::string_view word) {
 }
 
 player_class find_player_word(std::string_view word) {
-  for (const auto& entry : kPlayerWords)
+  for (const auto& entry : player_words)
     if (words_equal(word, entry.word)) return entry.player;
   return player_class::none;
 }
 
-const char* player_class_name(player_class player) { return kPlayerNames[size_t(player)]; }
+const char* player_class_name(player_class player) { return player_names[size_t(player)]; }
