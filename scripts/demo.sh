@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the core, generates a demo laserdisc (frame-numbered MPEG-2
-# video with Ogg soundtracks and its framefile) and runs the core on it.
+# video with Ogg soundtracks and its framefile) and runs the core on it: the lair board runs our
+# demo program (tests/board_roms/lair/demo.asm), laid out under the lair ROM set's file names.
 #
 # The core always runs in the headless front end, which writes a contact sheet of sampled
 # pictures, a WAV of the sound and the core's log into out/demo. With a display (DISPLAY set) the
@@ -19,10 +20,26 @@ core="$root/$build/lorvek_libretro.so"
 
 content_dir="$root/out/demo-content"
 framefile="$content_dir/vldp/$game/$game.txt"
-if [ ! -f "$framefile" ]; then
+# The lair board's disc runs at 23.976 frames per second.
+rate_mark="$content_dir/vldp/$game/rate-24000-1001"
+if [ ! -f "$framefile" ] || [ ! -f "$rate_mark" ]; then
   echo "== Generating the demo disc in $content_dir"
-  "$build/tools/discgen/lorvek_make_disc" --out "$content_dir" --game "$game" \
+  rm -rf "$content_dir/vldp/$game"
+  "$build/tools/discgen/lorvek_make_disc" --out "$content_dir" --game "$game" --rate 24000/1001 \
     --file 0:150 --file 150:150 --file 300:150 >/dev/null
+  touch "$rate_mark"
+fi
+
+# The demo program as the lair ROM set: the image first, every byte past it 0xFF.
+if [ "$game" = lair ]; then
+  roms="$content_dir/roms/lair"
+  mkdir -p "$roms"
+  image="$build/board_roms/lair/demo.bin"
+  { cat "$image"; head -c $((4 * 8192 - $(stat -c %s "$image"))) /dev/zero | tr '\0' '\377'; } > "$roms/set.bin"
+  for n in 1 2 3 4; do
+    dd if="$roms/set.bin" of="$roms/dl_f2_u$n.bin" bs=8192 skip=$((n - 1)) count=1 status=none
+  done
+  rm "$roms/set.bin"
 fi
 
 out="$root/out/demo"
