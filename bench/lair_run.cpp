@@ -10,8 +10,8 @@
 #include <iterator>
 #include <vector>
 
+#include "raw_mpeg2.h"
 #include "headless/headless_frontend.h"
-#include "ldp/libmpeg2.h"
 #include "support/board_roms.h"
 #include "support/core_session.h"
 #include "support/media_cache.h"
@@ -22,21 +22,6 @@ using clock_type = std::chrono::steady_clock;
 
 double ms_since(clock_type::time_point start) {
   return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
-}
-
-// Every displayed picture of the stream, decoded from memory.
-int decode_raw(const std::vector<uint8_t>& data) {
-  mpeg2dec_t* decoder = mpeg2_init();
-  const mpeg2_info_t* info = mpeg2_info(decoder);
-  int pictures = 0;
-  mpeg2_buffer(decoder, const_cast<uint8_t*>(data.data()), const_cast<uint8_t*>(data.data() + data.size()));
-  for (;;) {
-    const mpeg2_state_t state = mpeg2_parse(decoder);
-    if (state == STATE_BUFFER) break;
-    if ((state == STATE_SLICE || state == STATE_END || state == STATE_INVALID_END) && info->display_fbuf) ++pictures;
-  }
-  mpeg2_close(decoder);
-  return pictures;
 }
 
 double percentile(std::vector<double> v, double p) {

@@ -32,14 +32,7 @@ fi
 
 # The demo program as the lair ROM set: the image first, every byte past it 0xFF.
 if [ "$game" = lair ]; then
-  roms="$content_dir/roms/lair"
-  mkdir -p "$roms"
-  image="$build/board_roms/lair/demo.bin"
-  { cat "$image"; head -c $((4 * 8192 - $(stat -c %s "$image"))) /dev/zero | tr '\0' '\377'; } > "$roms/set.bin"
-  for n in 1 2 3 4; do
-    dd if="$roms/set.bin" of="$roms/dl_f2_u$n.bin" bs=8192 skip=$((n - 1)) count=1 status=none
-  done
-  rm "$roms/set.bin"
+  bash scripts/lay_out_lair_roms.sh "$build/board_roms/lair/demo.bin" "$content_dir/roms/lair"
 fi
 
 out="$root/out/demo"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cpu/z80/z80.h"
+#include "game/dip_banks.h"
 #include "ldp/ldp.h"
 #include "machine/cpu.h"
 #include "machine/video_link.h"
@@ -466,17 +467,7 @@ void lair::set_version(int version) {
   if (version == 3) use_rom_set("lair_e", lair_e_roms);
 }
 
-bool lair::set_bank(unsigned char bank, unsigned char value) {
-  if (bank == 0) {
-    dip_a_ = Uint8(~value);
-  } else if (bank == 1) {
-    dip_b_ = Uint8(~value);
-  } else {
-    printline("ERROR: Bank specified is out of range!");
-    return false;
-  }
-  return true;
-}
+bool lair::set_bank(unsigned char bank, unsigned char value) { return set_dip_bank(bank, value, dip_a_, dip_b_); }
 
 bool lair::handle_cmdline_arg(const char* arg) {
   if (!words_match(arg, "-noscoreboard")) return false;

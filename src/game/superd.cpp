@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cpu/z80/z80.h"
+#include "game/dip_banks.h"
 #include "machine/cpu.h"
 #include "platform/sdl3.h"
 #include "players/ldv1000.h"
@@ -226,17 +227,7 @@ void superd::repaint() {
   }
 }
 
-bool superd::set_bank(unsigned char bank, unsigned char value) {
-  if (bank == 0) {
-    dip_a_ = Uint8(~value);
-  } else if (bank == 1) {
-    dip_b_ = Uint8(~value);
-  } else {
-    printline("ERROR: Bank specified is out of range!");
-    return false;
-  }
-  return true;
-}
+bool superd::set_bank(unsigned char bank, unsigned char value) { return set_dip_bank(bank, value, dip_a_, dip_b_); }
 
 sdqshort::sdqshort() { use_program("sdqshort", "sdq_c45.rom", 0x0F4D4832); }
 sdqshortalt::sdqshortalt() { use_program("sdqshortalt", "sdq_c45alt.rom", 0xB12CE1F8); }

@@ -29,49 +29,12 @@ png_info="$build/tools/headless/lorvek_headless"
 
 scratch="$build/scratch/retroarch_gl"
 rm -rf "$scratch"
-mkdir -p "$scratch/home" "$scratch/shots" "$scratch/system" "$scratch/save" "$scratch/roms"
+mkdir -p "$scratch/roms"
 # An empty but well-formed zip archive (only its end-of-directory record).
 printf 'PK\005\006\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0' > "$scratch/roms/nosuch.zip"
-cat > "$scratch/retroarch.cfg" <<CFG
-video_driver = "gl"
-audio_enable = "false"
-audio_driver = "null"
-joypad_driver = "null"
-video_vsync = "false"
-video_fullscreen = "false"
-video_gpu_screenshot = "false"
-video_font_enable = "false"
-screenshot_directory = "$scratch/shots"
-system_directory = "$scratch/system"
-savefile_directory = "$scratch/save"
-savestate_directory = "$scratch/save"
-config_save_on_exit = "false"
-pause_nonactive = "false"
-CFG
+source "$(dirname "$0")/retroarch_run.bash"
+retroarch_run "$core" "$scratch" "$scratch/roms/nosuch.zip" 120
 
-shot="$scratch/shots/final.png"
-log="$scratch/retroarch.log"
-status=0
-HOME="$scratch/home" timeout 300 xvfb-run -a retroarch --config "$scratch/retroarch.cfg" --verbose \
-  --max-frames=120 --max-frames-ss --max-frames-ss-path="$shot" \
-  -L "$core" "$scratch/roms/nosuch.zip" >"$log" 2>&1 || status=$?
-echo "retroarch exited with $status; log: $log"
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- last lines of the RetroArch log"
-  tail -n 40 "$log"
-  exit 1
-}
-
-# RetroArch exits 0 even when the core or the content did not load: read its log.
-grep -qF "Loading dynamic libretro core from: \"$core\"" "$log" || fail "RetroArch did not load $core"
-grep -q "Version of libretro API: 1" "$log" || fail "the core's libretro interface was not bound"
-if grep -qiE "Failed to (open libretro core|load content)" "$log"; then fail "RetroArch reports a failed load"; fi
-grep -q "\[Lorvek\]" "$log" || fail "no line of the core reached RetroArch's log"
-grep -q "Taking a screenshot before exiting" "$log" || fail "RetroArch did not run to the last frame"
-
-[ -s "$shot" ] || fail "no screenshot at $shot"
 info=$("$png_info" --png-info "$shot") || fail "cannot read $shot"
 echo "screenshot: $info"
 [ "$info" = "640x480 min=0,0,0 max=0,0,0" ] || fail "expected the black 640x480 error screen, got $info"
