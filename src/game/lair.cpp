@@ -3,9 +3,9 @@
 #include <strings.h>
 
 #include <array>
-#include <cstring>
 
 #include "cpu/z80/z80.h"
+#include "game/board_parts.h"
 #include "game/dip_banks.h"
 #include "ldp/ldp.h"
 #include "machine/cpu.h"
@@ -176,19 +176,8 @@ bool words_match(const char* a, const char* b) { return a && b && strcasecmp(a, 
 
 lair::lair() {
   short_name = "lair";
-  cpu_record cpu{};
-  cpu.type = cpu::type::Z80;
-  cpu.hz = cpu_hz;
-  cpu.initial_pc = 0;
-  cpu.nmi_period = display_tick_ms;
-  cpu.irq_period[0] = irq_period_ms;
-  cpu.mem = mem;
-  add_cpu(&cpu);
-
-  chip psg;
-  psg.type = sound::gi_psg;
-  psg.hz = psg_hz;
-  sound_chip_ = Uint8(sound::add_chip(&psg));
+  add_z80(mem, cpu_hz, display_tick_ms, irq_period_ms);
+  sound_chip_ = add_sound_chip(sound::gi_psg, psg_hz);
 
   game_type = type_lair;
   disc_fps = 23.976;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cpu/z80/z80.h"
+#include "game/board_parts.h"
 #include "game/dip_banks.h"
 #include "machine/cpu.h"
 #include "platform/sdl3.h"
@@ -56,18 +57,8 @@ Uint8 colour_level(Uint8 prom, int bit, Uint8 weight) { return (prom >> bit) & 1
 }  // namespace
 
 superd::superd() {
-  cpu_record cpu{};
-  cpu.type = cpu::type::Z80;
-  cpu.hz = cpu_hz;
-  cpu.initial_pc = 0;
-  cpu.irq_period[0] = irq_period_ms;
-  cpu.mem = mem;
-  add_cpu(&cpu);
-
-  chip tms;
-  tms.type = sound::tms9919;
-  tms.hz = sound_hz;
-  sound_chip_ = Uint8(sound::add_chip(&tms));
+  add_z80(mem, cpu_hz, 0, irq_period_ms);
+  sound_chip_ = add_sound_chip(sound::tms9919, sound_hz);
 
   ldv1000::enable_instant_seeking();
   game_type = 7;
