@@ -31,8 +31,10 @@ rm -rf "$scratch"
   >/dev/null
 bash "$(dirname "$0")/../../scripts/lay_out_lair_roms.sh" "$image" "$scratch/content/roms/lair"
 
+png_info=$headless
 source "$(dirname "$0")/retroarch_run.bash"
-retroarch_run "$core" "$scratch" "$scratch/content/vldp/lair/lair.txt" 400
+retroarch_setup
+run_retroarch "$core" "$scratch/content/vldp/lair/lair.txt" lair_playing 400
 frame=$("$headless" --png-frame "$shot") || fail "cannot read $shot"
 echo "screenshot shows disc frame $frame"
 # 400 frames at 59.94 Hz: the search (a second of the launcher's seek delay) and about five

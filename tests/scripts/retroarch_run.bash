@@ -1,18 +1,9 @@
-# Shared by the RetroArch scripts (sourced, not a test of its own): runs the core on one content
-# file in Debian's RetroArch under Xvfb with the OpenGL video driver for a number of frames, takes a
-# screenshot of the last one and checks from RetroArch's log that the core loaded and ran.
-#   retroarch_run <core> <scratch folder> <content> <frames>
-# sets `log` and `shot`; `fail` prints the log's end and exits.
+# Shared by the RetroArch scripts (sourced, not a test of its own): Debian's RetroArch under Xvfb
+# with the OpenGL video driver, a screenshot of the last frame, and the checks of RetroArch's log
+# that the core loaded and ran. The script sets `scratch` and `png_info` (the headless tool) first.
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- last lines of the RetroArch log"
-  tail -n 40 "$log"
-  exit 1
-}
-
-retroarch_run() {
-  local core=$1 scratch=$2 content=$3 frames=$4
+# retroarch_setup: the folders and RetroArch's configuration below $scratch.
+retroarch_setup() {
   mkdir -p "$scratch/home" "$scratch/shots" "$scratch/system" "$scratch/save"
   cat > "$scratch/retroarch.cfg" <<CFG
 video_driver = "gl"
@@ -30,14 +21,26 @@ savestate_directory = "$scratch/save"
 config_save_on_exit = "false"
 pause_nonactive = "false"
 CFG
-  shot="$scratch/shots/final.png"
-  log="$scratch/retroarch.log"
+}
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- last lines of the RetroArch log"
+  tail -n 40 "$log"
+  exit 1
+}
+
+# run_retroarch <core> <content> <name> <frames> [environment assignments...]: sets $shot and $log.
+run_retroarch() {
+  local core=$1 content=$2 name=$3 frames=$4
+  shift 4
+  shot="$scratch/shots/$name.png"
+  log="$scratch/$name.log"
   local status=0
-  HOME="$scratch/home" timeout 300 xvfb-run -a retroarch --config "$scratch/retroarch.cfg" --verbose \
+  env HOME="$scratch/home" "$@" timeout 300 xvfb-run -a retroarch --config "$scratch/retroarch.cfg" --verbose \
     --max-frames="$frames" --max-frames-ss --max-frames-ss-path="$shot" \
     -L "$core" "$content" >"$log" 2>&1 || status=$?
-  echo "retroarch exited with $status; log: $log"
-
+  echo "retroarch ($name) exited with $status; log: $log"
   # RetroArch exits 0 even when the core or the content did not load: read its log.
   grep -qF "Loading dynamic libretro core from: \"$core\"" "$log" || fail "RetroArch did not load $core"
   grep -q "Version of libretro API: 1" "$log" || fail "the core's libretro interface was not bound"
@@ -45,4 +48,7 @@ CFG
   grep -q "\[Lorvek\]" "$log" || fail "no line of the core reached RetroArch's log"
   grep -q "Taking a screenshot before exiting" "$log" || fail "RetroArch did not run to the last frame"
   [ -s "$shot" ] || fail "no screenshot at $shot"
+  info=$("$png_info" --png-info "$shot") || fail "cannot read $shot"
+  echo "screenshot: $info"
 }
+
