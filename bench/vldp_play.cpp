@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "ldp/libmpeg2.h"
+#include "raw_mpeg2.h"
 #include "ldp/vldp.h"
 #include "ldp/vldp_host_callbacks.h"
 #include "support/media_cache.h"
@@ -24,21 +24,6 @@ using clock_type = std::chrono::steady_clock;
 
 double seconds_since(clock_type::time_point start) {
   return std::chrono::duration<double>(clock_type::now() - start).count();
-}
-
-// Raw decoding: the whole file in memory, every displayed picture counted.
-int decode_raw(const std::vector<uint8_t>& data) {
-  mpeg2dec_t* decoder = mpeg2_init();
-  const mpeg2_info_t* info = mpeg2_info(decoder);
-  int pictures = 0;
-  mpeg2_buffer(decoder, const_cast<uint8_t*>(data.data()), const_cast<uint8_t*>(data.data() + data.size()));
-  for (;;) {
-    const mpeg2_state_t state = mpeg2_parse(decoder);
-    if (state == STATE_BUFFER) break;
-    if ((state == STATE_SLICE || state == STATE_END || state == STATE_INVALID_END) && info->display_fbuf) ++pictures;
-  }
-  mpeg2_close(decoder);
-  return pictures;
 }
 
 std::atomic<int> shown{0};

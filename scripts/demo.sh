@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the core, generates a demo laserdisc (frame-numbered MPEG-2
-# video with Ogg soundtracks and its framefile) and runs the core on it.
+# video with Ogg soundtracks and its framefile) and runs the core on it: the lair board runs our
+# demo program (tests/board_roms/lair/demo.asm), laid out under the lair ROM set's file names.
 #
 # The core always runs in the headless front end, which writes a contact sheet of sampled
 # pictures, a WAV of the sound and the core's log into out/demo. With a display (DISPLAY set) the
@@ -19,10 +20,19 @@ core="$root/$build/lorvek_libretro.so"
 
 content_dir="$root/out/demo-content"
 framefile="$content_dir/vldp/$game/$game.txt"
-if [ ! -f "$framefile" ]; then
+# The lair board's disc runs at 23.976 frames per second.
+rate_mark="$content_dir/vldp/$game/rate-24000-1001"
+if [ ! -f "$framefile" ] || [ ! -f "$rate_mark" ]; then
   echo "== Generating the demo disc in $content_dir"
-  "$build/tools/discgen/lorvek_make_disc" --out "$content_dir" --game "$game" \
+  rm -rf "$content_dir/vldp/$game"
+  "$build/tools/discgen/lorvek_make_disc" --out "$content_dir" --game "$game" --rate 24000/1001 \
     --file 0:150 --file 150:150 --file 300:150 >/dev/null
+  touch "$rate_mark"
+fi
+
+# The demo program as the lair ROM set: the image first, every byte past it 0xFF.
+if [ "$game" = lair ]; then
+  bash scripts/lay_out_lair_roms.sh "$build/board_roms/lair/demo.bin" "$content_dir/roms/lair"
 fi
 
 out="$root/out/demo"

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "game/factory_names.h"
-#include "game/placeholder_game.h"
 #include "ldp/framemod.h"
 #include "ldp/ldp.h"
 #include "ldp/ldp_vldp.h"
@@ -22,6 +21,7 @@
 #include "startup/ground/log.h"
 #include "startup/ground/numtext.h"
 #include "startup/ground/paths_basic.h"
+#include "machine/game.h"
 #include "startup/options_state.h"
 #include "video/game_lamps.h"
 #include "video/parallel_port.h"
@@ -122,8 +122,7 @@ void shift(option_call& call, void (*apply)(int)) {
   apply(std::max(value + 100, 1));
 }
 
-bool game_is(game_class family) { return game_is_a(active_game, family); }
-bool lair_or_thayers() { return game_is(game_class::lair) || game_is(game_class::thayers); }
+bool takes(board_option option) { return active_game->takes_option(option); }
 
 void deprecated(option_call& call) { printline("NOTE : Ignoring deprecated argument: %s", call.word); }
 
@@ -220,7 +219,7 @@ void scoreboard_port(option_call& call) {
 
 // "-scorebezel" and "-scorepanel": the software scoreboard of the lair and thayers boards.
 void software_scoreboard(bool bezel) {
-  if (lair_or_thayers() && get_scoreboard_type() == 0) {
+  if (takes(board_option::software_scoreboard) && get_scoreboard_type() == 0) {
     video::set_scoreboard_display(bezel);
     active_game->set_software_scoreboard(true);
     printline(bezel ? "Enabling Scoreboard bezel..." : "Enabling Software scoreboard...");
@@ -238,7 +237,7 @@ void bezel_scale(option_call& call, void (*apply)(int)) {
 }
 
 void ace_bezel(option_call& call, void (*extra)(bool)) {
-  if (!game_is(game_class::ace)) {
+  if (!takes(board_option::annunciator_bezel)) {
     call.refuse_for_game();
     return;
   }
@@ -248,7 +247,7 @@ void ace_bezel(option_call& call, void (*extra)(bool)) {
 }
 
 void tq_keyboard(option_call& call) {
-  if (game_is(game_class::thayers))
+  if (takes(board_option::tq_keyboard))
     video::set_tq_keyboard(true);
   else
     call.refuse_for_game();
@@ -287,10 +286,8 @@ void use_overlay_scoreboard(option_call& call) {
     return;
   }
   video::set_overlay_scoreboard_mode(mode);
-  if (game_is(game_class::lair))
-    options_state().lair_overlay_scoreboard = true;
-  else if (game_is(game_class::thayers))
-    options_state().thayers_overlay_scoreboard = true;
+  if (takes(board_option::overlay_scoreboard))
+    active_game->apply_option(board_option::overlay_scoreboard);
   else
     call.refuse("-useoverlaysb is not supported in this game");
 }
@@ -301,8 +298,6 @@ struct option_row {
   const char* name;
   option_action action;
 };
-
-option_values& opt() { return options_state(); }
 
 // Matched in this order, ignoring case.
 const option_row option_table[] = {
@@ -437,7 +432,7 @@ const option_row option_table[] = {
     {"-vertical_stretch",
      [](option_call& c) {
        bounded_int(c, 1, 24, "Vertical stretch. Values [1-24]", [](int v) {
-         if (game_is(game_class::cliff))
+         if (takes(board_option::cliff_stretch))
            active_game->set_vertical_stretch(v);
          else
            video::set_stretch(v, 1);
@@ -594,7 +589,7 @@ const option_row option_table[] = {
     {"-overlaybezel", [](option_call&) { video::set_overlay_on_top(true, true); }},
     {"-original_overlay",
      [](option_call& c) {
-       if (!lair_or_thayers()) {
+       if (!takes(board_option::software_scoreboard)) {
          c.refuse_for_game();
          return;
        }
@@ -604,15 +599,15 @@ const option_row option_table[] = {
     {"-useoverlaysb", use_overlay_scoreboard},
     {"-sboverlaymono",
      [](option_call& c) {
-       if (lair_or_thayers())
+       if (takes(board_option::software_scoreboard))
          video::set_sboverlaymono(true);
        else
          c.refuse_for_game();
      }},
     {"-nospeech",
      [](option_call& c) {
-       if (game_is(game_class::thayers))
-         opt().thayers_no_speech = true;
+       if (takes(board_option::no_speech))
+         active_game->apply_option(board_option::no_speech);
        else
          c.refuse("-nospeech: Switch not supported for this game...");
      }},

@@ -32,7 +32,7 @@ TEST(AudioPacing, ErrorScreenSendsSilenceOf735FramesEveryFrame) {
 TEST(AudioPacing, ARunningGameFollowsTheFrameFormulaExactly) {
   SKIP_WITHOUT_CORE_INTERFACE();
   test_media::disc_recipe recipe;
-  recipe.game = "lair";
+  recipe.game = "lair2";  // a board without ROMs: the lair2 word still makes a placeholder game
   recipe.files = {{0, 120}};
   std::string error;
   auto disc = test_media::disc_in_cache(recipe, error);

@@ -1,4 +1,4 @@
-// Bad outside input through the built core with the "lair" game and the "vldp" player: damaged or
+// Bad outside input through the built core with the "lair2" game and the "vldp" player: damaged or
 // foreign video and index files, broken framefiles, launcher and ".commands" files, battery RAM,
 // and video names that climb out of their folder. Each case logs what is wrong and either ends on
 // the error screen or, where the damage cannot stop the game, starts and runs; either way the next
@@ -49,12 +49,12 @@ struct case_folders {
   const test_media::test_disc& good;   // the cached disc the following load plays
   const test_media::test_disc& other;  // another disc, of another picture size
   std::string scratch;                 // the session's own folder
-  std::string disc;                    // scratch + "/vldp/lair": the case's disc
+  std::string disc;                    // scratch + "/vldp/lair2": the case's disc
   std::string home;                    // the home folder the core writes to
 
-  std::string video() const { return disc + "/lair-1.m2v"; }
-  std::string index() const { return disc + "/lair-1.dat"; }
-  std::string framefile() const { return disc + "/lair.txt"; }
+  std::string video() const { return disc + "/lair2-1.m2v"; }
+  std::string index() const { return disc + "/lair2-1.dat"; }
+  std::string framefile() const { return disc + "/lair2.txt"; }
   // Replaces {disc}, {scratch} and {home} in a text of the table.
   std::string expand(std::string text) const {
     for (const auto& [key, value] : {std::pair<std::string, std::string>{"{disc}", disc},
@@ -68,9 +68,9 @@ struct case_folders {
 // The case's disc: the good disc's video (or `video` instead) and soundtrack with a framefile of
 // `framefile_text` (by default the usual one naming that video in the framefile's folder).
 std::string lay_out_disc(const case_folders& f, const std::optional<bytes>& video = std::nullopt,
-                         const std::string& framefile_text = ".\n\n0 lair-1.m2v\n") {
+                         const std::string& framefile_text = ".\n\n0 lair2-1.m2v\n") {
   write_file(f.video(), video ? *video : read_file(f.good.video_files.at(0)));
-  fs::copy_file(f.good.soundtrack_files.at(0), f.disc + "/lair-1.ogg", fs::copy_options::overwrite_existing);
+  fs::copy_file(f.good.soundtrack_files.at(0), f.disc + "/lair2-1.ogg", fs::copy_options::overwrite_existing);
   write_text(f.framefile(), framefile_text);
   return f.framefile();
 }
@@ -137,7 +137,7 @@ std::string foreign_index(const case_folders& f) {
   if (!f.session.fe.load_game(f.other.framefile)) return {};
   f.session.fe.unload_game();
   const std::string built =
-      f.home + "/cache/lair-1-" + (std::stringstream() << std::hex << fs::file_size(f.other.video_files.at(0))).str() +
+      f.home + "/cache/lair2-1-" + (std::stringstream() << std::hex << fs::file_size(f.other.video_files.at(0))).str() +
       ".dat";
   if (!fs::exists(built)) return {};
   fs::create_directories(f.disc);
@@ -146,7 +146,7 @@ std::string foreign_index(const case_folders& f) {
 }
 
 std::string framefile_naming_missing_video(const case_folders& f) {
-  return lay_out_disc(f, std::nullopt, ".\n\n0 lair-1.m2v\n300 lair-2.m2v\n");
+  return lay_out_disc(f, std::nullopt, ".\n\n0 lair2-1.m2v\n300 lair2-2.m2v\n");
 }
 
 std::string framefile_naming_only_missing_video(const case_folders& f) {
@@ -158,7 +158,7 @@ std::string empty_framefile(const case_folders& f) { return lay_out_disc(f, std:
 std::string framefile_of_one_line(const case_folders& f) { return lay_out_disc(f, std::nullopt, ".\n"); }
 
 std::string framefile_with_garbage_lines(const case_folders& f) {
-  return lay_out_disc(f, std::nullopt, ".\n\n0 lair-1.m2v\nfive lair-1.m2v\n\xff\xfe garbage\n");
+  return lay_out_disc(f, std::nullopt, ".\n\n0 lair2-1.m2v\nfive lair2-1.m2v\n\xff\xfe garbage\n");
 }
 
 std::string framefile_of_noise(const case_folders& f) {
@@ -167,41 +167,41 @@ std::string framefile_of_noise(const case_folders& f) {
 }
 
 std::string framefile_folder_nowhere(const case_folders& f) {
-  return lay_out_disc(f, std::nullopt, f.scratch + "/nowhere/at/all\n\n0 lair-1.m2v\n");
+  return lay_out_disc(f, std::nullopt, f.scratch + "/nowhere/at/all\n\n0 lair2-1.m2v\n");
 }
 
 // A gzip stream cut after its header, where the game's battery RAM file would be.
 const bytes cut_gzip = {0x1f, 0x8b, 0x08, 0, 0, 0, 0, 0, 0, 3, 0x4b, 0x4c};
 
 std::string damaged_ram_file(const case_folders& f) {
-  write_file(f.home + "/ram/lair.gz", cut_gzip);
+  write_file(f.home + "/ram/lair2.gz", cut_gzip);
   return lay_out_disc(f);
 }
 
-void ram_file_untouched(const case_folders& f) { EXPECT_EQ(read_file(f.home + "/ram/lair.gz"), cut_gzip); }
+void ram_file_untouched(const case_folders& f) { EXPECT_EQ(read_file(f.home + "/ram/lair2.gz"), cut_gzip); }
 
 // Running as root reads any file whatever its mode, so a folder stands in for the unreadable file.
 std::string unreadable_commands_file(const case_folders& f) {
-  fs::create_directories(f.disc + "/lair.commands");
+  fs::create_directories(f.disc + "/lair2.commands");
   return lay_out_disc(f);
 }
 
 std::string launcher_without_emulator(const case_folders& f) {
-  write_text(f.scratch + "/launch/lair.bat", "@echo off\r\nrem lair\r\ncd \"C:\\Games\"\r\nstart lair.exe -framefile x\r\n");
-  return f.scratch + "/launch/lair.bat";
+  write_text(f.scratch + "/launch/lair2.bat", "@echo off\r\nrem lair2\r\ncd \"C:\\Games\"\r\nstart lair2.exe -framefile x\r\n");
+  return f.scratch + "/launch/lair2.bat";
 }
 
 std::string launcher_naming_no_game(const case_folders& f) {
-  write_text(f.scratch + "/launch/lair.bat", "@echo off\r\n\"C:\\Games\\lorvek.exe\" lair\r\n");
-  return f.scratch + "/launch/lair.bat";
+  write_text(f.scratch + "/launch/lair2.bat", "@echo off\r\n\"C:\\Games\\lorvek.exe\" lair2\r\n");
+  return f.scratch + "/launch/lair2.bat";
 }
 
 // The video lies in a sibling folder; the index the core builds goes to its cache folder only.
 std::string video_name_climbing_to_a_sibling(const case_folders& f) {
   fs::create_directories(f.scratch + "/vldp/elsewhere");
-  fs::copy_file(f.good.video_files.at(0), f.scratch + "/vldp/elsewhere/lair-1.m2v");
+  fs::copy_file(f.good.video_files.at(0), f.scratch + "/vldp/elsewhere/lair2-1.m2v");
   fs::create_directories(f.disc);
-  write_text(f.framefile(), ".\n\n0 ../elsewhere/lair-1.m2v\n");
+  write_text(f.framefile(), ".\n\n0 ../elsewhere/lair2-1.m2v\n");
   return f.framefile();
 }
 
@@ -209,7 +209,7 @@ void nothing_written_beside_the_sibling_video(const case_folders& f) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(f.scratch + "/vldp/elsewhere"))
     names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"lair-1.m2v"});
+  EXPECT_EQ(names, std::vector<std::string>{"lair2-1.m2v"});
 }
 
 std::string video_name_climbing_to_a_system_file(const case_folders& f) {
@@ -217,12 +217,12 @@ std::string video_name_climbing_to_a_system_file(const case_folders& f) {
 }
 
 std::string video_name_of_a_folder(const case_folders& f) {
-  fs::create_directories(f.disc + "/lair-1.m2v.d");
-  return lay_out_disc(f, std::nullopt, ".\n\n0 lair-1.m2v.d\n");
+  fs::create_directories(f.disc + "/lair2-1.m2v.d");
+  return lay_out_disc(f, std::nullopt, ".\n\n0 lair2-1.m2v.d\n");
 }
 
 std::string video_name_climbing_nowhere(const case_folders& f) {
-  return lay_out_disc(f, std::nullopt, ".\n\n0 ../../nosuch/lair-1.m2v\n");
+  return lay_out_disc(f, std::nullopt, ".\n\n0 ../../nosuch/lair2-1.m2v\n");
 }
 
 enum class outcome { error_screen, runs };
@@ -253,12 +253,12 @@ const bad_content_case cases[] = {
     {.name = "TruncatedVideo",
      .lay_out = truncated_video,
      .end = outcome::runs,
-     .logged = {{I, "Indexing {disc}/./lair-1.m2v (one time) into {home}/cache/lair-1-"}, {I, ".dat (16 frames)"}}},
+     .logged = {{I, "Indexing {disc}/./lair2-1.m2v (one time) into {home}/cache/lair2-1-"}, {I, ".dat (16 frames)"}}},
     {.name = "VideoThatIsNotMpeg2",
      .lay_out = not_mpeg2,
      .end = outcome::error_screen,
      .logged = {not_mpeg_header,
-                {W, "Could not parse video because file lair-1.m2v could not be opened."},
+                {W, "Could not parse video because file lair2-1.m2v could not be opened."},
                 {W, "LDP-VLDP: first video file could not be opened!"},
                 player_failed},
      .message = could_not_start},
@@ -271,7 +271,7 @@ const bad_content_case cases[] = {
     {.name = "VideoWithoutPictures",
      .lay_out = video_without_pictures,
      .end = outcome::runs,
-     .logged = {{I, "Using VLDP frame index {home}/cache/lair-1-"},
+     .logged = {{I, "Using VLDP frame index {home}/cache/lair2-1-"},
                 {I, ".dat (0 frames)"},
                 {E, "SEARCH ERROR : frame 0 was requested, but it is out of bounds"}}},
     // An index file beside the video that is not this video's is passed over without a word
@@ -285,18 +285,18 @@ const bad_content_case cases[] = {
     {.name = "IndexOfNoise",
      .lay_out = noise_index,
      .end = outcome::runs,
-     .logged = {{I, "Indexing {disc}/./lair-1.m2v (one time) into {home}/cache/lair-1-"}},
+     .logged = {{I, "Indexing {disc}/./lair2-1.m2v (one time) into {home}/cache/lair2-1-"}},
      .not_logged = {"Using VLDP frame index {disc}"},
      .check_files = noise_index_untouched},
     {.name = "IndexPointingPastItsVideo",
      .lay_out = index_past_the_video,
      .end = outcome::runs,
-     .logged = {{W, "Frame index {disc}/./lair-1.dat points past the end of its video, ignoring it"},
-                {I, "Indexing {disc}/./lair-1.m2v (one time) into {home}/cache/lair-1-"}}},
+     .logged = {{W, "Frame index {disc}/./lair2-1.dat points past the end of its video, ignoring it"},
+                {I, "Indexing {disc}/./lair2-1.m2v (one time) into {home}/cache/lair2-1-"}}},
     {.name = "IndexOfAnotherVideo",
      .lay_out = foreign_index,
      .end = outcome::runs,
-     .logged = {{I, "Indexing {disc}/./lair-1.m2v (one time) into {home}/cache/lair-1-"}},
+     .logged = {{I, "Indexing {disc}/./lair2-1.m2v (one time) into {home}/cache/lair2-1-"}},
      .not_logged = {"Using VLDP frame index {disc}"}},
     {.name = "FramefileNamingAMissingVideo",
      .lay_out = framefile_naming_only_missing_video,
@@ -309,7 +309,7 @@ const bad_content_case cases[] = {
      .lay_out = framefile_naming_missing_video,
      .end = outcome::runs,
      .logged = {{E, "VLDP ERROR : Could not open file!"},
-                {W, "Could not parse video because file lair-2.m2v could not be opened."}}},
+                {W, "Could not parse video because file lair2-2.m2v could not be opened."}}},
     {.name = "EmptyFramefile",
      .lay_out = empty_framefile,
      .end = outcome::error_screen,
@@ -324,7 +324,7 @@ const bad_content_case cases[] = {
     {.name = "FramefileWithGarbageLines",
      .lay_out = framefile_with_garbage_lines,
      .end = outcome::error_screen,
-     .logged = {{W, "Framefile Parse Error: Expected a number followed by a string, but on line 3, found this: five lair-1.m2v"},
+     .logged = {{W, "Framefile Parse Error: Expected a number followed by a string, but on line 3, found this: five lair2-1.m2v"},
                 player_failed},
      .message = could_not_start},
     {.name = "FramefileOfNoise",
@@ -335,34 +335,34 @@ const bad_content_case cases[] = {
     {.name = "FramefileFolderPointingNowhere",
      .lay_out = framefile_folder_nowhere,
      .end = outcome::error_screen,
-     .logged = {{E, "Could not open file : {scratch}/nowhere/at/all/lair-1.m2v"}, player_failed},
-     .message = "Could not open file : {scratch}/nowhere/at/all/lair-1.m2v"},
-    // The placeholder "lair" game keeps no battery RAM: the file is neither read nor replaced.
+     .logged = {{E, "Could not open file : {scratch}/nowhere/at/all/lair2-1.m2v"}, player_failed},
+     .message = "Could not open file : {scratch}/nowhere/at/all/lair2-1.m2v"},
+    // The placeholder "lair2" game keeps no battery RAM: the file is neither read nor replaced.
     {.name = "DamagedBatteryRam",
      .lay_out = damaged_ram_file,
      .end = outcome::runs,
-     .not_logged = {"{home}/ram/lair"},
+     .not_logged = {"{home}/ram/lair2"},
      .check_files = ram_file_untouched},
     // Extra arguments are optional: the game starts without them, and says why.
     {.name = "UnreadableCommandsFile",
      .lay_out = unreadable_commands_file,
      .end = outcome::runs,
-     .logged = {{W, "Could not read {disc}/lair.commands"}},
-     .not_logged = {"Applied arguments from {disc}/lair.commands"}},
+     .logged = {{W, "Could not read {disc}/lair2.commands"}},
+     .not_logged = {"Applied arguments from {disc}/lair2.commands"}},
     {.name = "LauncherWithoutEmulatorLine",
      .lay_out = launcher_without_emulator,
      .end = outcome::error_screen,
-     .logged = {{E, "No lorvek.exe or Flarn.exe command in {scratch}/launch/lair.bat"}},
-     .message = "No lorvek.exe or Flarn.exe command in {scratch}/launch/lair.bat"},
+     .logged = {{E, "No lorvek.exe or Flarn.exe command in {scratch}/launch/lair2.bat"}},
+     .message = "No lorvek.exe or Flarn.exe command in {scratch}/launch/lair2.bat"},
     {.name = "LauncherNamingNoGame",
      .lay_out = launcher_naming_no_game,
      .end = outcome::error_screen,
-     .logged = {{E, "No lorvek.exe or Flarn.exe command in {scratch}/launch/lair.bat"}},
-     .message = "No lorvek.exe or Flarn.exe command in {scratch}/launch/lair.bat"},
+     .logged = {{E, "No lorvek.exe or Flarn.exe command in {scratch}/launch/lair2.bat"}},
+     .message = "No lorvek.exe or Flarn.exe command in {scratch}/launch/lair2.bat"},
     {.name = "VideoNameClimbingToASiblingFolder",
      .lay_out = video_name_climbing_to_a_sibling,
      .end = outcome::runs,
-     .logged = {{I, "Indexing {disc}/./../elsewhere/lair-1.m2v (one time) into {home}/cache/lair-1-"}},
+     .logged = {{I, "Indexing {disc}/./../elsewhere/lair2-1.m2v (one time) into {home}/cache/lair2-1-"}},
      .check_files = nothing_written_beside_the_sibling_video},
     {.name = "VideoNameClimbingToASystemFile",
      .lay_out = video_name_climbing_to_a_system_file,
@@ -372,13 +372,13 @@ const bad_content_case cases[] = {
     {.name = "VideoNameOfAFolder",
      .lay_out = video_name_of_a_folder,
      .end = outcome::error_screen,
-     .logged = {{E, "Could not open file : {disc}/./lair-1.m2v.d"}, player_failed},
-     .message = "Could not open file : {disc}/./lair-1.m2v.d"},
+     .logged = {{E, "Could not open file : {disc}/./lair2-1.m2v.d"}, player_failed},
+     .message = "Could not open file : {disc}/./lair2-1.m2v.d"},
     {.name = "VideoNameClimbingNowhere",
      .lay_out = video_name_climbing_nowhere,
      .end = outcome::error_screen,
-     .logged = {{E, "Could not open file : {disc}/./../../nosuch/lair-1.m2v"}, player_failed},
-     .message = "Could not open file : {disc}/./../../nosuch/lair-1.m2v"},
+     .logged = {{E, "Could not open file : {disc}/./../../nosuch/lair2-1.m2v"}, player_failed},
+     .message = "Could not open file : {disc}/./../../nosuch/lair2-1.m2v"},
 };
 
 void PrintTo(const bad_content_case& c, std::ostream* out) { *out << c.name; }
@@ -388,9 +388,9 @@ class BadContent : public ::testing::TestWithParam<bad_content_case> {
   void SetUp() override {
     if (std::string why = test_core::missing_interface(); !why.empty()) GTEST_SKIP() << why;
     std::string error;
-    good = test_core::game_disc("lair", error);
+    good = test_core::game_disc("lair2", error);
     ASSERT_TRUE(good) << error;
-    other = test_core::game_disc("lair", error, 176, 144);
+    other = test_core::game_disc("lair2", error, 176, 144);
     ASSERT_TRUE(other) << error;
   }
   std::optional<test_media::test_disc> good, other;
@@ -431,7 +431,7 @@ TEST_P(BadContent, LogsTheProblemAndTheNextLoadWorks) {
   const bad_content_case& c = GetParam();
   test_core::session s("bad_content_" + c.name);
   ASSERT_TRUE(s.open) << s.fe.error();
-  const case_folders f{s, *good, *other, s.scratch, s.scratch + "/vldp/lair", s.scratch + "/save/lorvek"};
+  const case_folders f{s, *good, *other, s.scratch, s.scratch + "/vldp/lair2", s.scratch + "/save/lorvek"};
   const std::string content = c.lay_out(f);
   ASSERT_FALSE(content.empty()) << "the case's files could not be laid out";
 

@@ -68,7 +68,7 @@ class EngineStartup : public ::testing::Test {
   void SetUp() override {
     if (std::string why = test_core::missing_interface(); !why.empty()) GTEST_SKIP() << why;
     std::string error;
-    disc = test_core::game_disc("lair", error);
+    disc = test_core::game_disc("lair2", error);
     ASSERT_TRUE(disc) << error;
   }
   std::optional<test_media::test_disc> disc;
@@ -95,8 +95,8 @@ TEST_F(EngineStartup, AnUnknownGameWord) {
 TEST_F(EngineStartup, AnUnknownPlayerWord) {
   test_core::session s("engine_unknown_player");
   ASSERT_TRUE(s.open) << s.fe.error();
-  const std::string bat = s.scratch + "/launch/lair.bat";
-  write_file(bat, "@echo off\r\n\"C:\\Games\\lorvek.exe\" lair ldp -framefile \"" + disc->framefile + "\"\r\n");
+  const std::string bat = s.scratch + "/launch/lair2.bat";
+  write_file(bat, "@echo off\r\n\"C:\\Games\\lorvek.exe\" lair2 ldp -framefile \"" + disc->framefile + "\"\r\n");
   expect_refused(s.fe, bat, "ERROR: Unknown laserdisc player type specified");
   expect_runs(s.fe, disc->framefile, 10);
 }
@@ -104,9 +104,9 @@ TEST_F(EngineStartup, AnUnknownPlayerWord) {
 TEST_F(EngineStartup, ABadOptionFromACommandsFile) {
   test_core::session s("engine_bad_option");
   ASSERT_TRUE(s.open) << s.fe.error();
-  const std::string framefile = s.scratch + "/vldp/lair/lair.txt";
-  write_file(framefile, ".\n\n0 lair-1.m2v\n");
-  write_file(s.scratch + "/vldp/lair/lair.commands", "-luma 9\n");
+  const std::string framefile = s.scratch + "/vldp/lair2/lair2.txt";
+  write_file(framefile, ".\n\n0 lair2-1.m2v\n");
+  write_file(s.scratch + "/vldp/lair2/lair2.commands", "-luma 9\n");
   expect_refused(s.fe, framefile, "Valid luma values: [0-8]");
   expect_runs(s.fe, disc->framefile, 10);
 }
@@ -114,9 +114,9 @@ TEST_F(EngineStartup, ABadOptionFromACommandsFile) {
 TEST_F(EngineStartup, AnUnknownOptionFromACommandsFile) {
   test_core::session s("engine_unknown_option");
   ASSERT_TRUE(s.open) << s.fe.error();
-  const std::string framefile = s.scratch + "/vldp/lair/lair.txt";
-  write_file(framefile, ".\n\n0 lair-1.m2v\n");
-  write_file(s.scratch + "/vldp/lair/lair.commands", "-nosuchoption \"$(rm -rf /)\"\n");
+  const std::string framefile = s.scratch + "/vldp/lair2/lair2.txt";
+  write_file(framefile, ".\n\n0 lair2-1.m2v\n");
+  write_file(s.scratch + "/vldp/lair2/lair2.commands", "-nosuchoption \"$(rm -rf /)\"\n");
   expect_refused(s.fe, framefile, "Unknown command line parameter or parameter value:");
   EXPECT_NE(logged_at(s.fe, "-nosuchoption", RETRO_LOG_ERROR), -1);
   expect_runs(s.fe, disc->framefile, 10);
@@ -127,9 +127,9 @@ TEST_F(EngineStartup, AnUnknownOptionFromACommandsFile) {
 TEST_F(EngineStartup, ACommandsFileCannotMoveTheRamFolder) {
   test_core::session s("engine_commands_ramdir");
   ASSERT_TRUE(s.open) << s.fe.error();
-  const std::string framefile = framefile_for(*disc, s.scratch + "/vldp/lair/lair.txt");
+  const std::string framefile = framefile_for(*disc, s.scratch + "/vldp/lair2/lair2.txt");
   const std::string elsewhere = s.scratch + "/elsewhere";
-  write_file(s.scratch + "/vldp/lair/lair.commands", "-ramdir " + elsewhere + " -nosound\n");
+  write_file(s.scratch + "/vldp/lair2/lair2.commands", "-ramdir " + elsewhere + " -nosound\n");
   ASSERT_TRUE(s.fe.load_game(framefile));
   EXPECT_EQ(logged_at(s.fe, "Engine ready"), 0);
   EXPECT_NE(logged_at(s.fe, "Disabling sound..."), -1);
@@ -143,8 +143,8 @@ TEST_F(EngineStartup, ACommandsFileCannotMoveTheRamFolder) {
 TEST_F(EngineStartup, OptionsOfOneLoadDoNotReachTheNext) {
   test_core::session s("engine_option_leak");
   ASSERT_TRUE(s.open) << s.fe.error();
-  const std::string framefile = framefile_for(*disc, s.scratch + "/vldp/lair/lair.txt");
-  write_file(s.scratch + "/vldp/lair/lair.commands", "-nosound -volume_vldp 0 -spaceace91 -idleexit 1\n");
+  const std::string framefile = framefile_for(*disc, s.scratch + "/vldp/lair2/lair2.txt");
+  write_file(s.scratch + "/vldp/lair2/lair2.commands", "-nosound -volume_vldp 0 -spaceace91 -idleexit 1\n");
   ASSERT_TRUE(s.fe.load_game(framefile));
   EXPECT_NE(logged_at(s.fe, "Disabling sound..."), -1);
   EXPECT_NE(logged_at(s.fe, "Setting to play a Space Ace '91 disc"), -1);
@@ -153,7 +153,7 @@ TEST_F(EngineStartup, OptionsOfOneLoadDoNotReachTheNext) {
   s.fe.run_frames(150);
   EXPECT_NE(logged_at(s.fe, "Engine finished"), -1) << "a second without input ends this load";
   s.fe.unload_game();
-  std::filesystem::remove(s.scratch + "/vldp/lair/lair.commands");
+  std::filesystem::remove(s.scratch + "/vldp/lair2/lair2.commands");
 
   ASSERT_TRUE(s.fe.load_game(framefile));
   EXPECT_EQ(logged_at(s.fe, "Disabling sound..."), -1);

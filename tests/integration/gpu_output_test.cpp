@@ -65,10 +65,13 @@ enum class content { blank_blue, playing_disc };
 
 // Loads the disc with the renderer offered and preferred, runs, unloads.
 void run_core(renderer r, content c, bool can_dupe, uint64_t frames, run_result& out) {
-  std::string error;
-  auto disc = test_core::game_disc("lair", error, 640, 480);
-  ASSERT_TRUE(disc) << error;
   const bool playing = c == content::playing_disc;
+  // The playing disc is searched by the test core's ROM-less lair driver; the blank picture needs
+  // only a board without ROMs, which the lair2 word still makes in the real core.
+  const std::string game = playing ? "lair" : "lair2";
+  std::string error;
+  auto disc = test_core::game_disc(game, error, 640, 480);
+  ASSERT_TRUE(disc) << error;
   test_core::session s(std::string("gpu_output_") + name_of(r), 2,
                        playing ? test_paths::test_drivers_core_library() : std::string());
   ASSERT_TRUE(s.open) << s.fe.error();
@@ -83,7 +86,7 @@ void run_core(renderer r, content c, bool can_dupe, uint64_t frames, run_result&
   }
   s.fe.set_can_dupe(can_dupe);
   const std::string framefile = test_core::framefile_with_commands(
-      *disc, s.scratch + "/vldp/lair", playing ? "-testsearch 00001" : "-blank_blue");
+      *disc, s.scratch + "/vldp/" + game, playing ? "-testsearch 00001" : "-blank_blue", game);
   ASSERT_TRUE(s.fe.load_game(framefile)) << s.fe.error();
   ASSERT_EQ(s.fe.error(), "");
   ASSERT_EQ(s.fe.run_frames(frames), frames);
@@ -181,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Renderers, GpuThroughTheCore, ::testing::Values(rendere
 TEST(GpuChoice, CpuFallbackOptionKeepsTheCpu) {
   SKIP_WITHOUT_CORE_INTERFACE();
   std::string error;
-  auto disc = test_core::game_disc("lair", error, 640, 480);
+  auto disc = test_core::game_disc("lair2", error, 640, 480);
   ASSERT_TRUE(disc) << error;
   test_core::session s("gpu_cpu_fallback");
   ASSERT_TRUE(s.open) << s.fe.error();
@@ -202,7 +205,7 @@ TEST(GpuChoice, RefusedVulkanFallsBackToOpenGl) {
   SKIP_WITHOUT_CORE_INTERFACE();
   SKIP_WITHOUT_GPU(headless::hw_api::opengl);
   std::string error;
-  auto disc = test_core::game_disc("lair", error, 640, 480);
+  auto disc = test_core::game_disc("lair2", error, 640, 480);
   ASSERT_TRUE(disc) << error;
   test_core::session s("gpu_vulkan_refused");
   ASSERT_TRUE(s.open) << s.fe.error();

@@ -18,7 +18,7 @@ struct disc_size {
 };
 
 std::optional<test_media::test_disc> lair_disc(disc_size size, std::string& error) {
-  return test_core::game_disc("lair", error, size.width, size.height);
+  return test_core::game_disc("lair2", error, size.width, size.height);
 }
 
 // The game has no CPU yet to command the player, so the disc stays blank under the black overlay:
@@ -71,7 +71,7 @@ TEST_P(VideoOutput, IgnoringTheAspectGivesThePictureShape) {
   const disc_size size = GetParam();
   test_core::session s("video_ignore_aspect");
   ASSERT_TRUE(s.open) << s.fe.error();
-  const std::string framefile = test_core::framefile_with_commands(*disc, s.scratch + "/vldp/lair", "-ignore_aspect_ratio");
+  const std::string framefile = test_core::framefile_with_commands(*disc, s.scratch + "/vldp/lair2", "-ignore_aspect_ratio", "lair2");
   ASSERT_TRUE(s.fe.load_game(framefile));
   ASSERT_EQ(s.fe.run_frames(frames), frames);
   expect_geometry(s.fe, size, float(size.width) / float(size.height));

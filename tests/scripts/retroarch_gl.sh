@@ -36,61 +36,19 @@ make_disc="$build/tools/discgen/lorvek_make_disc"
 
 scratch="$build/scratch/retroarch_gl"
 rm -rf "$scratch"
-mkdir -p "$scratch/home" "$scratch/shots" "$scratch/system" "$scratch/save" "$scratch/roms"
+mkdir -p "$scratch/roms"
 # An empty but well-formed zip archive (only its end-of-directory record).
 printf 'PK\005\006\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0' > "$scratch/roms/nosuch.zip"
-cat > "$scratch/retroarch.cfg" <<CFG
-video_driver = "gl"
-audio_enable = "false"
-audio_driver = "null"
-joypad_driver = "null"
-video_vsync = "false"
-video_fullscreen = "false"
-video_gpu_screenshot = "false"
-video_font_enable = "false"
-screenshot_directory = "$scratch/shots"
-system_directory = "$scratch/system"
-savefile_directory = "$scratch/save"
-savestate_directory = "$scratch/save"
-config_save_on_exit = "false"
-pause_nonactive = "false"
-CFG
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- last lines of the RetroArch log"
-  tail -n 40 "$log"
-  exit 1
-}
-
-# run_retroarch <core> <content> <name> <frames> [environment assignments...]: sets $shot and $log.
-run_retroarch() {
-  local core=$1 content=$2 name=$3 frames=$4
-  shift 4
-  shot="$scratch/shots/$name.png"
-  log="$scratch/$name.log"
-  local status=0
-  env HOME="$scratch/home" "$@" timeout 300 xvfb-run -a retroarch --config "$scratch/retroarch.cfg" --verbose \
-    --max-frames="$frames" --max-frames-ss --max-frames-ss-path="$shot" \
-    -L "$core" "$content" >"$log" 2>&1 || status=$?
-  echo "retroarch ($name) exited with $status; log: $log"
-  # RetroArch exits 0 even when the core or the content did not load: read its log.
-  grep -qF "Loading dynamic libretro core from: \"$core\"" "$log" || fail "RetroArch did not load $core"
-  grep -q "Version of libretro API: 1" "$log" || fail "the core's libretro interface was not bound"
-  if grep -qiE "Failed to (open libretro core|load content)" "$log"; then fail "RetroArch reports a failed load"; fi
-  grep -q "\[Lorvek\]" "$log" || fail "no line of the core reached RetroArch's log"
-  grep -q "Taking a screenshot before exiting" "$log" || fail "RetroArch did not run to the last frame"
-  [ -s "$shot" ] || fail "no screenshot at $shot"
-  info=$("$png_info" --png-info "$shot") || fail "cannot read $shot"
-  echo "screenshot: $info"
-}
+source "$(dirname "$0")/retroarch_run.bash"
+retroarch_setup
 
 run_retroarch "$core" "$scratch/roms/nosuch.zip" error_screen 120
 [ "$info" = "640x480 min=0,0,0 max=0,0,0" ] || fail "expected the black 640x480 error screen, got $info"
 echo "ok: the core ran in RetroArch (gl) and showed the error screen"
 
-framefile=$("$make_disc" --out "$scratch/disc" --game lair --size 640x480) || fail "cannot make the disc"
-echo "-blank_blue" > "$(dirname "$framefile")/lair.commands"
+# A board without ROMs: the lair2 word still makes a placeholder game.
+framefile=$("$make_disc" --out "$scratch/disc" --game lair2 --size 640x480) || fail "cannot make the disc"
+echo "-blank_blue" > "$(dirname "$framefile")/lair2.commands"
 
 # expect_verified_opengl <least number of frames checked>
 expect_verified_opengl() {
@@ -116,6 +74,7 @@ echo "ok: the core drew with OpenGL in RetroArch, the same pictures as the CPU c
 
 test_core="$build/tests/lorvek_libretro_test.so"
 [ -f "$test_core" ] || fail "$test_core is missing (the integration tests' core)"
+framefile=$("$make_disc" --out "$scratch/disc" --game lair --size 640x480) || fail "cannot make the disc"
 echo "-testsearch 00001" > "$(dirname "$framefile")/lair.commands"
 # The search takes about a second; the disc's 30 pictures then play at 29.97 per second.
 run_retroarch "$(realpath "$test_core")" "$framefile" opengl_playing 200 LORVEK_LR_VERIFY_GPU=1

@@ -1,21 +1,21 @@
-// A test-only driver for the lair words, built only into the integration tests' core: the board
-// has no CPU, but it does what a lair-family driver does with its scoreboard (a collection with
+// A test-only driver for the word "lair", built only into the integration tests' core: the board
+// has no CPU and needs no ROMs, but it does what a lair-family driver does with its scoreboard (a collection with
 // the overlay scoreboard when "-useoverlaysb" is given, and the hardware scoreboards the command
 // line asks for), writes known digits when the game starts and repaints them. With
 // "-testsearch <frame>" it searches the disc there first, as a board's first command would.
 //
 // The product's game factory is left untouched: the test core is linked with
-// --wrap=cmdline_create_game, and the wrapper below swaps the placeholder the factory made for a
-// lair word for this driver.
+// --wrap=cmdline_create_game, and the wrapper below swaps the lair driver the factory made for
+// this one.
 #include <cstring>
 #include <string>
 
 #include "game/placeholder_game.h"
 #include "ldp/ldp.h"
+#include "machine/cpu.h"
 #include "startup/cmdline.h"
 #include "startup/cmdline_words.h"
 #include "startup/factory.h"
-#include "startup/options_state.h"
 #include "video/scoreboard_collection.h"
 
 namespace {
@@ -43,7 +43,8 @@ class overlay_scoreboard_game : public placeholder_game {
         [] { return active_game ? active_game->get_active_video_overlay() : nullptr; }, false, 0,
         get_scoreboard_port());
     ScoreboardCollection::AddType(scoreboard_,
-                                  options_state().lair_overlay_scoreboard ? SCOREBOARD_KIND_OVERLAY : SCOREBOARD_KIND_NULL);
+                                  option_applied(board_option::overlay_scoreboard) ? SCOREBOARD_KIND_OVERLAY
+                                                                                   : SCOREBOARD_KIND_NULL);
     if (get_scoreboard_type() & SCOREBOARD_PARALLEL)
       ScoreboardCollection::AddType(scoreboard_, SCOREBOARD_KIND_PARALLEL);
     else if (get_scoreboard_type() & SCOREBOARD_USB)
@@ -84,10 +85,11 @@ extern "C" bool __real__Z19cmdline_create_gamev();
 
 extern "C" bool __wrap__Z19cmdline_create_gamev() {
   if (!__real__Z19cmdline_create_gamev()) return false;
-  const auto* made = dynamic_cast<const placeholder_game*>(active_game);
-  if (made && made->driver() == game_class::lair) {
-    game* test_driver = new overlay_scoreboard_game(made->get_short_name());
+  if (game_class_of(active_game) == game_class::lair) {
+    game* test_driver = new overlay_scoreboard_game(active_game->get_short_name());
     delete active_game;
+    // The board this driver stands in for added its Z80; it goes with the board.
+    cpu_reset_globals();
     active_game = test_driver;
   }
   return true;

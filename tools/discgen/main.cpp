@@ -1,5 +1,5 @@
 // lorvek_make_disc --out DIR [--game NAME] [--size WxH] [--file FIRST:COUNT]... [--gop N]
-//                  [--b-frames N] [--no-soundtracks]
+//                  [--b-frames N] [--rate NUM/DEN] [--no-soundtracks]
 // Writes DIR/vldp/NAME/NAME.txt and its video and soundtrack files; prints the framefile's path.
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +12,7 @@ namespace {
 int usage() {
   fprintf(stderr,
           "usage: lorvek_make_disc --out DIR [--game NAME] [--size WxH] [--file FIRST:COUNT]...\n"
-          "                        [--gop N] [--b-frames N] [--no-soundtracks]\n");
+          "                        [--gop N] [--b-frames N] [--rate NUM/DEN] [--no-soundtracks]\n");
   return 2;
 }
 
@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     else if (arg == "--size" && parse_pair(value, 'x', recipe.width, recipe.height)) continue;
     else if (arg == "--gop" && parse_int(value, recipe.gop)) continue;
     else if (arg == "--b-frames" && parse_int(value, recipe.b_frames)) continue;
+    else if (arg == "--rate" && parse_pair(value, '/', recipe.rate_num, recipe.rate_den) && recipe.rate_den > 0) continue;
     else if (arg == "--file" && parse_pair(value, ':', file.first_frame, file.frame_count)) recipe.files.push_back(file);
     else return usage();
   }

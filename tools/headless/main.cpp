@@ -8,6 +8,8 @@
 // hardware context (OpenGL through EGL, Vulkan with the validation layer) and prefers it; hardware
 // frames are read back for the sheet, the PNGs and the hashes.
 //   lorvek_headless --png-info FILE     prints a PNG's size and its darkest and brightest pixel
+//   lorvek_headless --png-frame FILE    prints the disc frame a generated test disc's picture shows
+//                                       (-1 when none)
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,11 +22,12 @@
 #include "headless/headless_frontend.h"
 #include "headless/png_file.h"
 #include "headless/wav_file.h"
+#include "support/frame_code.h"
 
 namespace {
 
 struct cli {
-  std::string core, content, out, input, system_dir, save_dir, png_info;
+  std::string core, content, out, input, system_dir, save_dir, png_info, png_frame;
   headless::hw_api renderer = headless::hw_api::none;
   uint64_t frames = 300;
   unsigned samples = 12;
@@ -38,7 +41,8 @@ int usage() {
           "usage: lorvek_headless --core X --content Y --frames N --out DIR [--set key=value]...\n"
           "                       [--input script] [--options-version 0|1|2] [--system DIR] [--save DIR]\n"
           "                       [--samples K] [--png N]... [--renderer cpu|opengl|vulkan]\n"
-          "       lorvek_headless --png-info FILE\n");
+          "       lorvek_headless --png-info FILE\n"
+          "       lorvek_headless --png-frame FILE\n");
   return 2;
 }
 
@@ -71,6 +75,7 @@ bool parse_cli(int argc, char** argv, cli& c) {
     else if (arg == "--system") c.system_dir = value;
     else if (arg == "--save") c.save_dir = value;
     else if (arg == "--png-info") c.png_info = value;
+    else if (arg == "--png-frame") c.png_frame = value;
     else if (arg == "--renderer") {
       if (!parse_renderer(value, c.renderer)) return false;
     }
@@ -87,7 +92,7 @@ bool parse_cli(int argc, char** argv, cli& c) {
       return false;
     }
   }
-  return !c.png_info.empty() || (!c.core.empty() && !c.content.empty() && !c.out.empty());
+  return !c.png_info.empty() || !c.png_frame.empty() || (!c.core.empty() && !c.content.empty() && !c.out.empty());
 }
 
 int png_info(const std::string& path) {
@@ -105,6 +110,18 @@ int png_info(const std::string& path) {
       hi[c] = std::max(hi[c], v);
     }
   printf("%ux%u min=%u,%u,%u max=%u,%u,%u\n", image.width, image.height, lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+  return 0;
+}
+
+int png_frame(const std::string& path) {
+  headless::xrgb_image image;
+  std::string error;
+  if (!headless::read_png(path, image, error)) {
+    fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  printf("%d\n", test_media::read_frame_code_xrgb(image.pixels.data(), int(image.width), int(image.height),
+                                                  size_t(image.width) * 4));
   return 0;
 }
 
@@ -147,6 +164,7 @@ int main(int argc, char** argv) {
   cli c;
   if (!parse_cli(argc, argv, c)) return usage();
   if (!c.png_info.empty()) return png_info(c.png_info);
+  if (!c.png_frame.empty()) return png_frame(c.png_frame);
 
   namespace fs = std::filesystem;
   std::error_code ec;

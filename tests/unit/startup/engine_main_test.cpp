@@ -224,10 +224,12 @@ class EngineMainRun : public ::testing::Test {
   std::filesystem::path previous;
 };
 
+// These runs need a board without ROMs: the words of drivers not built yet ("mach3", "gpworld")
+// make placeholder games.
 TEST_F(EngineMainRun, APlaceholderGameStartsRunsAndFinishes) {
-  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home", "-bank", "0", "11011001"}), ENGINE_READY);
+  ASSERT_EQ(start({"mach3", "noldp", "-homedir", root + "/home", "-bank", "0", "11011001"}), ENGINE_READY);
   ASSERT_NE(active_game, nullptr);
-  EXPECT_STREQ(active_game->get_short_name(), "lair");
+  EXPECT_STREQ(active_game->get_short_name(), "mach3");
   EXPECT_NE(active_player, nullptr);
 
   run_frames(1);
@@ -259,13 +261,13 @@ TEST_F(EngineMainRun, AnUnknownGameFailsWithBadCommandLineAndTheNextLoadRuns) {
   lr_engine_delete();
 
   // A failure after the factories ran: the game and the player made so far are deleted too.
-  EXPECT_EQ(start({"lair", "vldp", "-homedir", root + "/home", "-nosuch"}), ENGINE_FAILED);
+  EXPECT_EQ(start({"mach3", "vldp", "-homedir", root + "/home", "-nosuch"}), ENGINE_FAILED);
   EXPECT_EQ(lr_kept_message(), "Unknown command line parameter or parameter value:");
   EXPECT_EQ(active_game, nullptr);
   EXPECT_EQ(active_player, nullptr);
   lr_engine_delete();
 
-  EXPECT_EQ(start({"ace", "noldp", "-homedir", root + "/home"}), ENGINE_READY);
+  EXPECT_EQ(start({"gpworld", "noldp", "-homedir", root + "/home"}), ENGINE_READY);
   run_frames(3);
   EXPECT_EQ(lr_engine_state, ENGINE_RUNNING);
   EXPECT_EQ(stop(), ENGINE_FINISHED);
@@ -274,24 +276,24 @@ TEST_F(EngineMainRun, AnUnknownGameFailsWithBadCommandLineAndTheNextLoadRuns) {
 // The "vldp" player cannot start without its framefile: its own stop runs, the game's video, input
 // and sound are taken down, and the next load starts clean.
 TEST_F(EngineMainRun, APlayerThatCannotStartUndoesTheStartUp) {
-  EXPECT_EQ(start({"lair", "vldp", "-homedir", root + "/home", "-framefile", root + "/missing.txt"}), ENGINE_FAILED);
+  EXPECT_EQ(start({"mach3", "vldp", "-homedir", root + "/home", "-framefile", root + "/missing.txt"}), ENGINE_FAILED);
   EXPECT_TRUE(logged_error("Could not initialize laserdisc player"));
   EXPECT_FALSE(logged_error("Bad command line"));
   EXPECT_EQ(active_game, nullptr);
   EXPECT_EQ(active_player, nullptr);
   lr_engine_delete();
 
-  EXPECT_EQ(start({"lair", "noldp", "-homedir", root + "/home"}), ENGINE_READY);
+  EXPECT_EQ(start({"mach3", "noldp", "-homedir", root + "/home"}), ENGINE_READY);
   run_frames(3);
   EXPECT_EQ(lr_engine_state, ENGINE_RUNNING);
   EXPECT_EQ(stop(), ENGINE_FINISHED);
 }
 
 TEST_F(EngineMainRun, OneLoadsOptionsDoNotReachTheNext) {
-  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home", "-nosound", "-idleexit", "1"}), ENGINE_READY);
+  ASSERT_EQ(start({"mach3", "noldp", "-homedir", root + "/home", "-nosound", "-idleexit", "1"}), ENGINE_READY);
   EXPECT_EQ(stop(), ENGINE_FINISHED);
   lr_engine_delete();
-  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home"}), ENGINE_READY);
+  ASSERT_EQ(start({"mach3", "noldp", "-homedir", root + "/home"}), ENGINE_READY);
   EXPECT_TRUE(sound::is_enabled());
   EXPECT_EQ(input_get_idleexit(), 0u);
   // With no idle exit the game keeps running well past a second.
@@ -315,7 +317,7 @@ TEST_F(EngineMainRun, TheKeyboardLedsAreRestoredAtShutDown) {
   set("capslock", 1), set("numlock", 0), set("scrolllock", 0);
   keyboard_leds::set_root(leds);
 
-  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home", "-enable_leds"}), ENGINE_READY);
+  ASSERT_EQ(start({"mach3", "noldp", "-homedir", root + "/home", "-enable_leds"}), ENGINE_READY);
   run_frames(3);
   // What the game's lamps show while it runs.
   set("capslock", 0), set("numlock", 1), set("scrolllock", 1);
@@ -326,7 +328,7 @@ TEST_F(EngineMainRun, TheKeyboardLedsAreRestoredAtShutDown) {
   lr_engine_delete();
 
   // Without "-enable_leds" the keyboard is left alone.
-  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home"}), ENGINE_READY);
+  ASSERT_EQ(start({"mach3", "noldp", "-homedir", root + "/home"}), ENGINE_READY);
   set("numlock", 1);
   EXPECT_EQ(stop(), ENGINE_FINISHED);
   EXPECT_EQ(level("numlock"), 1);

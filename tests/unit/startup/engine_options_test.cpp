@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine_parse_fixture.h"
+#include "game/lair.h"
 #include "game/placeholder_game.h"
 #include "ldp/framemod.h"
 #include "machine/controls.h"
@@ -37,6 +38,7 @@ struct option_case {
 const option_values& opt() { return options_state(); }
 input_option_values input() { return input_get_options(); }
 const placeholder_game* placeholder() { return dynamic_cast<const placeholder_game*>(active_game); }
+const lair* lair_board() { return dynamic_cast<const lair*>(active_game); }
 
 const char* const unknown_words = "Unknown command line parameter or parameter value:";
 
@@ -171,10 +173,10 @@ const option_case cases[] = {
     {"preset", "lair", "vldp", {"-preset", "2"}, true, {}, {}, nullptr},
     {"version", "lair", "vldp", {"-version", "3"}, true, {}, {}, [] {
        EXPECT_STREQ(active_game->get_short_name(), "lair_e"); }},
-    {"bank", "lair", "vldp", {"-bank", "1", "101"}, true, {}, {}, [] { EXPECT_EQ(placeholder()->bank(1), 5); }},
+    {"bank", "lair", "vldp", {"-bank", "1", "101"}, true, {}, {}, [] { EXPECT_EQ(lair_board()->dip_b(), 0xFA); }},
     {"bank the game refuses", "lair", "vldp", {"-bank", "9", "1"}, false, {}, {}, nullptr},
     {"bank after a refusal is not applied", "lair", "vldp", {"-trace", "-bank", "1", "101"}, false,
-     {"Needs to be compiled in debug mode for this to work"}, {}, [] { EXPECT_EQ(placeholder()->bank(1), 0); }},
+     {"Needs to be compiled in debug mode for this to work"}, {}, [] { EXPECT_EQ(lair_board()->dip_b(), 0xD8); }},
     {"vertical_stretch on cliff", "cliff", "vldp", {"-vertical_stretch", "10"}, true, {}, {}, [] {
        EXPECT_EQ(active_game->get_vertical_stretch(), 14); }},
     {"vertical_stretch on a cliff-derived game", "gtg", "vldp", {"-vertical_stretch", "24"}, true, {}, {}, [] {
@@ -356,9 +358,9 @@ const option_case cases[] = {
      {"Invalid argument for game type: -original_overlay"}, {}, nullptr},
     {"useoverlaysb on lair", "lair", "vldp", {"-useoverlaysb", "2"}, true, {}, {}, [] {
        EXPECT_EQ(video::get_overlay_scoreboard_mode(), 2);
-       EXPECT_TRUE(opt().lair_overlay_scoreboard); }},
+       EXPECT_NE(lair_board(), nullptr); }},
     {"useoverlaysb on thayers", "tq_alt", "vldp", {"-useoverlaysb", "1"}, true, {}, {}, [] {
-       EXPECT_TRUE(opt().thayers_overlay_scoreboard); }},
+       EXPECT_TRUE(placeholder()->option_applied(board_option::overlay_scoreboard)); }},
     {"useoverlaysb bad value", "lair", "vldp", {"-useoverlaysb", "3"}, false,
      {"-useoverlaysb requires an argument of 1 or 2"}, {}, nullptr},
     {"useoverlaysb on another game", "mach3", "vldp", {"-useoverlaysb", "1"}, false,
@@ -366,7 +368,8 @@ const option_case cases[] = {
     {"sboverlaymono", "tq", "vldp", {"-sboverlaymono"}, true, {}, {}, [] { EXPECT_TRUE(video::video_flag(video::VF_SB_OVERLAY_MONO)); }},
     {"sboverlaymono on another game", "cliff", "vldp", {"-sboverlaymono"}, false,
      {"Invalid argument for game type: -sboverlaymono"}, {}, nullptr},
-    {"nospeech", "tq", "vldp", {"-nospeech"}, true, {}, {}, [] { EXPECT_TRUE(opt().thayers_no_speech); }},
+    {"nospeech", "tq", "vldp", {"-nospeech"}, true, {}, {}, [] {
+       EXPECT_TRUE(placeholder()->option_applied(board_option::no_speech)); }},
     {"nospeech on another game", "lair", "vldp", {"-nospeech"}, false,
      {"-nospeech: Switch not supported for this game..."}, {}, nullptr},
     {"nohwaccel", "lair", "vldp", {"-nohwaccel"}, true, {}, {}, [] { EXPECT_TRUE(video::video_flag(video::VF_NOHWACCEL)); }},

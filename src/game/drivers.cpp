@@ -1,0 +1,42 @@
+#include "game/drivers.h"
+
+#include "game/lair.h"
+#include "game/superd.h"
+
+game* make_driver(game_class driver) {
+  using enum game_class;
+  switch (driver) {
+    case lair: return new ::lair;
+    case ace: return new ::ace;
+    case sae: return new ::sae;
+    case dle2: return new ::dle2;
+    case dle11: return new ::dle11;
+    case lairalt: return new ::lairalt;
+    case superd: return new ::superd;
+    case sdqshort: return new ::sdqshort;
+    case sdqshortalt: return new ::sdqshortalt;
+    default: return nullptr;
+  }
+}
+
+namespace {
+template <class driver_type>
+bool is(const game* g) {
+  return dynamic_cast<const driver_type*>(g) != nullptr;
+}
+}  // namespace
+
+std::optional<game_class> driver_class_of(const game* g) {
+  using enum game_class;
+  // Most derived first.
+  if (is<::sae>(g)) return sae;
+  if (is<::ace>(g)) return ace;
+  if (is<::dle2>(g)) return dle2;
+  if (is<::dle11>(g)) return dle11;
+  if (is<::lairalt>(g)) return lairalt;
+  if (is<::lair>(g)) return lair;
+  if (is<::sdqshortalt>(g)) return sdqshortalt;
+  if (is<::sdqshort>(g)) return sdqshort;
+  if (is<::superd>(g)) return superd;
+  return std::nullopt;
+}

@@ -1,0 +1,204 @@
+// The lair and superd boards through the built core, running our own Z80 programs
+// (tests/board_roms/lair, tests/board_roms/superd) laid out under the real ROM sets' file names, on
+// a generated disc whose every picture shows its frame number: the frames the programs ask the
+// LD-V1000 for are the frames on the pictures, play goes on at the disc's rate, the scoreboard
+// digits they write are on the picture and the PSG notes they play are in the sound.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/board_roms.h"
+#include "support/core_session.h"
+#include "support/frame_code.h"
+#include "support/overlay_golden.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr int kDiscFrames = 150;
+
+const std::vector<board_roms::rom_file> kLairSet = {
+    {"dl_f2_u1.bin", 8192}, {"dl_f2_u2.bin", 8192}, {"dl_f2_u3.bin", 8192}, {"dl_f2_u4.bin", 8192}};
+const std::vector<board_roms::rom_file> kSuperdSet = {
+    {"sdq-prog.bin", 16384}, {"sdq-char.bin", 8192}, {"sdq-cprm.bin", 32}};
+
+class LairBoard : public ::testing::Test {
+ protected:
+  void SetUp() override { SKIP_WITHOUT_CORE_INTERFACE(); }
+
+  // A disc of 150 frame-numbered pictures at the board's rate.
+  static std::optional<test_media::test_disc> disc_at(int rate_num, std::string& error) {
+    test_media::disc_recipe recipe;
+    recipe.game = "board";
+    recipe.width = kWidth;
+    recipe.height = kHeight;
+    recipe.files = {{0, kDiscFrames}};
+    recipe.rate_num = rate_num;
+    recipe.rate_den = 1001;
+    return test_media::disc_in_cache(recipe, error);
+  }
+
+  // Starts the program on the lair board with the option words given.
+  void start(test_core::session& s, const std::string& program, const std::string& words = "") {
+    start_board(s, "lair", "lair", program, kLairSet, 24000, words);
+  }
+  void start_board(test_core::session& s, const std::string& game, const std::string& board,
+                   const std::string& program, const std::vector<board_roms::rom_file>& set, int rate_num,
+                   const std::string& words = "") {
+    ASSERT_TRUE(s.open) << s.fe.error();
+    std::string error;
+    const std::optional<test_media::test_disc> disc = disc_at(rate_num, error);
+    ASSERT_TRUE(disc) << error;
+    ASSERT_TRUE(board_roms::lay_out(board_roms::image_path(board, program), set, s.scratch + "/roms/" + game));
+    const std::string framefile = test_core::framefile_with_commands(*disc, s.scratch + "/vldp/" + game, "", game);
+    // Option words for the game are read beside its ROM sets, after the launcher's settings.
+    std::ofstream(s.scratch + "/roms/" + game + ".commands") << words << "\n";
+    // The boards' own sound chips, and the pictures while the player searches.
+    s.fe.set_option("lorvek_prefer_samples", "disabled");
+    s.fe.set_option("lorvek_blank_searches", "disabled");
+    ASSERT_TRUE(s.fe.load_game(framefile));
+  }
+
+  // The disc frame on each of the next `count` pictures (no_frame_code where none shows).
+  static std::vector<int> frames_shown(test_core::session& s, int count) {
+    std::vector<int> shown;
+    for (int i = 0; i < count; ++i) {
+      s.fe.run_frames(1);
+      shown.push_back(test_core::disc_frame_on(s.fe.last_picture()));
+    }
+    return shown;
+  }
+
+  // The first picture the board's search brought: the disc shows frame 0 until then. The search
+  // ends when the player says so and the program starts play at once; the decoder shows the
+  // searched picture or, when it is late (a busy machine), one of the next few.
+  static bool brought(int first, int target) { return first >= target && first <= target + 3; }
+  static int first_searched(const std::vector<int>& shown) {
+    for (int f : shown)
+      if (f != test_media::no_frame_code && f != 0) return f;
+    return test_media::no_frame_code;
+  }
+  static size_t index_of(const std::vector<int>& shown, int frame) {
+    size_t at = 0;
+    while (at < shown.size() && shown[at] != frame) ++at;
+    return at;
+  }
+};
+
+TEST_F(LairBoard, TheSearchedFrameShowsAndPlayGoesOnAtTheDiscRate) {
+  test_core::session s("lair_search_play");
+  start(s, "search_play");
+  const std::vector<int> shown = frames_shown(s, 300);
+  const int first = first_searched(shown);
+  ASSERT_TRUE(brought(first, 25)) << first;
+  // From there on the frames never go back, and two seconds of output (120 pictures at 59.94 Hz)
+  // move the disc on by two seconds of its 23.976 frames per second.
+  const size_t at = index_of(shown, first);
+  ASSERT_LT(at + 120, shown.size());
+  for (size_t i = at + 1; i <= at + 120; ++i) ASSERT_GE(shown[i], shown[i - 1]) << "picture " << i;
+  EXPECT_NEAR(shown[at + 120] - first, 48, 2);
+}
+
+struct dip_case {
+  const char* name;
+  const char* words;
+  int frame;
+};
+
+class LairDipBank : public LairBoard, public ::testing::WithParamInterface<dip_case> {};
+
+TEST_P(LairDipBank, TheProgramSearchesToTheBanksValue) {
+  test_core::session s(std::string("lair_dip_") + GetParam().name);
+  start(s, "dip_search", GetParam().words);
+  const int first = first_searched(frames_shown(s, 240));
+  EXPECT_TRUE(brought(first, GetParam().frame)) << first;
+}
+
+// "-bank 0" takes the switches as written: a 1 is a switch that reads 0. Without it the launcher
+// front end's settings for lair give 11011001, which reads 0x26.
+INSTANTIATE_TEST_SUITE_P(Banks, LairDipBank,
+                         ::testing::Values(dip_case{"LauncherSetting", "", 0x26},
+                                           dip_case{"Set", "-bank 0 10011110", 0x61}),
+                         [](const ::testing::TestParamInfo<dip_case>& info) { return std::string(info.param.name); });
+
+TEST_F(LairBoard, TheFrameTheQueryAnswersPlusTenIsSearched) {
+  test_core::session s("lair_frame_query");
+  start(s, "frame_query");
+  const std::vector<int> shown = frames_shown(s, 600);
+  const int first = first_searched(shown);
+  ASSERT_TRUE(brought(first, 20)) << first;
+  // The held picture and then the one the second search brings.
+  std::vector<int> distinct;
+  for (int f : shown)
+    if (f != test_media::no_frame_code && f != 0 && (distinct.empty() || distinct.back() != f)) distinct.push_back(f);
+  ASSERT_GE(distinct.size(), 2u);
+  const int held = distinct[distinct.size() - 2], last = distinct.back();
+  EXPECT_GT(held, 20);
+  // The still picture is the last one shown while playing, one ahead of the frame the player
+  // reports: the answer is the held frame or the one before it.
+  EXPECT_TRUE(last == held + 10 || last == held + 9) << held << " then " << last;
+  // It stays there.
+  EXPECT_EQ(shown.back(), last);
+  EXPECT_EQ(shown[shown.size() - 5], last);
+}
+
+// The pitch of the left channel over the pictures [from, to), by crossings of its mean (a PSG
+// square wave swings between 0 and its level).
+double pitch_hz(const std::vector<int16_t>& stereo, size_t from_frame, size_t to_frame) {
+  const size_t per_picture = 44100 * 1001 / 60000;
+  const size_t first = from_frame * per_picture, last = std::min(to_frame * per_picture, stereo.size() / 2);
+  double mean = 0;
+  for (size_t i = first; i < last; ++i) mean += stereo[2 * i];
+  mean /= double(std::max<size_t>(last - first, 1));
+  size_t crossings = 0;
+  for (size_t i = first + 1; i < last; ++i)
+    if ((stereo[2 * (i - 1)] < mean) != (stereo[2 * i] < mean)) ++crossings;
+  return last > first ? crossings / 2.0 * 44100.0 / double(last - first) : 0.0;
+}
+
+TEST_F(LairBoard, ScoreboardDigitsAreOnThePictureAndTheNotesInTheSound) {
+  test_core::session s("lair_score_notes");
+  start(s, "score_notes");
+  ASSERT_EQ(s.fe.run_frames(150), 150u);
+
+  // The overlay (half the disc picture's size) shows the digits over the disc picture: every
+  // opaque overlay pixel of the expected scoreboard is on the picture.
+  const headless::xrgb_image& picture = s.fe.last_picture();
+  ASSERT_EQ(picture.width, unsigned(kWidth));
+  golden::overlay expected(kWidth / 2, kHeight / 2);
+  golden::overlay_scoreboard(expected, {1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1, 3, 4, 0, 7},
+                             golden::recoloured_strip(golden::asset("overlayleds1.bmp"), false), false, false);
+  size_t differing = 0;
+  for (int y = 0; y < kHeight / 2; ++y)
+    for (int x = 0; x < kWidth / 2; ++x) {
+      const uint32_t p = expected.at(x, y);
+      if ((p >> 24) != 0xFF) continue;
+      const uint32_t want = (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+      if ((picture.pixels.at(size_t(2 * y) * kWidth + size_t(2 * x)) & 0xFFFFFF) != want) ++differing;
+    }
+  EXPECT_EQ(differing, 0u);
+
+  const std::vector<int16_t>& sound = s.fe.audio_samples();
+  EXPECT_NEAR(pitch_hz(sound, 20, 55), 1000.0, 15.0);
+  EXPECT_NEAR(pitch_hz(sound, 90, 150), 500.0, 10.0);
+}
+
+// The superd board exchanges the bytes on the strobes: its interrupt handler's script searches
+// frame 30 and plays.
+TEST_F(LairBoard, SuperdsCommandPathSearchesAndPlays) {
+  test_core::session s("superd_search_play");
+  start_board(s, "sdq", "superd", "search_play", kSuperdSet, 30000);
+  const std::vector<int> shown = frames_shown(s, 900);
+  const int first = first_searched(shown);
+  ASSERT_TRUE(brought(first, 30)) << first;
+  const size_t at = index_of(shown, first);
+  ASSERT_LT(at + 60, shown.size());
+  for (size_t i = at + 1; i <= at + 60; ++i) ASSERT_GE(shown[i], shown[i - 1]) << "picture " << i;
+  // One second of output at superd's 29.97 frames per second.
+  EXPECT_NEAR(shown[at + 60] - first, 30, 2);
+}
+
+}  // namespace

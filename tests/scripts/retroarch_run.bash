@@ -1,0 +1,54 @@
+# Shared by the RetroArch scripts (sourced, not a test of its own): Debian's RetroArch under Xvfb
+# with the OpenGL video driver, a screenshot of the last frame, and the checks of RetroArch's log
+# that the core loaded and ran. The script sets `scratch` and `png_info` (the headless tool) first.
+
+# retroarch_setup: the folders and RetroArch's configuration below $scratch.
+retroarch_setup() {
+  mkdir -p "$scratch/home" "$scratch/shots" "$scratch/system" "$scratch/save"
+  cat > "$scratch/retroarch.cfg" <<CFG
+video_driver = "gl"
+audio_enable = "false"
+audio_driver = "null"
+joypad_driver = "null"
+video_vsync = "false"
+video_fullscreen = "false"
+video_gpu_screenshot = "false"
+video_font_enable = "false"
+screenshot_directory = "$scratch/shots"
+system_directory = "$scratch/system"
+savefile_directory = "$scratch/save"
+savestate_directory = "$scratch/save"
+config_save_on_exit = "false"
+pause_nonactive = "false"
+CFG
+}
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- last lines of the RetroArch log"
+  tail -n 40 "$log"
+  exit 1
+}
+
+# run_retroarch <core> <content> <name> <frames> [environment assignments...]: sets $shot and $log.
+run_retroarch() {
+  local core=$1 content=$2 name=$3 frames=$4
+  shift 4
+  shot="$scratch/shots/$name.png"
+  log="$scratch/$name.log"
+  local status=0
+  env HOME="$scratch/home" "$@" timeout 300 xvfb-run -a retroarch --config "$scratch/retroarch.cfg" --verbose \
+    --max-frames="$frames" --max-frames-ss --max-frames-ss-path="$shot" \
+    -L "$core" "$content" >"$log" 2>&1 || status=$?
+  echo "retroarch ($name) exited with $status; log: $log"
+  # RetroArch exits 0 even when the core or the content did not load: read its log.
+  grep -qF "Loading dynamic libretro core from: \"$core\"" "$log" || fail "RetroArch did not load $core"
+  grep -q "Version of libretro API: 1" "$log" || fail "the core's libretro interface was not bound"
+  if grep -qiE "Failed to (open libretro core|load content)" "$log"; then fail "RetroArch reports a failed load"; fi
+  grep -q "\[Lorvek\]" "$log" || fail "no line of the core reached RetroArch's log"
+  grep -q "Taking a screenshot before exiting" "$log" || fail "RetroArch did not run to the last frame"
+  [ -s "$shot" ] || fail "no screenshot at $shot"
+  info=$("$png_info" --png-info "$shot") || fail "cannot read $shot"
+  echo "screenshot: $info"
+}
+
