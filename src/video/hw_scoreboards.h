@@ -7,6 +7,7 @@
 // "-usbscoreboard" (usb_link.h), which the game lamps share.
 #pragma once
 #include "video/scoreboard.h"
+#include "video/scoreboard_collection.h"
 
 class HwScoreboard final : public IScoreboard {
  public:
@@ -58,3 +59,7 @@ class USBScoreboard final : public IScoreboard {
   // The digit message last built.
   Uint8 message_[3] = {};
 };
+
+// The operations the engine registers with set_hardware_scoreboard_hooks: the two Creates and the
+// USB line the game lamps share.
+hardware_scoreboard_hooks hardware_scoreboard_operations();
