@@ -3,6 +3,7 @@
 #include "video/drawn_scoreboards.h"
 #include "video/game_lamps.h"
 #include "video/game_link.h"
+#include "video/gl_renderer.h"
 #include "video/layer_controls.h"
 #include "video/led_drawing.h"
 #include "video/lr_frame.h"
@@ -16,6 +17,7 @@
 #include "video/usb_link.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
+#include "video/vk_renderer.h"
 #include "video/yuv_buffers.h"
 
 namespace video {
@@ -38,6 +40,8 @@ void video_reset() {
   par::reset();
   video_settings_reset();
   video_flags_reset();
+  gl_renderer_reset();
+  vk_renderer_reset();
 }
 
 }  // namespace video
