@@ -3,8 +3,11 @@
 #include "ldp/player_link.h"
 #include "machine/player_link.h"
 #include "players/player_resets.h"
+#include "video/hw_scoreboards.h"
+#include "video/scoreboard_collection.h"
 
 void install_layer_links() {
   player_link::install_player(ldp_player_operations());
   player_link::install_interpreters(players::reset_for_cpu_init);
+  set_hardware_scoreboard_hooks(hardware_scoreboard_operations());
 }

@@ -53,3 +53,12 @@ bool USBScoreboard::DoUpdateDigit(Uint32 value, int position) {
   usb_link::send_digit(message_, value, position);
   return true;
 }
+
+namespace {
+IScoreboard* create_parallel(Uint32 port) { return HwScoreboard::Create(port); }
+IScoreboard* create_usb() { return USBScoreboard::Create(); }
+}  // namespace
+
+hardware_scoreboard_hooks hardware_scoreboard_operations() {
+  return {create_parallel, create_usb, usb_scoreboard_connected, usb_scoreboard_write3};
+}

@@ -7,18 +7,24 @@
 // "-usbscoreboard" (usb_link.h), which the game lamps share.
 #pragma once
 #include "video/scoreboard.h"
+#include "video/scoreboard_collection.h"
 
-class HwScoreboard final : public IScoreboard {
+// What both have in common: nothing to draw or show, and deleting is the whole of their deletion.
+class HostPortScoreboard : public IScoreboard {
  public:
-  // Opens the port of that choice (parallel_port.h) and blanks the sixteen digits: 48 port writes.
-  // Null when the port cannot be opened.
-  static HwScoreboard* Create(Uint32 port);
-
   void Invalidate() override {}
   bool Repaint() override { return false; }
   bool ChangeVisibility(bool) override { return false; }
   bool IsRepaintNeeded() override { return false; }
   void DeleteInstance() override { delete this; }
+};
+
+class HwScoreboard final : public HostPortScoreboard {
+ public:
+  // Opens the port of that choice (parallel_port.h) and blanks the sixteen digits: 48 port writes.
+  // Null when the port cannot be opened.
+  static HwScoreboard* Create(Uint32 port);
+
   // Closes the port.
   ~HwScoreboard() override;
 
@@ -31,7 +37,7 @@ class HwScoreboard final : public IScoreboard {
   Uint32 port_;
 };
 
-class USBScoreboard final : public IScoreboard {
+class USBScoreboard final : public HostPortScoreboard {
  public:
   // Opens the serial line with the "-usbscoreboard" settings and blanks the sixteen digits (of
   // which only the last two reach the line, after the warm-up). Null when the line cannot be used.
@@ -41,11 +47,6 @@ class USBScoreboard final : public IScoreboard {
   static bool USBInit();
   static void USBShutdown();
 
-  void Invalidate() override {}
-  bool Repaint() override { return false; }
-  bool ChangeVisibility(bool) override { return false; }
-  bool IsRepaintNeeded() override { return false; }
-  void DeleteInstance() override { delete this; }
   // Closes the line.
   ~USBScoreboard() override;
 
@@ -58,3 +59,7 @@ class USBScoreboard final : public IScoreboard {
   // The digit message last built.
   Uint8 message_[3] = {};
 };
+
+// The operations the engine registers with set_hardware_scoreboard_hooks: the two Creates and the
+// USB line the game lamps share.
+hardware_scoreboard_hooks hardware_scoreboard_operations();

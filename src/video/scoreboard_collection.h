@@ -24,10 +24,11 @@ enum scoreboard_kind : Uint32 {
 };
 
 // The hardware scoreboards (parallel port and USB serial) live in their own module
-// (hw_scoreboards.h, usb_link.h); the factory reaches their creation operations through these
-// hooks, which hold them from the start. Each answers null when its output cannot be opened; a
-// missing hook makes nothing, as a missing port does. The same module carries the game lamps' USB
-// messages. Tests hand in their own.
+// (hw_scoreboards.h, usb_link.h), which the engine registers here when it starts
+// (hardware_scoreboard_operations); the factory reaches their creation operations only through
+// these hooks. Each answers null when its output cannot be opened; a missing hook makes nothing, as
+// a missing port does. The same module carries the game lamps' USB messages. Tests hand in their
+// own.
 struct hardware_scoreboard_hooks {
   IScoreboard* (*create_parallel)(Uint32 port) = nullptr;  // HwScoreboard::Create
   IScoreboard* (*create_usb)() = nullptr;                  // USBScoreboard::Create

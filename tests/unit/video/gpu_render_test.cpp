@@ -60,6 +60,14 @@ rgba_overlay noise_overlay(int w, int h, uint32_t seed, alpha_fill fill) {
 
 SDL_Rect whole(const rgba_overlay& ov) { return {0, 0, ov.w, ov.h}; }
 
+// The frame of a new picture under the overlay's `src` rectangle.
+lr_frame frame_of(const picture& pic, rgba_overlay& ov, SDL_Rect src) {
+  lr_frame f;
+  pic.describe(f);
+  ov.attach(f, src);
+  return f;
+}
+
 // A frame that repeats the previous one: nothing new to convert or upload.
 lr_frame repeated(lr_frame f) {
   f.changed = false;
@@ -126,9 +134,7 @@ TEST_P(GpuRender, OverlayAlphaClearHalfAndOpaque) {
                {alpha_fill::random, "mixed alpha"}};
   for (const auto& fill : fills) {
     rgba_overlay ov = noise_overlay(320, 240, 2, fill.fill);
-    lr_frame f;
-    pic.describe(f);
-    ov.attach(f, whole(ov));
+    lr_frame f = frame_of(pic, ov, whole(ov));
     show(f, fill.name);
   }
 }
@@ -137,9 +143,7 @@ TEST_P(GpuRender, OverlaySubRectangleStretchedOverThePicture) {
   const picture pic = noise_picture(720, 480, 3);
   rgba_overlay ov = noise_overlay(330, 250, 4, alpha_fill::random);
   for (SDL_Rect src : {SDL_Rect{17, 9, 200, 150}, SDL_Rect{0, 0, 330, 250}, SDL_Rect{329, 249, 1, 1}}) {
-    lr_frame f;
-    pic.describe(f);
-    ov.attach(f, src);
+    lr_frame f = frame_of(pic, ov, src);
     show(f, "source " + std::to_string(src.x) + "," + std::to_string(src.y) + " " + std::to_string(src.w) + "x" +
                 std::to_string(src.h));
   }
@@ -149,22 +153,16 @@ TEST_P(GpuRender, OverlaySubRectangleStretchedOverThePicture) {
 TEST_P(GpuRender, SizeChanges) {
   const picture small = noise_picture(640, 480, 5), wide = noise_picture(720, 480, 6);
   rgba_overlay ov = noise_overlay(320, 240, 7, alpha_fill::random);
-  lr_frame f;
-  small.describe(f);
-  ov.attach(f, whole(ov));
+  lr_frame f = frame_of(small, ov, whole(ov));
   show(f, "640x480");
   lr_frame no_picture = same_picture(f);
   no_picture.w = 720;
   no_picture.y = no_picture.u = no_picture.v = nullptr;
   show(no_picture, "720x480 before its picture");
-  lr_frame g;
-  wide.describe(g);
-  ov.attach(g, whole(ov));
+  lr_frame g = frame_of(wide, ov, whole(ov));
   g.overlay_changed = false;
   show(g, "720x480");
-  lr_frame back;
-  small.describe(back);
-  ov.attach(back, {40, 30, 240, 180});
+  lr_frame back = frame_of(small, ov, {40, 30, 240, 180});
   show(back, "640x480 again");
 }
 
@@ -172,9 +170,7 @@ TEST_P(GpuRender, SizeChanges) {
 TEST_P(GpuRender, NoOverlay) {
   const picture pic = noise_picture(640, 480, 8);
   rgba_overlay ov = noise_overlay(320, 240, 9, alpha_fill::opaque);
-  lr_frame f;
-  pic.describe(f);
-  ov.attach(f, whole(ov));
+  lr_frame f = frame_of(pic, ov, whole(ov));
   show(f, "with overlay");
   lr_frame bare;
   pic.describe(bare);
@@ -187,9 +183,7 @@ TEST_P(GpuRender, NoOverlay) {
 TEST_P(GpuRender, NullPlanesShowTheLastPicture) {
   const picture pic = noise_picture(640, 480, 10);
   rgba_overlay ov = noise_overlay(320, 240, 11, alpha_fill::random);
-  lr_frame f;
-  pic.describe(f);
-  ov.attach(f, whole(ov));
+  lr_frame f = frame_of(pic, ov, whole(ov));
   show(f, "picture");
   show(same_picture(f), "the same picture");
   lr_frame null_planes = same_picture(f);
@@ -204,9 +198,7 @@ TEST_P(GpuRender, OddSizes) {
   for (auto [w, h] : {std::pair{721, 481}, std::pair{641, 479}, std::pair{3, 3}}) {
     const picture pic = noise_picture(w, h, 12);
     rgba_overlay ov = noise_overlay(w / 2 + 1, h / 2 + 1, 13, alpha_fill::random);
-    lr_frame f;
-    pic.describe(f);
-    ov.attach(f, whole(ov));
+    lr_frame f = frame_of(pic, ov, whole(ov));
     show(f, std::to_string(w) + "x" + std::to_string(h));
   }
 }
@@ -216,9 +208,7 @@ TEST_P(GpuRender, OnePixelPictures) {
   for (auto [w, h] : {std::pair{1, 1}, std::pair{1, 7}, std::pair{9, 1}, std::pair{2, 1}}) {
     const picture pic = noise_picture(w, h, 14, 0);
     rgba_overlay ov = noise_overlay(4, 4, 15, alpha_fill::half);
-    lr_frame f;
-    pic.describe(f);
-    ov.attach(f, {1, 1, 2, 2});
+    lr_frame f = frame_of(pic, ov, {1, 1, 2, 2});
     show(f, std::to_string(w) + "x" + std::to_string(h));
   }
 }
@@ -228,9 +218,7 @@ TEST_P(GpuRender, DiscSizes) {
   for (auto [w, h] : {std::pair{640, 480}, std::pair{720, 480}, std::pair{1920, 1080}}) {
     const picture pic = disc_picture(w, h, ++frame);
     rgba_overlay ov = noise_overlay(320, 240, 16, alpha_fill::random);
-    lr_frame f;
-    pic.describe(f);
-    ov.attach(f, whole(ov));
+    lr_frame f = frame_of(pic, ov, whole(ov));
     show(f, std::to_string(w) + "x" + std::to_string(h));
   }
 }
