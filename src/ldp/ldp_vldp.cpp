@@ -15,6 +15,7 @@
 #include "sound/sound.h"
 #include "startup/ground/log.h"
 #include "startup/ground/quit_flag.h"
+#include "video/video_settings.h"
 #include "video/yuv_buffers.h"
 
 using vldp_backend::player_info;
@@ -301,7 +302,7 @@ bool ldp_vldp::handle_cmdline_arg(const char* option) {
   } else if (is("-blend")) {
     video::set_yuv_blend(true);
   } else if (is("-scanlines")) {
-    // The video output draws no scanlines yet; the option is accepted so command lines stay valid.
+    video::set_scanlines(true);
   } else if (is("-vldptest")) {
     vldptest = true;
   } else if (is("-precache")) {

@@ -13,6 +13,8 @@
 #include "sound/sound.h"
 #include "support/frame_code.h"
 #include "support/marked_soundtrack.h"
+#include "video/video_flags.h"
+#include "video/video_settings.h"
 #include "vldp_player_fixture.h"
 
 namespace vldp_player_test {
@@ -217,9 +219,13 @@ TEST_F(VldpPlayerTest, AnAlternateSoundtrackNeedsAVideoNameToEdit) {
 TEST_F(VldpPlayerTest, OptionWordsInAnyCase) {
   make_disc("none");
   create_player();
+  const bool scanlines_before = video::video_flag(video::VF_SCANLINES);
+  video::set_scanlines(false);
   for (const char* word : {"-PRECACHE_force", "-vldptest", "-Monochrome", "-blend", "-scanlines", "-precache"})
     EXPECT_TRUE(player->handle_cmdline_arg(word)) << word;
   EXPECT_FALSE(player->handle_cmdline_arg("-precaching"));
+  EXPECT_TRUE(video::video_flag(video::VF_SCANLINES)) << "-scanlines reaches the video output";
+  video::set_scanlines(scanlines_before);
 }
 
 TEST_F(VldpPlayerTest, NoThreadOutlivesTheStopAndStartsRepeat) {
