@@ -189,9 +189,10 @@ bool ldp_vldp::nonblocking_search(char* frame_text) {
     search_file_frame = Uint32(Uint64(file_fpks) * search_file_frame / game_fpks);
   }
 
+  // A search the thread did not take is a failed search: the picture on screen is still the old one.
   if (!player_info()->search(search_file_frame, std::max(min_seek_delay, delay))) {
     LOGW("Search failed in video file");
-    return true;
+    return false;
   }
   return soundtrack_open ? seek_audio(sample) : true;
 }

@@ -191,6 +191,24 @@ TEST_F(VldpPlayerTest, ASearchPastTheEndOfAFileIsAnError) {
   EXPECT_EQ(player->get_file_start_frame(), file2_start);
 }
 
+// The thread refuses the search (as it does while the overlay is locked): the search has failed,
+// and the player must not report the new frame while the old picture stays on screen.
+TEST_F(VldpPlayerTest, ASearchTheThreadRefusesIsAFailedSearch) {
+  make_disc("none");
+  create_player();
+  ASSERT_TRUE(start_player());
+  ASSERT_TRUE(search(10));
+  vldp_player_info* info = vldp_backend::player_info();
+  const auto original_search = info->search;
+  info->search = [](uint32_t, uint32_t) { return 0; };
+  char text[] = "00020";
+  EXPECT_FALSE(player->pre_search(text, false));
+  EXPECT_EQ(player->get_status(), LDP_ERROR);
+  EXPECT_EQ(player->get_current_frame(), 10u);
+  info->search = original_search;
+  EXPECT_TRUE(search(20)) << "the next search is accepted again";
+}
+
 TEST_F(VldpPlayerTest, AFailedStartDeletesNoChipItDidNotAdd) {
   make_disc("none");
   ASSERT_TRUE(sound::init());
