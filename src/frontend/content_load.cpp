@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -172,16 +173,28 @@ bool is_one_of(const std::string& word, const char* const* list, size_t count) {
   return false;
 }
 
+// A Windows path written in a batch file (vldp\lair\lair.txt), read from the launcher's folder:
+// with forward slashes when only that spelling names an existing file.
+std::string with_forward_slashes_if_only_that_exists(const std::string& word) {
+  if (word.find('\\') == std::string::npos || access(word.c_str(), F_OK) == 0) return word;
+  std::string forward = word;
+  std::replace(forward.begin(), forward.end(), '\\', '/');
+  return access(forward.c_str(), F_OK) == 0 ? forward : word;
+}
+
 std::vector<std::string> filter_launcher_words(const std::vector<std::string>& words) {
   std::vector<std::string> kept;
   for (size_t i = 0; i < words.size(); ++i) {
+    // An empty quoted word would end the engine's command line there, losing every word after it
+    // (the core's own "-homedir" among them).
+    if (words[i].empty()) continue;
     const std::string lower = lower_moved(words[i]);
     if (is_one_of(lower, dropped_words, std::size(dropped_words))) continue;
     if (is_one_of(lower, dropped_with_value, std::size(dropped_with_value))) {
       ++i;
       continue;
     }
-    kept.push_back(words[i]);
+    kept.push_back(with_forward_slashes_if_only_that_exists(words[i]));
   }
   return kept;
 }

@@ -147,6 +147,24 @@ TEST_F(ContentLoad, EmulatorBatchFile) {
   EXPECT_EQ(front.descriptors, 14);
 }
 
+TEST_F(ContentLoad, AnEmptyQuotedWordLosesNoWordAfterIt) {
+  const std::string bat = base + "/launch/lair.bat";
+  write_text(bat, "lorvek.exe lair vldp \"\" -bogus\r\n");
+  load(bat);
+  EXPECT_EQ(lr_args(), join({{"lorvek", "lair", "vldp", "-bogus", "-homedir", home(), "-noissues"}, option_words}));
+}
+
+TEST_F(ContentLoad, ABackslashPathInABatchFileIsTriedWithForwardSlashes) {
+  write_text(base + "/launch/vldp/lair/lair.txt", "x\n");
+  const std::string bat = base + "/launch/lair.bat";
+  write_text(bat, "lorvek.exe lair vldp -framefile vldp\\lair\\lair.txt -bezel art\\none.png\r\n");
+  load(bat);
+  // The framefile exists only with forward slashes; the bezel under neither spelling stays as written.
+  EXPECT_EQ(lr_args(), join({{"lorvek", "lair", "vldp", "-framefile", "vldp/lair/lair.txt", "-bezel", "art\\none.png",
+                              "-homedir", home(), "-noissues"},
+                             option_words}));
+}
+
 TEST_F(ContentLoad, ScriptedBatchFileWritesAFramefile) {
   write_text(base + "/flarn/video/intro.m2v", "video");
   const std::string bat = base + "/flarn/My Game (1983).bat";
