@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -172,16 +173,28 @@ bool is_one_of(const std::string& word, const char* const* list, size_t count) {
   return false;
 }
 
+// A Windows path written in a batch file (vldp\lair\lair.txt), read from the launcher's folder:
+// with forward slashes when only that spelling names an existing file.
+std::string with_forward_slashes_if_only_that_exists(const std::string& word) {
+  if (word.find('\\') == std::string::npos || access(word.c_str(), F_OK) == 0) return word;
+  std::string forward = word;
+  std::replace(forward.begin(), forward.end(), '\\', '/');
+  return access(forward.c_str(), F_OK) == 0 ? forward : word;
+}
+
 std::vector<std::string> filter_launcher_words(const std::vector<std::string>& words) {
   std::vector<std::string> kept;
   for (size_t i = 0; i < words.size(); ++i) {
+    // An empty quoted word would end the engine's command line there, losing every word after it
+    // (the core's own "-homedir" among them).
+    if (words[i].empty()) continue;
     const std::string lower = lower_moved(words[i]);
     if (is_one_of(lower, dropped_words, std::size(dropped_words))) continue;
     if (is_one_of(lower, dropped_with_value, std::size(dropped_with_value))) {
       ++i;
       continue;
     }
-    kept.push_back(words[i]);
+    kept.push_back(with_forward_slashes_if_only_that_exists(words[i]));
   }
   return kept;
 }
@@ -232,7 +245,7 @@ void build_game_args(const content_names& names, const content_plan& plan, const
   for (const auto& row : lr_game_defaults) {
     if ((std::string(",") + row.games + ",").find("," + names.game + ",") == std::string::npos) continue;
     append_split(args, row.args);
-    lr_log(LR_LOG_INFO, "a launcher front end settings for %s: %s", names.game.c_str(), row.args);
+    lr_log(LR_LOG_INFO, "Launcher settings for %s: %s", names.game.c_str(), row.args);
     break;
   }
   apply_commands_file(plan.rom + "/" + names.game + ".commands");
@@ -240,22 +253,19 @@ void build_game_args(const content_names& names, const content_plan& plan, const
   if (!system.empty()) apply_commands_file(system + "/lorvek/" + names.game + ".commands");
 }
 
-}  // namespace
-
-// Outside the anonymous namespace, so that their log records name them plainly.
-static void show_error_screen() {
-  LOGE("The game cannot start; showing the error, then quitting");
+// The user reads these lines: they go to the front end as they are, without the logger's
+// function@line.
+void show_error_screen() {
+  lr_log(LR_LOG_ERROR, "The game cannot start; showing the error, then quitting");
   lr_start_error_screen();
 }
 
-static bool fail_load(const std::string& text) {
-  LOGE("%s", text.c_str());
+bool fail_load(const std::string& text) {
+  lr_log(LR_LOG_ERROR, "%s", text.c_str());
   lr_set_message(text.c_str());
   show_error_screen();
   return true;
 }
-
-namespace {
 
 void reset_frame_counters() {
   lr_run.frame_count = 0;
@@ -273,7 +283,7 @@ void run_startup() {
     if (lr_wall_ns() >= t0 + startup_limit_ns) {
       lr_log(LR_LOG_ERROR, "The engine did not start within %u s", startup_limit_s);
       lr_set_message("The game did not start in time (see the log)");
-      // The player's shutdown_player stops its decoder thread here once the player class exists.
+      lr_engine_abandoned();
       lr_engine_state = ENGINE_FAILED;
       break;
     }

@@ -14,7 +14,7 @@ namespace {
 
 engine_load_folders load_folders() {
   const lr_load_folders& folders = lr_loaded_folders();
-  return {folders.data, folders.content, folders.cache};
+  return {folders.data, folders.content, folders.cache, folders.ram};
 }
 
 }  // namespace

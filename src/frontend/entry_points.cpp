@@ -12,6 +12,7 @@
 #include "frontend/unload_reset.h"
 #include "machine/game.h"
 #include "platform/sdl3.h"
+#include "startup/engine_main.h"
 #include "startup/engine_state.h"
 #include "startup/ground/log.h"
 #include "startup/ground/quit_flag.h"
@@ -115,7 +116,7 @@ LR_EXPORT void retro_unload_game(void) {
   }
   if (!engine_done()) {
     lr_log(LR_LOG_ERROR, "The engine did not shut down; abandoning it");
-    // The player's shutdown_player stops its decoder thread here once the player class exists.
+    lr_engine_abandoned();
   }
   video::lr_stop_compose_pool();
   video::lr_compose_reset();

@@ -5,6 +5,7 @@
 #include <libretro.h>
 
 #include "frontend/callbacks.h"
+#include "machine/game.h"
 #include "machine/input.h"
 #include "startup/ground/log.h"
 #include "video/video_settings.h"
@@ -120,8 +121,14 @@ void lr_send_switch(uint8_t input, bool down) {
 }
 
 void lr_deliver_pending_input() {
-  // The accumulated pointer motion goes to the game's OnMouseMotion here, ahead of the switches,
-  // once the game class exists.
+  if (!active_game) return;
+  // The motion summed since the last delivery goes first, so a click lands where it was aimed.
+  if (pointer.moved) {
+    pointer.moved = false;
+    active_game->OnMouseMotion(uint16_t(pointer.x), uint16_t(pointer.y), int16_t(pointer.dx), int16_t(pointer.dy), -1);
+    pointer.dx = 0;
+    pointer.dy = 0;
+  }
   for (const auto& [input, down] : pointer.pending) {
     if (down)
       input_enable(input, -1);

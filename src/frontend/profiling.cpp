@@ -1,5 +1,9 @@
 #include "frontend/profiling.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "ldp/vldp.h"
 #include "startup/ground/log.h"
 
 namespace {
@@ -14,6 +18,17 @@ constexpr uint64_t slow_frame_ns = 16'666'667;
 constexpr uint64_t slowest_from_frame = 31;
 
 double ms(uint64_t ns) { return double(ns) / 1e6; }
+
+struct spread {
+  float median, p90, max;
+};
+// `samples` sorted: the median, the 90th percentile and the largest.
+spread spread_of(std::vector<float> samples) {
+  std::sort(samples.begin(), samples.end());
+  const size_t n = samples.size();
+  return {samples[std::min(n - 1, size_t(double(n) * 0.5))], samples[std::min(n - 1, size_t(double(n) * 0.9))],
+          samples.back()};
+}
 
 }  // namespace
 
@@ -42,12 +57,27 @@ void lr_profile_report(uint64_t frames, uint64_t sent, uint64_t decoder_behind, 
   LOGI("Waiting for a CPU core per frame: %.2f ms", 0.0);
   LOGI("Frames shown with the decoder behind: %llu; frames the engine gave back: %llu",
        (unsigned long long)decoder_behind, (unsigned long long)gave_back);
-  // The search statistics line joins here once the disc player reports them.
+  float* decoded = nullptr;
+  float* shown = nullptr;
+  const uint32_t searches = vldp_get_seek_stats(&decoded, &shown);
+  const std::string seeks = lr_seek_stats_line(searches, decoded, shown);
+  if (!seeks.empty()) LOGI("%s", seeks.c_str());
   LOGI("Helper thread CPU per frame: MPEG decoder %.2f ms, compose workers %.2f ms", 0.0, 0.0);
   LOGI("Slowest frame %llu: %.2f ms, wall/CPU ms: engine %.2f/%.2f, decoder wait %.2f/%.2f, compose %.2f/%.2f, "
        "audio %.2f/%.2f; waiting for a CPU core %.2f ms",
        (unsigned long long)slowest_frame, ms(slowest.total()), ms(slowest.engine), 0.0, ms(slowest.decoder_wait), 0.0,
        ms(slowest.compose), 0.0, ms(slowest.audio), 0.0, 0.0);
+}
+
+std::string lr_seek_stats_line(uint32_t searches, const float* decoded_ms, const float* shown_ms) {
+  if (searches == 0 || !decoded_ms || !shown_ms) return {};
+  const size_t kept = std::min(searches, vldp_seek_stats_kept);
+  const spread d = spread_of(std::vector<float>(decoded_ms, decoded_ms + kept));
+  const spread s = spread_of(std::vector<float>(shown_ms, shown_ms + kept));
+  return string_printf("Searches and skips: %u; target decoded after median %.1f, p90 %.1f, max %.1f ms; shown after "
+                       "median %.0f, p90 %.0f, max %.0f ms of game time",
+                       searches, double(d.median), double(d.p90), double(d.max), double(s.median), double(s.p90),
+                       double(s.max));
 }
 
 void lr_profile_reset() {

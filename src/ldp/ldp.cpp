@@ -353,8 +353,10 @@ void ldp::tick() {
   ++ms_ticks;
   const bool vblank = ms_ticks >= next_vblank_ms;
   if (vblank) {
-    const uint32_t v = vblank_count++;
-    next_vblank_ms = static_cast<uint32_t>((uint64_t(v) + 2) * 250000u / 14985u);
+    // Vblank number n falls n x 1000/59.94 ms (250000/14985 ms) after the first, so the one after
+    // this (number vblank_count once counted) is due at tick 16, 33, 50, 66 ...
+    const uint32_t n = ++vblank_count;
+    next_vblank_ms = static_cast<uint32_t>(uint64_t(n) * 250000u / 14985u);
     if (waiting) {
       vblanks_since_frame_change = 0;
       wait_for_vblank = false;

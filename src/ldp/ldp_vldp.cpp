@@ -15,6 +15,7 @@
 #include "sound/sound.h"
 #include "startup/ground/log.h"
 #include "startup/ground/quit_flag.h"
+#include "video/video_settings.h"
 #include "video/yuv_buffers.h"
 
 using vldp_backend::player_info;
@@ -188,9 +189,10 @@ bool ldp_vldp::nonblocking_search(char* frame_text) {
     search_file_frame = Uint32(Uint64(file_fpks) * search_file_frame / game_fpks);
   }
 
+  // A search the thread did not take is a failed search: the picture on screen is still the old one.
   if (!player_info()->search(search_file_frame, std::max(min_seek_delay, delay))) {
     LOGW("Search failed in video file");
-    return true;
+    return false;
   }
   return soundtrack_open ? seek_audio(sample) : true;
 }
@@ -301,7 +303,7 @@ bool ldp_vldp::handle_cmdline_arg(const char* option) {
   } else if (is("-blend")) {
     video::set_yuv_blend(true);
   } else if (is("-scanlines")) {
-    // The video output draws no scanlines yet; the option is accepted so command lines stay valid.
+    video::set_scanlines(true);
   } else if (is("-vldptest")) {
     vldptest = true;
   } else if (is("-precache")) {

@@ -84,6 +84,9 @@ extern "C" __attribute__((visibility("default"))) vldp_player_info* vldp_init(vl
 bool vldp_set_framerate_override(int fps);
 void vldp_set_cache_dir(const char* dir);
 void vldp_reset_seek_stats();
+// The number of searches and skips measured since the reset; the lists hold the last
+// vldp_seek_stats_kept of them (the oldest are overwritten first).
+constexpr uint32_t vldp_seek_stats_kept = 4096;
 uint32_t vldp_get_seek_stats(float** decode_ms, float** shown_ms);
 
 // Published pacing values (atomic; the front end's frame-ready test reads them).

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 
 #include "ldp/vldp.h"
 #include "startup/ground/log.h"
@@ -9,6 +10,8 @@
 namespace vldp_index {
 namespace {
 std::string cache_folder;
+// Index files announced in the log during this run (read on the "vldp" thread only).
+std::set<std::string> announced;
 
 constexpr uint32_t header_v3 = 16;
 constexpr uint32_t header_v2 = 8;
@@ -77,8 +80,10 @@ bool read_dat(const std::string& path, uint64_t video_size, frame_index& index) 
     }
     loaded.entries.push_back(value);
   }
-  LOGI("Using %s frame index %s (%u frames)", entry_size == 4 ? "Lorvek" : "VLDP", path.c_str(),
-       static_cast<unsigned>(loaded.entries.size()));
+  // A video is opened again at every search that comes back to it: its index is announced once.
+  if (announced.insert(path).second)
+    LOGI("Using %s frame index %s (%u frames)", entry_size == 4 ? "Lorvek" : "VLDP", path.c_str(),
+         static_cast<unsigned>(loaded.entries.size()));
   index = std::move(loaded);
   return true;
 }
@@ -215,7 +220,10 @@ bool obtain(const std::string& video_path, uint64_t video_size, const scan_sourc
 
 void set_cache_dir(const char* dir) { cache_folder = dir ? std::string(dir).substr(0, 1023) : std::string(); }
 std::string cache_dir() { return cache_folder; }
-void reset() { cache_folder.clear(); }
+void reset() {
+  cache_folder.clear();
+  announced.clear();
+}
 
 }  // namespace vldp_index
 

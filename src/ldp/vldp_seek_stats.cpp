@@ -7,7 +7,7 @@
 
 namespace vldp_seek_stats {
 namespace {
-constexpr uint32_t ring_size = 4096;
+constexpr uint32_t ring_size = vldp_seek_stats_kept;
 enum : int { idle = 0, measuring = 1, prepared = 2 };
 
 std::atomic<uint32_t> samples{0};

@@ -32,6 +32,7 @@ struct scheduler_state {
   bool paused = false;
   std::vector<Sint32> pause_stack;
   Uint32 last_input_poll = 0;
+  cpu_record* running = nullptr;  // the CPU inside its core's execute call
 };
 scheduler_state s;
 
@@ -94,21 +95,35 @@ inline void deliver_interrupts(cpu_record& c, Uint32 m) {
   }
 }
 
-// Runs `n` cycles on a CPU with an armed event, stopping at the event's cycle to call it.
+// Runs the CPU for `n` cycles. An event that a memory or port handler arms on it during the run
+// counts from the cycle it was armed at, not from the start or the end of the run. Returns true
+// when that happened.
+inline bool run_counted(cpu_record& c, Uint32 n, Uint32& ran) {
+  const Uint32 generation = c.event_generation;
+  s.running = &c;
+  ran = c.ops.execute(c.ops.self, n);
+  s.running = nullptr;
+  c.total_cycles += ran;
+  if (c.event_generation == generation) return false;
+  c.event_elapsed = ran > c.event_arm_offset ? ran - c.event_arm_offset : 0;
+  return true;
+}
+
+// Runs `n` cycles on a CPU with an armed event, stopping at the event's cycle to call it. An
+// event re-armed during the run up to that cycle replaces the one due there, whose callback then
+// never runs.
 inline void run_with_event(cpu_record& c, Uint32 n) {
+  Uint32 ran = 0;
   for (;;) {
     Uint32 remaining = c.event_countdown > c.event_elapsed ? c.event_countdown - c.event_elapsed : 0;
     if (remaining >= n) break;
     n -= remaining;
-    Uint32 ran = c.ops.execute(c.ops.self, remaining);
+    if (run_counted(c, remaining, ran)) continue;
     c.event_countdown = 0;
-    c.total_cycles += ran;
     c.event_callback(c.event_data);
     if (c.event_countdown == 0) break;
   }
-  Uint32 ran = c.ops.execute(c.ops.self, n);
-  c.event_elapsed += ran;
-  c.total_cycles += ran;
+  if (!run_counted(c, n, ran)) c.event_elapsed += ran;
 }
 
 void run_slices(Uint32 m) {
@@ -120,8 +135,9 @@ void run_slices(Uint32 m) {
       Uint64 target = Uint64(m - 1) * c->hz / 1000 + Uint64(slice) * c->cycles_per_slice;
       if (c->total_cycles < target) {
         Uint32 n = Uint32(target - c->total_cycles);
+        Uint32 ran = 0;
         if (c->event_countdown == 0)
-          c->total_cycles += c->ops.execute(c->ops.self, n);
+          run_counted(*c, n, ran);
         else
           run_with_event(*c, n);
       }
@@ -322,6 +338,8 @@ void set_event(Uint8 id, Uint32 cycles, void (*callback)(void* data), void* data
   if (cycles == 0) return;
   c->event_countdown = cycles;
   c->event_elapsed = 0;
+  c->event_arm_offset = s.running == c ? c->ops.elapsed_cycles(c->ops.self) : 0;
+  ++c->event_generation;
   c->event_callback = callback;
   c->event_data = data;
 }
@@ -386,6 +404,7 @@ void cpu_reset_globals() {
   s.active_id = 0;
   s.paused = false;
   s.pause_stack.clear();
+  s.running = nullptr;
 }
 
 void g_cpu_break(char*) { LOGW("You have to compile withcpu::type::DEBUG defined to use the debugger!"); }

@@ -37,6 +37,10 @@ struct cpu_record {
   Uint64 total_cycles;
   Uint32 event_elapsed;
   Uint32 event_countdown;  // 0 = no event armed
+  // Bumped by every arming; the scheduler compares it around a run to see whether a memory or
+  // port handler armed the event during that run, `event_arm_offset` cycles into it.
+  Uint32 event_generation;
+  Uint32 event_arm_offset;
   void (*event_callback)(void* data);
   void* event_data;
 

@@ -18,8 +18,6 @@ constexpr Uint32 overlay_lock_timeout_ms = 1000;
 constexpr Sint32 game_type_cliff = 5;
 constexpr Sint32 unstretched = 24;
 
-// The overlay is re-created on the first resize request of the process only.
-bool resize_done = false;
 game* being_built = nullptr;
 }  // namespace
 
@@ -82,8 +80,8 @@ void game::palette_calculate() {
 void game::repaint() {}
 
 void game::resize() {
-  if (resize_done) return;
-  resize_done = true;
+  if (resized) return;
+  resized = true;
   rebuild_overlays(overlay_width, overlay_height);
 }
 

@@ -203,6 +203,9 @@ class game {
   std::vector<rom_entry> roms_;  // loaded in this order
   bool clip_x_seen = false;
   Sint32 clip_x_kept = 0;
+  // The overlay is re-created on the game's first resize request only (drivers ask at every
+  // repaint); the next load's game starts afresh.
+  bool resized = false;
 };
 
 // The current game; set by the game factory, null outside a run.

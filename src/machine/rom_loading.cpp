@@ -110,15 +110,20 @@ bool game::load_compressed_rom(const char* name, unzFile zip, Uint8* buf, Uint32
     LOGW("%s", (line + "file not found in .ZIP archive!").c_str());
     return false;
   }
-  // The archive's word on the member's size is checked first: a member of another size is not
-  // this image, and nothing is read past the entry's buffer whatever the archive says.
+  // The archive's word on the member's size is checked first: a shorter member is not this image;
+  // a longer one gives its first `size` bytes, as a longer loose file does. Nothing is read past
+  // the entry's buffer whatever the archive says.
   unz_file_info info{};
-  if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK || info.uncompressed_size != size) {
+  if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK || info.uncompressed_size < size) {
     LOGW("%s", (line + "size in archive is " + std::to_string(info.uncompressed_size) + ", expected " +
                 std::to_string(size) + "!")
                    .c_str());
     return false;
   }
+  if (info.uncompressed_size > size)
+    LOGW("%s", (line + "size in archive is " + std::to_string(info.uncompressed_size) + ", expected " +
+                std::to_string(size) + "; reading the first " + std::to_string(size) + " bytes")
+                   .c_str());
   if (unzOpenCurrentFile(zip) != UNZ_OK) {
     LOGW("%s", (line + "could not open current file!").c_str());
     return false;

@@ -1,5 +1,8 @@
 #include "platform/cothread.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +43,7 @@ struct cothread_block {
   std::size_t stack_size;
   void* fake_stack;
   unsigned valgrind_stack;
+  std::size_t mapping_size;  // the guard page and the block, as mapped
 };
 
 namespace {
@@ -106,12 +110,22 @@ cothread_t co_active() {
 
 cothread_t co_create(unsigned int size, void (*entry)()) {
   make_thread_current();
-  std::size_t total = co_block_size(size);
-  if (total <= save_area_bytes + 64) return nullptr;
-  void* memory = std::aligned_alloc(16, total);
-  if (!memory) return nullptr;
-  auto* co = new (memory) cothread_block{};
-  auto* base = static_cast<unsigned char*>(memory);
+  const std::size_t block = co_block_size(size);
+  if (block <= save_area_bytes + 64) return nullptr;
+  // The block lies right above an inaccessible guard page, and its top ends the mapping: a stack
+  // that overflows runs through its own save area into the guard and faults at once, instead of
+  // going on through whatever the heap keeps below.
+  const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+  const std::size_t total = (block + page - 1) / page * page;
+  void* mapping = mmap(nullptr, page + total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) return nullptr;
+  if (mprotect(mapping, page, PROT_NONE) != 0) {
+    munmap(mapping, page + total);
+    return nullptr;
+  }
+  auto* base = static_cast<unsigned char*>(mapping) + page;
+  auto* co = new (base) cothread_block{};
+  co->mapping_size = page + total;
   unsigned char* top = base + total;
   co->entry = entry;
   co->stack_bottom = base + save_area_bytes;
@@ -132,7 +146,7 @@ cothread_t co_create(unsigned int size, void (*entry)()) {
   co->context = new (std::nothrow) ucontext_t{};
   if (!co->context || getcontext(co->context) != 0) {
     delete co->context;
-    std::free(memory);
+    munmap(mapping, page + total);
     return nullptr;
   }
   co->context->uc_stack.ss_sp = base + save_area_bytes;
@@ -155,8 +169,10 @@ void co_delete(cothread_t co) {
 #ifndef LORVEK_CO_ASM
   delete co->context;
 #endif
+  const std::size_t mapping_size = co->mapping_size;
+  const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
   co->~cothread_block();
-  std::free(co);
+  munmap(reinterpret_cast<unsigned char*>(co) - page, mapping_size);
 }
 
 void co_switch(cothread_t to) {

@@ -6,7 +6,6 @@
 #include "sound/gi_psg.h"
 #include "sound/pc_beeper.h"
 #include "sound/samples.h"
-#include "sound/sound.h"
 #include "sound/tms9919.h"
 #include "sound/tone_generator.h"
 

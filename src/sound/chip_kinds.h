@@ -10,5 +10,8 @@ bool is_known_chip_type(Uint32 type);
 chip_kind chip_kind_for(Uint32 type);
 // Runs every kind's reset slot.
 void reset_chip_kinds();
+// Installs the callbacks of a chip type provided outside the sound module (the disc
+// soundtrack's stream); false for an unknown type.
+bool provide_chip_kind(Uint32 type, const chip_kind& kind);
 
 }  // namespace sound

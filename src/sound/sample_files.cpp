@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "sound/chip.h"
 #include "sound/samples.h"
-#include "sound/sound.h"
 #include "startup/ground/log.h"
 
 namespace sound {
@@ -75,18 +75,14 @@ const sample_s& game_sample(unsigned int index) {
   return index < max_game_samples ? table[index] : none;
 }
 
-bool play_sample(unsigned int index) {
-  if (!is_enabled() || index >= max_game_samples) return false;
+bool play_loaded_sample(unsigned int index) {
+  if (index >= max_game_samples) return false;
   const sample_s& s = table[index];
   samples::play(s.data, s.length, s.channels, -1, nullptr);
   return true;
 }
 
-bool play_grumble() {
-  if (!is_enabled()) return false;
-  samples::play(grumble.data, grumble.length, 2, -1, nullptr);
-  return true;
-}
+void play_loaded_grumble() { samples::play(grumble.data, grumble.length, 2, -1, nullptr); }
 
 void reset_sample_files() {
   free_waves();

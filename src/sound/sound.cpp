@@ -71,6 +71,14 @@ void reset() {
 
 void set_enabled(bool enabled) { sound_enabled = enabled; }
 bool is_enabled() { return sound_enabled; }
+
+bool play_sample(unsigned int index) { return is_enabled() && play_loaded_sample(index); }
+
+bool play_grumble() {
+  if (!is_enabled()) return false;
+  play_loaded_grumble();
+  return true;
+}
 void set_start_silent(bool silent) { start_silent = silent; }
 bool get_start_silent() { return start_silent; }
 

@@ -11,6 +11,7 @@
 
 #include "platform/sdl3.h"
 #include "sound/chip.h"
+#include "sound/chip_kinds.h"
 #include "sound/sample_files.h"
 
 namespace sound {
@@ -45,9 +46,6 @@ Uint32 add_chip(const chip* candidate);
 bool delete_chip(Uint32 id);
 // The chip with that id, or null.
 const chip* find_chip(Uint32 id);
-// Installs the callbacks of a chip type provided outside the sound module (the disc
-// soundtrack's stream); false for an unknown type.
-bool provide_chip_kind(Uint32 type, const chip_kind& kind);
 
 // After every emulated millisecond: renders 176 bytes into each per-millisecond chip with room.
 void step_chips_1ms();
@@ -70,11 +68,6 @@ unsigned int get_chip_nonvldp_volume();
 // zero before and with sound disabled.
 SDL_AudioSpec* get_audio_spec();
 
-// Where the sample files are found: a name such as "sound/grumble.wav" becomes the path to open
-// (the home folder's file, else the data folder's). Wired once; defaults to the name as given.
-void set_file_locator(file_locator locator);
-// The game's sample file names (relative to "sound/"), at most 50, set before init.
-void set_sample_names(const std::vector<std::string>& names);
 // Plays the game's sample `index` on any free channel; false with sound disabled or an index of
 // 50 or more. A sample that finds no free channel is dropped.
 bool play_sample(unsigned int index);

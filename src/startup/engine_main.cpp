@@ -46,6 +46,15 @@ void reset_modules() {
   video::set_picture_loaders(load_bmp_file, load_image_file);
 }
 
+// The parse starts from a clean folder set; content loading's RAM folder then holds unless the
+// command line named another.
+bool parse_command_line() {
+  const bool parsed = cmdline_parse(host.argc(), host.argv());
+  const std::string ram = host.folders().ram;
+  if (home_paths::ram_dir().empty() && !ram.empty()) home_paths::set_ram_dir(ram);
+  return parsed;
+}
+
 bool start_sound() {
   sound::set_file_locator([](const std::string& name) { return home_paths::locate_file(name, true); });
   std::vector<std::string> names;
@@ -67,7 +76,7 @@ void delete_player() {
 
 const engine_steps real_steps = {
     .reset_modules = reset_modules,
-    .parse_command_line = [] { return cmdline_parse(host.argc(), host.argv()); },
+    .parse_command_line = parse_command_line,
     .load_bitmaps = video::load_bmps,
     .start_sound = start_sound,
     .start_input = input_game_start,
@@ -114,4 +123,10 @@ void lr_engine_main() {
   engine_run(real_steps);
   // Parked: the front end deletes the coroutine once it has seen failed or finished.
   for (;;) host.switch_to_frontend();
+}
+
+void lr_engine_abandoned() {
+  if (active_player) active_player->shutdown_player();
+  delete_game();
+  delete_player();
 }

@@ -12,6 +12,7 @@ struct engine_load_folders {
   std::string data;     // built-in pictures and sounds
   std::string content;  // the launcher's folder for a launch, otherwise the base folder
   std::string cache;    // frame-index files and generated framefiles
+  std::string ram;      // battery-backed RAM files, unless the command line names another
 };
 
 // What the main routine needs of the front end that runs it. The front end installs it before it
@@ -25,3 +26,9 @@ struct engine_host {
   void (*switch_to_frontend)();
 };
 void install_engine_host(const engine_host& host);
+
+// The front end deletes the engine coroutine without letting it finish (start-up out of time, or
+// an unload it did not answer), so the routine's own end never runs. This does what that end
+// would have: the player's decoder thread is stopped first, then the game and the player are
+// deleted. Called on the front-end thread, outside the coroutine.
+void lr_engine_abandoned();

@@ -24,9 +24,9 @@
 #include "startup/options_state.h"
 #include "video/video_reset.h"
 
-// Deliberately left alone: the logger (it lives for the process), the once-per-process window
-// resize, the soundtrack's think mode (a process-wide setting), the front end's callbacks, the
-// core options it was given and the controller port device it chose.
+// Deliberately left alone: the logger (it lives for the process), the soundtrack's think mode (a
+// process-wide setting), the front end's callbacks, the core options it was given and the
+// controller port device it chose.
 
 namespace module_reset {
 

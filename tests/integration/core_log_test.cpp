@@ -41,12 +41,15 @@ TEST(CoreLog, TheLoadFailureIsReportedAtErrorLevel) {
   for (const auto& l : s.fe.logs()) {
     std::smatch m;
     ASSERT_TRUE(std::regex_match(l.text, m, line)) << l.text;
+    // Content loading's own lines are for the user: plain text, without a function@line.
     if (m[1].str() == reason) {
       EXPECT_EQ(l.level, RETRO_LOG_ERROR);
+      EXPECT_EQ(l.text, "[Lorvek] " + reason + "\n");
       ++reason_lines;
     }
     if (m[1].str() == "The game cannot start; showing the error, then quitting") {
       EXPECT_EQ(l.level, RETRO_LOG_ERROR);
+      EXPECT_EQ(l.text, "[Lorvek] The game cannot start; showing the error, then quitting\n");
       ++screen_lines;
     }
   }

@@ -130,17 +130,19 @@ TEST(IndexProgressOnThePicture, ShownWhileABigVideoIsIndexedAndGoneAfterwards) {
       ++shown;
   });
   ASSERT_TRUE(s.fe.load_game(folder + "/lair.txt"));
-  const auto indexed = [&] {
+  const auto logged = [&](const std::string& a, const std::string& b) {
     for (const auto& l : s.fe.logs())
-      if (l.text.find("Using VLDP frame index") != std::string::npos && l.text.find("lair-2-") != std::string::npos)
-        return true;
+      if (l.text.find(a) != std::string::npos && l.text.find(b) != std::string::npos) return true;
     return false;
   };
-  // The index is built on the player's own thread, in wall time, while frames run as fast as they can.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!indexed() && std::chrono::steady_clock::now() < deadline) s.fe.run_frames(1);
-  ASSERT_TRUE(indexed());
-  s.fe.run_frames(30);
+  // The index is built on the player's own thread, in wall time, while frames run as fast as they
+  // can; the driver's search returns only once the player has opened the file, after the progress
+  // lines left the overlay. However long that takes under load, the test waits for it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!logged("test search to 00100:", "") && std::chrono::steady_clock::now() < deadline) s.fe.run_frames(1);
+  ASSERT_TRUE(logged("Using VLDP frame index", "lair-2-"));
+  ASSERT_TRUE(logged("test search to 00100: found", ""));
+  s.fe.run_frames(2);
   EXPECT_GT(shown, 0) << "no picture showed the progress";
   std::vector<uint32_t> last = s.fe.last_picture().pixels;
   EXPECT_FALSE(shows_first_line(last, "Parsing file: lair-2.m2v")) << "the lines left the overlay";

@@ -16,6 +16,7 @@
 #include "startup/cmdline.h"
 #include "startup/cmdline_words.h"
 #include "startup/factory.h"
+#include "startup/ground/log.h"
 #include "video/scoreboard_collection.h"
 
 namespace {
@@ -54,8 +55,10 @@ class overlay_scoreboard_game : public placeholder_game {
 
   void start() override {
     if (!search_frame_.empty()) {
-      active_player->pre_search(search_frame_.c_str(), true);
+      const bool found = active_player->pre_search(search_frame_.c_str(), true);
       active_player->pre_play();
+      // Tests wait for this line: the player has opened the file it searched, whatever that took.
+      LOGI("test search to %s: %s", search_frame_.c_str(), found ? "found" : "failed");
     }
     for (Uint32 player = 0; player < 2; ++player) {
       for (Uint32 digit = 0; digit < 6; ++digit) scoreboard_->UpdatePlayerScore(digit, kScores[player][digit], player);

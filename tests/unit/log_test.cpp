@@ -78,4 +78,12 @@ TEST_F(LogTest, DirectLinesAreCutAt1023Characters) {
   EXPECT_EQ(lines[0].received, "[Lorvek] " + std::string(1023, 'b') + "\n");
 }
 
+TEST_F(LogTest, TheUsageTextPointsNowhereItCannotBackUp) {
+  log_reset_for_load();
+  printusage();
+  EXPECT_TRUE(test_log::logged("Use -version to display build information."));
+  EXPECT_FALSE(test_log::logged("http")) << "no web address the project does not have";
+  log_reset_for_load();
+}
+
 }  // namespace

@@ -195,10 +195,6 @@ void printusage() {
       "        -manymouse\n"
       "        -usealt <game>\n"
       "\n"
-      "  See documentation for a full list of available arguments:\n"
-      "\n"
-      "  https://lorvek.invalid/docs/arguments\n"
-      "\n"
       "  Use -version to display build information.\n"
       "\n";
   LOGI("%s", usage_text);

@@ -8,7 +8,11 @@
 #include "frontend/arg_vector.h"
 #include "frontend/content_load.h"
 #include "frontend/input.h"
+#include "frontend/engine_co.h"
 #include "frontend/message.h"
+#include "ldp/vldp.h"
+#include "startup/ground/home_paths.h"
+#include "support/media_cache.h"
 
 extern "C" {
 bool retro_load_game(const retro_game_info*);
@@ -72,6 +76,8 @@ TEST_F(ContentLoad, FramefileInTheVldpLayout) {
   EXPECT_EQ(lr_argc(), int(lr_args().size()));
   EXPECT_EQ(lr_argv()[lr_argc()], nullptr);
   EXPECT_STREQ(lr_argv()[1], "lair");
+  EXPECT_TRUE(front.logged("Launcher settings for lair: -min_seek_delay 1000 -seek_frames_per_ms 20 -bank 0 "
+                           "11011001 -bank 1 00100111 -useoverlaysb 1"));
 }
 
 TEST_F(ContentLoad, FramefileInTheFramefileFolderWithRoms) {
@@ -141,6 +147,24 @@ TEST_F(ContentLoad, EmulatorBatchFile) {
   EXPECT_EQ(front.descriptors, 14);
 }
 
+TEST_F(ContentLoad, AnEmptyQuotedWordLosesNoWordAfterIt) {
+  const std::string bat = base + "/launch/lair.bat";
+  write_text(bat, "lorvek.exe lair vldp \"\" -bogus\r\n");
+  load(bat);
+  EXPECT_EQ(lr_args(), join({{"lorvek", "lair", "vldp", "-bogus", "-homedir", home(), "-noissues"}, option_words}));
+}
+
+TEST_F(ContentLoad, ABackslashPathInABatchFileIsTriedWithForwardSlashes) {
+  write_text(base + "/launch/vldp/lair/lair.txt", "x\n");
+  const std::string bat = base + "/launch/lair.bat";
+  write_text(bat, "lorvek.exe lair vldp -framefile vldp\\lair\\lair.txt -bezel art\\none.png\r\n");
+  load(bat);
+  // The framefile exists only with forward slashes; the bezel under neither spelling stays as written.
+  EXPECT_EQ(lr_args(), join({{"lorvek", "lair", "vldp", "-framefile", "vldp/lair/lair.txt", "-bezel", "art\\none.png",
+                              "-homedir", home(), "-noissues"},
+                             option_words}));
+}
+
 TEST_F(ContentLoad, ScriptedBatchFileWritesAFramefile) {
   write_text(base + "/flarn/video/intro.m2v", "video");
   const std::string bat = base + "/flarn/My Game (1983).bat";
@@ -206,6 +230,34 @@ TEST_F(ContentLoad, WithoutASaveFolderHomeIsBesideTheRoms) {
   write_text(framefile, "x\n");
   load(framefile);
   EXPECT_EQ(lr_loaded_folders().home, base + "/framefile/lorvek");
+}
+
+TEST_F(ContentLoad, TheRamFolderReachesTheFolderSet) {
+  const std::string framefile = base + "/framefile/lair.txt";
+  write_text(framefile, "x\n");
+  load(framefile);
+  EXPECT_EQ(home_paths::ram_dir(), home() + "/ram");
+  EXPECT_EQ(home_paths::ram_file("lair.gz"), home() + "/ram/lair.gz");
+}
+
+// Wall time that runs out at once as soon as the player's decoder thread is running.
+uint64_t out_of_time_once_the_decoder_runs() {
+  return vldp_running_player() ? uint64_t(301) * 1'000'000'000u : 0;
+}
+
+TEST_F(ContentLoad, AStartUpOutOfTimeStopsThePlayersDecoderThread) {
+  std::string error;
+  const auto disc = test_media::disc_in_cache(test_media::silent_disc("startuplimit", 176, 144, {{0, 30}}), error);
+  ASSERT_TRUE(disc) << error;
+  const std::string framefile = base + "/vldp/lair/lair.txt";
+  write_text(framefile, disc->video_folder + "\n\n0 " + std::filesystem::path(disc->video_files[0]).filename().string() +
+                            "\n");
+  lr_set_wall_clock(&out_of_time_once_the_decoder_runs);
+  load(framefile);
+  lr_set_wall_clock(nullptr);
+  EXPECT_TRUE(front.logged("The engine did not start within 300 s"));
+  EXPECT_EQ(lr_kept_message(), "The game did not start in time (see the log)");
+  EXPECT_EQ(vldp_running_player(), nullptr) << "the decoder thread outlived the abandoned start-up";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -57,6 +58,39 @@ TEST(Cothread, ManyCreateDeleteCyclesReuseTheHeap) {
     EXPECT_EQ(trace.size(), 2u);
     co_delete(worker_co);
   }
+}
+
+// Recurses far past any stack, using every frame, as a runaway routine in the engine would.
+volatile int depth_limit = 1 << 30;
+int deeper(int n) {
+  volatile char frame[512];
+  frame[n % 512] = char(n);
+  return n < depth_limit ? deeper(n + 1) + frame[0] : 0;
+}
+void overflowing_entry() { deeper(0); }
+
+void touching_below_entry() {
+  // The byte just below the block: where an overflow goes once it has run through the save area.
+  volatile char* below = reinterpret_cast<volatile char*>(co_active()) - 1;
+  *below = 1;
+  co_switch(main_co);
+}
+
+TEST(CothreadDeathTest, AStackOverflowFaultsAtTheGuardPage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        main_co = co_active();
+        co_switch(co_create(64 * 1024, &touching_below_entry));
+        std::fputs("wrote below the block\n", stderr);
+      },
+      "");
+  EXPECT_DEATH(
+      {
+        main_co = co_active();
+        co_switch(co_create(64 * 1024, &overflowing_entry));
+      },
+      "");
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <cstring>
 
 #include "fake_frontend.h"
+#include "frontend/engine_co.h"
 #include "frontend/message.h"
 #include "frontend/run_state.h"
+#include "ldp/ldp.h"
+#include "startup/engine_state.h"
 #include "startup/ground/log.h"
 
 extern "C" {
@@ -76,6 +79,42 @@ TEST(EntryPoints, AnEarlierUsageTextDoesNotSilenceALaterLoad) {
   retro_unload_game();
   reset_core_state();
   log_reset_for_load();  // that load showed the usage text again
+}
+
+// An engine that never answers the unload: it made its player and then only hands control back.
+struct stuck_player_record {
+  int shutdowns = 0;
+  bool deleted = false;
+};
+stuck_player_record stuck;
+
+class recording_stuck_player : public ldp {
+ public:
+  ~recording_stuck_player() override { stuck.deleted = true; }
+  void shutdown_player() override { ++stuck.shutdowns; }
+};
+
+void engine_that_ignores_the_quit_flag() {
+  active_player = new recording_stuck_player;
+  lr_engine_state = ENGINE_RUNNING;
+  for (;;) lr_switch_to_frontend();
+}
+
+TEST(EntryPoints, AnAbandonedUnloadStopsThePlayerFromOutside) {
+  reset_core_state();
+  fake_frontend front;
+  front.install();
+  stuck = {};
+  ASSERT_TRUE(lr_engine_create(&engine_that_ignores_the_quit_flag));
+  lr_enter_engine();
+  ASSERT_NE(active_player, nullptr);
+  retro_unload_game();
+  EXPECT_TRUE(front.logged("The engine did not shut down; abandoning it"));
+  EXPECT_EQ(stuck.shutdowns, 1) << "the decoder thread must stop before the coroutine goes";
+  EXPECT_TRUE(stuck.deleted);
+  EXPECT_EQ(active_player, nullptr);
+  EXPECT_FALSE(lr_engine_exists());
+  reset_core_state();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "fake_frontend.h"
 #include "frontend/callbacks.h"
 #include "frontend/input.h"
+#include "machine/game.h"
+#include "machine/input.h"
 
 namespace {
 
@@ -35,8 +37,6 @@ TEST_F(FrontEndInput, PadRowsBecomeSwitchEventsInTableOrder) {
   EXPECT_EQ(lr_pointer().pending.size(), 5u);
   EXPECT_EQ(lr_pointer().pending[3], ev(6, false));
   EXPECT_EQ(lr_pointer().pending[4], ev(5, false));
-  lr_deliver_pending_input();
-  EXPECT_TRUE(lr_pointer().pending.empty());
 }
 
 TEST_F(FrontEndInput, ServiceAndTestOnlyWhenTheOptionIsOn) {
@@ -144,6 +144,71 @@ TEST_F(Pointer, ButtonsAndAZeroScreen) {
   lr_read_pointer(640, 480);
   using ev = std::pair<uint8_t, bool>;
   EXPECT_EQ(lr_pointer().pending, (std::vector<ev>{{6, true}}));
+}
+
+}  // namespace
+
+namespace {
+
+// A game that records what the input pump hands it, in order.
+class pointer_game : public game {
+ public:
+  std::vector<std::string> calls;
+  void OnMouseMotion(Uint16 x, Uint16 y, Sint16 xrel, Sint16 yrel, Sint8 mouse) override {
+    calls.push_back("motion " + std::to_string(x) + "," + std::to_string(y) + " by " + std::to_string(xrel) + "," +
+                    std::to_string(yrel) + " mouse " + std::to_string(mouse));
+  }
+  void input_enable(Uint8 input, Sint8) override { calls.push_back("down " + std::to_string(input)); }
+  void input_disable(Uint8 input, Sint8) override { calls.push_back("up " + std::to_string(input)); }
+};
+
+class PendingInput : public Pointer {
+ protected:
+  pointer_game the_game;
+  void SetUp() override {
+    Pointer::SetUp();
+    game_construction_finished();
+    active_game = &the_game;
+  }
+  void TearDown() override {
+    active_game = nullptr;
+    Pointer::TearDown();
+  }
+};
+
+TEST_F(PendingInput, SummedMotionReachesTheGameBeforeTheSwitches) {
+  lr_read_pointer(640, 480);  // placed at 320,240: not a motion
+  reading.mouse_dx = 5;
+  reading.mouse_dy = -3;
+  lr_read_pointer(640, 480);
+  reading.mouse_left = true;
+  lr_read_pointer(640, 480);
+  lr_deliver_pending_input();
+  EXPECT_EQ(the_game.calls, (std::vector<std::string>{"motion 330,234 by 10,-6 mouse -1", "down 6"}));
+  EXPECT_FALSE(lr_pointer().moved);
+  EXPECT_EQ(lr_pointer().dx, 0);
+  EXPECT_EQ(lr_pointer().dy, 0);
+  EXPECT_TRUE(lr_pointer().pending.empty());
+
+  the_game.calls.clear();
+  reading = {};
+  lr_read_pointer(640, 480);  // button up, no motion
+  lr_deliver_pending_input();
+  EXPECT_EQ(the_game.calls, (std::vector<std::string>{"up 6"}));
+}
+
+TEST_F(PendingInput, WithoutAGameNothingIsDeliveredOrLost) {
+  lr_read_pointer(640, 480);
+  reading.mouse_dx = 7;
+  reading.mouse_left = true;
+  lr_read_pointer(640, 480);
+  active_game = nullptr;
+  lr_deliver_pending_input();
+  EXPECT_TRUE(lr_pointer().moved);
+  EXPECT_EQ(lr_pointer().pending.size(), 1u);
+  active_game = &the_game;
+  lr_deliver_pending_input();
+  EXPECT_EQ(the_game.calls, (std::vector<std::string>{"motion 327,240 by 7,0 mouse -1", "down 6"}));
 }
 
 }  // namespace

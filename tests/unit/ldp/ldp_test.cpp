@@ -32,7 +32,8 @@ TEST(LdpClock, VblanksFallOnTheirTicksAndThinkOnEvery) {
     env.the_game.tick_now = t;
     player.pre_think();
   }
-  EXPECT_EQ(env.the_game.vblank_ticks, (std::vector<uint32_t>{1, 33, 50, 66, 83, 100, 116, 133, 150}));
+  // 59.94 Hz from the first tick on: no gap of two fields after the first vblank.
+  EXPECT_EQ(env.the_game.vblank_ticks, (std::vector<uint32_t>{1, 16, 33, 50, 66, 83, 100, 116, 133, 150}));
   EXPECT_EQ(player.thinks, 150u);
 }
 
@@ -66,9 +67,9 @@ TEST(LdpClock, FrameAdvancePerDiscRate) {
   player.pre_init();
   player.pre_search("00100", true);
   player.pre_play();
-  // Vblanks at 1, 33, 50, 66, 83, 100, 116: the first follows play, then every second one advances.
+  // Vblanks at 1, 16, 33, 50, 66, 83, 100: the first follows play, then every second one advances.
   const auto changes = frame_changes(player, env, 1, 120);
-  EXPECT_EQ(changes, (std::vector<std::pair<uint32_t, uint32_t>>{{50, 101}, {83, 102}, {116, 103}}));
+  EXPECT_EQ(changes, (std::vector<std::pair<uint32_t, uint32_t>>{{33, 101}, {66, 102}, {100, 103}}));
 }
 
 TEST(LdpClock, HalfSpeedHoldsEveryFrameForTwoPeriods) {
@@ -252,7 +253,9 @@ TEST(LdpFrameAdjusted, AddsOneAfterAVblankWhilePlaying) {
   player.pre_think();  // the vblank after play restarts the count
   player.pre_think();
   EXPECT_EQ(player.get_current_frame_adjusted(), 100u);
-  for (int t = 0; t < 31; ++t) player.pre_think();  // the vblank at tick 33
+  for (int t = 0; t < 13; ++t) player.pre_think();  // to tick 15
+  EXPECT_EQ(player.get_current_frame_adjusted(), 100u);
+  player.pre_think();  // the vblank at tick 16
   EXPECT_EQ(player.get_current_frame_adjusted(), 101u);
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "fake_vldp_host.h"
+#include "support/log_capture.h"
 #include "support/media_cache.h"
 #include "support/paths.h"
 
@@ -213,6 +214,22 @@ TEST_F(VldpIndex, BesideFirstThenCacheThenBuiltIntoTheCache) {
   fs::remove(dir + "/clip.dat");
   vldp_index::set_cache_dir("");
   EXPECT_FALSE(vldp_index::obtain(video, stream.size(), memory_stream::source(stream), index));
+}
+
+TEST_F(VldpIndex, AnIndexReadAgainIsAnnouncedOnce) {
+  test_log::log_capture capture(plog::info);
+  std::vector<uint8_t> stream;
+  add_picture(stream, 1);
+  const std::string video = dir + "/again.m2v";
+  write_file(video, stream);
+  write_file(dir + "/again.dat", v3_file(stream.size(), {0}));
+  frame_index index;
+  for (int open = 0; open < 3; ++open)
+    ASSERT_TRUE(vldp_index::obtain(video, stream.size(), memory_stream::source(stream), index));
+  EXPECT_EQ(test_log::logged_count("frame index " + dir + "/again.dat"), 1u);
+  vldp_index::reset();  // the next run announces it again
+  ASSERT_TRUE(vldp_index::obtain(video, stream.size(), memory_stream::source(stream), index));
+  EXPECT_EQ(test_log::logged_count("frame index " + dir + "/again.dat"), 2u);
 }
 
 TEST_F(VldpIndex, GeneratedDiscIndexHasAnIPictureEveryGroup) {

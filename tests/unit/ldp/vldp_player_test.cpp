@@ -13,6 +13,8 @@
 #include "sound/sound.h"
 #include "support/frame_code.h"
 #include "support/marked_soundtrack.h"
+#include "video/video_flags.h"
+#include "video/video_settings.h"
 #include "vldp_player_fixture.h"
 
 namespace vldp_player_test {
@@ -189,6 +191,24 @@ TEST_F(VldpPlayerTest, ASearchPastTheEndOfAFileIsAnError) {
   EXPECT_EQ(player->get_file_start_frame(), file2_start);
 }
 
+// The thread refuses the search (as it does while the overlay is locked): the search has failed,
+// and the player must not report the new frame while the old picture stays on screen.
+TEST_F(VldpPlayerTest, ASearchTheThreadRefusesIsAFailedSearch) {
+  make_disc("none");
+  create_player();
+  ASSERT_TRUE(start_player());
+  ASSERT_TRUE(search(10));
+  vldp_player_info* info = vldp_backend::player_info();
+  const auto original_search = info->search;
+  info->search = [](uint32_t, uint32_t) { return 0; };
+  char text[] = "00020";
+  EXPECT_FALSE(player->pre_search(text, false));
+  EXPECT_EQ(player->get_status(), LDP_ERROR);
+  EXPECT_EQ(player->get_current_frame(), 10u);
+  info->search = original_search;
+  EXPECT_TRUE(search(20)) << "the next search is accepted again";
+}
+
 TEST_F(VldpPlayerTest, AFailedStartDeletesNoChipItDidNotAdd) {
   make_disc("none");
   ASSERT_TRUE(sound::init());
@@ -217,9 +237,13 @@ TEST_F(VldpPlayerTest, AnAlternateSoundtrackNeedsAVideoNameToEdit) {
 TEST_F(VldpPlayerTest, OptionWordsInAnyCase) {
   make_disc("none");
   create_player();
+  const bool scanlines_before = video::video_flag(video::VF_SCANLINES);
+  video::set_scanlines(false);
   for (const char* word : {"-PRECACHE_force", "-vldptest", "-Monochrome", "-blend", "-scanlines", "-precache"})
     EXPECT_TRUE(player->handle_cmdline_arg(word)) << word;
   EXPECT_FALSE(player->handle_cmdline_arg("-precaching"));
+  EXPECT_TRUE(video::video_flag(video::VF_SCANLINES)) << "-scanlines reaches the video output";
+  video::set_scanlines(scanlines_before);
 }
 
 TEST_F(VldpPlayerTest, NoThreadOutlivesTheStopAndStartsRepeat) {

@@ -111,14 +111,29 @@ TEST_F(Game, BlitHandsOverTheSurfacesInTurnOnlyWhenChanged) {
   EXPECT_EQ(g.repaints, 4);
 }
 
-TEST_F(Game, ResizeRecreatesTheOverlayOnlyOnceInTheProcess) {
+void mark(SDL_Surface* s) { static_cast<Uint8*>(s->pixels)[0] = 0xAB; }
+bool marked(SDL_Surface* s) { return static_cast<Uint8*>(s->pixels)[0] == 0xAB; }
+
+TEST_F(Game, ResizeRecreatesTheOverlayOncePerGame) {
   g.set_overlay(64, 32, 4, 1);
   ASSERT_TRUE(g.init_video());
+  mark(g.get_video_overlay(0));
   g.resize();
-  SDL_Surface* after_first = g.get_video_overlay(0);
-  ASSERT_NE(after_first, nullptr);
+  ASSERT_NE(g.get_video_overlay(0), nullptr);
+  EXPECT_FALSE(marked(g.get_video_overlay(0))) << "the first resize re-creates the surface";
+  mark(g.get_video_overlay(0));
   g.resize();
-  EXPECT_EQ(g.get_video_overlay(0), after_first);
+  EXPECT_TRUE(marked(g.get_video_overlay(0))) << "a second resize of the same game does nothing";
+
+  // The next load's game (in the same process) resizes again.
+  auto next = std::make_unique<recording_game>();
+  game_construction_finished();
+  next->set_overlay(64, 32, 4, 1);
+  ASSERT_TRUE(next->init_video());
+  mark(next->get_video_overlay(0));
+  next->resize();
+  EXPECT_FALSE(marked(next->get_video_overlay(0)));
+  next->shutdown_video();
 }
 
 TEST_F(Game, VerticalStretchIsSetOnce) {

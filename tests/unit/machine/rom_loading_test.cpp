@@ -227,16 +227,29 @@ TEST_F(RomLoading, AShortLooseFileIsReportedAndNotFound) {
 }
 
 // Outside input that must give a clear line and nothing else.
-TEST_F(RomLoading, AMemberOfAnotherSizeIsRefusedWithoutOverrun) {
+TEST_F(RomLoading, ALongerMemberGivesItsFirstBytesWithAWarning) {
+  declare({{"a.bin", nullptr}});
+  std::vector<member> members = members_for({0});
+  members[0].bytes.resize(rom_size + 16, 0xEE);  // longer than the entry
+  write_zip(roms / "game.zip", members);
+  EXPECT_TRUE(g.load_roms());
+  EXPECT_TRUE(loaded(0));
+  EXPECT_TRUE(guard_intact(0)) << "nothing is read past the entry's buffer";
+  EXPECT_TRUE(logged("Loading compressed ROM image a.bin ... size in archive is 80, expected 64; reading the first "
+                     "64 bytes"));
+  EXPECT_TRUE(logged("Loading compressed ROM image a.bin ... 64 bytes read."));
+}
+
+TEST_F(RomLoading, AShorterMemberIsRefusedWithoutOverrun) {
   declare({{"a.bin", nullptr}, {"b.bin", nullptr}});
   std::vector<member> members = members_for({0, 1});
-  members[0].bytes.resize(rom_size + 16, 0xEE);  // longer than the entry
-  members[1].bytes.resize(rom_size - 8);         // shorter
+  members[1].bytes.resize(rom_size - 8);  // shorter than the entry
   write_zip(roms / "game.zip", members);
   EXPECT_FALSE(g.load_roms());
-  EXPECT_TRUE(guard_intact(0));
-  EXPECT_TRUE(untouched_at(0));
-  EXPECT_TRUE(logged("Loading compressed ROM image a.bin ... size in archive is 80, expected 64!"));
+  EXPECT_TRUE(loaded(0));
+  EXPECT_TRUE(guard_intact(1));
+  EXPECT_TRUE(untouched_at(1));
+  EXPECT_TRUE(logged("Loading compressed ROM image b.bin ... size in archive is 56, expected 64!"));
 }
 
 TEST_F(RomLoading, AShortMemberFallsBackToTheLooseFile) {

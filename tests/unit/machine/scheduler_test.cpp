@@ -227,6 +227,78 @@ TEST_F(Events, ArmedDuringASliceWithoutOneCountsFromTheSliceEnd) {
   EXPECT_EQ(fired_at, (std::vector<uint64_t>{1250}));
 }
 
+// A memory or port handler arming the event from inside a run: `arm_at` maps the index of an
+// execute call to the cycle of that call at which the handler runs and the cycles it arms.
+struct arm_inside_run {
+  size_t call;
+  uint32_t at_cycle;
+  uint32_t cycles;
+};
+
+class EventsArmedInsideARun : public Events {
+ protected:
+  void arm_during(std::vector<arm_inside_run> arms) {
+    core().during_execute = [this, arms, call = size_t(0)](uint32_t) mutable {
+      for (const arm_inside_run& a : arms)
+        if (a.call == call) {
+          core().instance(0).elapsed = a.at_cycle;  // the handler runs this far into the call
+          set_event(0, a.cycles, callback, this);
+        }
+      ++call;
+    };
+  }
+  void TearDown() override {
+    core().during_execute = nullptr;
+    Events::TearDown();
+  }
+};
+
+TEST_F(EventsArmedInsideARun, ReplacingTheDueEventCountsFromTheArmingCycle) {
+  set_event(0, 300, callback, this);
+  arm_during({{0, 100, 500}});  // inside the run up to cycle 300, at cycle 100
+  run_for_ms(g, 2);
+  // The event due at 300 is replaced and never fires; the new one falls at 100 + 500.
+  EXPECT_EQ(core().executes(), (std::vector<uint32_t>{300, 300, 400, 1000}));
+  EXPECT_EQ(fired_at, (std::vector<uint64_t>{600}));
+}
+
+TEST_F(EventsArmedInsideARun, ArmedInTheRunAfterTheEventCountsFromTheArmingCycle) {
+  set_event(0, 2000, callback, this);
+  arm_during({{0, 400, 800}});  // the slice's only run, 1,000 cycles
+  run_for_ms(g, 2);
+  EXPECT_EQ(core().executes(), (std::vector<uint32_t>{1000, 200, 800}));
+  EXPECT_EQ(fired_at, (std::vector<uint64_t>{1200}));
+}
+
+TEST_F(EventsArmedInsideARun, ArmedInASliceWithoutOneCountsFromTheArmingCycle) {
+  arm_during({{0, 400, 800}});
+  run_for_ms(g, 2);
+  EXPECT_EQ(core().executes(), (std::vector<uint32_t>{1000, 200, 800}));
+  EXPECT_EQ(fired_at, (std::vector<uint64_t>{1200}));
+}
+
+TEST_F(EventsArmedInsideARun, ArmedTwiceInOneRunKeepsTheLastArming) {
+  arm_during({{0, 100, 300}, {0, 600, 700}});
+  run_for_ms(g, 2);
+  EXPECT_EQ(core().executes(), (std::vector<uint32_t>{1000, 300, 700}));
+  EXPECT_EQ(fired_at, (std::vector<uint64_t>{1300}));
+}
+
+TEST_F(EventsArmedInsideARun, AnotherCpusArmingCountsFromThatCpusNextRun) {
+  add(fake_cpu(1000000));
+  cpu_init();
+  static std::vector<uint64_t> cpu1_fired_at;
+  cpu1_fired_at.clear();
+  core().during_execute = [done = false](uint32_t) mutable {
+    if (done || cpu_get_active_id() != 0) return;
+    done = true;
+    core().instance(0).elapsed = 700;
+    set_event(1, 500, [](void*) { cpu1_fired_at.push_back(cpu_find(1)->total_cycles); }, nullptr);
+  };
+  run_for_ms(g, 1);
+  EXPECT_EQ(cpu1_fired_at, (std::vector<uint64_t>{500}));
+}
+
 // Two CPUs of one type: each is its own instance, called with itself and selected before every
 // operation, and nothing is copied between them.
 TEST_F(Scheduler, EachCpuIsItsOwnInstanceSelectedBeforeItsOperations) {

@@ -95,7 +95,7 @@ TEST(Ldp1000, Traces) {
              {{40, w(0x44)}, {20040, w('1')}, {40040, w('0')}, {60040, w('5')}, {80040, w(0x40)}, {100040, w(0x40)}},
              170,
              {"40 read 0A", "24880 read 0A", "44880 read 0A", "64880 read 0A", "90480 read 0A", "110480 read 0A",
-              "664040 pause", "664040 read 01"}),
+              "600040 pause", "600040 read 01"}),
       polled("position bytes and the discarded mode byte take no acknowledge; the prefix stays armed for them",
              nullptr, {{40, w({0x80, 0x02, 0x55, 0x00, 10, 20, 30})}, {80, w({0x80, 0x3A, 0x00, 1, 2, 3})}, {120, w(0x3A)}}, 4,
              {"80 play", "10560 read 0A0A"}),

@@ -250,8 +250,8 @@ TEST(Ldv1000, AStrobeBoardExchangesBytesOnTheStrobes) {
     }
   };
   rig.run_ms(200);
-  // The sixth vertical blank falls at the end of millisecond 100; its command strobe 2,428 cycles on.
-  EXPECT_EQ(trace(), (std::vector<std::string>{"402428 search 00012"}));
+  // The sixth vertical blank falls at the end of millisecond 83; its command strobe 2,428 cycles on.
+  EXPECT_EQ(trace(), (std::vector<std::string>{"334428 search 00012"}));
   EXPECT_EQ(statuses, (std::vector<std::string>{"FC", "7C", "FC", "7C", "FC", "50", "D0"}));
 }
 
