@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "game/drivers.h"
+
 #include "startup/ground/log.h"
 
 namespace {
@@ -85,10 +87,36 @@ bool placeholder_game::set_bank(unsigned char which, unsigned char value) {
   return true;
 }
 
+bool placeholder_game::takes_option(board_option option) const {
+  using enum game_class;
+  switch (option) {
+    case board_option::overlay_scoreboard:
+    case board_option::software_scoreboard:
+      return game_is_a(this, lair) || game_is_a(this, thayers);
+    case board_option::annunciator_bezel:
+      return game_is_a(this, ace);
+    case board_option::tq_keyboard:
+    case board_option::no_speech:
+      return game_is_a(this, thayers);
+    case board_option::cliff_stretch:
+      return game_is_a(this, cliff);
+  }
+  return false;
+}
+
+void placeholder_game::apply_option(board_option option) { applied_options_ |= 1u << unsigned(option); }
+
+bool placeholder_game::option_applied(board_option option) const {
+  return (applied_options_ & (1u << unsigned(option))) != 0;
+}
+
+std::optional<game_class> game_class_of(const game* g) {
+  if (const auto* placeholder = dynamic_cast<const placeholder_game*>(g)) return placeholder->driver();
+  return driver_class_of(g);
+}
+
 bool game_is_a(const game* g, game_class family) {
-  const auto* placeholder = dynamic_cast<const placeholder_game*>(g);
-  if (!placeholder) return false;
-  for (std::optional<game_class> c = placeholder->driver(); c; c = base_of(*c))
+  for (std::optional<game_class> c = game_class_of(g); c; c = base_of(*c))
     if (*c == family) return true;
   return false;
 }

@@ -3,6 +3,8 @@
 // engine, the player and the frame loop can be exercised end to end. Each driver replaces the
 // placeholder of its rows.
 #pragma once
+#include <optional>
+
 #include "game/factory_names.h"
 #include "machine/game.h"
 
@@ -16,13 +18,21 @@ class placeholder_game : public game {
   bool set_bank(unsigned char bank, unsigned char value) override;
   Uint8 bank(unsigned char which) const { return which < bank_count ? banks_[which] : 0; }
 
+  // Answers for the board options as its class's driver would; records the options applied.
+  bool takes_option(board_option option) const override;
+  void apply_option(board_option option) override;
+  bool option_applied(board_option option) const;
+
   game_class driver() const { return driver_; }
 
  private:
+  unsigned applied_options_ = 0;
   static constexpr unsigned bank_count = 4;
   game_class driver_;
   Uint8 banks_[bank_count] = {};
 };
 
+// The factory class of a placeholder or of a built driver; none for any other game.
+std::optional<game_class> game_class_of(const game* g);
 // True when the game is of that class or of a class derived from it.
 bool game_is_a(const game* g, game_class family);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "machine/cpu.h"
 #include "machine/player_link.h"
@@ -83,10 +84,16 @@ void game::repaint() {}
 void game::resize() {
   if (resize_done) return;
   resize_done = true;
+  rebuild_overlays(overlay_width, overlay_height);
+}
+
+bool game::rebuild_overlays(Uint32 width, Uint32 height) {
   if (!player_link::lock_overlay(overlay_lock_timeout_ms)) {
     LOGW("%s : Timed out trying to get a lock on the yuv overlay", short_name);
-    return;
+    return false;
   }
+  overlay_width = width;
+  overlay_height = height;
   video_link::palette_shutdown();
   free_overlays();
   if (!init_video()) {
@@ -94,6 +101,7 @@ void game::resize() {
     quit_flag_set();
   }
   player_link::unlock_overlay(overlay_lock_timeout_ms);
+  return true;
 }
 
 void game::set_manymouse(bool value) { manymouse = value; }
@@ -124,6 +132,12 @@ bool game::set_bank(unsigned char, unsigned char) {
 }
 
 bool game::handle_cmdline_arg(const char*) { return false; }
+bool game::takes_option(board_option) const { return false; }
+void game::apply_option(board_option) {}
+
+void game::set_rom_list(std::vector<rom_entry> entries) {
+  roms_ = std::move(entries);
+}
 void game::patch_roms() {}
 
 bool game::pre_init() {

@@ -5,12 +5,25 @@
 #pragma once
 #include <unzip.h>
 
+#include <vector>
+
 #include "machine/cpu_record.h"
 #include "machine/rom_entry.h"
 
 struct SDL_Surface;
 
 enum : Uint8 { GAME_TYPE_SCRIPTED = 23 };
+
+// The command-line options that only some boards take. The parser asks the running game whether
+// its board takes one and refuses it otherwise.
+enum class board_option : Uint8 {
+  overlay_scoreboard,   // "-useoverlaysb": the lair and thayers boards
+  software_scoreboard,  // "-scorebezel", "-scorepanel", "-sboverlaymono": the lair and thayers boards
+  annunciator_bezel,    // "-annunbezel", "-dedannunbezel", "-annunlamps": the ace board
+  tq_keyboard,          // "-tq_keyboard": the thayers board
+  no_speech,            // "-nospeech": the thayers board
+  cliff_stretch,        // "-vertical_stretch" stretches the cliff boards' overlay with the picture
+};
 
 class game {
  public:
@@ -68,6 +81,11 @@ class game {
   virtual void set_version(int version);
   virtual bool set_bank(unsigned char bank, unsigned char value);
   virtual bool handle_cmdline_arg(const char* arg);
+  // Whether the board takes one of the board-specific options; the base takes none.
+  virtual bool takes_option(board_option option) const;
+  // The parser hands over an option the board takes ("-useoverlaysb" and "-nospeech" change the
+  // driver; the others only the video settings); the base does nothing.
+  virtual void apply_option(board_option option);
 
   // ROMs.
   virtual bool load_roms();
@@ -130,6 +148,12 @@ class game {
 
  protected:
   void free_overlays();
+  // Makes `entries` the game's ROM list, held by this object so that its destinations may point
+  // into this object's own memory (a later game of the same class has its own list).
+  void set_rom_list(std::vector<rom_entry> entries);
+  // Re-creates the overlay surfaces at a new size while the player's decoder is held; false (size
+  // kept) when the player could not be held. A failed re-creation raises the quit flag.
+  bool rebuild_overlays(Uint32 width, Uint32 height);
 
   bool alt_held = false;
   Uint32 alt_last_key = 0;
@@ -144,7 +168,6 @@ class game {
   Sint32 vertical_stretch = 24;
   bool game_paused = false;
   const char* short_name = "game";
-  const rom_entry* rom_list = nullptr;
   Uint8 mem[mem_size] = {};
   Uint32 disc_fpks = 0;
   double disc_fps = 0.0;
@@ -177,6 +200,7 @@ class game {
   Sint32 script_option = -1;
 
  private:
+  std::vector<rom_entry> roms_;  // loaded in this order
   bool clip_x_seen = false;
   Sint32 clip_x_kept = 0;
 };

@@ -53,10 +53,11 @@ class rom_archive {
 }  // namespace
 
 bool game::load_roms() {
-  if (!rom_list) return true;
+  if (roms_.empty()) return true;
   bool result = true;
   rom_archive archive;
-  for (const rom_entry* entry = rom_list; entry->filename; ++entry) {
+  for (const rom_entry& file : roms_) {
+    const rom_entry* entry = &file;
     std::string folder = entry->dir ? entry->dir : short_name;
     std::string zip_path = home_paths::rom_file(folder + ".zip");
     unzFile zip = archive.open(zip_path);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/drivers.h"
 #include "game/factory_names.h"
 #include "game/placeholder_game.h"
 #include "machine/game.h"
@@ -15,9 +16,10 @@ namespace {
 constexpr std::size_t word_buffer = 81;
 constexpr std::size_t unknown_game_buffer = 128;
 
-// The driver class of a row. Every row builds its placeholder until the driver lands.
+// The driver class of a row; a row whose driver is not built yet makes its placeholder.
 game* construct(const game_name_row& row) {
-  auto* g = new placeholder_game(row.driver);
+  game* g = make_driver(row.driver);
+  if (!g) g = new placeholder_game(row.driver);
   if (row.variant != no_variant) g->set_version(row.variant);
   return g;
 }

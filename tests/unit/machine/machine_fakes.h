@@ -84,7 +84,7 @@ class recording_game : public game {
   // Test access to the protected driver fields.
   Uint8* memory() { return mem; }
   void set_short_name(const char* name) { short_name = name; }
-  void set_rom_list(const rom_entry* list) { rom_list = list; }
+  using game::set_rom_list;
   void set_game_type(Uint8 t) { game_type = t; }
   void set_overlay(Uint32 w, Uint32 h, Sint32 colors, Sint32 count) {
     overlay_width = w;

@@ -85,8 +85,7 @@ class RomLoading : public ::testing::Test {
       images.push_back(image(rom_size, unsigned(i + 1)));
       list.push_back({names[i].c_str(), entries[i].second, buffers[i].data(), Uint32(rom_size), crc_of(images[i])});
     }
-    list.push_back({nullptr, nullptr, nullptr, 0, 0});
-    g.set_rom_list(list.data());
+    g.set_rom_list(list);
   }
   bool loaded(size_t i) const { return std::equal(images[i].begin(), images[i].end(), buffers[i].begin()); }
   bool untouched_at(size_t i) const {
@@ -158,6 +157,7 @@ TEST_F(RomLoading, AMemberMissingFromTheZipFallsBackToTheLooseFile) {
 TEST_F(RomLoading, AWrongCrcWarnsAndTheGameStillLoads) {
   declare({{"a.bin", nullptr}, {"b.bin", nullptr}});
   list[1].crc = 0x12345678;
+  g.set_rom_list(list);
   write_zip(roms / "game.zip", members_for({0, 1}));
   EXPECT_TRUE(g.load_roms());
   EXPECT_TRUE(loaded(1));
@@ -171,6 +171,7 @@ TEST_F(RomLoading, NoCrcAndCrcZeroCompareNothing) {
   declare({{"a.bin", nullptr}, {"b.bin", nullptr}});
   list[0].crc = 0;
   list[1].crc = 0x12345678;
+  g.set_rom_list(list);
   write_zip(roms / "game.zip", members_for({0, 1}));
   g.disable_crc();
   EXPECT_TRUE(g.load_roms());

@@ -28,11 +28,10 @@ TEST_F(EngineFactory, EveryGameWordMakesItsClassWithItsShortName) {
     const parse_report r = make(row.name);
     EXPECT_TRUE(r.result) << row.name;
     EXPECT_TRUE(r.errors.empty()) << row.name;
-    const auto* g = dynamic_cast<const placeholder_game*>(active_game);
-    ASSERT_NE(g, nullptr) << row.name;
-    EXPECT_EQ(g->driver(), row.driver) << row.name;
-    EXPECT_STREQ(g->get_short_name(), row.short_name) << row.name;
-    EXPECT_EQ(words_equal(row.name, g->get_short_name()), row.short_name_test) << row.name;
+    ASSERT_NE(active_game, nullptr) << row.name;
+    EXPECT_EQ(game_class_of(active_game), row.driver) << row.name;
+    EXPECT_STREQ(active_game->get_short_name(), row.short_name) << row.name;
+    EXPECT_EQ(words_equal(row.name, active_game->get_short_name()), row.short_name_test) << row.name;
   }
 }
 
