@@ -91,7 +91,8 @@ class LaireuroBoard : public ::testing::Test {
     SKIP_WITHOUT_CORE_INTERFACE();
     std::string error;
     test_media::disc_recipe recipe = test_media::silent_disc("laireuro", kWidth, kHeight, {{0, kDiscFrames}});
-    recipe.pal = true;
+    recipe.rate_num = 25;
+    recipe.rate_den = 1;
     disc = test_media::disc_in_cache(recipe, error);
     ASSERT_TRUE(disc) << error;
   }
@@ -101,9 +102,9 @@ class LaireuroBoard : public ::testing::Test {
 TEST_F(LaireuroBoard, SearchPlayHideShowTextAndTone) {
   test_core::session s("laireuro_board");
   ASSERT_TRUE(s.open) << s.fe.error();
-  const std::string content = board_roms::game_content(
-      s.scratch, "laireuro", board_roms::image_path("laireuro", "vp932_dart"), kLaireuroFiles, *disc);
-  ASSERT_FALSE(content.empty());
+  ASSERT_TRUE(board_roms::lay_out(board_roms::image_path("laireuro", "vp932_dart"), kLaireuroFiles,
+                                  s.scratch + "/roms/laireuro"));
+  const std::string content = test_core::framefile_with_commands(*disc, s.scratch + "/vldp/laireuro", "", "laireuro");
 
   std::vector<seen> pictures;
   s.fe.set_picture_observer([&](const headless::picture_record& p, const void* data) {

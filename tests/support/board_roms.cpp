@@ -30,19 +30,4 @@ bool lay_out(const std::string& image, const std::vector<rom_file>& files, const
   return true;
 }
 
-std::string game_content(const std::string& scratch, const std::string& game, const std::string& image,
-                         const std::vector<rom_file>& files, const test_media::test_disc& disc) {
-  if (!lay_out(image, files, scratch + "/roms/" + game)) return "";
-  const std::string folder = scratch + "/vldp/" + game;
-  std::filesystem::create_directories(folder);
-  const std::string framefile = folder + "/" + game + ".txt";
-  // The disc's own framefile with its video folder line ("." there) made absolute.
-  std::ifstream in(disc.framefile);
-  std::string line;
-  std::getline(in, line);
-  std::ofstream out(framefile, std::ios::trunc);
-  out << disc.video_folder << "\n" << in.rdbuf();
-  return out ? framefile : "";
-}
-
 }  // namespace board_roms

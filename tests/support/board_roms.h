@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "support/test_disc.h"
-
 namespace board_roms {
 
 // One file of a ROM set: its name and size in bytes.
@@ -21,11 +19,5 @@ std::string image_path(const std::string& board, const std::string& program);
 // what the image does not reach with 0xFF, and writes them into `folder`. False when the image
 // cannot be read or is larger than the set, or a file cannot be written.
 bool lay_out(const std::string& image, const std::vector<rom_file>& files, const std::string& folder);
-
-// Content that runs a board program as `game`: the image laid out under the game's ROM file names in
-// <scratch>/roms/<game>/ and the framefile <scratch>/vldp/<game>/<game>.txt naming the disc's videos.
-// Returns the framefile's path; empty when a file could not be written.
-std::string game_content(const std::string& scratch, const std::string& game, const std::string& image,
-                         const std::vector<rom_file>& files, const test_media::test_disc& disc);
 
 }  // namespace board_roms

@@ -46,12 +46,12 @@ std::optional<test_media::test_disc> game_disc(const std::string& game, std::str
 }
 
 std::string framefile_with_commands(const test_media::test_disc& disc, const std::string& folder,
-                                    const std::string& words) {
+                                    const std::string& words, const std::string& game) {
   std::filesystem::create_directories(folder);
-  const std::string framefile = folder + "/lair.txt";
+  const std::string framefile = folder + "/" + game + ".txt";
   const std::string video = disc.video_files.at(0);
   std::ofstream(framefile) << disc.video_folder << "\n\n0 " << video.substr(video.find_last_of('/') + 1) << "\n";
-  std::ofstream(folder + "/lair.commands") << words << "\n";
+  std::ofstream(folder + "/" + game + ".commands") << words << "\n";
   return framefile;
 }
 

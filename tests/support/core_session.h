@@ -30,10 +30,10 @@ struct session {
 std::optional<test_media::test_disc> game_disc(const std::string& game, std::string& error, int width = 320,
                                               int height = 240);
 
-// The disc's framefile as "<folder>/lair.txt", its first video named, with a ".commands" file of
+// The disc's framefile as "<folder>/<game>.txt", its first video named, with a ".commands" file of
 // `words` beside it; returns the framefile's path.
 std::string framefile_with_commands(const test_media::test_disc& disc, const std::string& folder,
-                                    const std::string& words);
+                                    const std::string& words, const std::string& game = "lair");
 
 // Content that cannot start: a ROM set with no framefile anywhere near it.
 std::string content_without_framefile(const std::string& scratch, const std::string& game = "nosuch");

@@ -61,7 +61,8 @@ std::string ffmpeg_failure(const std::string& what, const std::string& log_path)
 std::string disc_recipe::describe() const {
   std::ostringstream s;
   s << game << " " << width << "x" << height << " gop" << gop << " b" << b_frames << " tones" << left_hz << "/"
-    << right_hz << (soundtracks ? " ogg" : " mute") << (pal ? " pal" : "");
+    << right_hz << (soundtracks ? " ogg" : " mute");
+  if (rate_num != 30000 || rate_den != 1001) s << " rate" << rate_num << "/" << rate_den;
   for (const disc_file& f : files) s << " " << f.first_frame << "+" << f.frame_count;
   return s.str();
 }
@@ -86,7 +87,7 @@ std::vector<unsigned char> test_picture_yuv420(int width, int height, int frame)
 }
 
 bool make_mpeg2_file(const std::string& path, int width, int height, int first_frame, int count, int gop,
-                     int b_frames, const std::string& log_path, std::string& error, bool pal) {
+                     int b_frames, const std::string& log_path, std::string& error, const std::string& rate) {
   if (width <= 0 || height <= 0 || width % 2 || height % 2 || count <= 0 || first_frame < 0 ||
       first_frame + count - 1 > max_frame_code) {
     error = "unsupported test video: " + std::to_string(width) + "x" + std::to_string(height) + ", frames " +
@@ -96,7 +97,7 @@ bool make_mpeg2_file(const std::string& path, int width, int height, int first_f
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
                                    "-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size", size,
-                                   "-framerate", pal ? "25" : "30000/1001", "-i", "pipe:0",
+                                   "-framerate", rate, "-i", "pipe:0",
                                    "-an", "-c:v", "mpeg2video", "-pix_fmt", "yuv420p", "-q:v", "2",
                                    "-g", std::to_string(gop), "-bf", std::to_string(b_frames),
                                    "-aspect", "4:3", "-f", "mpeg2video", path};
@@ -169,10 +170,11 @@ std::optional<test_disc> make_test_disc_at(const disc_recipe& recipe, const std:
   for (size_t i = 0; i < recipe.files.size(); ++i) {
     const disc_file& f = recipe.files[i];
     if (!make_mpeg2_file(disc.video_files[i], recipe.width, recipe.height, f.first_frame, f.frame_count, recipe.gop,
-                         recipe.b_frames, log_path, error, recipe.pal))
+                         recipe.b_frames, log_path, error,
+                         std::to_string(recipe.rate_num) + "/" + std::to_string(recipe.rate_den)))
       return std::nullopt;
     if (recipe.soundtracks &&
-        !make_vorbis_file(disc.soundtrack_files[i], f.frame_count * (recipe.pal ? 1.0 / 25.0 : 1001.0 / 30000.0), 44100, 2, recipe.left_hz,
+        !make_vorbis_file(disc.soundtrack_files[i], f.frame_count * double(recipe.rate_den) / recipe.rate_num, 44100, 2, recipe.left_hz,
                           recipe.right_hz, log_path, error))
       return std::nullopt;
     framefile << f.first_frame << " " << fs::path(disc.video_files[i]).filename().string() << "\n";

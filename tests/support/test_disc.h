@@ -21,7 +21,7 @@ struct disc_recipe {
   std::vector<disc_file> files = {{0, 30}};
   bool soundtracks = true;        // one .ogg beside each video file
   int left_hz = 440, right_hz = 660;
-  bool pal = false;               // 25 pictures per second instead of 29.97
+  int rate_num = 30000, rate_den = 1001;  // pictures per second as a fraction (24000/1001 for 23.976)
 
   std::string describe() const;  // every field, as text: the cache key
 };
@@ -47,9 +47,10 @@ std::optional<test_disc> cached_test_disc(const disc_recipe& recipe, const std::
 test_disc test_disc_layout(const disc_recipe& recipe, const std::string& root);
 
 // One MPEG-2 elementary stream of `count` pictures coded first_frame, first_frame+1, ...; at
-// 29.97 pictures per second (25 with `pal`), ended with a sequence end code.
+// 29.97 pictures per second unless another rate is given, ended with a sequence end code.
 bool make_mpeg2_file(const std::string& path, int width, int height, int first_frame, int count, int gop,
-                     int b_frames, const std::string& log_path, std::string& error, bool pal = false);
+                     int b_frames, const std::string& log_path, std::string& error,
+                     const std::string& rate = "30000/1001");
 // An Ogg Vorbis file of sine tones: stereo with `left_hz` and `right_hz`, or mono with `left_hz`.
 bool make_vorbis_file(const std::string& path, double seconds, int sample_rate, int channels, int left_hz,
                       int right_hz, const std::string& log_path, std::string& error);
