@@ -1,10 +1,16 @@
 #include "game/drivers.h"
 
+#include "game/cliff.h"
 #include "game/laireuro.h"
 
 game* make_driver(game_class driver) {
   using enum game_class;
   switch (driver) {
+    case cliff: return new ::cliff;
+    case cliff_ox: return new ::cliff_ox;
+    case cliffalt: return new ::cliffalt;
+    case cliffalt2: return new ::cliffalt2;
+    case gtg: return new ::gtg;
     case laireuro: return new ::laireuro;
     case aceeuro: return new ::aceeuro;
     default: return nullptr;
@@ -21,6 +27,11 @@ bool is(const game* g) {
 std::optional<game_class> driver_class_of(const game* g) {
   using enum game_class;
   // Most derived first.
+  if (is<::cliff_ox>(g)) return cliff_ox;
+  if (is<::cliffalt>(g)) return cliffalt;
+  if (is<::cliffalt2>(g)) return cliffalt2;
+  if (is<::gtg>(g)) return gtg;
+  if (is<::cliff>(g)) return cliff;
   if (is<::aceeuro>(g)) return aceeuro;
   if (is<::laireuro>(g)) return laireuro;
   return std::nullopt;
