@@ -1,6 +1,8 @@
 #include "game/drivers.h"
 
+#include "game/cliff.h"
 #include "game/lair.h"
+#include "game/laireuro.h"
 #include "game/superd.h"
 
 game* make_driver(game_class driver) {
@@ -15,6 +17,13 @@ game* make_driver(game_class driver) {
     case superd: return new ::superd;
     case sdqshort: return new ::sdqshort;
     case sdqshortalt: return new ::sdqshortalt;
+    case cliff: return new ::cliff;
+    case cliff_ox: return new ::cliff_ox;
+    case cliffalt: return new ::cliffalt;
+    case cliffalt2: return new ::cliffalt2;
+    case gtg: return new ::gtg;
+    case laireuro: return new ::laireuro;
+    case aceeuro: return new ::aceeuro;
     default: return nullptr;
   }
 }
@@ -38,5 +47,12 @@ std::optional<game_class> driver_class_of(const game* g) {
   if (is<::sdqshortalt>(g)) return sdqshortalt;
   if (is<::sdqshort>(g)) return sdqshort;
   if (is<::superd>(g)) return superd;
+  if (is<::cliff_ox>(g)) return cliff_ox;
+  if (is<::cliffalt>(g)) return cliffalt;
+  if (is<::cliffalt2>(g)) return cliffalt2;
+  if (is<::gtg>(g)) return gtg;
+  if (is<::cliff>(g)) return cliff;
+  if (is<::aceeuro>(g)) return aceeuro;
+  if (is<::laireuro>(g)) return laireuro;
   return std::nullopt;
 }
