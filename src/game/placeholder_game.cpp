@@ -1,5 +1,8 @@
 #include "game/placeholder_game.h"
 
+#include "game/esh.h"
+#include "game/thayers.h"
+
 #include <optional>
 
 #include "startup/ground/log.h"
@@ -86,6 +89,8 @@ bool placeholder_game::set_bank(unsigned char which, unsigned char value) {
 }
 
 bool game_is_a(const game* g, game_class family) {
+  if (dynamic_cast<const esh*>(g)) return family == game_class::esh;
+  if (dynamic_cast<const thayers*>(g)) return family == game_class::thayers;
   const auto* placeholder = dynamic_cast<const placeholder_game*>(g);
   if (!placeholder) return false;
   for (std::optional<game_class> c = placeholder->driver(); c; c = base_of(*c))

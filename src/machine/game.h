@@ -45,6 +45,9 @@ class game {
   virtual void input_disable(Uint8 input, Sint8 mouse);
   virtual void ControllerAxisProxy(Uint8 axis, Sint16 value, Uint8 controller);
   virtual void OnMouseMotion(Uint16 x, Uint16 y, Sint16 xrel, Sint16 yrel, Sint8 mouse);
+  // Host key events (SDL key codes) for a board with a keyboard of its own; others ignore them.
+  virtual void process_keydown(Sint32 key);
+  virtual void process_keyup(Sint32 key);
 
   // Player and video.
   virtual void vblank();

@@ -9,6 +9,7 @@
 
 #include "game/factory_names.h"
 #include "game/placeholder_game.h"
+#include "game/thayers.h"
 #include "ldp/framemod.h"
 #include "ldp/ldp.h"
 #include "ldp/ldp_vldp.h"
@@ -260,8 +261,8 @@ void use_overlay_scoreboard(option_call& call) {
   video::set_overlay_scoreboard_mode(mode);
   if (game_is(game_class::lair))
     options_state().lair_overlay_scoreboard = true;
-  else if (game_is(game_class::thayers))
-    options_state().thayers_overlay_scoreboard = true;
+  else if (auto* tq = dynamic_cast<thayers*>(active_game))
+    tq->use_overlay_scoreboard();
   else
     call.refuse("-useoverlaysb is not supported in this game");
 }
@@ -272,8 +273,6 @@ struct option_row {
   const char* name;
   option_action action;
 };
-
-option_values& opt() { return options_state(); }
 
 // Matched in this order, ignoring case.
 const option_row option_table[] = {
@@ -586,8 +585,8 @@ const option_row option_table[] = {
      }},
     {"-nospeech",
      [](option_call& c) {
-       if (game_is(game_class::thayers))
-         opt().thayers_no_speech = true;
+       if (auto* tq = dynamic_cast<thayers*>(active_game))
+         tq->no_speech();
        else
          c.refuse("-nospeech: Switch not supported for this game...");
      }},

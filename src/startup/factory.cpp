@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "game/esh.h"
 #include "game/factory_names.h"
 #include "game/placeholder_game.h"
+#include "game/thayers.h"
 #include "machine/game.h"
 #include "ldp/ldp.h"
 #include "ldp/ldp_vldp.h"
@@ -15,9 +17,14 @@ namespace {
 constexpr std::size_t word_buffer = 81;
 constexpr std::size_t unknown_game_buffer = 128;
 
-// The driver class of a row. Every row builds its placeholder until the driver lands.
+// The driver class of a row; rows whose driver has not landed build a placeholder.
 game* construct(const game_name_row& row) {
-  auto* g = new placeholder_game(row.driver);
+  game* g = nullptr;
+  switch (row.driver) {
+    case game_class::esh: g = new esh; break;
+    case game_class::thayers: g = new thayers; break;
+    default: g = new placeholder_game(row.driver); break;
+  }
   if (row.variant != no_variant) g->set_version(row.variant);
   return g;
 }

@@ -9,10 +9,8 @@ struct option_values {
   // Input: the eight gamepad units in their new order (1..8), 0 when not given.
   int gamepad_order[8] = {};
 
-  // Driver requests of the lair and thayers families.
+  // Driver requests of the lair family.
   bool lair_overlay_scoreboard = false;
-  bool thayers_overlay_scoreboard = false;
-  bool thayers_no_speech = false;
 };
 
 option_values& options_state();

@@ -6,6 +6,7 @@
 
 #include "engine_parse_fixture.h"
 #include "game/placeholder_game.h"
+#include "game/thayers.h"
 #include "ldp/framemod.h"
 #include "machine/controls.h"
 #include "machine/input.h"
@@ -342,7 +343,7 @@ const option_case cases[] = {
        EXPECT_EQ(video::get_overlay_scoreboard_mode(), 2);
        EXPECT_TRUE(opt().lair_overlay_scoreboard); }},
     {"useoverlaysb on thayers", "tq_alt", "vldp", {"-useoverlaysb", "1"}, true, {}, {}, [] {
-       EXPECT_TRUE(opt().thayers_overlay_scoreboard); }},
+       EXPECT_EQ(video::get_overlay_scoreboard_mode(), 1); }},
     {"useoverlaysb bad value", "lair", "vldp", {"-useoverlaysb", "3"}, false,
      {"-useoverlaysb requires an argument of 1 or 2"}, {}, nullptr},
     {"useoverlaysb on another game", "mach3", "vldp", {"-useoverlaysb", "1"}, false,
@@ -350,7 +351,12 @@ const option_case cases[] = {
     {"sboverlaymono", "tq", "vldp", {"-sboverlaymono"}, true, {}, {}, [] { EXPECT_TRUE(video::video_flag(video::VF_SB_OVERLAY_MONO)); }},
     {"sboverlaymono on another game", "cliff", "vldp", {"-sboverlaymono"}, false,
      {"Invalid argument for game type: -sboverlaymono"}, {}, nullptr},
-    {"nospeech", "tq", "vldp", {"-nospeech"}, true, {}, {}, [] { EXPECT_TRUE(opt().thayers_no_speech); }},
+    {"nospeech", "tq", "vldp", {"-nospeech"}, true, {}, {}, [] {
+       const auto* tq = dynamic_cast<const thayers*>(active_game);
+       ASSERT_NE(tq, nullptr);
+       EXPECT_FALSE(tq->speech_on());
+       EXPECT_TRUE(tq->subtitles_on());
+       EXPECT_EQ(tq->get_issues(), nullptr); }},
     {"nospeech on another game", "lair", "vldp", {"-nospeech"}, false,
      {"-nospeech: Switch not supported for this game..."}, {}, nullptr},
     {"nohwaccel", "lair", "vldp", {"-nohwaccel"}, true, {}, {}, [] { EXPECT_TRUE(video::video_flag(video::VF_NOHWACCEL)); }},

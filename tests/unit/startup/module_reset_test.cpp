@@ -187,7 +187,7 @@ const module_case engine_modules[] = {
      [] { return get_leds_enabled() || usb_leds_enabled() || get_annunbezel_leds(); }},
     {"layer controls", [] { video::handle_keypad(SDLK_KP_0, 0, false); },
      [] { return video::get_keypad_state().layer != 0; }},
-    {"option values", [] { options_state().thayers_no_speech = true; }, [] { return options_state().thayers_no_speech; }},
+    {"option values", [] { options_state().lair_overlay_scoreboard = true; }, [] { return options_state().lair_overlay_scoreboard; }},
     {"home paths", [] { home_paths::set_home_dir("/tmp/lorvek-home"); },
      [] { return home_paths::home_dir() == "/tmp/lorvek-home"; }},
     {"media loaders", [] { media_loaders_set_yield(counting_yield); }, yield_installed},
