@@ -289,8 +289,18 @@ void input_reset_options() {
   cs = controls_state{};
 }
 
+bool keyboard_board_running() { return active_game && active_game->get_game_type() == game_type_keyboard_board; }
+
+void process_board_key(SDL_Keycode key, bool down) {
+  if (!keyboard_board_running()) return;
+  if (down)
+    active_game->process_keydown(key);
+  else
+    active_game->process_keyup(key);
+}
+
 void process_keydown(SDL_Keycode key) {
-  if (active_game && active_game->get_game_type() == game_type_keyboard_board) {
+  if (keyboard_board_running()) {
     active_game->process_keydown(key);
     return;
   }
@@ -305,7 +315,7 @@ void process_keydown(SDL_Keycode key) {
 }
 
 void process_keyup(SDL_Keycode key) {
-  if (active_game && active_game->get_game_type() == game_type_keyboard_board) {
+  if (keyboard_board_running()) {
     active_game->process_keyup(key);
     return;
   }
