@@ -214,12 +214,15 @@ void esh::palette_calculate() {
 }
 
 void esh::repaint() {
-  bit6_tiles_seen_ = false;
-  bit7_tiles_seen_ = false;
   resize();
   SDL_Surface* surface = get_active_video_overlay();
   if (!surface || surface->w < int(overlay_side) || surface->h < int(overlay_side)) return;
-  auto* pixels = static_cast<Uint8*>(surface->pixels);
+  draw_tiles(static_cast<Uint8*>(surface->pixels), size_t(surface->pitch));
+}
+
+void esh::draw_tiles(Uint8* pixels, size_t pitch) {
+  bit6_tiles_seen_ = false;
+  bit7_tiles_seen_ = false;
   const Uint8 bank_bits = Uint8(palette_bank_ << 7);
   for (int y = 0; y < tile_rows; ++y) {
     for (int x = 0; x < tiles_per_row; ++x) {
@@ -232,7 +235,7 @@ void esh::repaint() {
       for (int j = 0; j < 8; ++j) {
         const bool blank = ((a & blink_whole) && blink_phase_ >= 7) ||
                            ((a & blink_even_rows) && (j % 2) == 0 && blink_phase_ >= 3) || colour == 0;
-        Uint8* row = pixels + size_t(8 * y + j) * size_t(surface->pitch) + 8 * x;
+        Uint8* row = pixels + size_t(8 * y + j) * pitch + 8 * x;
         const Uint32 at = 8 * character + Uint32(j);
         for (int k = 0; k < 8; ++k) {
           Uint8 p = 0;

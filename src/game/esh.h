@@ -24,6 +24,9 @@ class esh : public game {
   void set_version(int version) override;
   void patch_roms() override;
 
+  // Draws the tile display into an 8-bit picture of 256 x 256 pixels, rows `pitch` bytes apart.
+  void draw_tiles(Uint8* pixels, size_t pitch);
+
   // What the tests look at.
   Uint32 beep_count() const { return beep_counter_; }
   Uint8 palette_bank() const { return palette_bank_; }

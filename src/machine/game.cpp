@@ -17,8 +17,6 @@ constexpr Uint32 overlay_lock_timeout_ms = 1000;
 constexpr Sint32 game_type_cliff = 5;
 constexpr Sint32 unstretched = 24;
 
-// The overlay is re-created on the first resize request of the process only.
-bool resize_done = false;
 game* being_built = nullptr;
 }  // namespace
 
@@ -84,7 +82,7 @@ void game::palette_calculate() {
 void game::repaint() {}
 
 void game::resize() {
-  if (resize_done) return;
+  if (resize_done) return;  // once per run
   resize_done = true;
   if (!player_link::lock_overlay(overlay_lock_timeout_ms)) {
     LOGW("%s : Timed out trying to get a lock on the yuv overlay", short_name);

@@ -180,6 +180,7 @@ class game {
   Sint32 script_option = -1;
 
  private:
+  bool resize_done = false;
   bool clip_x_seen = false;
   Sint32 clip_x_kept = 0;
 };
