@@ -55,6 +55,15 @@ std::string framefile_with_commands(const test_media::test_disc& disc, const std
   return framefile;
 }
 
+std::string board_content(const test_media::test_disc& disc, const std::string& scratch, const std::string& game) {
+  const std::string folder = scratch + "/vldp/" + game;
+  std::filesystem::create_directories(folder);
+  const std::string framefile = folder + "/" + game + ".txt";
+  const std::string video = disc.video_files.at(0);
+  std::ofstream(framefile) << disc.video_folder << "\n\n0 " << video.substr(video.find_last_of('/') + 1) << "\n";
+  return framefile;
+}
+
 std::string content_without_framefile(const std::string& scratch, const std::string& game) {
   std::filesystem::create_directories(scratch + "/roms");
   std::string path = scratch + "/roms/" + game + ".zip";
