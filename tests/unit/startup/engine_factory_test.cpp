@@ -28,9 +28,12 @@ TEST_F(EngineFactory, EveryGameWordMakesItsClassWithItsShortName) {
     const parse_report r = make(row.name);
     EXPECT_TRUE(r.result) << row.name;
     EXPECT_TRUE(r.errors.empty()) << row.name;
-    const auto* g = dynamic_cast<const placeholder_game*>(active_game);
+    const game* g = active_game;
     ASSERT_NE(g, nullptr) << row.name;
-    EXPECT_EQ(g->driver(), row.driver) << row.name;
+    EXPECT_TRUE(game_is_a(g, row.driver)) << row.name;
+    if (const auto* placeholder = dynamic_cast<const placeholder_game*>(g)) {
+      EXPECT_EQ(placeholder->driver(), row.driver) << row.name;
+    }
     EXPECT_STREQ(g->get_short_name(), row.short_name) << row.name;
     EXPECT_EQ(words_equal(row.name, g->get_short_name()), row.short_name_test) << row.name;
   }
