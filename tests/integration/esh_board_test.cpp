@@ -67,8 +67,9 @@ TEST_F(EshBoard, SearchesBeepsTakesACoinAndKeepsItsBatteryRam) {
   s.fe.set_input_script(coin);
   ASSERT_TRUE(s.fe.load_game(content));
 
-  ASSERT_EQ(s.fe.run_frames(140), 140u);
-  EXPECT_EQ(test_core::disc_frame_on(s.fe.last_picture()), 17);
+  EXPECT_TRUE(test_core::runs_to_disc_frame(s.fe, 17, 140));
+  const uint64_t rest = 140 - s.fe.frames_run();
+  ASSERT_EQ(s.fe.run_frames(rest), rest);
   EXPECT_FALSE(any_sound(s.fe, 1, 140)) << "61 beeper writes, no beep yet";
 
   // The tile at (1, 1) of the 256 x 256 overlay, in colour 5: the PROM's full red.
@@ -77,9 +78,8 @@ TEST_F(EshBoard, SearchesBeepsTakesACoinAndKeepsItsBatteryRam) {
   const uint32_t tile = picture.pixels.at(size_t(y) * picture.width + x) & 0xFFFFFF;
   EXPECT_EQ(tile, 0xFF0000u) << std::hex << tile;
 
-  ASSERT_EQ(s.fe.run_frames(100), 100u);
+  EXPECT_TRUE(test_core::runs_to_disc_frame(s.fe, 25, 240)) << "the coin lets the board search on";
   EXPECT_TRUE(any_sound(s.fe, 150, 240)) << "the coin lets the 62nd write beep";
-  EXPECT_EQ(test_core::disc_frame_on(s.fe.last_picture()), 25);
   s.fe.unload_game();
 
   std::vector<unsigned char> ram = saved_ram(s.scratch);

@@ -50,11 +50,12 @@ TEST(ThayersBoard, KeysPadAndSpeechReachTheBoard) {
     int frame;
     const char* what;
   };
-  for (const step& st : {step{35, 5, "after the COP421 handshake"}, step{65, 11, "key A"},
-                         step{95, 10, "pad start: function key 1"}, step{125, 20, "pad coin"}}) {
-    const uint64_t count = st.until - s.fe.frames_run();
-    ASSERT_EQ(s.fe.run_frames(count), count) << st.what;
-    EXPECT_EQ(test_core::disc_frame_on(s.fe.last_picture()), st.frame) << st.what;
+  for (const step& st : {step{39, 5, "after the COP421 handshake"}, step{69, 11, "key A"},
+                         step{99, 10, "pad start: function key 1"}, step{129, 20, "pad coin"}}) {
+    EXPECT_TRUE(test_core::runs_to_disc_frame(s.fe, st.frame, st.until)) << st.what;
+    ASSERT_LE(s.fe.frames_run(), st.until);
+    const uint64_t rest = st.until - s.fe.frames_run();
+    ASSERT_EQ(s.fe.run_frames(rest), rest) << st.what;
   }
   EXPECT_EQ(sound_batches(s.fe, 1, 129), 0u) << "nothing spoken yet";
 

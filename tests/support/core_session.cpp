@@ -77,6 +77,13 @@ int disc_frame_on(const headless::xrgb_image& picture) {
                                           size_t(picture.width) * 4);
 }
 
+bool runs_to_disc_frame(headless::frontend& fe, int frame, uint64_t deadline) {
+  while (disc_frame_on(fe.last_picture()) != frame) {
+    if (fe.frames_run() >= deadline || fe.run_frames(1) != 1) return false;
+  }
+  return true;
+}
+
 uint64_t black_640x480_hash() {
   static const std::vector<uint32_t> black(640 * 480, 0);
   return headless::picture_hash(black.data(), 640, 480, 2560, 4);

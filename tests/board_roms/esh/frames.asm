@@ -75,13 +75,7 @@ wait_coin:  in a, (INPUTS0)
             call send
 idle:       jr idle
 
-; One command byte to the player, after the 0xFF that opens its handshake.
-send:       push af
-            ld a, 0xFF
-            out (PLAYER), a
-            pop af
-            out (PLAYER), a
-            ret
+            include "ldv1000_send.inc"
 
             defs 0x4000 - $, 0xFF
 ; Tile plane 0 ("m3_a.bin"): character 1 all set.

@@ -135,13 +135,9 @@ digit:      ld hl, digits
             ld d, 0
             add hl, de
             ld a, (hl)
-; One command byte to the player, after the 0xFF that opens its handshake.
-send:       push af
-            ld a, 0xFF
-            out (PLAYER), a
-            pop af
-            out (PLAYER), a
-            ret
+            jp send
+
+            include "ldv1000_send.inc"
 
 digits:     defb 0x3F, 0x0F, 0x8F, 0x4F, 0x2F, 0xAF, 0x6F, 0x1F, 0x9F, 0x5F
 
