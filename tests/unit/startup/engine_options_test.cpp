@@ -244,7 +244,8 @@ const option_case cases[] = {
     {"scorescreen out of range is ignored", "lair", "vldp", {"-scorescreen", "256"}, true, {}, {}, [] {
        EXPECT_EQ(video::get_scorescreen(), -1); }},
     {"tq_keyboard", "tq_swear", "vldp", {"-tq_keyboard"}, true, {}, {}, [] {
-       EXPECT_TRUE(video::video_flag(video::VF_TQ_KEYBOARD)); }},
+       EXPECT_TRUE(video::video_flag(video::VF_TQ_KEYBOARD));
+       EXPECT_TRUE(active_game->get_software_scoreboard()) << "the board's scoreboard becomes the image one"; }},
     {"tqkeys", "tq", "vldp", {"-tqkeys"}, true, {}, {}, [] { EXPECT_TRUE(video::video_flag(video::VF_TQ_KEYBOARD)); }},
     {"tq_keyboard on another game", "lair", "vldp", {"-TQ_Keyboard"}, false,
      {"Invalid argument for game type: -TQ_Keyboard"}, {}, nullptr},
