@@ -332,6 +332,7 @@ LR_EXPORT bool retro_load_game(const retro_game_info* info) {
 
   lr_run.vk_active = lr_run.gl_active = false;
   lr_input_reset_for_load();
+  lr_register_keyboard();
   lr_message_reset();
   log_reset_for_load();
   lr_run.error_screen = false;

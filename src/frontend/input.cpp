@@ -1,12 +1,15 @@
 #include "frontend/input.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include <libretro.h>
 
 #include "frontend/callbacks.h"
 #include "machine/game.h"
+#include "machine/controls.h"
 #include "machine/input.h"
+#include "platform/sdl3.h"
 #include "startup/ground/log.h"
 #include "video/video_settings.h"
 
@@ -16,6 +19,22 @@ bool lr_pad_state[retropad_rows] = {};
 unsigned lr_port_device = RETRO_DEVICE_JOYPAD;
 bool lr_service_buttons = false;
 lr_pointer_state pointer;
+
+std::mutex key_mutex;
+std::vector<std::pair<int32_t, bool>> pending_keys;  // (SDL key code, pressed)
+
+void deliver_keys() {
+  std::vector<std::pair<int32_t, bool>> keys;
+  {
+    std::lock_guard lock(key_mutex);
+    keys.swap(pending_keys);
+  }
+  for (const auto& [key, down] : keys) process_board_key(key, down);
+}
+
+void RETRO_CALLCONV keyboard_callback(bool down, unsigned keycode, uint32_t character, uint16_t modifiers) {
+  lr_keyboard_event(down, keycode, character, modifiers);
+}
 
 int16_t read_input(unsigned device, unsigned id) {
   return lr_cb.input_state ? lr_cb.input_state(0, device, 0, id) : 0;
@@ -94,7 +113,36 @@ const lr_pad_row lr_retropad_map[retropad_rows] = {
     {RETRO_DEVICE_ID_JOYPAD_L3, SWITCH_SERVICE},    {RETRO_DEVICE_ID_JOYPAD_R3, SWITCH_TEST},
 };
 
+int32_t lr_sdl_keycode(unsigned k) {
+  // Letters, digits, Escape, Return, Space and Backspace share their codes.
+  if (k < 128) return int32_t(k);
+  if (k >= RETROK_F1 && k <= RETROK_F12) return SDLK_F1 + int32_t(k - RETROK_F1);
+  switch (k) {
+    case RETROK_HOME: return SDLK_HOME;
+    case RETROK_PAGEUP: return SDLK_PAGEUP;
+    case RETROK_PAGEDOWN: return SDLK_PAGEDOWN;
+    case RETROK_LALT: return SDLK_LALT;
+    case RETROK_RALT: return SDLK_RALT;
+    case RETROK_LSHIFT: return SDLK_LSHIFT;
+    case RETROK_RSHIFT: return SDLK_RSHIFT;
+    default: return 0;
+  }
+}
+
+void lr_keyboard_event(bool down, unsigned keycode, uint32_t, uint16_t) {
+  const int32_t key = lr_sdl_keycode(keycode);
+  if (key == 0) return;
+  std::lock_guard lock(key_mutex);
+  pending_keys.emplace_back(key, down);
+}
+
+void lr_register_keyboard() {
+  retro_keyboard_callback callback{keyboard_callback};
+  lr_environment(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &callback);
+}
+
 void lr_read_controls(uint64_t frames_done, bool debug_log) {
+  deliver_keys();
   if (pointer.mode) lr_read_pointer(video::get_screen_width(), video::get_screen_height());
   for (int row = 0; row < retropad_rows; ++row) {
     const uint8_t input = lr_retropad_map[row].input;
@@ -138,7 +186,11 @@ void lr_deliver_pending_input() {
   pointer.pending.clear();
 }
 
-void lr_input_reset_for_load() { pointer = lr_pointer_state{}; }
+void lr_input_reset_for_load() {
+  pointer = lr_pointer_state{};
+  std::lock_guard lock(key_mutex);
+  pending_keys.clear();
+}
 void lr_set_pointer_mode(bool on) { pointer.mode = on; }
 void lr_set_service_buttons(bool on) { lr_service_buttons = on; }
 

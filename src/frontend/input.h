@@ -43,5 +43,12 @@ void lr_input_clear_pad_state();
 void lr_set_port_device(unsigned device);
 unsigned lr_get_port_device();
 const lr_pointer_state& lr_pointer();
+// The front end's keyboard: events arrive through the callback registered at load (from whatever
+// thread the front end calls it on), wait in a queue and reach the game in lr_read_controls.
+void lr_register_keyboard();
+void lr_keyboard_event(bool down, unsigned keycode, uint32_t character, uint16_t modifiers);
+// The SDL key code of a libretro key code; 0 for keys no board reads.
+int32_t lr_sdl_keycode(unsigned retro_key);
+
 // Library-load values, port device included.
 void lr_input_reset();

@@ -1,9 +1,11 @@
 #include "game/drivers.h"
 
 #include "game/cliff.h"
+#include "game/esh.h"
 #include "game/lair.h"
 #include "game/laireuro.h"
 #include "game/superd.h"
+#include "game/thayers.h"
 
 game* make_driver(game_class driver) {
   using enum game_class;
@@ -24,6 +26,8 @@ game* make_driver(game_class driver) {
     case gtg: return new ::gtg;
     case laireuro: return new ::laireuro;
     case aceeuro: return new ::aceeuro;
+    case esh: return new ::esh;
+    case thayers: return new ::thayers;
     default: return nullptr;
   }
 }
@@ -54,5 +58,7 @@ std::optional<game_class> driver_class_of(const game* g) {
   if (is<::cliff>(g)) return cliff;
   if (is<::aceeuro>(g)) return aceeuro;
   if (is<::laireuro>(g)) return laireuro;
+  if (is<::esh>(g)) return esh;
+  if (is<::thayers>(g)) return thayers;
   return std::nullopt;
 }

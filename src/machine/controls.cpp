@@ -11,6 +11,8 @@
 
 namespace {
 
+// The board whose own keyboard takes the host's key events (the Thayer's Quest typewriter).
+constexpr Uint8 game_type_keyboard_board = 8;
 constexpr int slot_count = 8;
 constexpr int axis_directions = 4;  // up, left, down, right
 constexpr int gamepad_axes = 6;
@@ -287,7 +289,21 @@ void input_reset_options() {
   cs = controls_state{};
 }
 
+bool keyboard_board_running() { return active_game && active_game->get_game_type() == game_type_keyboard_board; }
+
+void process_board_key(SDL_Keycode key, bool down) {
+  if (!keyboard_board_running()) return;
+  if (down)
+    active_game->process_keydown(key);
+  else
+    active_game->process_keyup(key);
+}
+
 void process_keydown(SDL_Keycode key) {
+  if (keyboard_board_running()) {
+    active_game->process_keydown(key);
+    return;
+  }
   for (int sw = 0; sw < SWITCH_COUNT; ++sw)
     if (key_matches(default_keymap[sw], key)) input_enable(uint8_t(sw), -1);
   if (!active_game) return;
@@ -299,6 +315,10 @@ void process_keydown(SDL_Keycode key) {
 }
 
 void process_keyup(SDL_Keycode key) {
+  if (keyboard_board_running()) {
+    active_game->process_keyup(key);
+    return;
+  }
   for (int sw = 0; sw < SWITCH_COUNT; ++sw)
     if (key_matches(default_keymap[sw], key)) input_disable(uint8_t(sw), -1);
   if (!active_game) return;

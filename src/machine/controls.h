@@ -55,3 +55,6 @@ void input_reset_options();
 void process_event(SDL_Event* event);
 void process_keydown(SDL_Keycode key);
 void process_keyup(SDL_Keycode key);
+// A host key event for a board with a keyboard of its own (the front end's keyboard callback);
+// dropped while the running game has none, whose keys come in as pad buttons instead.
+void process_board_key(SDL_Keycode key, bool down);

@@ -67,6 +67,9 @@ void game::input_disable(Uint8, Sint8) { LOGW("generic input_disable function ca
 void game::ControllerAxisProxy(Uint8, Sint16, Uint8) { LOGD("generic controller_axis_proxy function called, does nothing"); }
 void game::OnMouseMotion(Uint16, Uint16, Sint16, Sint16, Sint8) { LOGW("generic mouse_motion function called, does nothing"); }
 
+void game::process_keydown(Sint32) {}
+void game::process_keyup(Sint32) {}
+
 void game::vblank() {}
 void game::set_ldv1000_strobe(bool, bool) {}
 

@@ -58,6 +58,9 @@ class game {
   virtual void input_disable(Uint8 input, Sint8 mouse);
   virtual void ControllerAxisProxy(Uint8 axis, Sint16 value, Uint8 controller);
   virtual void OnMouseMotion(Uint16 x, Uint16 y, Sint16 xrel, Sint16 yrel, Sint8 mouse);
+  // Host key events (SDL key codes) for a board with a keyboard of its own; others ignore them.
+  virtual void process_keydown(Sint32 key);
+  virtual void process_keyup(Sint32 key);
 
   // Player and video.
   virtual void vblank();
@@ -151,6 +154,7 @@ class game {
   // Makes `entries` the game's ROM list, held by this object so that its destinations may point
   // into this object's own memory (a later game of the same class has its own list).
   void set_rom_list(std::vector<rom_entry> entries);
+  const std::vector<rom_entry>& rom_list() const { return roms_; }
   // Re-creates the overlay surfaces at a new size while the player's decoder is held; false (size
   // kept) when the player could not be held. A failed re-creation raises the quit flag.
   bool rebuild_overlays(Uint32 width, Uint32 height);

@@ -11,6 +11,9 @@ inline SDL_Surface* SDL_CreateSurface(int width, int height, Uint32 format) {
   return SDL_CreateRGBSurfaceWithFormat(0, width, height, SDL_BITSPERPIXEL(format), format);
 }
 inline void SDL_DestroySurface(SDL_Surface* surface) { SDL_FreeSurface(surface); }
+inline void SDL_DestroyCursor(SDL_Cursor* cursor) { SDL_FreeCursor(cursor); }
+inline int SDL_ShowCursor() { return SDL_ShowCursor(SDL_ENABLE); }
+constexpr SDL_SystemCursor SDL_SYSTEM_CURSOR_POINTER = SDL_SYSTEM_CURSOR_HAND;
 inline SDL_Palette* SDL_CreatePalette(int ncolors) { return SDL_AllocPalette(ncolors); }
 inline void SDL_DestroyPalette(SDL_Palette* palette) { SDL_FreePalette(palette); }
 

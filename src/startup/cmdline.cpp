@@ -246,11 +246,15 @@ void ace_bezel(option_call& call, void (*extra)(bool)) {
   if (extra) extra(true);
 }
 
+// The video output has no game linked while the command line is read, so the board's software
+// scoreboard flag is raised here as well.
 void tq_keyboard(option_call& call) {
-  if (takes(board_option::tq_keyboard))
+  if (takes(board_option::tq_keyboard)) {
     video::set_tq_keyboard(true);
-  else
+    active_game->set_software_scoreboard(true);
+  } else {
     call.refuse_for_game();
+  }
 }
 
 void bounded_int(option_call& call, int low, int high, const char* message, void (*apply)(int)) {

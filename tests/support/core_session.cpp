@@ -55,6 +55,15 @@ std::string framefile_with_commands(const test_media::test_disc& disc, const std
   return framefile;
 }
 
+std::string board_content(const test_media::test_disc& disc, const std::string& scratch, const std::string& game) {
+  const std::string folder = scratch + "/vldp/" + game;
+  std::filesystem::create_directories(folder);
+  const std::string framefile = folder + "/" + game + ".txt";
+  const std::string video = disc.video_files.at(0);
+  std::ofstream(framefile) << disc.video_folder << "\n\n0 " << video.substr(video.find_last_of('/') + 1) << "\n";
+  return framefile;
+}
+
 std::string content_without_framefile(const std::string& scratch, const std::string& game) {
   std::filesystem::create_directories(scratch + "/roms");
   std::string path = scratch + "/roms/" + game + ".zip";
@@ -66,6 +75,13 @@ int disc_frame_on(const headless::xrgb_image& picture) {
   if (picture.pixels.size() != size_t(picture.width) * picture.height) return test_media::no_frame_code;
   return test_media::read_frame_code_xrgb(picture.pixels.data(), int(picture.width), int(picture.height),
                                           size_t(picture.width) * 4);
+}
+
+bool runs_to_disc_frame(headless::frontend& fe, int frame, uint64_t deadline) {
+  while (disc_frame_on(fe.last_picture()) != frame) {
+    if (fe.frames_run() >= deadline || fe.run_frames(1) != 1) return false;
+  }
+  return true;
 }
 
 uint64_t black_640x480_hash() {

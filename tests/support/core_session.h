@@ -35,11 +35,19 @@ std::optional<test_media::test_disc> game_disc(const std::string& game, std::str
 std::string framefile_with_commands(const test_media::test_disc& disc, const std::string& folder,
                                     const std::string& words, const std::string& game = "lair");
 
+// Content for a board whose ROM set lies in "<scratch>/roms/<game>/": the disc's framefile written
+// as "<scratch>/vldp/<game>/<game>.txt"; returns its path.
+std::string board_content(const test_media::test_disc& disc, const std::string& scratch, const std::string& game);
+
 // Content that cannot start: a ROM set with no framefile anywhere near it.
 std::string content_without_framefile(const std::string& scratch, const std::string& game = "nosuch");
 
 // Which disc frame of a generated test disc the picture shows (test_media::no_frame_code when none).
 int disc_frame_on(const headless::xrgb_image& picture);
+
+// Runs frames until the picture shows that disc frame, at most until frame `deadline`; the decoder
+// thread may deliver a searched frame a few frames late on a busy machine.
+bool runs_to_disc_frame(headless::frontend& fe, int frame, uint64_t deadline);
 
 // The all-black 640x480 XRGB8888 picture's hash.
 uint64_t black_640x480_hash();

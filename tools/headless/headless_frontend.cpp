@@ -68,6 +68,7 @@ void frontend::close_core() {
   unload_game();
   library_.api().deinit();
   library_.close();
+  keyboard_ = nullptr;
   if (g_active == this) g_active = nullptr;
 }
 
@@ -141,6 +142,8 @@ uint64_t frontend::run_frames(uint64_t count) {
     ++frame_;
     hw_.next_frame();
     for (unsigned device : script_.apply(frame_, input_)) set_controller(0, device);
+    if (keyboard_)
+      for (const auto& [key, down] : input_.keys) keyboard_(down, key, 0, 0);
     library_.api().run();
   }
   return ran;
@@ -283,6 +286,9 @@ bool frontend::environment(unsigned cmd, void* data) {
       descriptors_.clear();
       for (const auto* d = static_cast<const retro_input_descriptor*>(data); d && d->description; ++d)
         descriptors_.push_back({d->port, d->device, d->index, d->id, d->description});
+      return true;
+    case RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK:
+      keyboard_ = data ? static_cast<const retro_keyboard_callback*>(data)->callback : nullptr;
       return true;
     case RETRO_ENVIRONMENT_SET_CONTROLLER_INFO:
       controllers_.clear();

@@ -151,6 +151,7 @@ class frontend {
   const std::vector<std::vector<controller_type>>& controller_info() const { return controllers_; }
   const std::vector<input_descriptor>& input_descriptors() const { return descriptors_; }
   std::optional<bool> support_no_game() const { return support_no_game_; }
+  bool keyboard_registered() const { return keyboard_ != nullptr; }
 
   // The last software picture as XRGB8888 (converted from RGB565 or 0RGB1555 when needed).
   const xrgb_image& last_picture() const { return last_picture_; }
@@ -186,6 +187,7 @@ class frontend {
   std::string system_dir_, save_dir_;
   input_script script_;
   input_state input_;
+  retro_keyboard_event_t keyboard_ = nullptr;
   std::optional<unsigned> preferred_hw_;
   hw_render_host hw_;
   bool stop_on_shutdown_ = true;

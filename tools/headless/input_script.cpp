@@ -68,6 +68,15 @@ bool parse_line(const std::string& line, input_event& ev) {
     ev.what = input_event::kind::gun_pos;
     return bool(in >> ev.a >> ev.b);
   }
+  if (device == "key") {
+    ev.what = input_event::kind::key;
+    try {
+      ev.id = unsigned(std::stoul(what));
+    } catch (...) {
+      return false;
+    }
+    return bool(in >> ev.a) && (ev.a == 0 || ev.a == 1);
+  }
   if (!(in >> ev.a) || (ev.a != 0 && ev.a != 1)) return false;
   if (device == "pad") {
     ev.what = input_event::kind::pad;
@@ -137,6 +146,7 @@ void input_script::add(const input_event& event) { events_.push_back(event); }
 std::vector<unsigned> input_script::apply(uint64_t frame, input_state& state) const {
   std::vector<unsigned> devices;
   state.mouse_dx = state.mouse_dy = 0;
+  state.keys.clear();
   for (const input_event& ev : events_) {
     if (ev.frame != frame) continue;
     switch (ev.what) {
@@ -152,6 +162,7 @@ std::vector<unsigned> input_script::apply(uint64_t frame, input_state& state) co
         break;
       case input_event::kind::gun_button: set_bit(state.gun_buttons, ev.id, ev.a); break;
       case input_event::kind::device: devices.push_back(ev.id); break;
+      case input_event::kind::key: state.keys.emplace_back(ev.id, ev.a != 0); break;
     }
   }
   return devices;

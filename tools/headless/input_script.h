@@ -7,16 +7,18 @@
 //   <frame> gun pos <x> <y>              (screen position, -32767..32767)
 //   <frame> gun <trigger|reload|aux_a|aux_b|start|select|offscreen> <0|1>
 //   <frame> device <retropad|mouse|lightgun>
+//   <frame> key <libretro key code> <0|1>    (through the core's keyboard callback)
 // Frames count retro_run calls from 1; a held state lasts until changed.
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
 namespace headless {
 
 struct input_event {
-  enum class kind { pad, mouse_move, mouse_button, gun_pos, gun_button, device };
+  enum class kind { pad, mouse_move, mouse_button, gun_pos, gun_button, device, key };
   uint64_t frame = 0;
   kind what = kind::pad;
   unsigned id = 0;  // button id of the device, or the libretro device for kind::device
@@ -31,6 +33,7 @@ struct input_state {
   uint32_t mouse_buttons = 0;  // bit per RETRO_DEVICE_ID_MOUSE_* id
   int gun_x = 0, gun_y = 0;
   uint32_t gun_buttons = 0;  // bit per RETRO_DEVICE_ID_LIGHTGUN_* id
+  std::vector<std::pair<unsigned, bool>> keys;  // key events of this frame: (libretro key code, pressed)
 
   int16_t query(unsigned device, unsigned index, unsigned id) const;
 };

@@ -249,7 +249,7 @@ TEST_F(ContentLoad, AStartUpOutOfTimeStopsThePlayersDecoderThread) {
   std::string error;
   const auto disc = test_media::disc_in_cache(test_media::silent_disc("startuplimit", 176, 144, {{0, 30}}), error);
   ASSERT_TRUE(disc) << error;
-  const std::string framefile = base + "/vldp/lair/lair.txt";
+  const std::string framefile = base + "/vldp/lair2/lair2.txt";
   write_text(framefile, disc->video_folder + "\n\n0 " + std::filesystem::path(disc->video_files[0]).filename().string() +
                             "\n");
   lr_set_wall_clock(&out_of_time_once_the_decoder_runs);

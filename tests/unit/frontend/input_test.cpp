@@ -5,6 +5,7 @@
 #include "frontend/input.h"
 #include "machine/game.h"
 #include "machine/input.h"
+#include "platform/sdl3.h"
 
 namespace {
 
@@ -209,6 +210,56 @@ TEST_F(PendingInput, WithoutAGameNothingIsDeliveredOrLost) {
   active_game = &the_game;
   lr_deliver_pending_input();
   EXPECT_EQ(the_game.calls, (std::vector<std::string>{"motion 327,240 by 7,0 mouse -1", "down 6"}));
+}
+
+// A board with a keyboard of its own records the host keys it is handed.
+class keyboard_board : public game {
+ public:
+  explicit keyboard_board(Uint8 type) { game_type = type; }
+  void process_keydown(Sint32 key) override { keys.emplace_back(key, true); }
+  void process_keyup(Sint32 key) override { keys.emplace_back(key, false); }
+  std::vector<std::pair<Sint32, bool>> keys;
+};
+
+class FrontEndKeyboard : public FrontEndInput {
+ protected:
+  void TearDown() override {
+    active_game = nullptr;
+    FrontEndInput::TearDown();
+  }
+};
+
+TEST_F(FrontEndKeyboard, LibretroKeyCodesBecomeSdlKeyCodes) {
+  const std::pair<unsigned, Sint32> table[] = {
+      {RETROK_a, SDLK_a},           {RETROK_z, SDLK_z},           {RETROK_0, SDLK_0},
+      {RETROK_ESCAPE, SDLK_ESCAPE}, {RETROK_F1, SDLK_F1},         {RETROK_F12, SDLK_F12},
+      {RETROK_HOME, SDLK_HOME},     {RETROK_PAGEUP, SDLK_PAGEUP}, {RETROK_PAGEDOWN, SDLK_PAGEDOWN},
+      {RETROK_LALT, SDLK_LALT},     {RETROK_RALT, SDLK_RALT},     {RETROK_UP, 0},
+  };
+  for (const auto& [retro, sdl] : table) EXPECT_EQ(lr_sdl_keycode(retro), sdl) << retro;
+}
+
+TEST_F(FrontEndKeyboard, KeysReachOnlyABoardWithItsOwnKeyboard) {
+  keyboard_board tq(8), other(11);
+  game_construction_finished();
+  active_game = &other;
+  lr_keyboard_event(true, RETROK_a, 'a', 0);
+  lr_read_controls(0, false);
+  EXPECT_TRUE(other.keys.empty());
+
+  active_game = &tq;
+  lr_keyboard_event(true, RETROK_F5, 0, 0);
+  lr_keyboard_event(false, RETROK_F5, 0, 0);
+  lr_keyboard_event(true, RETROK_UP, 0, 0);  // no board reads it
+  EXPECT_TRUE(tq.keys.empty()) << "queued until the controls are read";
+  lr_read_controls(1, false);
+  using key = std::pair<Sint32, bool>;
+  EXPECT_EQ(tq.keys, (std::vector<key>{{SDLK_F5, true}, {SDLK_F5, false}}));
+
+  lr_keyboard_event(true, RETROK_b, 'b', 0);
+  lr_input_reset_for_load();  // a load forgets keys not yet delivered
+  lr_read_controls(2, false);
+  EXPECT_EQ(tq.keys.size(), 2u);
 }
 
 }  // namespace

@@ -247,7 +247,7 @@ TEST_F(EngineMainRun, APlaceholderGameStartsRunsAndFinishes) {
 }
 
 TEST_F(EngineMainRun, QuitAlreadyRaisedWhenTheGameStartsStillFinishesCleanly) {
-  ASSERT_EQ(start({"tq", "fast_noldp", "-homedir", root + "/home"}), ENGINE_READY);
+  ASSERT_EQ(start({"uvt", "fast_noldp", "-homedir", root + "/home"}), ENGINE_READY);
   EXPECT_EQ(stop(), ENGINE_FINISHED);
   EXPECT_EQ(active_game, nullptr);
 }

@@ -7,6 +7,7 @@
 #include "engine_parse_fixture.h"
 #include "game/lair.h"
 #include "game/placeholder_game.h"
+#include "game/thayers.h"
 #include "ldp/framemod.h"
 #include "machine/controls.h"
 #include "machine/input.h"
@@ -261,7 +262,8 @@ const option_case cases[] = {
     {"scorescreen out of range is ignored", "lair", "vldp", {"-scorescreen", "256"}, true, {}, {}, [] {
        EXPECT_EQ(video::get_scorescreen(), -1); }},
     {"tq_keyboard", "tq_swear", "vldp", {"-tq_keyboard"}, true, {}, {}, [] {
-       EXPECT_TRUE(video::video_flag(video::VF_TQ_KEYBOARD)); }},
+       EXPECT_TRUE(video::video_flag(video::VF_TQ_KEYBOARD));
+       EXPECT_TRUE(active_game->get_software_scoreboard()) << "the board's scoreboard becomes the image one"; }},
     {"tqkeys", "tq", "vldp", {"-tqkeys"}, true, {}, {}, [] { EXPECT_TRUE(video::video_flag(video::VF_TQ_KEYBOARD)); }},
     {"tq_keyboard on another game", "lair", "vldp", {"-TQ_Keyboard"}, false,
      {"Invalid argument for game type: -TQ_Keyboard"}, {}, nullptr},
@@ -360,7 +362,7 @@ const option_case cases[] = {
        EXPECT_EQ(video::get_overlay_scoreboard_mode(), 2);
        EXPECT_NE(lair_board(), nullptr); }},
     {"useoverlaysb on thayers", "tq_alt", "vldp", {"-useoverlaysb", "1"}, true, {}, {}, [] {
-       EXPECT_TRUE(placeholder()->option_applied(board_option::overlay_scoreboard)); }},
+       EXPECT_EQ(video::get_overlay_scoreboard_mode(), 1); }},
     {"useoverlaysb bad value", "lair", "vldp", {"-useoverlaysb", "3"}, false,
      {"-useoverlaysb requires an argument of 1 or 2"}, {}, nullptr},
     {"useoverlaysb on another game", "mach3", "vldp", {"-useoverlaysb", "1"}, false,
@@ -369,7 +371,11 @@ const option_case cases[] = {
     {"sboverlaymono on another game", "cliff", "vldp", {"-sboverlaymono"}, false,
      {"Invalid argument for game type: -sboverlaymono"}, {}, nullptr},
     {"nospeech", "tq", "vldp", {"-nospeech"}, true, {}, {}, [] {
-       EXPECT_TRUE(placeholder()->option_applied(board_option::no_speech)); }},
+       const auto* tq = dynamic_cast<const thayers*>(active_game);
+       ASSERT_NE(tq, nullptr);
+       EXPECT_FALSE(tq->speech_on());
+       EXPECT_TRUE(tq->subtitles_on());
+       EXPECT_EQ(tq->get_issues(), nullptr); }},
     {"nospeech on another game", "lair", "vldp", {"-nospeech"}, false,
      {"-nospeech: Switch not supported for this game..."}, {}, nullptr},
     {"nohwaccel", "lair", "vldp", {"-nohwaccel"}, true, {}, {}, [] { EXPECT_TRUE(video::video_flag(video::VF_NOHWACCEL)); }},

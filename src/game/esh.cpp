@@ -1,0 +1,247 @@
+#include "game/esh.h"
+
+#include <cmath>
+
+#include "cpu/z80/z80.h"
+#include "machine/cpu.h"
+#include "machine/input.h"
+#include "platform/sdl3.h"
+#include "players/ldv1000.h"
+#include "sound/sound.h"
+#include "startup/ground/log.h"
+#include "video/palette.h"
+
+namespace {
+
+constexpr Uint32 cpu_hz = 3072000;
+constexpr double interrupt_period_ms = 50.0 / 3.0;
+constexpr Uint16 sram_base = 0xE000;
+constexpr Uint32 sram_bytes = 2048;
+constexpr Uint16 tile_codes = 0xF000;
+constexpr Uint16 tile_attributes = 0xF400;
+constexpr Uint16 video_ram_end = 0xF7FF;
+constexpr int tiles_per_row = 32;
+constexpr int tile_rows = 32;
+constexpr Uint32 overlay_side = 256;
+constexpr int blink_phases = 10;
+constexpr Uint32 beep_every = 62;
+constexpr Uint8 game_type_esh = 11;
+
+enum attribute_bits : Uint8 { colour_mask = 0x0F, char_bank = 0x10, blink_even_rows = 0x40, blink_whole = 0x80 };
+
+// One switch's port and bit; port -1 for switches the board does not wire.
+struct switch_wire {
+  int port;
+  Uint8 bit;
+};
+
+switch_wire wire_of(Uint8 input) {
+  switch (input) {
+    case SWITCH_UP: return {1, 0x01};
+    case SWITCH_LEFT: return {1, 0x04};
+    case SWITCH_DOWN: return {1, 0x02};
+    case SWITCH_RIGHT: return {1, 0x08};
+    case SWITCH_START1: return {0, 0x04};
+    case SWITCH_BUTTON1: return {1, 0x10};
+    case SWITCH_COIN1: return {0, 0x01};
+    case SWITCH_COIN2: return {0, 0x02};
+    case SWITCH_TEST: return {0, 0x10};
+    default: return {-1, 0};
+  }
+}
+
+// Three resistor weights summed into 0..255, then brightened the way the monitor shows them.
+Uint8 component(Uint32 sum) { return Uint8(std::trunc(255.0 * std::pow(sum / 255.0, 0.25))); }
+
+// The program ROMs of each version (version n is row n - 1); the graphics and PROMs of every
+// version are those of "esh".
+const esh::rom_set rom_sets[] = {
+    {"esh", "h8_is1.bin", nullptr, 0x114C912B, "f8_is2.bin", nullptr, 0x0E3B6E62},
+    {"eshalt", "h8_is1.bin", "esh", 0x114C912B, "f8_alt1.bin", nullptr, 0x7A562F49},
+    {"eshalt2", "h8_alt2.bin", nullptr, 0x8D27D363, "f8_is2.bin", "esh", 0x0E3B6E62},
+    {"eshfix7", "h8_is1.bin", "esh", 0x114C912B, "f8_is2-fixed.bin", nullptr, 0x1F05561D},
+    {"eshfix7alt", "h8_is1.bin", "esh", 0x114C912B, "f8_is2-fixed-alt.bin", nullptr, 0x6B681736},
+    {"eshfix7alt2", "h8_alt2.bin", "eshalt2", 0x8D27D363, "f8_is2-fixed.bin", nullptr, 0x1F05561D},
+};
+
+}  // namespace
+
+esh::esh() {
+  short_name = "esh";
+  mem[sram_base + 0x463] = 5;
+  mem[sram_base + 0x465] = 1;
+  disc_fps = 29.97;
+  overlay_width = overlay_side;
+  overlay_height = overlay_side;
+  overlay_colors = 256;
+  game_type = game_type_esh;
+
+  cpu_record cpu{};
+  cpu.type = cpu::type::Z80;
+  cpu.hz = cpu_hz;
+  cpu.initial_pc = 0;
+  cpu.nmi_period = interrupt_period_ms;
+  cpu.irq_period[0] = interrupt_period_ms;
+  cpu.mem = mem;
+  add_cpu(&cpu);
+
+  num_sounds = 1;
+  sound_names[0] = "esh_beep.wav";
+  issues = "Game can be completed, but driver is very immature.  Various video/sound problems.";
+  nvram = &mem[sram_base];
+  nvram_size = sram_bytes;
+  choose_roms(rom_sets[0]);
+}
+
+void esh::choose_roms(const rom_set& set) {
+  short_name = set.name;
+  set_rom_list({
+      {set.low_file, set.low_dir, &mem[0x0000], 8192, set.low_crc},
+      {set.high_file, set.high_dir, &mem[0x2000], 8192, set.high_crc},
+      {"m3_a.bin", "esh", planes_[0], plane_size, 0xA04736D8},
+      {"l3_b.bin", "esh", planes_[1], plane_size, 0x9366DDE7},
+      {"k3_c.bin", "esh", planes_[2], plane_size, 0xA936EF01},
+      {"j1_rgb.bin", "esh", colour_prom_, sizeof colour_prom_, 0x1E9F795F},
+      {"c5_h.bin", "esh", horizontal_prom_, sizeof horizontal_prom_, 0xABDE5E4B},
+      {"c6_v.bin", "esh", vertical_prom_, sizeof vertical_prom_, 0x7157BA22},
+  });
+}
+
+void esh::set_version(int version) {
+  if (version == 1) return;
+  if (version < 1 || version > int(std::size(rom_sets))) {
+    LOGW("Unsupported -version parameter, ignoring...");
+    return;
+  }
+  choose_roms(rom_sets[version - 1]);
+}
+
+void esh::patch_roms() {
+  if (!cheat_requested) return;
+  mem[0x0CBC] = 0x00;
+  mem[0x0CBD] = 0x18;
+  LOGI("Esh infinite lives cheat enabled!");
+}
+
+void esh::do_irq(unsigned int line) {
+  if (line != 0) return;
+  const bool bit6_changes = blink_phase_ == 0 || blink_phase_ == 3;
+  const bool bit7_changes = blink_phase_ == 0 || blink_phase_ == 7;
+  if ((bit6_changes && bit6_tiles_seen_) || (bit7_changes && bit7_tiles_seen_)) overlay_needs_update = true;
+  blit();
+  blink_phase_ = (blink_phase_ + 1) % blink_phases;
+  z80_set_irq_line(1);
+}
+
+// One rising edge of the NMI line: one NMI.
+void esh::do_nmi() {
+  z80_set_nmi_line(0);
+  z80_set_nmi_line(1);
+}
+
+void esh::cpu_mem_write(Uint16 addr, Uint8 value) {
+  mem[addr] = value;
+  if (addr >= tile_codes && addr <= video_ram_end) overlay_needs_update = true;
+}
+
+Uint8 esh::port_read(Uint16 port) {
+  switch (port & 0xFF) {
+    case 0xF0: return input_port_[0];
+    case 0xF1: return input_port_[1];
+    case 0xF2:
+    case 0xF3: return 0xFF;
+    case 0xF4: return ldv1000::read();
+    default:
+      LOGD("Port %x being read at PC %x\n", port & 0xFF, z80_get_pc());
+      return 0;
+  }
+}
+
+void esh::port_write(Uint16 port, Uint8 value) {
+  switch (port & 0xFF) {
+    case 0xF4: ldv1000::write(value); break;
+    case 0xF5:
+      if (value & 0x02) {
+        if (beep_counter_ + 1 >= beep_every) {
+          beep_counter_ = 0;
+          sound::play_sample(0);
+        } else {
+          ++beep_counter_;
+        }
+      }
+      palette_bank_ = (value >> 3) & 1;
+      break;
+    case 0xF8:
+    case 0xFA:
+    case 0xFB:
+    case 0xFE:
+    case 0xFF: break;
+    default: LOGD("Port %x being written at PC %x with a value of %x", port & 0xFF, z80_get_pc(), value);
+  }
+}
+
+void esh::switch_bit(Uint8 input, bool pressed) {
+  const switch_wire wire = wire_of(input);
+  if (wire.port < 0) {
+    if (input != SWITCH_START2 && input != SWITCH_SERVICE)
+      LOGD(pressed ? "bug in move enable" : "bug in move disable");
+    return;
+  }
+  if (pressed)
+    input_port_[wire.port] &= Uint8(~wire.bit);
+  else
+    input_port_[wire.port] |= wire.bit;
+}
+
+void esh::input_enable(Uint8 input, Sint8) { switch_bit(input, true); }
+void esh::input_disable(Uint8 input, Sint8) { switch_bit(input, false); }
+
+Uint32 esh::prom_colour(Uint8 c) {
+  const Uint32 red = 33 * (c & 1) + 71 * ((c >> 1) & 1) + 151 * ((c >> 2) & 1);
+  const Uint32 green = 71 * ((c >> 3) & 1) + 151 * ((c >> 4) & 1);
+  const Uint32 blue = 71 * ((c >> 5) & 1) + 151 * ((c >> 6) & 1);
+  return Uint32(component(red)) | Uint32(component(green)) << 8 | Uint32(component(blue)) << 16;
+}
+
+void esh::palette_calculate() {
+  for (Uint32 i = 0; i < 256; ++i) {
+    const Uint32 rgb = prom_colour(colour_prom_[256 + i]);
+    palette::set_color(i, SDL_Color{Uint8(rgb), Uint8(rgb >> 8), Uint8(rgb >> 16), 255});
+    palette::set_transparency(i, rgb == 0);
+  }
+}
+
+void esh::repaint() {
+  resize();
+  SDL_Surface* surface = get_active_video_overlay();
+  if (!surface || surface->w < int(overlay_side) || surface->h < int(overlay_side)) return;
+  draw_tiles(static_cast<Uint8*>(surface->pixels), size_t(surface->pitch));
+}
+
+void esh::draw_tiles(Uint8* pixels, size_t pitch) {
+  bit6_tiles_seen_ = false;
+  bit7_tiles_seen_ = false;
+  const Uint8 bank_bits = Uint8(palette_bank_ << 7);
+  for (int y = 0; y < tile_rows; ++y) {
+    for (int x = 0; x < tiles_per_row; ++x) {
+      const Uint8 a = mem[tile_attributes + tiles_per_row * y + x];
+      const Uint8 code = mem[tile_codes + tiles_per_row * y + x];
+      bit7_tiles_seen_ = bit7_tiles_seen_ || (a & blink_whole);
+      bit6_tiles_seen_ = bit6_tiles_seen_ || (a & blink_even_rows);
+      const Uint8 colour = a & colour_mask;
+      const Uint32 character = ((a & char_bank) ? 256u : 0u) + code;
+      for (int j = 0; j < 8; ++j) {
+        const bool blank = ((a & blink_whole) && blink_phase_ >= 7) ||
+                           ((a & blink_even_rows) && (j % 2) == 0 && blink_phase_ >= 3) || colour == 0;
+        Uint8* row = pixels + size_t(8 * y + j) * pitch + 8 * x;
+        const Uint32 at = 8 * character + Uint32(j);
+        for (int k = 0; k < 8; ++k) {
+          Uint8 p = 0;
+          if (!blank)
+            for (int plane = 0; plane < 3; ++plane) p |= Uint8(((planes_[plane][at] >> (7 - k)) & 1) << plane);
+          row[k] = Uint8(bank_bits | colour << 3 | p);
+        }
+      }
+    }
+  }
+}

@@ -1,0 +1,194 @@
+// The Thayer's Quest board: its ports, the COP421 handshake, subtitles, the keyboard in both
+// forms and the pad's coin.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "cpu/cop421/state.h"
+#include "driver_fixture.h"
+#include "game/thayers.h"
+#include "machine/controls.h"
+#include "machine/input.h"
+
+namespace {
+
+class test_thayers : public thayers {
+ public:
+  Uint8* memory() { return mem; }
+  bool alt() const { return alt_held; }
+};
+
+class Thayers : public DriverFixture {
+ protected:
+  void SetUp() override {
+    DriverFixture::SetUp();
+    board = std::make_unique<test_thayers>();
+    run_as_game(*board);
+  }
+  void TearDown() override {
+    cpu_shutdown();
+    board.reset();
+    DriverFixture::TearDown();
+  }
+  // The COP421's D output, as its OBD instruction drives it.
+  void cop_d(Uint8 d) {
+    cop421::state& s = cop421::of(cpu_find(1)->ops.self);
+    s.ports.write_d(s.ports.board, d);
+  }
+  void clear_irq() { cpu_z80(0)->set_irq_line(0); }
+  std::unique_ptr<test_thayers> board;
+};
+
+TEST_F(Thayers, CoinAndStrobePortCarriesTheBankAndTheCoins) {
+  EXPECT_EQ(board->port_read(0xF1), 0xFF);
+  EXPECT_TRUE(board->set_bank(1, 0x05));
+  EXPECT_EQ(board->port_read(0xF1), 0xFA);
+  EXPECT_FALSE(board->set_bank(2, 0));
+  board->input_enable(SWITCH_COIN1, -1);  // the pad's coin
+  EXPECT_EQ(board->port_read(0xF1), 0xEA);
+  board->input_disable(SWITCH_COIN1, -1);
+  EXPECT_EQ(board->port_read(0xF1), 0xFA);
+}
+
+TEST_F(Thayers, StatusAndKeyPortsFollowTheHandshake) {
+  EXPECT_EQ(board->port_read(0x40), 0x3F);
+  board->port_write(0xC0, 0);
+  EXPECT_EQ(board->port_read(0x40), 0x3F);
+  EXPECT_EQ(board->port_read(0x80), 0);
+  clear_irq();
+  cop_d(3);
+  EXPECT_EQ(board->port_read(0x40), 0x3F);
+  EXPECT_EQ(z80_irq_line(), 0) << "D with both bits set raises nothing";
+  cop_d(0);
+  EXPECT_EQ(board->port_read(0x40), 0x0F);
+  EXPECT_EQ(z80_irq_line(), 1);
+  board->port_write(0xA0, 0);
+  EXPECT_EQ(board->port_read(0x40), 0x1F);
+}
+
+TEST_F(Thayers, SmallPortsAndTheFixedByte) {
+  board->port_write(0x21, 0x20);
+  EXPECT_EQ(board->port_read(0x80), 0);
+  board->port_write(0x20, 0x20);
+  EXPECT_EQ(board->port_read(0x80), 0xFA);
+  board->cpu_mem_write(Uint16(0xBE17), 7);
+  EXPECT_EQ(board->cpu_mem_read(Uint16(0xBE17)), 1);
+  board->set_version(4);
+  EXPECT_STREQ(board->get_short_name(), "tq");
+  board->set_version(3);
+  EXPECT_STREQ(board->get_short_name(), "tq_swear");
+}
+
+struct subtitle_case {
+  const char* in;
+  const char* out;
+};
+
+class ThayersSubtitles : public ::testing::TestWithParam<subtitle_case> {};
+
+TEST_P(ThayersSubtitles, AreCleaned) {
+  const subtitle_case& c = GetParam();
+  char out[264];
+  thayers_clean_subtitle(reinterpret_cast<const Uint8*>(c.in), std::strlen(c.in), out, sizeof out);
+  EXPECT_STREQ(out, c.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ThayersSubtitles,
+                         ::testing::Values(subtitle_case{"YES, SIR", "YES, SIR"}, subtitle_case{"YES,SIR", "YES, SIR"},
+                                           subtitle_case{"TO THE,KING", "TO THE KING"},
+                                           subtitle_case{",A", ", A"},
+                                           subtitle_case{"(A/B)\x81\x7F\x1F!", "AB!"}));
+
+TEST(ThayersSubtitleBounds, ALongPhraseOfCommasStaysInsideTheBuffer) {
+  Uint8 phrase[255];
+  std::memset(phrase, ',', sizeof phrase);  // each comma wants a blank after it: 510 bytes
+  char out[265];
+  out[264] = 'X';
+  thayers_clean_subtitle(phrase, sizeof phrase, out, 264);
+  EXPECT_EQ(out[264], 'X');
+  EXPECT_EQ(std::strlen(out), 262u) << "whole comma-and-blank pairs only";
+}
+
+struct key_case {
+  Sint32 key;
+  Uint8 code;
+};
+
+class ThayersKeys : public Thayers, public ::testing::WithParamInterface<key_case> {};
+
+TEST_P(ThayersKeys, EnterTheirCodeAndInterruptTheZ80) {
+  const key_case& c = GetParam();
+  clear_irq();
+  process_board_key(c.key, true);
+  EXPECT_EQ(board->port_read(0x80), c.code);
+  EXPECT_EQ(board->port_read(0x40) & 0x20, 0);
+  EXPECT_EQ(z80_irq_line(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ThayersKeys,
+                         ::testing::Values(key_case{SDLK_a, 0x41}, key_case{SDLK_z, 0x5A}, key_case{SDLK_7, 0x37},
+                                           key_case{SDLK_F3, 0x82}));
+
+TEST_F(Thayers, UnhandledKeysEnterNothing) {
+  clear_irq();
+  for (Sint32 key : {SDLK_LSHIFT, SDLK_RETURN, SDLK_SPACE, SDLK_BACKSPACE}) process_board_key(key, true);
+  EXPECT_EQ(board->port_read(0x40), 0x3F);
+  EXPECT_EQ(z80_irq_line(), 0);
+}
+
+TEST_F(Thayers, FunctionKeysCoinsSubtitlesAndScoreboard) {
+  process_board_key(SDLK_F5, true);
+  EXPECT_EQ(board->port_read(0xF1), 0xEF);
+  process_board_key(SDLK_F5, false);
+  EXPECT_EQ(board->port_read(0xF1), 0xFF);
+
+  EXPECT_FALSE(board->subtitles_on());
+  process_board_key(SDLK_F9, true);
+  process_board_key(SDLK_F9, false);
+  EXPECT_TRUE(board->subtitles_on());
+
+  const bool visible = board->scoreboard_visible();
+  process_board_key(SDLK_F10, true);
+  process_board_key(SDLK_F10, false);
+  EXPECT_NE(board->scoreboard_visible(), visible);
+  process_board_key(SDLK_F10, true);
+  process_board_key(SDLK_a, false);  // another release between: the F10 release does nothing
+  process_board_key(SDLK_F10, false);
+  EXPECT_NE(board->scoreboard_visible(), visible);
+}
+
+TEST_F(Thayers, VolumeKeysStepByEight) {
+  process_board_key(SDLK_PAGEUP, true);
+  EXPECT_EQ(board->speech_volume(), 64);
+  process_board_key(SDLK_PAGEDOWN, true);
+  EXPECT_EQ(board->speech_volume(), 56);
+  for (int i = 0; i < 8; ++i) process_board_key(SDLK_PAGEDOWN, true);
+  EXPECT_EQ(board->speech_volume(), 0);
+}
+
+TEST_F(Thayers, ThePointerFindsOnScreenKeys) {
+  board->set_keyboard_rect(100, 300, 500, 200);
+  board->OnMouseMotion(350, 400, 0, 0, -1);
+  EXPECT_EQ(board->pointer_x(), 500);
+  EXPECT_EQ(board->pointer_y(), 500);
+  EXPECT_EQ(board->key_under_pointer(), -1);
+  board->OnMouseMotion(300, 330, 0, 0, -1);
+  EXPECT_EQ(board->pointer_x(), 400);
+  EXPECT_EQ(board->pointer_y(), 150);
+  EXPECT_EQ(board->key_under_pointer(), 9);
+  board->input_disable(SWITCH_BUTTON3, -1);  // a release over a key enters it
+  EXPECT_EQ(board->port_read(0x80), 0x34);
+  board->OnMouseMotion(100, 300, 0, 0, -1);
+  EXPECT_EQ(board->pointer_x(), 0);
+}
+
+TEST_F(Thayers, NoSpeechShowsSubtitlesAndDropsTheIssues) {
+  board->apply_option(board_option::no_speech);
+  EXPECT_FALSE(board->speech_on());
+  EXPECT_TRUE(board->subtitles_on());
+  EXPECT_EQ(board->get_issues(), nullptr);
+}
+
+}  // namespace
