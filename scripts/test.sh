@@ -13,3 +13,6 @@ echo "== Sanitizer build (address, undefined) and tests"
 scripts/build.sh sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs" --timeout 900 -LE release-only
+
+echo "== Fuzz smoke run (each libFuzzer target briefly)"
+scripts/fuzz.sh all "${FUZZ_SMOKE_SECONDS:-10}"

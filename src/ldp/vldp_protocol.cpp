@@ -10,6 +10,7 @@
 
 #include "frontend/engine_co.h"
 #include "ldp/libmpeg2.h"
+#include "ldp/mpeg2_planes.h"
 #include "ldp/vldp_source.h"
 #include "ldp/vldp_thread.h"
 #include "startup/ground/log.h"
@@ -139,7 +140,9 @@ int send_command(uint8_t code, void (*fill)(vldp_mailbox::command_args&, const v
   return 0;
 }
 
-int wait_for_status(int expected) {
+// `final_status`, when given, is one that can only follow the command's end (a PLAY of a file with
+// nothing to show is STOPPED at once): it fails the wait at once rather than after the time limit.
+int wait_for_status(int expected, int final_status = -1) {
   const uint32_t start = host_ticks();
   int result = 0;
   for (;;) {
@@ -154,7 +157,7 @@ int wait_for_status(int expected) {
       result = 1;
       break;
     }
-    if (status == VLDP_STAT_ERROR) {
+    if (status == VLDP_STAT_ERROR || status == final_status) {
       result = 0;
       break;
     }
@@ -174,7 +177,7 @@ struct open_request {
 };
 void fill_open(vldp_mailbox::command_args& args, const void* data) {
   const open_request* request = static_cast<const open_request*>(data);
-  std::snprintf(args.file, sizeof args.file, "%s", request->file);
+  args.file = request->file;
   args.precached = request->precached;
   args.precache_index = request->index;
 }
@@ -241,7 +244,8 @@ int op_open_precached(uint32_t index, const char* file) {
 int op_play(uint32_t timer) {
   if (!is_running()) return 0;
   if (!send_command(VLDP_CMD_PLAY, fill_timer, &timer)) return 0;
-  return wait_for_status(VLDP_STAT_PLAYING);
+  // The thread is PLAYING before it acknowledges, so STOPPED now means the file played out.
+  return wait_for_status(VLDP_STAT_PLAYING, VLDP_STAT_STOPPED);
 }
 
 int op_search(uint32_t frame, uint32_t min_delay_ms) {
@@ -342,6 +346,8 @@ vldp_player_info* vldp_init(vldp_host_info* host) {
   thread_state = state{};
   thread_state.host = host;
   thread_state.info = &player_info;
+  // Before the thread's first mpeg2_init, so every frame buffer is one the thread can check.
+  mpeg2_planes::install();
   host_ack_copy = vldp_mailbox::ack_count();
   vldp_mailbox::reset_quit_request();
   try {

@@ -45,17 +45,24 @@ struct state {
   uint32_t last_slice_row = 0;
   // The last refused command byte, so a refusal is logged once rather than on every pass.
   int refused_byte = -1;
+  // The aspect code of the open file's sequence header (its display shape).
+  uint8_t aspect_code = 0;
+  // A picture without usable buffers was skipped since the file was opened (logged once).
+  bool skipped_picture_logged = false;
 };
 
 state& current();
 
-// One decoded picture as the decoder hands it out.
+// One decoded picture as the decoder hands it out: its planes, their pitches and the picture's
+// size in pixels.
 struct picture {
   uint8_t* y = nullptr;
   uint8_t* u = nullptr;
   uint8_t* v = nullptr;
   uint32_t y_pitch = 0;
   uint32_t chroma_pitch = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
 };
 
 // Pacing (vldp_present.cpp): shows a picture when it falls due and keeps showing it while paused

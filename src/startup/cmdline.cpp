@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr std::size_t kPrescanBuffer = 81;
-constexpr std::size_t kFolderMessageBuffer = 128;
 constexpr int kGamepadUnits = 8;
 constexpr int kMaxPosition = 5120;
 constexpr int kBezelPathMax = 255;
@@ -53,11 +51,7 @@ struct option_call {
   void refuse_for_game() { refuse(string_printf("Invalid argument for game type: %s", word).c_str()); }
 };
 
-std::string next_value() {
-  char buffer[kCmdlineWordBuffer];
-  cmdline_next_word_buf(buffer);
-  return buffer;
-}
+std::string next_value() { return cmdline_next_word(); }
 
 // Decimal as atoi reads it (leading blanks, a sign, digits; 0 for no number), kept within int.
 int read_int(const std::string& text) {
@@ -597,44 +591,39 @@ const option_row kOptions[] = {
 };
 static_assert(std::size(kOptions) == 108);
 
-// Walks every word from 1 with the given buffer size, stopping at the end or at an empty word, and
-// hands each to `visit`, which may take further words. Puts the cursor back to 1.
+// Walks every word from 1, stopping at the end or at an empty word, and hands each to `visit`,
+// which may take further words. Puts the cursor back to 1.
 template <typename Visit>
-bool prescan(std::size_t buffer_size, Visit visit) {
+bool prescan(Visit visit) {
   cmd_pos = 1;
   bool result = true;
-  char word[kCmdlineWordBuffer];
   for (;;) {
-    cmdline_next_word(word, buffer_size);
-    if (word[0] == '\0') break;
-    if (visit(word, result)) break;
+    const std::string word = cmdline_next_word();
+    if (word.empty()) break;
+    if (visit(word.c_str(), result)) break;
   }
   cmd_pos = 1;
   return result;
 }
 
 // "-romdir" and "-ramdir": the first occurrence sets the folder.
-bool prescan_folder(const char* option, bool (*set)(std::string), const char* missing, const char* note,
-                    std::size_t buffer_size) {
-  return prescan(buffer_size, [&](const char* word, bool& result) {
+bool prescan_folder(const char* option, bool (*set)(std::string), const char* missing, const char* note) {
+  return prescan([&](const char* word, bool& result) {
     if (!words_equal(word, option)) return false;
-    char folder[kCmdlineWordBuffer];
-    cmdline_next_word(folder, buffer_size);
-    if (folder[0] == '\0') {
+    const std::string folder = cmdline_next_word();
+    if (folder.empty()) {
       printerror(missing);
       result = false;
       return true;
     }
     set(folder);
-    char message[kFolderMessageBuffer];
-    std::snprintf(message, sizeof message, note, folder);
-    printline("%s", message);
+    printline(note, folder.c_str());
     return true;
   });
 }
 
 bool cmdline_prescan_nomanymouse() {
-  return prescan(kPrescanBuffer, [](const char* word, bool&) {
+  return prescan([](const char* word, bool&) {
     if (words_equal(word, "-nomanymouse")) manymouse_allowed = false;
     return false;
   });
@@ -642,29 +631,28 @@ bool cmdline_prescan_nomanymouse() {
 
 bool cmdline_prescan_romdir() {
   return prescan_folder("-romdir", home_paths::set_rom_dir, "romdir switch used but no romdir specified!",
-                        "Setting alternate rom dir: %s", kCmdlineWordBuffer);
+                        "Setting alternate rom dir: %s");
 }
 
 bool cmdline_prescan_ramdir() {
   return prescan_folder("-ramdir", home_paths::set_ram_dir, "ramdir switch used but no ramdir specified!",
-                        "Setting alternate ram dir: %s", kPrescanBuffer);
+                        "Setting alternate ram dir: %s");
 }
 
 bool cmdline_prescan_homedir() {
   bool seen = false;
-  const bool result = prescan(kCmdlineWordBuffer, [&](const char* word, bool& result) {
+  const bool result = prescan([&](const char* word, bool& result) {
     if (!words_equal(word, "-homedir")) return false;
     seen = true;
-    char folder[kCmdlineWordBuffer];
-    cmdline_next_word_buf(folder);
-    if (folder[0] == '\0') {
+    const std::string folder = cmdline_next_word();
+    if (folder.empty()) {
       printerror("homedir switch used but no homedir specified!");
       result = false;
       return true;
     }
     home_paths::set_home_dir(folder);
     home_paths::set_flag(true);
-    printline("Setting alternate home dir: %s", folder);
+    printline("Setting alternate home dir: %s", folder.c_str());
     return true;
   });
   if (!seen || !result) {
@@ -701,17 +689,12 @@ const option_row* find_option(const char* word) {
 
 }  // namespace
 
-void cmdline_next_word(char* buffer, std::size_t size) {
-  if (size == 0) return;
-  buffer[0] = '\0';
-  if (!cmd_argv || cmd_pos >= cmd_argc) return;
+std::string cmdline_next_word() {
+  if (!cmd_argv || cmd_pos >= cmd_argc) return {};
   const char* word = cmd_argv[cmd_pos] ? cmd_argv[cmd_pos] : "";
-  std::strncpy(buffer, word, size - 1);
-  buffer[size - 1] = '\0';
   ++cmd_pos;
+  return word;
 }
-
-void cmdline_next_word_buf(char* buffer) { cmdline_next_word(buffer, kCmdlineWordBuffer); }
 
 bool path_text_is_valid(const char* text, int max_len) {
   if (max_len <= 0) return true;
@@ -744,10 +727,10 @@ bool cmdline_parse(int argc, char** argv) {
   if (!cmdline_create_player()) return false;
 
   bool result = true;
-  char word[kCmdlineWordBuffer];
   while (cmd_pos < cmd_argc) {
-    cmdline_next_word_buf(word);
-    if (word[0] == '\0') return result;
+    const std::string text = cmdline_next_word();
+    const char* word = text.c_str();
+    if (text.empty()) return result;
     if (const option_row* row = find_option(word)) {
       option_call call{word, result};
       row->action(call);

@@ -4,15 +4,14 @@
 // setter. Runs once per load, inside the engine coroutine.
 #pragma once
 #include <cstddef>
+#include <string>
 
 // The whole parse; false when the command line cannot start a game.
 bool cmdline_parse(int argc, char** argv);
 
-// Copies the word at the cursor into the buffer (at most size - 1 characters, always terminated)
-// and advances; when no word is left the buffer gets empty text and the cursor stays.
-void cmdline_next_word(char* buffer, std::size_t size);
-constexpr std::size_t kCmdlineWordBuffer = 400;
-void cmdline_next_word_buf(char* buffer);
+// The word at the cursor, whole, and advances; when no word is left, empty text and the cursor
+// stays. Words are never cut: a cut folder or file name would name some other place.
+std::string cmdline_next_word();
 
 // True when every character before the terminator (or before max_len characters) is a letter, a
 // digit or one of " -./:\_". A max_len of 0 or less gives true.

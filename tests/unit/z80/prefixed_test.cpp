@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "support/log_capture.h"
 #include "z80_test_board.h"
 
 namespace {
@@ -231,11 +232,14 @@ TEST_F(Z80Test, UnimplementedBlockInputOnlyReports) {
     c.bc.w = 0x0510;
     c.hl.w = DATA;
   });
+  // The opcode's name goes to the log (to the console only in a process that has no logger yet);
+  // the capture makes that the same in every process.
+  test_log::log_capture log;
   testing::internal::CaptureStdout();
   EXPECT_EQ(run_at(0x0100, 1), 16u);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.rfind("Instruction executed that is not implemented yet!\n", 0), 0u);
-  EXPECT_NE(out.find("Unimplemented opcode INI at PC: 102"), std::string::npos);
+  EXPECT_EQ(test_log::logged_count("Unimplemented opcode INI at PC: 102"), 1u);
   EXPECT_TRUE(accesses.empty());
   EXPECT_EQ(regs().bc.w, 0x0510);
   EXPECT_EQ(regs().hl.w, DATA);

@@ -1,0 +1,67 @@
+#include "fuzz/fuzz_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "sound/sound.h"
+#include "startup/ground/log.h"
+
+namespace fuzz {
+namespace {
+
+std::string scratch_folder;
+
+// The lines are formatted all the way to the front end's callback, as in the core, then dropped.
+void swallow_line(int, const char*, ...) {}
+
+// The scratch folder goes with the process.
+void remove_scratch() {
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch_folder, ignored);
+}
+
+}  // namespace
+
+void prepare() {
+  if (!scratch_folder.empty()) return;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/lorvek-fuzz-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  scratch_folder = pattern;
+  std::atexit(remove_scratch);
+  lr_logger_create(plog::verbose);
+  lr_log_set_main_thread();
+  lr_log_set_callback(swallow_line);
+  sound::init();
+}
+
+const std::string& scratch() { return scratch_folder; }
+
+std::string write_file(const std::string& name, const uint8_t* data, size_t size) {
+  const std::string path = scratch_folder + "/" + name;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    std::perror(path.c_str());
+    std::abort();
+  }
+  if (size != 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+  std::fclose(file);
+  return path;
+}
+
+void drop_log_lines() { lr_log_flush(); }
+
+const target* find_target(std::string_view name) {
+  for (const target& t : targets())
+    if (name == t.name) return &t;
+  return nullptr;
+}
+
+}  // namespace fuzz
