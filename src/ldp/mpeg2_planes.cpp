@@ -40,10 +40,7 @@ int release(void* block) {
 
 }  // namespace
 
-void install() {
-  static std::once_flag installed;
-  std::call_once(installed, [] { mpeg2_malloc_hooks(allocate, release); });
-}
+void install() { mpeg2_malloc_hooks(allocate, release); }
 
 bool holds(const uint8_t* plane, uint64_t bytes) {
   std::lock_guard lock(planes_mutex);

@@ -11,7 +11,7 @@ struct mpeg2_info_s;
 
 namespace mpeg2_planes {
 
-// Installs the allocation hooks; call before the first mpeg2_init. Idempotent.
+// Installs the allocation hooks (again, after someone else's); call before the first mpeg2_init.
 void install();
 
 // True when `plane` is the start of a live frame-buffer plane of at least `bytes` bytes.

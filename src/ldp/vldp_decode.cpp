@@ -151,40 +151,19 @@ void decoder_picture(const mpeg2_info_t* info) {
   }
 }
 
-// Follows the start codes of the bytes about to be decoded (tail and slice rows).
-void track_start_codes(const uint8_t* start, const uint8_t* end) {
-  state& s = current();
-  uint32_t window = s.tail;
-  const uint8_t* p = start;
-  while (p < end) {
-    // Only a 01 byte can complete a start code prefix; jump between them.
-    const uint8_t* one = static_cast<const uint8_t*>(std::memchr(p, 0x01, size_t(end - p)));
-    if (!one) {
-      for (; p < end; ++p) window = (window << 8) | *p;
-      break;
-    }
-    for (; p <= one; ++p) window = (window << 8) | *p;
-    if ((window & 0xFFFFFF) != 0x000001 || p >= end) continue;
-    const uint8_t code = *p;
-    if (code == 0x00) s.last_slice_row = 0;
-    if (code >= 0x01 && code <= 0xAF && code > s.last_slice_row) s.last_slice_row = code;
-  }
-  s.tail = window;
-}
-
 // A picture is whole when its slices reached the last macroblock row (of a field, for field
 // pictures).
 bool last_picture_whole() {
   const state& s = current();
   const uint32_t rows_of_16 = (s.info->height.load() + 15) / 16;
   const uint32_t rows = s.info->uses_fields.load() ? (rows_of_16 + 1) / 2 : rows_of_16;
-  return s.last_slice_row >= rows;
+  return s.watch.last_slice_row() >= rows;
 }
 
-void decode_buffer(const uint8_t* start, const uint8_t* end) {
+void decode_buffer(uint8_t* start, uint8_t* end) {
   state& s = current();
-  track_start_codes(start, end);
-  mpeg2_buffer(s.decoder, const_cast<uint8_t*>(start), const_cast<uint8_t*>(end));
+  s.watch.feed(start, end);
+  mpeg2_buffer(s.decoder, start, end);
   const mpeg2_info_t* info = mpeg2_info(s.decoder);
   for (;;) {
     const mpeg2_state_t st = mpeg2_parse(s.decoder);
@@ -249,9 +228,11 @@ void render() {
   // A stream that stops without its end code leaves libmpeg2 holding its last picture back;
   // the end code makes it hand that picture out. A stream cut inside a picture is not flushed:
   // that picture would come out half decoded over an older one.
-  if (s.tail != 0x000001B7u && last_picture_whole()) {
+  if (!s.watch.ended_with_end_code() && last_picture_whole()) {
+    uint8_t end_code[sizeof sequence_end_code];
+    std::memcpy(end_code, sequence_end_code, sizeof end_code);
     s.in_decode = true;
-    decode_buffer(sequence_end_code, sequence_end_code + sizeof sequence_end_code);
+    decode_buffer(end_code, end_code + sizeof end_code);
     s.in_decode = false;
     if (s.abort) {
       apply_abort_rule();
@@ -263,6 +244,7 @@ void render() {
   const bool search_unfinished = s.info->status.load() == VLDP_STAT_BUSY;
   if (search_unfinished) LOGE("SEARCH ERROR : the requested frame could not be decoded");
   mpeg2_reset(s.decoder, 1);
+  s.watch.restart();
   s.picture_counter = -1;
   rewind_source();
   s.info->current_frame = 0;
@@ -291,8 +273,7 @@ void open_handler(const taken_command& cmd) {
   ack(cmd);
   mpeg2_reset(s.decoder, 1);
   s.picture_counter = -1;
-  s.tail = 0;
-  s.last_slice_row = 0;
+  s.watch.new_file();
   s.skipped_picture_logged = false;
   vldp_presented_picture.store(-1);
   vldp_shown_picture.store(-1);
@@ -366,8 +347,7 @@ void search_handler(const taken_command& cmd, bool is_skip) {
   // A full reset: whatever the decoder held (reference pictures, a size change it was half way
   // through) belongs to the stream before the jump, and the cached header sets it up afresh.
   mpeg2_reset(s.decoder, 1);
-  s.tail = 0;
-  s.last_slice_row = 0;
+  s.watch.restart();
   decode_buffer(s.header_cache, s.header_cache + s.header_length);
   if (!is_skip) {
     s.extra_delay = cmd.args.min_delay_ms;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ldp/vldp.h"
+#include "ldp/mpeg2_stream_watch.h"
 #include "ldp/vldp_index.h"
 #include "ldp/vldp_mailbox.h"
 
@@ -38,11 +39,8 @@ struct state {
   uint32_t pending_frame = 0;
   bool in_decode = false;
   int picture_counter = -1;
-  // Last four bytes fed to the decoder, to know whether the stream ended with its end code.
-  uint32_t tail = 0;
-  // Highest slice row seen since the last picture start code: a stream cut inside a picture leaves
-  // it short of the picture's last row, and such a picture is never shown.
-  uint32_t last_slice_row = 0;
+  // The bytes fed to the decoder, as they go by.
+  mpeg2_stream_watch watch;
   // The last refused command byte, so a refusal is logged once rather than on every pass.
   int refused_byte = -1;
   // The aspect code of the open file's sequence header (its display shape).

@@ -29,6 +29,22 @@ const std::string& scratch();
 std::string write_file(const std::string& name, const uint8_t* data, size_t size);
 // Drops the log lines queued since the last call (threads queue them; nobody reads them).
 void drop_log_lines();
+// The MPEG-2 targets' input: byte 0 holds the number of operations less one (low three bits), then
+// one byte per operation (low three bits: which, high five: its value), then the video file.
+struct mpeg2_input {
+  int count = 0;
+  uint8_t ops[8] = {};
+  const uint8_t* video = nullptr;
+  size_t video_size = 0;
+};
+// False for an input to pass over: one whose sequence headers declare a picture larger than CIF
+// (352x288) by area. Clearing a large picture's buffers costs milliseconds, which would cut the
+// targets' pace tenfold; the sizes only scale the buffers (the unit tests cover the largest), and
+// the decoder refuses pictures beyond the output's size itself.
+bool read_mpeg2_input(const uint8_t* data, size_t size, mpeg2_input& input);
+// The player clock step that makes a prepared picture fall due at once: one picture period of
+// the open file's rate, rounded up (the test hosts add it in their prepare callback).
+uint32_t picture_period_ms(uint32_t fpks);
 
 // Takes bytes off the front of an input; past its end it gives zeros.
 class reader {

@@ -11,6 +11,7 @@
 //   4 play with a step waiting    5 play with a speed change waiting (skip v & 3, hold v >> 3)
 //   6 open the file again         7 precache the file and open it from memory
 // Each handler shows at most v + 1 pictures (play) or 2 (search, skip) before it is ended.
+#include <cstdlib>
 #include <filesystem>
 
 #include "fuzz/fuzz_support.h"
@@ -35,7 +36,7 @@ uint32_t show_limit = 0;
 int prepare(uint8_t* y, uint8_t* u, uint8_t* v, int y_pitch, int u_pitch, int v_pitch) {
   const int accepted = ldp_vldp_prepare_frame(y, u, v, y_pitch, u_pitch, v_pitch);
   const uint32_t fpks = info.fpks.load();
-  host.timer_ms.fetch_add(fpks ? (1000000 + fpks - 1) / fpks : 1);
+  host.timer_ms.fetch_add(picture_period_ms(fpks));
   return accepted;
 }
 
@@ -92,10 +93,11 @@ void play(uint32_t pictures, uint8_t waiting, fill_fn fill = nullptr, const uint
   });
 }
 
+// One decoder for every input, reset by each open as the thread resets its own; the picture buffers
+// also stay, and follow each input's size as they follow a disc's.
 void setup() {
-  static bool installed = false;
-  if (!installed) {
-    installed = true;
+  static mpeg2dec_s* decoder = nullptr;
+  if (!decoder) {
     ldp_vldp_install_callbacks(host);
     host.prepare_frame = prepare;
     host.display_frame = display;
@@ -104,12 +106,14 @@ void setup() {
     std::filesystem::create_directories(scratch() + "/cache");
     vldp_set_cache_dir((scratch() + "/cache").c_str());
     mpeg2_planes::install();
+    decoder = mpeg2_init();
+    std::atexit([] { video::yuv_free_if_allocated(); });
   }
   vldp_thread::state& s = vldp_thread::current();
   s = vldp_thread::state{};
   s.host = &host;
   s.info = &info;
-  s.decoder = mpeg2_init();
+  s.decoder = decoder;
   info.status = VLDP_STAT_ERROR;
   host.timer_ms = 0;
 }
@@ -117,16 +121,14 @@ void setup() {
 }  // namespace
 
 int mpeg2_decode(const uint8_t* data, size_t size) {
-  reader in(data, size);
-  const int count = (in.byte() & 7) + 1;
-  uint8_t ops[8];
-  for (int i = 0; i < count; ++i) ops[i] = in.byte();
-  const std::string path = write_file("decode.m2v", in.rest(), in.left());
+  mpeg2_input in;
+  if (!read_mpeg2_input(data, size, in)) return 0;
+  const std::string path = write_file("decode.m2v", in.video, in.video_size);
   setup();
   run_handler(1, [&] { vldp_thread::open_handler(command(VLDP_CMD_OPEN, fill_file, path.c_str())); });
-  for (int i = 0; i < count && vldp_source::is_open(); ++i) {
-    const uint32_t value = ops[i] >> 3;
-    switch (ops[i] & 7) {
+  for (int i = 0; i < in.count && vldp_source::is_open(); ++i) {
+    const uint32_t value = in.ops[i] >> 3;
+    switch (in.ops[i] & 7) {
       case 0: run_handler(2, [&] { vldp_thread::search_handler(command(VLDP_CMD_SEARCH, fill_frame, &value), false); }); break;
       case 1: run_handler(2, [&] { vldp_thread::search_handler(command(VLDP_CMD_SKIP, fill_frame, &value), true); }); break;
       case 2: play(value + 1, 0); break;
@@ -141,9 +143,9 @@ int mpeg2_decode(const uint8_t* data, size_t size) {
         break;
     }
   }
-  vldp_thread::close_all();
-  video::yuv_free_if_allocated();
-  std::filesystem::remove(vldp_index::cache_name(path, in.left()));
+  vldp_source::close();
+  vldp_source::free_precached();
+  std::filesystem::remove(vldp_index::cache_name(path, in.video_size));
   drop_log_lines();
   return 0;
 }

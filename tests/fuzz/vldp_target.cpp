@@ -36,7 +36,7 @@ uint32_t fast_ticks() { return ticks.fetch_add(100); }
 int prepare(uint8_t* y, uint8_t* u, uint8_t* v, int y_pitch, int u_pitch, int v_pitch) {
   const int accepted = ldp_vldp_prepare_frame(y, u, v, y_pitch, u_pitch, v_pitch);
   const uint32_t fpks = player ? player->fpks.load() : 0;
-  host.timer_ms.fetch_add(fpks ? (1000000 + fpks - 1) / fpks : 1);
+  host.timer_ms.fetch_add(picture_period_ms(fpks));
   return accepted;
 }
 
@@ -91,16 +91,14 @@ void precache_and_open(const std::string& path) {
 }  // namespace
 
 int vldp(const uint8_t* data, size_t size) {
-  reader in(data, size);
-  const int count = (in.byte() & 7) + 1;
-  uint8_t ops[8];
-  for (int i = 0; i < count; ++i) ops[i] = in.byte();
-  const std::string path = write_file("disc.m2v", in.rest(), in.left());
+  mpeg2_input in;
+  if (!read_mpeg2_input(data, size, in)) return 0;
+  const std::string path = write_file("disc.m2v", in.video, in.video_size);
   start_thread();
   if (player->open_and_block(path.c_str()) == 1) {
-    for (int i = 0; i < count; ++i) {
-      const uint32_t value = ops[i] >> 3;
-      switch (ops[i] & 7) {
+    for (int i = 0; i < in.count; ++i) {
+      const uint32_t value = in.ops[i] >> 3;
+      switch (in.ops[i] & 7) {
         case 0: player->search_and_block(value, 0); break;
         case 1: play_until_shown(value + 1); break;
         case 2: player->skip(value); break;
@@ -117,7 +115,7 @@ int vldp(const uint8_t* data, size_t size) {
   vldp_reset();
   video::yuv_free_if_allocated();
   // The index was built for this input only.
-  std::filesystem::remove(vldp_index::cache_name(path, in.left()));
+  std::filesystem::remove(vldp_index::cache_name(path, in.video_size));
   drop_log_lines();
   return 0;
 }
