@@ -8,6 +8,8 @@
 #include <csignal>
 #include <thread>
 
+#include "platform/sdl3.h"
+
 namespace test_special {
 
 bool make_fifo(const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }
@@ -19,6 +21,8 @@ timed_run run_unblocking(const std::vector<std::string>& fifos, const std::funct
   const auto start = clock::now();
   std::thread worker([&] {
     action();
+    // The media library keeps an error text per thread that only this frees.
+    SDL_TLSCleanup();
     done = true;
   });
   while (!done && clock::now() - start < limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
