@@ -342,7 +342,15 @@ vldp_player_info* vldp_init(vldp_host_info* host) {
   player_info.speedchange = op_speedchange;
   player_info.lock = op_lock;
   player_info.unlock = op_unlock;
+  // A new thread publishes nothing of the last one's file.
+  player_info.fpks = 0;
+  player_info.late_ms = 0;
+  player_info.uses_fields = 0;
+  player_info.width = 0;
+  player_info.height = 0;
   player_info.status = VLDP_STAT_ERROR;
+  player_info.current_frame = 0;
+  player_info.last_precached_index = 0;
   thread_state = state{};
   thread_state.host = host;
   thread_state.info = &player_info;
