@@ -82,7 +82,7 @@ void measure(int w, int h) {
   lr_frame bare = f;  // the same picture without overlay: our conversion alone
   bare.overlay = nullptr;
   std::vector<uint8_t> dst(std::size_t(w) * h * 4);
-  video::compose_pool alone(0), three(video::compose_pool::WORKERS);
+  video::compose_pool alone(0), three(video::compose_pool::default_workers);
   bool differs = false;
   SwsContext* sws =
       sws_getContext(w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);

@@ -19,15 +19,19 @@ constexpr uint64_t emulated_seconds = 20;
 
 volatile uint64_t sink = 0;
 
-Uint32 idle_execute(Uint32 cycles) {
+Uint32 idle_execute(void*, Uint32 cycles) {
   sink = sink + cycles;
   return cycles;
 }
-void nothing() {}
-void nothing_mem(Uint8*) {}
+void nothing(void*) {}
+void nothing_mem(void*, Uint8*) {}
 
-const cpu_core_ops idle_core = {nothing, nullptr, nothing_mem, idle_execute, nullptr, nullptr, nullptr,
-                                nullptr, nullptr, nothing,     nullptr,      nullptr, 0,       nullptr};
+int the_instance;  // the idle core keeps no state; its one instance is this address
+cpu_core_ops create_idle(const cpu_bus&) {
+  return {.self = &the_instance, .init = nothing, .set_memory = nothing_mem, .execute = idle_execute, .reset = nothing};
+}
+void destroy_idle(void*) {}
+const cpu_core_kind idle_core = {.create = create_idle, .destroy = destroy_idle};
 
 uint64_t clock_ms = 0;
 uint64_t quit_at_ms = 0;
@@ -72,7 +76,7 @@ double run_bare_loop(uint32_t interleave) {
   for (uint64_t m = 1; m <= emulated_seconds * 1000; ++m) {
     for (uint32_t s = 1; s <= interleave; ++s) {
       uint64_t target = (m - 1) * cpu_hz / 1000 + uint64_t(s) * per_slice;
-      if (total < target) total += idle_execute(uint32_t(target - total));
+      if (total < target) total += idle_execute(&the_instance, uint32_t(target - total));
     }
   }
   return seconds_since(start);

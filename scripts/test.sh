@@ -1,18 +1,35 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the Release and the sanitizer configurations and runs every test.
+# Installs what is needed, builds the Release, sanitizer and ThreadSanitizer configurations and runs
+# every test: ctest, and the unit tests in one process in random order (each run prints its seed),
+# in Release and under the address and undefined-behaviour sanitizers; the suites with threads of
+# their own under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 echo "== Release build and tests"
 scripts/build.sh release
 ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 900
 
+echo "== Release unit tests in one process, in random order"
+build/release/tests/lorvek_unit --gtest_shuffle --gtest_brief=1
+
+# Under the sanitizers a process start is costly, so the unit tests run in the one shuffled process
+# alone; every other test runs in its own process as in Release.
 echo "== Sanitizer build (address, undefined) and tests"
 scripts/build.sh sanitize
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j "$jobs" --timeout 900 -LE release-only
+ctest --test-dir build/sanitize --output-on-failure -j "$jobs" --timeout 900 -LE 'release-only|unit-binary'
+
+echo "== Sanitizer unit tests in one process, in random order"
+build/sanitize/tests/lorvek_unit --gtest_shuffle --gtest_brief=1
+
+echo "== ThreadSanitizer build and run of the suites with threads of their own"
+scripts/build.sh tsan --target lorvek_threaded
+build/tsan/tests/lorvek_threaded --gtest_shuffle --gtest_brief=1
 
 echo "== Fuzz smoke run (each libFuzzer target briefly)"
 scripts/fuzz.sh all "${FUZZ_SMOKE_SECONDS:-10}"

@@ -20,6 +20,7 @@
 #include "frontend/run_state.h"
 #include "ldp/vldp.h"
 #include "startup/engine_main.h"
+#include "startup/engine_state.h"
 #include "startup/ground/log.h"
 #include "startup/ground/paths_basic.h"
 #include "startup/ground/quit_flag.h"
@@ -30,8 +31,8 @@ std::atomic<bool> lr_gpu_allowed{true};
 
 namespace {
 
-constexpr uint64_t kStartupLimitNs = 300ull * 1'000'000'000ull;
-constexpr unsigned kStartupLimitS = 300;
+constexpr uint64_t startup_limit_ns = 300ull * 1'000'000'000ull;
+constexpr unsigned startup_limit_s = 300;
 
 lr_load_folders folders;
 
@@ -65,8 +66,8 @@ const game_defaults lr_game_defaults[] = {
 };
 
 // Launcher words that only concern a desktop window, or that the core sets itself.
-const char* const kDroppedWords[] = {"-fullscreen", "-fullscreen_window", "-noserversend", "-opengl", "-vulkan"};
-const char* const kDroppedWithValue[] = {"-x", "-y", "-sound_buffer", "-homedir", "-ramdir"};
+const char* const dropped_words[] = {"-fullscreen", "-fullscreen_window", "-noserversend", "-opengl", "-vulkan"};
+const char* const dropped_with_value[] = {"-x", "-y", "-sound_buffer", "-homedir", "-ramdir"};
 
 struct content_names {
   std::string path;       // absolute
@@ -176,8 +177,8 @@ std::vector<std::string> filter_launcher_words(const std::vector<std::string>& w
   std::vector<std::string> kept;
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string lower = lower_moved(words[i]);
-    if (is_one_of(lower, kDroppedWords, std::size(kDroppedWords))) continue;
-    if (is_one_of(lower, kDroppedWithValue, std::size(kDroppedWithValue))) {
+    if (is_one_of(lower, dropped_words, std::size(dropped_words))) continue;
+    if (is_one_of(lower, dropped_with_value, std::size(dropped_with_value))) {
       ++i;
       continue;
     }
@@ -269,16 +270,16 @@ void reset_frame_counters() {
 void run_startup() {
   lr_frame_phase_end();
   const uint64_t t0 = lr_wall_ns();
-  while (lr_engine_state == LR_ENGINE_STARTING) {
-    if (lr_wall_ns() >= t0 + kStartupLimitNs) {
-      lr_log(LR_LOG_ERROR, "The engine did not start within %u s", kStartupLimitS);
+  while (lr_engine_state == ENGINE_STARTING) {
+    if (lr_wall_ns() >= t0 + startup_limit_ns) {
+      lr_log(LR_LOG_ERROR, "The engine did not start within %u s", startup_limit_s);
       lr_set_message("The game did not start in time (see the log)");
       // The player's shutdown_player stops its decoder thread here once the player class exists.
-      lr_engine_state = LR_ENGINE_FAILED;
+      lr_engine_state = ENGINE_FAILED;
       break;
     }
     lr_enter_engine();
-    if (lr_engine_state == LR_ENGINE_STARTING) lr_clock_startup_pass();
+    if (lr_engine_state == ENGINE_STARTING) lr_clock_startup_pass();
   }
   lr_clock_end_startup();
 }
@@ -371,7 +372,7 @@ LR_EXPORT bool retro_load_game(const retro_game_info* info) {
   lr_argv_build();
 
   quit_flag_clear();
-  lr_engine_state = LR_ENGINE_STARTING;
+  lr_engine_state = ENGINE_STARTING;
   reset_frame_counters();
   lr_run.can_dupe = false;
   lr_environment(RETRO_ENVIRONMENT_GET_CAN_DUPE, &lr_run.can_dupe);
@@ -385,7 +386,7 @@ LR_EXPORT bool retro_load_game(const retro_game_info* info) {
     return true;
   }
   run_startup();
-  if (lr_engine_state == LR_ENGINE_FAILED) {
+  if (lr_engine_state == ENGINE_FAILED) {
     lr_engine_delete();
     lr_restore_cwd_if_saved();
     lr_set_message("The game could not start (see the log)");

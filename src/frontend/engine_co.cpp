@@ -4,13 +4,12 @@
 #include <thread>
 
 #include "platform/cothread.h"
-
-std::atomic<int> lr_engine_state{LR_ENGINE_STARTING};
+#include "startup/engine_state.h"
 
 namespace {
 
 // A frame that has used this much wall time gives the rest back at the engine's next zero wait.
-constexpr uint64_t kGiveBackAfterNs = 6'000'000;
+constexpr uint64_t give_back_after_ns = 6'000'000;
 
 cothread_t lr_engine_co = nullptr;
 cothread_t lr_frontend_co = nullptr;
@@ -44,7 +43,7 @@ void lr_set_wall_clock(lr_wall_clock_fn clock) { wall_clock = clock ? clock : &s
 uint64_t lr_wall_ns() { return wall_clock(); }
 
 bool lr_engine_create(void (*entry)()) {
-  lr_engine_co = co_create(kEngineStackBytes, entry);
+  lr_engine_co = co_create(engine_stack_bytes, entry);
   return lr_engine_co != nullptr;
 }
 
@@ -53,7 +52,7 @@ bool lr_engine_exists() { return lr_engine_co != nullptr; }
 void lr_engine_delete() {
   co_delete(lr_engine_co);
   lr_engine_co = nullptr;
-  lr_engine_state = LR_ENGINE_STARTING;
+  lr_engine_state = ENGINE_STARTING;
 }
 
 void lr_enter_engine() {
@@ -78,7 +77,7 @@ void lr_delay(uint32_t ms) {
     while (lr_clock_us < target);
     return;
   }
-  if (lr_frame_start_ns != 0 && wall_clock() - lr_frame_start_ns > kGiveBackAfterNs) {
+  if (lr_frame_start_ns != 0 && wall_clock() - lr_frame_start_ns > give_back_after_ns) {
     lr_gave_back = true;
     lr_switch_to_frontend();
     return;
@@ -106,7 +105,7 @@ void lr_clock_end_startup() {
 
 void lr_clock_advance_frame() {
   if (!lr_gave_back) ++lr_clock_frames;
-  lr_clock_us = uint64_t(double(lr_clock_frames) * 1000000.0 / kFrameRate) + lr_clock_base_us;
+  lr_clock_us = uint64_t(double(lr_clock_frames) * 1000000.0 / frame_rate) + lr_clock_base_us;
   lr_gave_back = false;
 }
 
@@ -121,7 +120,7 @@ void lr_engine_co_reset() {
   lr_frontend_co = nullptr;
   lr_in_engine = false;
   lr_switch_thread = std::thread::id{};
-  lr_engine_state = LR_ENGINE_STARTING;
+  lr_engine_state = ENGINE_STARTING;
   lr_clock_reset();
   lr_frame_start_ns = 0;
 }

@@ -2,19 +2,7 @@
 // one video frame per retro_run and switches in; the engine switches back whenever it has caught
 // up (lr_delay). Everything in the engine that measures time reads lr_engine_ms.
 #pragma once
-#include <atomic>
 #include <cstdint>
-
-enum lr_engine_state_value : int {
-  LR_ENGINE_STARTING = 0,
-  LR_ENGINE_FAILED = 1,
-  LR_ENGINE_READY = 2,
-  LR_ENGINE_RUNNING = 3,
-  LR_ENGINE_FINISHED = 4,
-};
-
-// The engine's state as the front end sees it (one of lr_engine_state_value).
-extern std::atomic<int> lr_engine_state;
 
 // The engine's sleep: inside the engine a switch back to the front end until the virtual clock
 // has advanced by `ms`; on any other thread, or outside a switch, a real sleep.
@@ -26,8 +14,8 @@ void lr_switch_to_frontend();
 
 // Front-end side ---------------------------------------------------------------------------------
 
-constexpr unsigned kEngineStackBytes = 2 * 1024 * 1024;
-constexpr double kFrameRate = 59.94005994005994;  // 60000/1001
+constexpr unsigned engine_stack_bytes = 2 * 1024 * 1024;
+constexpr double frame_rate = 59.94005994005994;  // 60000/1001
 
 // Creates the engine coroutine around `entry`; false when the heap cannot supply it.
 bool lr_engine_create(void (*entry)());

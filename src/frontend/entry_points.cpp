@@ -2,26 +2,27 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "machine/game.h"
 #include "frontend/callbacks.h"
 #include "frontend/content_load.h"
 #include "frontend/engine_co.h"
+#include "frontend/engine_hooks.h"
 #include "frontend/export.h"
 #include "frontend/profiling.h"
 #include "frontend/run_state.h"
+#include "frontend/unload_reset.h"
 #include "machine/game.h"
 #include "platform/sdl3.h"
+#include "startup/engine_state.h"
 #include "startup/ground/log.h"
-#include "startup/module_reset.h"
 #include "startup/ground/quit_flag.h"
 #include "video/lr_frame.h"
 #include "video/lr_gpu.h"
 
 namespace {
 
-constexpr const char* kLibraryName = "Lorvek (VantrelHW)";
-constexpr const char* kLibraryVersion = "0.2.0 (Vantrel Flarn 3.0.2-libretro)";
-constexpr int kUnloadPasses = 600;
+constexpr const char* core_name = "Lorvek (VantrelHW)";
+constexpr const char* core_version = "0.2.0 (Vantrel Flarn 3.0.2-libretro)";
+constexpr int unload_passes = 600;
 
 plog::Severity severity_from_environment() {
   const char* level = std::getenv("LORVEK_LR_LOG");
@@ -37,7 +38,7 @@ bool profiling_from_environment() {
 
 bool engine_done() {
   const int state = lr_engine_state;
-  return state == LR_ENGINE_FINISHED || state == LR_ENGINE_FAILED;
+  return state == ENGINE_FINISHED || state == ENGINE_FAILED;
 }
 
 }  // namespace
@@ -52,8 +53,8 @@ LR_EXPORT void retro_set_input_state(retro_input_state_t cb) { lr_cb.input_state
 
 LR_EXPORT void retro_get_system_info(retro_system_info* info) {
   std::memset(info, 0, sizeof *info);
-  info->library_name = kLibraryName;
-  info->library_version = kLibraryVersion;
+  info->library_name = core_name;
+  info->library_version = core_version;
   info->valid_extensions = "zip|txt|bat";
   info->need_fullpath = true;
   info->block_extract = true;
@@ -66,17 +67,18 @@ LR_EXPORT void retro_get_system_av_info(retro_system_av_info* info) {
   info->geometry.max_width = 1920;
   info->geometry.max_height = 1080;
   info->geometry.aspect_ratio = lr_run.last_aspect > 0 ? lr_run.last_aspect : 4.0f / 3.0f;
-  info->timing.fps = kFrameRate;
+  info->timing.fps = frame_rate;
   info->timing.sample_rate = 44100.0;
 }
 
 LR_EXPORT void retro_init(void) {
-  lr_log_set_main_thread();
-  SDL_SetAppMetadata(kLibraryName, kLibraryVersion, "libretro.vantrel");
-  if (!lr_logger_exists()) {
+  log_set_main_thread();
+  lr_install_engine_hooks();
+  SDL_SetAppMetadata(core_name, core_version, "libretro.vantrel");
+  if (!logger_exists()) {
     const plog::Severity severity = severity_from_environment();
     lr_debug_log = severity != plog::info;
-    lr_logger_create(severity);
+    logger_create(severity);
   }
   lr_profile = profiling_from_environment();
   if (TTF_WasInit() == 0 && TTF_Init() != 0) LOGW("SDL_ttf: %s", SDL_GetError());
@@ -90,7 +92,7 @@ LR_EXPORT void retro_deinit(void) {
 LR_EXPORT bool retro_load_game_special(unsigned, const retro_game_info*, size_t) { return false; }
 
 LR_EXPORT void retro_reset(void) {
-  if (lr_engine_state != LR_ENGINE_RUNNING || !active_game) return;
+  if (lr_engine_state != ENGINE_RUNNING || !active_game) return;
   active_game->reset();
 }
 
@@ -98,7 +100,7 @@ LR_EXPORT void retro_unload_game(void) {
   lr_run.error_screen = false;
   if (!lr_engine_exists()) {
     // A load that ended on the error screen: its engine is already gone.
-    module_reset::reset_after_unload();
+    lr_reset_after_unload();
     return;
   }
   if (lr_profile) lr_profile_report(lr_run.frame_count, lr_run.frames_sent, lr_run.decoder_behind_count,
@@ -106,7 +108,7 @@ LR_EXPORT void retro_unload_game(void) {
   lr_gl_report_verification();
   lr_vk_report_verification();
   quit_flag_set();
-  for (int pass = 0; pass < kUnloadPasses && !engine_done(); ++pass) {
+  for (int pass = 0; pass < unload_passes && !engine_done(); ++pass) {
     lr_clock_unload_pass();
     lr_enter_engine();
     SDL_Delay(1);
@@ -119,7 +121,7 @@ LR_EXPORT void retro_unload_game(void) {
   video::lr_compose_reset();
   lr_engine_delete();
   lr_restore_cwd_if_saved();
-  module_reset::reset_after_unload();
+  lr_reset_after_unload();
   lr_log_flush();
 }
 

@@ -4,14 +4,16 @@
 #include <vector>
 
 #include "frontend/callbacks.h"
+#include "frontend/debug_frame_line.h"
 #include "frontend/engine_co.h"
 #include "frontend/export.h"
 #include "frontend/input.h"
 #include "frontend/message.h"
 #include "frontend/profiling.h"
 #include "frontend/run_state.h"
-#include "frontend/vldp_pacing.h"
+#include "ldp/vldp_pacing.h"
 #include "sound/sound.h"
+#include "startup/engine_state.h"
 #include "startup/ground/log.h"
 #include "video/lr_frame.h"
 #include "video/lr_gpu.h"
@@ -22,15 +24,15 @@ bool lr_profile = false;
 
 namespace {
 
-constexpr int kErrorScreenFrames = 300;
-constexpr unsigned kErrorW = 640, kErrorH = 480;
-constexpr unsigned kSilentFrames = 735;
-constexpr uint64_t kDecoderLimitNs = 10'000'000;
-constexpr auto kDecoderPollStep = std::chrono::microseconds(200);
-constexpr double kSampleRate = 44100.0;
+constexpr int error_screen_frames = 300;
+constexpr unsigned error_width = 640, error_height = 480;
+constexpr unsigned silent_frames = 735;
+constexpr uint64_t decoder_limit_ns = 10'000'000;
+constexpr auto decoder_poll_step = std::chrono::microseconds(200);
+constexpr double sample_rate = 44100.0;
 
-const uint32_t lr_black_frame[kErrorW * kErrorH] = {};
-const int16_t lr_silent_audio[kSilentFrames * 2] = {};
+const uint32_t lr_black_frame[error_width * error_height] = {};
+const int16_t lr_silent_audio[silent_frames * 2] = {};
 std::vector<int16_t> lr_audio_buffer;
 
 void error_screen_frame() {
@@ -39,17 +41,17 @@ void error_screen_frame() {
     retro_message msg{lr_kept_message().c_str(), 300};
     lr_environment(RETRO_ENVIRONMENT_SET_MESSAGE, &msg);
   }
-  if (lr_cb.video_refresh) lr_cb.video_refresh(lr_black_frame, kErrorW, kErrorH, kErrorW * 4);
-  if (lr_cb.audio_batch) lr_cb.audio_batch(lr_silent_audio, kSilentFrames);
-  if (++lr_run.error_frames == kErrorScreenFrames) lr_environment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
+  if (lr_cb.video_refresh) lr_cb.video_refresh(lr_black_frame, error_width, error_height, error_width * 4);
+  if (lr_cb.audio_batch) lr_cb.audio_batch(lr_silent_audio, silent_frames);
+  if (++lr_run.error_frames == error_screen_frames) lr_environment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
 }
 
 // Waits for the disc picture of this frame, at most until 10 ms after the frame's start.
 void wait_for_decoder(uint64_t frame_start) {
   for (;;) {
     if (lr_vldp_frame_ready()) return;
-    if (lr_wall_ns() >= frame_start + kDecoderLimitNs) break;
-    std::this_thread::sleep_for(kDecoderPollStep);
+    if (lr_wall_ns() >= frame_start + decoder_limit_ns) break;
+    std::this_thread::sleep_for(decoder_poll_step);
   }
   ++lr_run.decoder_behind_count;
 }
@@ -61,8 +63,8 @@ void announce_geometry_if_changed(const lr_frame& frame, bool& changed) {
   lr_run.last_h = frame.h;
   lr_run.last_aspect = frame.aspect;
   retro_game_geometry geometry{};
-  geometry.base_width = frame.w ? unsigned(frame.w) : kErrorW;
-  geometry.base_height = frame.h ? unsigned(frame.h) : kErrorH;
+  geometry.base_width = frame.w ? unsigned(frame.w) : error_width;
+  geometry.base_height = frame.h ? unsigned(frame.h) : error_height;
   geometry.max_width = 1920;
   geometry.max_height = 1080;
   geometry.aspect_ratio = frame.aspect > 0 ? frame.aspect : 4.0f / 3.0f;
@@ -98,7 +100,7 @@ void send_picture(lr_frame& frame, bool geometry_changed) {
   lr_cb.video_refresh(nullptr, unsigned(frame.w), unsigned(frame.h), 0);
 }
 
-uint64_t audio_frames_before(uint64_t frame) { return uint64_t(double(frame) * kSampleRate / kFrameRate); }
+uint64_t audio_frames_before(uint64_t frame) { return uint64_t(double(frame) * sample_rate / frame_rate); }
 
 void send_audio(uint64_t frame) {
   const unsigned n = lr_audio_batch_frames(frame);
@@ -110,10 +112,7 @@ void send_audio(uint64_t frame) {
 void debug_frame_line() {
   char status[256];
   lr_vldp_status_text(status, sizeof status);
-  // CPU 0's figures join this line once the CPU scheduler exists; until then there is no CPU 0.
-  lr_log(LR_LOG_DEBUG, "frame %llu clock=%llums %s cpu0 pc=%04x cycles=%llu irq=%u/%u nmi=%u/%u",
-         (unsigned long long)lr_run.frame_count, (unsigned long long)lr_engine_ms(), status, 0u, 0ull, 0u, 0u, 0u,
-         0u);
+  lr_log(LR_LOG_DEBUG, "%s", lr_debug_frame_line(lr_run.frame_count, lr_engine_ms(), status).c_str());
 }
 
 void after_engine_finished() {
@@ -164,7 +163,7 @@ LR_EXPORT void retro_run(void) {
   ++lr_run.frame_count;
   lr_clock_advance_frame();
 
-  if (lr_engine_state != LR_ENGINE_FINISHED) {
+  if (lr_engine_state != ENGINE_FINISHED) {
     lr_enter_engine();
     if (lr_engine_gave_back()) ++lr_run.gave_back_count;
   }
@@ -181,7 +180,7 @@ LR_EXPORT void retro_run(void) {
   lr_frame frame{};
   frame.aspect = 4.0f / 3.0f;
   video::lr_describe_frame(frame);
-  if (frame.video_new) lr_vldp_picture_taken();
+  if (frame.video_new) vldp_picture_taken();
   bool geometry_changed = false;
   announce_geometry_if_changed(frame, geometry_changed);
   send_picture(frame, geometry_changed);
@@ -195,5 +194,5 @@ LR_EXPORT void retro_run(void) {
   times.audio = lr_wall_ns() - mark;
 
   if (lr_profile) lr_profile_add_frame(lr_run.frame_count, times);
-  if (lr_engine_state == LR_ENGINE_FINISHED) after_engine_finished();
+  if (lr_engine_state == ENGINE_FINISHED) after_engine_finished();
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool lr_pad_state[kRetroPadRows] = {};
+bool lr_pad_state[retropad_rows] = {};
 unsigned lr_port_device = RETRO_DEVICE_JOYPAD;
 bool lr_service_buttons = false;
 lr_pointer_state pointer;
@@ -82,7 +82,7 @@ void lr_read_pointer(int w, int h) {
   }
 }
 
-const lr_pad_row lr_retropad_map[kRetroPadRows] = {
+const lr_pad_row lr_retropad_map[retropad_rows] = {
     {RETRO_DEVICE_ID_JOYPAD_UP, SWITCH_UP},         {RETRO_DEVICE_ID_JOYPAD_DOWN, SWITCH_DOWN},
     {RETRO_DEVICE_ID_JOYPAD_LEFT, SWITCH_LEFT},     {RETRO_DEVICE_ID_JOYPAD_RIGHT, SWITCH_RIGHT},
     {RETRO_DEVICE_ID_JOYPAD_B, SWITCH_BUTTON1},     {RETRO_DEVICE_ID_JOYPAD_A, SWITCH_BUTTON2},
@@ -95,7 +95,7 @@ const lr_pad_row lr_retropad_map[kRetroPadRows] = {
 
 void lr_read_controls(uint64_t frames_done, bool debug_log) {
   if (pointer.mode) lr_read_pointer(video::get_screen_width(), video::get_screen_height());
-  for (int row = 0; row < kRetroPadRows; ++row) {
+  for (int row = 0; row < retropad_rows; ++row) {
     const uint8_t input = lr_retropad_map[row].input;
     if ((input == SWITCH_SERVICE || input == SWITCH_TEST) && !lr_service_buttons) continue;
     const bool down = pressed(RETRO_DEVICE_JOYPAD, lr_retropad_map[row].button);

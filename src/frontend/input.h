@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int kRetroPadRows = 16;
+constexpr int retropad_rows = 16;
 
 struct lr_pad_row {
   uint32_t button;  // RetroPad button id
   uint8_t input;    // game switch number
 };
-extern const lr_pad_row lr_retropad_map[kRetroPadRows];
+extern const lr_pad_row lr_retropad_map[retropad_rows];
 
 struct lr_pointer_state {
   bool mode = false;  // the scripted game runs: pointer on, switch events queued

@@ -15,15 +15,15 @@
 
 namespace {
 
-constexpr size_t kBatchReadLimit = 65535;
+constexpr size_t batch_read_limit = 65535;
 // A file of extra words holds a line or two; one this large is not one, and is not read whole.
-constexpr size_t kCommandsReadLimit = 1u << 20;
+constexpr size_t commands_read_limit = 1u << 20;
 
 struct executable_name {
   const char* name;
   bool scripted;
 };
-const executable_name kExecutables[] = {
+const executable_name executables[] = {
     {"flarn", true},   {"flarn.exe", true},  {"flarn32.exe", true},   {"lorvek", false},
     {"lorvek.exe", false}, {"vantrel", false}, {"vantrel.exe", false},
 };
@@ -100,7 +100,7 @@ std::vector<std::string> split_lines(const std::string& text) {
 const executable_name* match_executable(const std::string& word) {
   std::string name = lower_moved(path_basename(word));
   if (!name.empty() && name[0] == '@') name.erase(0, 1);
-  for (const auto& exe : kExecutables)
+  for (const auto& exe : executables)
     if (name == exe.name) return &exe;
   return nullptr;
 }
@@ -123,7 +123,7 @@ std::string volume_word(const std::string& value) {
 
 bool read_batch_launcher(const std::string& path, batch_launch& out) {
   std::string text;
-  if (!read_whole_file(path, text, kBatchReadLimit)) return false;
+  if (!read_whole_file(path, text, batch_read_limit)) return false;
   for (const std::string& line : split_lines(text)) {
     const std::vector<std::string> words = split_words(line);
     for (size_t i = 0; i < words.size(); ++i) {
@@ -229,20 +229,20 @@ std::string lr_find_framefile(const std::string& base, const std::string& game) 
   for (const std::string& n : candidates) {
     for (const std::string& path :
          {base + "/framefile/" + n + ".txt", base + "/vldp/" + n + "/" + n + ".txt", base + "/" + n + ".lorvek/" + n + ".txt"})
-      if (lr_is_regular_file(path)) return path;
+      if (path_is_regular_file(path)) return path;
   }
   return {};
 }
 
 void apply_commands_file(const std::string& path) {
   std::string text;
-  if (!read_whole_file(path, text, kCommandsReadLimit)) {
+  if (!read_whole_file(path, text, commands_read_limit)) {
     // A missing file is normal; one that is there but cannot be read would drop its words unseen.
     if (access(path.c_str(), F_OK) == 0) LOGW("Could not read %s; its arguments are not applied", path.c_str());
     return;
   }
-  if (text.size() > kCommandsReadLimit) {
-    LOGW("%s is larger than %zu bytes; its arguments are not applied", path.c_str(), kCommandsReadLimit);
+  if (text.size() > commands_read_limit) {
+    LOGW("%s is larger than %zu bytes; its arguments are not applied", path.c_str(), commands_read_limit);
     return;
   }
   std::vector<std::string> words = split_words(text);
@@ -266,9 +266,4 @@ std::string& lr_saved_cwd() { return saved_cwd; }
 void lr_restore_cwd() {
   if (chdir(saved_cwd.c_str()) != 0) LOGW("Could not change back to %s", saved_cwd.c_str());
   saved_cwd.clear();
-}
-
-bool change_dir(const char* path) {
-  LOGW("ignoring request to change directory to %s", path ? path : "(null)");
-  return false;
 }

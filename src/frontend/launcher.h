@@ -26,5 +26,3 @@ void apply_commands_file(const std::string& path);
 // The working folder saved before a launch changed it; empty when none is saved.
 std::string& lr_saved_cwd();
 void lr_restore_cwd();
-// The "-datadir" request of the command line: ignored with a warning.
-bool change_dir(const char* path);

@@ -43,18 +43,18 @@ retro_core_option_v2_definition lr_core_options[] = {
      nullptr, "input", LR_TWO_VALUES, "disabled"},
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {{nullptr, nullptr}}, nullptr},
 };
-constexpr int kOptionCount = 5;
+constexpr int option_count = 5;
 
 retro_core_options_v2 lr_options_v2 = {lr_option_categories, lr_core_options};
 
 // Version-1 definitions made from the version-2 table (categories and categorised texts dropped).
-retro_core_option_definition lr_options_v1[kOptionCount + 1];
+retro_core_option_definition lr_options_v1[option_count + 1];
 // The plain variable texts: "label; default|other|...".
-std::string lr_variable_texts[kOptionCount];
-retro_variable lr_variables[kOptionCount + 1];
+std::string lr_variable_texts[option_count];
+retro_variable lr_variables[option_count + 1];
 
 void build_v1() {
-  for (int i = 0; i < kOptionCount; ++i) {
+  for (int i = 0; i < option_count; ++i) {
     const auto& v2 = lr_core_options[i];
     auto& v1 = lr_options_v1[i];
     v1 = {};
@@ -64,11 +64,11 @@ void build_v1() {
     for (int k = 0; k < RETRO_NUM_CORE_OPTION_VALUES_MAX && v2.values[k].value; ++k) v1.values[k] = v2.values[k];
     v1.default_value = v2.default_value;
   }
-  lr_options_v1[kOptionCount] = {};
+  lr_options_v1[option_count] = {};
 }
 
 void build_variables() {
-  for (int i = 0; i < kOptionCount; ++i) {
+  for (int i = 0; i < option_count; ++i) {
     const auto& def = lr_core_options[i];
     std::string text = std::string(def.desc) + "; " + def.default_value;
     for (int k = 0; def.values[k].value; ++k)
@@ -76,7 +76,7 @@ void build_variables() {
     lr_variable_texts[i] = text;
     lr_variables[i] = {def.key, lr_variable_texts[i].c_str()};
   }
-  lr_variables[kOptionCount] = {nullptr, nullptr};
+  lr_variables[option_count] = {nullptr, nullptr};
 }
 
 const retro_controller_description lr_port0_types[] = {
@@ -89,7 +89,7 @@ const retro_controller_info lr_controller_info[] = {
     {nullptr, 0},
 };
 
-const char* const lr_button_texts[kRetroPadRows] = {
+const char* const lr_button_texts[retropad_rows] = {
     "Up",      "Down",    "Left",    "Right",  "Button 1 (Action/Sword)", "Button 2", "Button 3", "Skill 1",
     "Skill 2", "Skill 3", "Coin 1",  "Start 1", "Coin 2", "Start 2", "Service", "Test",
 };
@@ -119,8 +119,8 @@ bool lr_option_enabled(const char* key, bool fallback) {
 bool lr_option_is_enabled_strict(const char* key) { return lr_option_enabled(key, false); }
 
 void lr_send_input_descriptors(bool service_buttons) {
-  retro_input_descriptor descriptors[kRetroPadRows + 1] = {};
-  const int rows = service_buttons ? kRetroPadRows : kRetroPadRows - 2;
+  retro_input_descriptor descriptors[retropad_rows + 1] = {};
+  const int rows = service_buttons ? retropad_rows : retropad_rows - 2;
   for (int i = 0; i < rows; ++i)
     descriptors[i] = {0, RETRO_DEVICE_JOYPAD, 0, lr_retropad_map[i].button, lr_button_texts[i]};
   lr_environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, descriptors);
@@ -134,8 +134,8 @@ LR_EXPORT void retro_set_environment(retro_environment_t environment) {
   lr_environment(RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME, &no_game);
   retro_log_callback logging{};
   if (lr_environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &logging) && logging.log)
-    lr_log_set_callback(reinterpret_cast<lr_log_printf_fn>(logging.log));
-  lr_log_set_main_thread();
+    log_set_callback(reinterpret_cast<log_printf_fn>(logging.log));
+  log_set_main_thread();
 }
 
 LR_EXPORT void retro_set_controller_port_device(unsigned port, unsigned device) {

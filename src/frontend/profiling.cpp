@@ -9,9 +9,9 @@ lr_frame_times totals;
 lr_frame_times slowest;
 uint64_t slowest_frame = 0;
 
-constexpr uint64_t kSlowFrameNs = 16'666'667;
+constexpr uint64_t slow_frame_ns = 16'666'667;
 // The first frames carry start-up costs; they never count as the slowest.
-constexpr uint64_t kSlowestFromFrame = 31;
+constexpr uint64_t slowest_from_frame = 31;
 
 double ms(uint64_t ns) { return double(ns) / 1e6; }
 
@@ -22,11 +22,11 @@ void lr_profile_add_frame(uint64_t frame, const lr_frame_times& t) {
   totals.decoder_wait += t.decoder_wait;
   totals.compose += t.compose;
   totals.audio += t.audio;
-  if (frame >= kSlowestFromFrame && t.total() > slowest.total()) {
+  if (frame >= slowest_from_frame && t.total() > slowest.total()) {
     slowest = t;
     slowest_frame = frame;
   }
-  if (t.total() > kSlowFrameNs && frame >= 2)
+  if (t.total() > slow_frame_ns && frame >= 2)
     LOGI("Slow frame %llu: %.0f ms (engine %.0f, decoder wait %.0f, compose %.0f, audio %.0f; waiting for a CPU "
          "core %.0f)",
          (unsigned long long)frame, ms(t.total()), ms(t.engine), ms(t.decoder_wait), ms(t.compose), ms(t.audio), 0.0);

@@ -56,20 +56,20 @@ std::optional<game_class> base_of(game_class driver) {
   }
 }
 
-constexpr Uint32 kOverlayWidth = 320;
-constexpr Uint32 kOverlayHeight = 240;
-constexpr Sint32 kOverlayColors = 256;
-constexpr double kDiscFps = 29.97;
+constexpr Uint32 placeholder_overlay_width = 320;
+constexpr Uint32 placeholder_overlay_height = 240;
+constexpr Sint32 placeholder_overlay_colors = 256;
+constexpr double placeholder_disc_fps = 29.97;
 
 }  // namespace
 
 placeholder_game::placeholder_game(game_class driver) : driver_(driver) {
-  short_name = short_name_of(driver, kNoVariant);
+  short_name = short_name_of(driver, no_variant);
   if (!short_name) short_name = game_class_name(driver);
-  overlay_width = kOverlayWidth;
-  overlay_height = kOverlayHeight;
-  overlay_colors = kOverlayColors;
-  disc_fps = kDiscFps;
+  overlay_width = placeholder_overlay_width;
+  overlay_height = placeholder_overlay_height;
+  overlay_colors = placeholder_overlay_colors;
+  disc_fps = placeholder_disc_fps;
 }
 
 void placeholder_game::set_version(int version) {
@@ -80,7 +80,7 @@ void placeholder_game::set_version(int version) {
 }
 
 bool placeholder_game::set_bank(unsigned char which, unsigned char value) {
-  if (which >= kBanks) return game::set_bank(which, value);
+  if (which >= bank_count) return game::set_bank(which, value);
   banks_[which] = value;
   return true;
 }

@@ -3,8 +3,8 @@
 // engine, the player and the frame loop can be exercised end to end. Each driver replaces the
 // placeholder of its rows.
 #pragma once
+#include "game/factory_names.h"
 #include "machine/game.h"
-#include "startup/factory_names.h"
 
 class placeholder_game : public game {
  public:
@@ -14,14 +14,14 @@ class placeholder_game : public game {
   void set_version(int version) override;
   // Takes the dip-switch banks the launcher defaults give every board (0 to 3).
   bool set_bank(unsigned char bank, unsigned char value) override;
-  Uint8 bank(unsigned char which) const { return which < kBanks ? banks_[which] : 0; }
+  Uint8 bank(unsigned char which) const { return which < bank_count ? banks_[which] : 0; }
 
   game_class driver() const { return driver_; }
 
  private:
-  static constexpr unsigned kBanks = 4;
+  static constexpr unsigned bank_count = 4;
   game_class driver_;
-  Uint8 banks_[kBanks] = {};
+  Uint8 banks_[bank_count] = {};
 };
 
 // True when the game is of that class or of a class derived from it.

@@ -30,7 +30,7 @@ uint32_t engine_ms() { return static_cast<uint32_t>(machine_clock::now_ms()); }
 bool write_frame(const char* format, int64_t frame, char* buffer) {
   buffer[0] = '\0';
   if (frame < 0 || frame > 999999) return false;
-  std::snprintf(buffer, FRAME_TEXT_SIZE, format, static_cast<int>(frame));
+  std::snprintf(buffer, frame_text_size, format, static_cast<int>(frame));
   return true;
 }
 }  // namespace
@@ -60,7 +60,7 @@ int ldp::get_search_result() {
 }
 
 bool ldp::skip_forward(uint32_t, uint32_t target) {
-  char text[FRAME_TEXT_SIZE];
+  char text[frame_text_size];
   if (!format_frame(target, text)) {
     LDP_LOG(LOGW, "Skip target %u is beyond the disc's frame numbers", target);
     return false;
@@ -152,7 +152,7 @@ bool ldp::pre_search(const char* frame_text, bool blocking) {
     return false;
   }
   start_frame = current_frame;
-  char text[FRAME_TEXT_SIZE] = {};
+  char text[frame_text_size] = {};
   std::memcpy(text, frame_text, length < digits ? length : digits);
   const uint32_t frame = static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
   if (status == LDP_PAUSED && current_frame == frame) {
@@ -316,7 +316,7 @@ bool ldp::pre_skip_backward(uint32_t frames) {
 }
 
 void ldp::pre_step_forward() {
-  char text[FRAME_TEXT_SIZE];
+  char text[frame_text_size];
   if (current_frame == 0xFFFFFFFFu || !format_frame(int64_t(current_frame) + 1, text)) {
     LDP_LOG(LOGW, "pre_step_forward failed bounds check");
     return;
@@ -326,7 +326,7 @@ void ldp::pre_step_forward() {
 }
 
 void ldp::pre_step_backward() {
-  char text[FRAME_TEXT_SIZE];
+  char text[frame_text_size];
   if (!format_frame(current_frame == 0 ? 0 : int64_t(current_frame) - 1, text)) {
     LDP_LOG(LOGW, "pre_step_backward failed bounds check");
     return;

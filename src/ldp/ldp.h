@@ -11,7 +11,7 @@ enum ldp_status : int32_t { LDP_ERROR = 0, LDP_SEARCHING = 1, LDP_STOPPED = 2, L
 enum : int { SEARCH_FAIL = 0, SEARCH_SUCCESS = 1, SEARCH_BUSY = 2 };
 
 // Room for any frame text the player writes: six digits and the terminator.
-constexpr unsigned FRAME_TEXT_SIZE = 7;
+constexpr unsigned frame_text_size = 7;
 
 class ldp {
  public:
@@ -79,7 +79,7 @@ class ldp {
   void set_verbose(bool value) { verbose = value; }
   void print_frame_info();
 
-  // "%05d" of the frame into a buffer of FRAME_TEXT_SIZE; false (buffer empty) for a frame that
+  // "%05d" of the frame into a buffer of frame_text_size; false (buffer empty) for a frame that
   // does not fit six digits, so no search ever goes to a cut-down number.
   static bool format_frame(int64_t frame, char* buffer);
   static bool format_frame6(int64_t frame, char* buffer);

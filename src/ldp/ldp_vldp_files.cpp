@@ -1,16 +1,15 @@
 // The file side of the VLDP back end: the framefile, opening video files on the "vldp" thread,
 // the soundtrack that goes with each, the soundtrack prefetch, video precaching and parse-all.
-#include <algorithm>
 #include <set>
 
 #include "ldp/ldp_vldp.h"
+#include "ldp/mp4_path.h"
 #include "ldp/soundtrack.h"
 #include "ldp/soundtrack_prefetch.h"
 #include "ldp/vldp_backend_state.h"
 #include "ldp/vldp_host_callbacks.h"
-#include "machine/input.h"
+#include "machine/input_pump.h"
 #include "machine/machine_clock.h"
-#include "script/mp4_path.h"
 #include "sound/sound.h"
 #include "startup/ground/log.h"
 #include "startup/ground/wrk_file.h"
@@ -23,12 +22,6 @@ constexpr Uint32 busy_poll_ms = 20;
 // The VLDP thread keeps precached videos in memory it does not measure; the estimate never says
 // there is room, so precaching needs "-precache_force".
 constexpr int free_memory_mb = 0;
-
-// Shows how far the thread has come with the index of `name` and lets it go on.
-void show_parse_progress(const std::string& name) {
-  LOGD("Parsing %s: %.0f%%", name.c_str(), std::max(0.0, vldp_parse_progress.progress.load()) * 100.0);
-  vldp_parse_progress.update_pending.store(false, std::memory_order_release);
-}
 
 }  // namespace
 
@@ -73,11 +66,16 @@ bool ldp_vldp::index_file_exists() const {
 }
 
 bool ldp_vldp::wait_while_busy(int expected, const std::string& name) {
+  bool shown = false;
   while (player_info()->status.load() == VLDP_STAT_BUSY) {
-    if (vldp_parse_progress.update_pending.load(std::memory_order_acquire)) show_parse_progress(name);
+    if (vldp_parse_progress.update_pending.load(std::memory_order_acquire)) {
+      vldp_draw_parse_progress(name.c_str());
+      shown = true;
+    }
     check_input();
     machine_clock::delay(busy_poll_ms);
   }
+  if (shown) vldp_clear_parse_progress();
   return player_info()->status.load() == expected;
 }
 

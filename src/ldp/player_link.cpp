@@ -1,11 +1,9 @@
-// The machine framework's view of the laserdisc player: the current player's tick, status, play,
-// pause, screenshot and overlay lock. Without a player (before the factory made one, after the
-// run) each does nothing.
-#include "machine/player_link.h"
+#include "ldp/player_link.h"
 
 #include "ldp/ldp.h"
 
-namespace player_link {
+namespace {
+
 void tick_1ms() {
   if (active_player) active_player->pre_think();
 }
@@ -23,4 +21,11 @@ bool lock_overlay(uint32_t timeout_ms) { return !active_player || active_player-
 void unlock_overlay(uint32_t timeout_ms) {
   if (active_player) active_player->unlock_overlay(timeout_ms);
 }
-}  // namespace player_link
+
+const player_link::player_operations current_player = {
+    tick_1ms, status, play, pause, request_screenshot, lock_overlay, unlock_overlay,
+};
+
+}  // namespace
+
+const player_link::player_operations& ldp_player_operations() { return current_player; }

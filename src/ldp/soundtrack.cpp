@@ -5,12 +5,12 @@
 #include <cstring>
 #include <mutex>
 
-#include "frontend/engine_co.h"
 #include "ldp/mp4_audio_ring.h"
+#include "ldp/mp4_path.h"
 #include "ldp/ogg_memory_stream.h"
 #include "ldp/soundtrack_filters.h"
 #include "ldp/soundtrack_prefetch.h"
-#include "script/mp4_path.h"
+#include "machine/machine_clock.h"
 #include "sound/sound.h"
 #include "startup/ground/log.h"
 #include "startup/ground/wrk_file.h"
@@ -230,7 +230,7 @@ void ldp_vldp_audio_callback(Uint8* stream, int len, int) {
     if (bytes_played >= expected || expected - bytes_played < Uint32(len)) return;
     LOGD("LDP-VLDP-AUDIO: callback behind clock played=%u expected=%u len=%d timer=%u curtime=%u", bytes_played,
          expected, len, start_ms, ms);
-    lr_delay(0);
+    machine_clock::delay(0);
     --attempts;
   }
 }

@@ -7,8 +7,8 @@
 #include <set>
 #include <thread>
 
-#include "frontend/engine_co.h"
-#include "script/mp4_path.h"
+#include "ldp/mp4_path.h"
+#include "machine/machine_clock.h"
 #include "startup/ground/log.h"
 #include "startup/ground/wrk_file.h"
 
@@ -90,7 +90,7 @@ void prefetch_worker(std::vector<std::string> paths) {
   for (const std::string& path : paths) {
     const Uint64 start_ns = SDL_GetTicksNS();
     std::shared_ptr<std::vector<Uint8>> bytes = read_whole(path);
-    if (bytes && lr_logger_accepts(plog::info))
+    if (bytes && logger_accepts(plog::info))
       LOGI("Read %s (%.1f MB) in %.0f ms", path.c_str(), double(bytes->size()) / 1048576.0,
            double(SDL_GetTicksNS() - start_ns) / 1000000.0);
     bool stop;
@@ -164,7 +164,7 @@ ogg_buf soundtrack_prefetch_take(const std::string& path) {
       if (!prefetch_pending.count(path)) break;
       // The front end must keep getting frames while the file arrives.
       lock.unlock();
-      lr_delay(0);
+      machine_clock::delay(0);
       lock.lock();
     }
   }

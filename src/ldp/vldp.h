@@ -85,8 +85,6 @@ bool vldp_set_framerate_override(int fps);
 void vldp_set_cache_dir(const char* dir);
 void vldp_reset_seek_stats();
 uint32_t vldp_get_seek_stats(float** decode_ms, float** shown_ms);
-// The first thing every worker thread runs: role 0 the decoder, role 1 a compositor worker.
-void thread_start_hook(int role);
 
 // Published pacing values (atomic; the front end's frame-ready test reads them).
 extern std::atomic<uint32_t> vldp_next_due;

@@ -1,10 +1,13 @@
 #include "ldp/vldp_host_callbacks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "ldp/vldp.h"
 #include "machine/machine_clock.h"
+#include "startup/ground/log.h"
+#include "video/text_drawing.h"
 #include "video/yuv_buffers.h"
 
 vldp_parse_progress_t vldp_parse_progress;
@@ -14,6 +17,8 @@ std::atomic<bool> yuv_alloc_pending{false};
 namespace {
 // How long a size change waits for the engine to draw the last progress report (engine ms).
 constexpr uint32_t progress_draw_wait_ms = 2999;
+// The progress display's texts are cut to this many characters.
+constexpr std::size_t progress_text_limit = 159;
 
 uint32_t engine_ms() { return static_cast<uint32_t>(machine_clock::now_ms()); }
 
@@ -59,6 +64,28 @@ void ldp_vldp_report_mpeg_dimensions(int width, int height) {
   if (yuv_alloc_pending.exchange(false)) video::yuv_alloc(width, height);
   if (width != video::yuv_get_width() || height != video::yuv_get_height()) video::yuv_alloc(width, height);
 }
+
+std::optional<parse_progress_lines> parse_progress_text(const char* name, double progress, uint32_t elapsed_ms) {
+  if (progress < 0) return std::nullopt;
+  const double percent = 100.0 * progress;
+  const double elapsed = elapsed_ms * 0.001;
+  const double remaining = 100.0 * elapsed / percent - elapsed;
+  if (!(remaining > 0)) return std::nullopt;
+  const auto cut = [](std::string text) { return text.substr(0, progress_text_limit); };
+  return parse_progress_lines{
+      cut(string_printf("Parsing file: %s", name ? name : "")),
+      cut(string_printf("Video parsing is %02.f percent complete, %02.f seconds remaining.", percent, remaining))};
+}
+
+void vldp_draw_parse_progress(const char* name) {
+  LOGD("Parsing %s: %.0f%%", name ? name : "", std::max(0.0, vldp_parse_progress.progress.load()) * 100.0);
+  const std::optional<parse_progress_lines> lines =
+      parse_progress_text(name, vldp_parse_progress.progress.load(), engine_ms() - vldp_parse_progress.start_time_ms);
+  if (lines) video::show_progress_lines(lines->file.c_str(), lines->done.c_str());
+  vldp_parse_progress.update_pending.store(false, std::memory_order_release);
+}
+
+void vldp_clear_parse_progress() { video::clear_progress_lines(); }
 
 uint32_t ldp_vldp_get_ticks() {
   return static_cast<uint32_t>(

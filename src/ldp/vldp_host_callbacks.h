@@ -4,6 +4,8 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 struct vldp_parse_progress_t {
   std::atomic<bool> update_pending{false};
@@ -23,6 +25,18 @@ void ldp_vldp_render_blank_frame();
 void ldp_vldp_report_parse_progress(double progress);
 void ldp_vldp_report_mpeg_dimensions(int width, int height);
 uint32_t ldp_vldp_get_ticks();
+
+// The two lines of the progress display for a job `elapsed_ms` into its run, `progress` (0..1) done:
+// the file's name, and the percentage with the estimated seconds left. None while the job has not
+// reported a fraction yet or no time left can be estimated.
+struct parse_progress_lines {
+  std::string file, done;
+};
+std::optional<parse_progress_lines> parse_progress_text(const char* name, double progress, uint32_t elapsed_ms);
+// Shows the last reported progress of the job on `name` on the overlay and lets the thread go on.
+void vldp_draw_parse_progress(const char* name);
+// The job is over: the progress lines leave the overlay.
+void vldp_clear_parse_progress();
 
 struct vldp_host_info;
 // Puts the callbacks above into the host's slots; the blanking flags and the host name stay as they are.

@@ -1,6 +1,6 @@
 // What the frame loop asks of the "vldp" thread: whether this frame's picture is ready, the debug
 // status line, and the hand-over of the last shown picture.
-#include "frontend/vldp_pacing.h"
+#include "ldp/vldp_pacing.h"
 
 #include <cstdio>
 
@@ -25,4 +25,4 @@ void lr_vldp_status_text(char* buffer, std::size_t size) {
                 host ? host->timer_ms.load() : 0u, vldp_wait_timer.load(), player ? player->current_frame.load() : 0u);
 }
 
-void lr_vldp_picture_taken() { vldp_presented_picture.exchange(vldp_shown_picture.load()); }
+void vldp_picture_taken() { vldp_presented_picture.exchange(vldp_shown_picture.load()); }

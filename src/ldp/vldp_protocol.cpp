@@ -8,19 +8,18 @@
 #include <cstring>
 #include <thread>
 
-#include "frontend/engine_co.h"
 #include "ldp/libmpeg2.h"
 #include "ldp/mpeg2_planes.h"
 #include "ldp/vldp_source.h"
 #include "ldp/vldp_thread.h"
+#include "machine/machine_clock.h"
+#include "platform/thread_start.h"
 #include "startup/ground/log.h"
 
 std::atomic<uint32_t> vldp_next_due{0};
 std::atomic<uint32_t> vldp_wait_timer{0xFFFFFFFFu};
 std::atomic<int> vldp_shown_picture{-1};
 std::atomic<int> vldp_presented_picture{-1};
-
-void thread_start_hook(int) {}
 
 namespace vldp_thread {
 namespace {
@@ -84,7 +83,7 @@ bool idle_dispatch() {
 
 void idle_handler() {
   pthread_setname_np(pthread_self(), "vldp");
-  thread_start_hook(0);
+  thread_start_hook(decoder_thread_role);
   thread_state.decoder = mpeg2_init();
   if (!thread_state.decoder) LOGE("VLDP ERROR : could not create the MPEG-2 decoder");
   for (;;) {
@@ -133,7 +132,7 @@ int send_command(uint8_t code, void (*fill)(vldp_mailbox::command_args&, const v
       // A late acknowledgement of an earlier command that timed out is not ours.
       if (vldp_mailbox::last_seen() == byte) return 1;
     }
-    lr_delay(0);
+    machine_clock::delay(0);
     std::this_thread::yield();
   }
   std::fputs("VLDP error!  Timed out waiting for internal thread to accept command!\n", stderr);
@@ -151,7 +150,7 @@ int wait_for_status(int expected, int final_status = -1) {
       break;
     }
     const int status = player_info.status.load(std::memory_order_acquire);
-    lr_delay(0);
+    machine_clock::delay(0);
     std::this_thread::yield();
     if (status == expected) {
       result = 1;
@@ -224,7 +223,7 @@ int op_open_and_block(const char* file) {
   int result;
   do {
     result = wait_for_status(VLDP_STAT_STOPPED);
-    lr_delay(1);
+    machine_clock::delay(1);
   } while (result == 2);
   return result;
 }
@@ -349,6 +348,7 @@ vldp_player_info* vldp_init(vldp_host_info* host) {
   player_info.width = 0;
   player_info.height = 0;
   player_info.status = VLDP_STAT_ERROR;
+  // A new player starts on no frame, whatever the last one showed.
   player_info.current_frame = 0;
   player_info.last_precached_index = 0;
   thread_state = state{};
@@ -370,6 +370,15 @@ vldp_player_info* vldp_init(vldp_host_info* host) {
 
 void vldp_reset() {
   if (is_running()) op_shutdown();
+  // What the player published about the last load's file goes back to its load-time values.
+  player_info.fpks.store(0);
+  player_info.late_ms.store(0);
+  player_info.uses_fields.store(0);
+  player_info.width.store(0);
+  player_info.height.store(0);
+  player_info.status.store(VLDP_STAT_ERROR);
+  player_info.current_frame.store(0);
+  player_info.last_precached_index.store(0);
   vldp_next_due.store(0);
   vldp_wait_timer.store(0xFFFFFFFFu);
   vldp_shown_picture.store(-1);

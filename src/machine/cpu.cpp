@@ -4,9 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "cpu/z80/z80.h"
 #include "machine/cpu_cores.h"
 #include "machine/game.h"
-#include "machine/input.h"
+#include "machine/game_bus.h"
+#include "machine/input_pump.h"
 #include "machine/machine_clock.h"
 #include "machine/player_link.h"
 #include "sound/sound.h"
@@ -15,7 +17,6 @@
 
 namespace {
 
-constexpr int type_count = 7;
 // A backlog of more than this many engine milliseconds is dropped rather than run at once.
 constexpr Uint32 max_backlog_ms = 33;
 constexpr Uint32 input_poll_interval_ms = 16;
@@ -24,7 +25,6 @@ struct scheduler_state {
   std::vector<std::unique_ptr<cpu_record>> records;  // owns the list, in the order added
   cpu_record* list = nullptr;
   Uint8 next_id = 0;
-  bool type_initialised[type_count] = {};
   Uint32 interleave = 1;
   Uint32 ms = 0;
   Uint32 time_base = 0;
@@ -40,34 +40,30 @@ Uint32 period_to_us(double period_ms) { return Uint32(period_ms * 1000.0 + 0.5);
 void recalc_one(cpu_record& c) {
   c.cycles_per_slice = (c.hz / s.interleave) / 1000;
   c.nmi_period_us = period_to_us(c.nmi_period);
-  for (unsigned line = 0; line < CPU_IRQ_LINES; ++line) c.irq_period_us[line] = period_to_us(c.irq_period[line]);
+  for (unsigned line = 0; line < cpu_irq_lines; ++line) c.irq_period_us[line] = period_to_us(c.irq_period[line]);
 }
 
-void install_core(cpu_record& c, const cpu_core_ops& core) {
-  c.ops = core;
-  if (!core.elapsed_cycles) c.ops.elapsed_cycles = cpu_generic_elapsed_cycles;
-  if (!core.info) c.ops.info = cpu_generic_info;
-  if (!core.dasm) c.ops.dasm = cpu_generic_dasm;
+void install_core(cpu_record& c, const cpu_core_kind& kind, const cpu_core_ops& ops) {
+  c.kind = &kind;
+  c.ops = ops;
+  if (!ops.elapsed_cycles) c.ops.elapsed_cycles = cpu_generic_elapsed_cycles;
+  if (!ops.info) c.ops.info = cpu_generic_info;
+  if (!ops.dasm) c.ops.dasm = cpu_generic_dasm;
+  if (!ops.select) c.ops.select = cpu_generic_select;
 }
 
-void report_context_too_large(Uint32 size) {
-  fprintf(stderr, "FATAL ERROR : Increase MAX_CONTEXT_SIZE to at least %u and recompile\n", size);
-  quit_flag_set();
+// The board a CPU added now belongs to: the game under construction, else the running game.
+cpu_bus bus_for_new_cpu() {
+  game* board = game_being_built();
+  if (!board) board = active_game;
+  return board ? game_cpu_bus(*board) : cpu_bus{};
 }
 
-// Saves the core's registers into the record. The size the core writes is known beforehand, so a
-// context that would not fit is refused before a byte is written, and the record stops copying.
-void save_context_checked(cpu_record& c) {
-  if (c.ops.context_size > MAX_CONTEXT_SIZE) {
-    report_context_too_large(c.ops.context_size);
-    c.must_copy_context = 0;
-    return;
-  }
-  Uint32 size = c.ops.get_context(c.context);
-  if (size > MAX_CONTEXT_SIZE) {
-    report_context_too_large(size);
-    c.must_copy_context = 0;
-  }
+// Makes the CPU the one whose slice or operation is running; the core's board-facing free
+// functions act on it from now on.
+inline void make_active(cpu_record& c) {
+  s.active_id = c.id;
+  c.ops.select(c.ops.self);
 }
 
 // One timer: at most one expiry per call, counted from the start of cpu_execute.
@@ -88,7 +84,7 @@ inline void deliver_interrupts(cpu_record& c, Uint32 m) {
     --c.pending_nmi;
     delivered = true;
   }
-  for (unsigned line = 0; line < CPU_IRQ_LINES; ++line) {
+  for (unsigned line = 0; line < cpu_irq_lines; ++line) {
     run_timer(c.irq_period_us[line], c.next_irq_ms[line], c.irq_count[line], c.pending_irq[line], m);
     if (c.pending_irq[line] > 0 && !delivered) {
       if (active_game) active_game->do_irq(line);
@@ -104,13 +100,13 @@ inline void run_with_event(cpu_record& c, Uint32 n) {
     Uint32 remaining = c.event_countdown > c.event_elapsed ? c.event_countdown - c.event_elapsed : 0;
     if (remaining >= n) break;
     n -= remaining;
-    Uint32 ran = c.ops.execute(remaining);
+    Uint32 ran = c.ops.execute(c.ops.self, remaining);
     c.event_countdown = 0;
     c.total_cycles += ran;
     c.event_callback(c.event_data);
     if (c.event_countdown == 0) break;
   }
-  Uint32 ran = c.ops.execute(n);
+  Uint32 ran = c.ops.execute(c.ops.self, n);
   c.event_elapsed += ran;
   c.total_cycles += ran;
 }
@@ -118,23 +114,18 @@ inline void run_with_event(cpu_record& c, Uint32 n) {
 void run_slices(Uint32 m) {
   for (Uint32 slice = 1; slice <= s.interleave; ++slice) {
     for (cpu_record* c = s.list; c; c = c->next) {
-      if (c->must_copy_context) {
-        c->ops.set_context(c->context);
-        c->ops.set_memory(c->mem);
-      }
-      s.active_id = c->id;
+      make_active(*c);
       // The millisecond's base is exact; the slices add the truncated per-slice count on top, so
       // cycles lost to truncation are run in the first slice of the next millisecond.
       Uint64 target = Uint64(m - 1) * c->hz / 1000 + Uint64(slice) * c->cycles_per_slice;
       if (c->total_cycles < target) {
         Uint32 n = Uint32(target - c->total_cycles);
         if (c->event_countdown == 0)
-          c->total_cycles += c->ops.execute(n);
+          c->total_cycles += c->ops.execute(c->ops.self, n);
         else
           run_with_event(*c, n);
       }
       deliver_interrupts(*c, m);
-      if (c->must_copy_context) c->ops.get_context(c->context);
     }
   }
 }
@@ -163,7 +154,10 @@ void hold_while_paused() {
   }
 }
 
+// Destroys every CPU's instance with the core that made it, then the records.
 void free_records() {
+  for (const std::unique_ptr<cpu_record>& c : s.records)
+    if (c->ops.self && c->kind->destroy) c->kind->destroy(c->ops.self);
   s.records.clear();
   s.list = nullptr;
   s.next_id = 0;
@@ -172,10 +166,16 @@ void free_records() {
 }  // namespace
 
 void add_cpu(const cpu_record* record) {
-  const cpu_core_ops* core = cpu_core_for(record->type);
-  if (!core) {
+  const cpu_core_kind* kind = cpu_core_for(record->type);
+  if (!kind) {
     if (cpu_type_names_core(record->type)) LOGE("cpu type %d has no core in this build", int(record->type));
     printline("FATAL ERROR : unknown cpu added");
+    quit_flag_set();
+    return;
+  }
+  cpu_core_ops ops = kind->create(bus_for_new_cpu());
+  if (!ops.self) {
+    LOGE("cpu type %d: its core could not make the CPU; it is left out", int(record->type));
     quit_flag_set();
     return;
   }
@@ -183,16 +183,15 @@ void add_cpu(const cpu_record* record) {
   cpu_record& c = *owned;
   c.next = nullptr;
   c.id = s.next_id++;
-  install_core(c, *core);
-  if (c.must_copy_context && !(c.ops.get_context && c.ops.set_context)) {
-    LOGW("cpu %u: its core keeps no register context, so it cannot share the core; copying is off", c.id);
-    c.must_copy_context = 0;
-  }
+  c.initialised = false;
+  install_core(c, *kind, ops);
   recalc_one(c);
-  if (core->on_add) core->on_add();
   if (!s.records.empty()) s.records.back()->next = &c;
   else s.list = &c;
   s.records.push_back(std::move(owned));
+  // A driver sets up the CPU it has just added (its acknowledge callbacks) through the core's
+  // free functions.
+  make_active(c);
 }
 
 void cpu_recalc_timing() {
@@ -201,37 +200,35 @@ void cpu_recalc_timing() {
 
 void cpu_init() {
   for (cpu_record* c = s.list; c; c = c->next) {
-    s.active_id = c->id;
+    make_active(*c);
     cpu_recalc_timing();
     c->pending_nmi = 0;
-    for (unsigned line = 0; line < CPU_IRQ_LINES; ++line) c->pending_irq[line] = 0;
+    for (unsigned line = 0; line < cpu_irq_lines; ++line) c->pending_irq[line] = 0;
     c->total_cycles = 0;
     c->event_elapsed = 0;
     c->event_countdown = 0;
     c->event_callback = nullptr;
-    int t = int(c->type);
-    if (!s.type_initialised[t]) {
-      c->ops.init();
-      s.type_initialised[t] = true;
+    if (!c->initialised) {
+      if (c->ops.init) c->ops.init(c->ops.self);
+      c->initialised = true;
     }
-    c->ops.set_memory(c->mem);
-    if (c->ops.set_pc) c->ops.set_pc(c->initial_pc);
-    if (c->must_copy_context) save_context_checked(*c);
+    c->ops.set_memory(c->ops.self, c->mem);
+    if (c->ops.set_pc) c->ops.set_pc(c->ops.self, c->initial_pc);
   }
   cpu_reset();
   player_link::reset_interpreters();
 }
 
+// A reset can come from inside a slice (a driver's reset switch); the CPU that was active is
+// active again afterwards.
 void cpu_reset() {
+  const Uint8 was_active = s.active_id;
   for (cpu_record* c = s.list; c; c = c->next) {
-    if (c->must_copy_context) {
-      c->ops.set_context(c->context);
-      c->ops.set_memory(c->mem);
-    }
-    c->ops.reset();
-    if (c->ops.set_pc) c->ops.set_pc(c->initial_pc);
-    if (c->must_copy_context) c->ops.get_context(c->context);
+    make_active(*c);
+    c->ops.reset(c->ops.self);
+    if (c->ops.set_pc) c->ops.set_pc(c->ops.self, c->initial_pc);
   }
+  if (cpu_record* c = cpu_find(was_active)) make_active(*c);
 }
 
 void cpu_execute() {
@@ -241,7 +238,7 @@ void cpu_execute() {
     c->nmi_count = 0;
     c->total_cycles = 0;
     c->next_nmi_ms = c->nmi_period_us / 1000;
-    for (unsigned line = 0; line < CPU_IRQ_LINES; ++line) {
+    for (unsigned line = 0; line < cpu_irq_lines; ++line) {
       c->irq_count[line] = 0;
       c->next_irq_ms[line] = c->irq_period_us[line] / 1000;
     }
@@ -260,19 +257,16 @@ void cpu_execute() {
 
 void cpu_shutdown() {
   for (cpu_record* c = s.list; c; c = c->next) {
-    s.active_id = c->id;
-    int t = int(c->type);
-    if (c->ops.shutdown && s.type_initialised[t]) {
-      c->ops.shutdown();
-      s.type_initialised[t] = false;
-    }
+    make_active(*c);
+    if (c->ops.shutdown && c->initialised) c->ops.shutdown(c->ops.self);
+    c->initialised = false;
   }
   free_records();
 }
 
 void cpu_change_irq(Uint8 id, unsigned line, double period_ms) {
   cpu_record* c = cpu_find(id);
-  if (!c || line >= CPU_IRQ_LINES) {
+  if (!c || line >= cpu_irq_lines) {
     LOGW("no IRQ line %u on cpu %u; period unchanged", line, id);
     return;
   }
@@ -302,7 +296,7 @@ void cpu_change_interleave(Uint32 slices) {
 
 void cpu_generate_irq(Uint8 id, unsigned line) {
   cpu_record* c = cpu_find(id);
-  if (!c || line >= CPU_IRQ_LINES) {
+  if (!c || line >= cpu_irq_lines) {
     LOGW("no IRQ line %u on cpu %u; nothing raised", line, id);
     return;
   }
@@ -354,7 +348,7 @@ Uint32 cpu_get_hz(Uint8 id) {
 
 Uint64 cpu_get_total_cycles(Uint8 id) {
   cpu_record* c = cpu_find(id);
-  return c ? c->total_cycles + c->ops.elapsed_cycles() : 0;
+  return c ? c->total_cycles + c->ops.elapsed_cycles(c->ops.self) : 0;
 }
 
 Uint8 cpu_get_active_id() { return s.active_id; }
@@ -363,6 +357,16 @@ cpu_record* cpu_find(Uint8 id) {
   for (cpu_record* c = s.list; c; c = c->next)
     if (c->id == id) return c;
   return nullptr;
+}
+
+void* cpu_instance(Uint8 id) {
+  cpu_record* c = cpu_find(id);
+  return c ? c->ops.self : nullptr;
+}
+
+z80_cpu* cpu_z80(Uint8 id) {
+  cpu_record* c = cpu_find(id);
+  return c && c->type == cpu::type::Z80 && c->kind == &z80_core_kind ? static_cast<z80_cpu*>(c->ops.self) : nullptr;
 }
 
 Uint8* cpu_get_mem(Uint8 id) {
@@ -378,7 +382,6 @@ void cpu_free_list() { free_records(); }
 
 void cpu_reset_globals() {
   free_records();
-  for (bool& mark : s.type_initialised) mark = false;
   s.ms = 0;
   s.active_id = 0;
   s.paused = false;

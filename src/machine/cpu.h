@@ -1,10 +1,18 @@
 // The CPU scheduler: runs the board's CPUs one emulated millisecond at a time, each millisecond in
 // interleaved slices, with timed NMIs and IRQs, one-shot events counted in a CPU's cycles, and
 // pacing against the engine clock. Everything runs on the engine coroutine; nothing is locked.
+//
+// Each CPU is an instance of its core, made when it is added and destroyed with its record; the
+// scheduler selects a CPU (its core's `select`) whenever it moves to it, so a core's free
+// functions act on the CPU whose slice, interrupt delivery or operation is running.
 #pragma once
 #include "machine/cpu_record.h"
 
-// Adding and running CPUs.
+struct z80_cpu;
+
+// Adding and running CPUs. A CPU added while a game is being constructed is bound to that game's
+// memory map and ports, else to the running game's; with neither, to its memory array alone. The
+// CPU just added is the active one until the scheduler moves on.
 void add_cpu(const cpu_record* record);
 void cpu_init();
 void cpu_reset();
@@ -32,13 +40,17 @@ Uint64 cpu_get_total_cycles(Uint8 id);
 Uint8 cpu_get_active_id();
 cpu_record* cpu_find(Uint8 id);
 Uint8* cpu_get_mem(Uint8 id);
+// The instance of a CPU (null when no CPU has that id), for a driver that wants one particular
+// CPU rather than the active one; cpu_z80 gives it typed, null when that CPU is not a Z80.
+void* cpu_instance(Uint8 id);
+z80_cpu* cpu_z80(Uint8 id);
 Uint32 cpu_get_timer_start();
 // Engine milliseconds since `start`, unsigned (wraps).
 Uint32 elapsed_ms_time(Uint32 start);
 
-// Frees every record without shutting the cores down.
+// Frees every record and its instance without shutting the cores down.
 void cpu_free_list();
-// Puts the scheduler back to its load-time state: no CPUs, no type initialised, no pause, no
-// active CPU. The interleave keeps its value.
+// Puts the scheduler back to its load-time state: no CPUs (their instances destroyed), no pause,
+// no active CPU. The interleave keeps its value.
 void cpu_reset_globals();
 void g_cpu_break(char* unused);

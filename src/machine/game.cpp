@@ -5,11 +5,11 @@
 
 #include "machine/cpu.h"
 #include "machine/player_link.h"
-#include "startup/ground/sram.h"
 #include "machine/video_link.h"
 #include "platform/sdl3.h"
 #include "startup/ground/log.h"
 #include "startup/ground/quit_flag.h"
+#include "startup/ground/sram.h"
 
 namespace {
 constexpr int player_status_playing = 3;
@@ -19,11 +19,18 @@ constexpr Sint32 unstretched = 24;
 
 // The overlay is re-created on the first resize request of the process only.
 bool resize_done = false;
+game* being_built = nullptr;
 }  // namespace
 
-game::game() = default;
+game* active_game = nullptr;
+
+game* game_being_built() { return being_built; }
+void game_construction_finished() { being_built = nullptr; }
+
+game::game() { being_built = this; }
 
 game::~game() {
+  if (being_built == this) being_built = nullptr;
   video_link::detach_game(*this);
   free_overlays();
 }
@@ -41,9 +48,9 @@ void game::do_irq(unsigned int) { LOGW("Unhandled IRQ in generic game class!  Th
 void game::do_nmi() { LOGW("Unhandled NMI in generic game class!  This is probably not what you want!"); }
 
 Uint8 game::cpu_mem_read(Uint16 addr) { return mem[addr]; }
-Uint8 game::cpu_mem_read(Uint32 addr) { return mem[addr & (MEM_SIZE - 1)]; }
+Uint8 game::cpu_mem_read(Uint32 addr) { return mem[addr & (mem_size - 1)]; }
 void game::cpu_mem_write(Uint16 addr, Uint8 value) { mem[addr] = value; }
-void game::cpu_mem_write(Uint32 addr, Uint8 value) { mem[addr & (MEM_SIZE - 1)] = value; }
+void game::cpu_mem_write(Uint32 addr, Uint8 value) { mem[addr & (mem_size - 1)] = value; }
 
 Uint8 game::port_read(Uint16 port) {
   LOGW("CPU port %x read requested, but this function iss unimplemented!", port & 0xFF);
@@ -156,7 +163,7 @@ bool game::init_video() {
       result = false;
       sized = false;
     } else {
-      int count = std::clamp(overlay_count, 0, MAX_OVERLAYS);
+      int count = std::clamp(overlay_count, 0, max_overlays);
       for (int i = 0; i < count; ++i) {
         overlays[i] = SDL_CreateSurface(int(overlay_width), int(overlay_height), format);
         if (!overlays[i]) {
@@ -193,7 +200,7 @@ void game::shutdown_video() {
 
 void game::blit() {
   if (!overlay_needs_update) return;
-  int count = std::clamp(overlay_count, 1, MAX_OVERLAYS);
+  int count = std::clamp(overlay_count, 1, max_overlays);
   active_overlay = (active_overlay + 1) % count;
   repaint();
   overlay_needs_update = false;
@@ -222,7 +229,7 @@ void game::toggle_pause() {
 }
 
 const char* game::get_sound_name(int i) const {
-  return i >= 0 && Uint32(i) < num_sounds && i < MAX_SOUNDS ? sound_names[i] : nullptr;
+  return i >= 0 && Uint32(i) < num_sounds && i < max_sounds ? sound_names[i] : nullptr;
 }
 
 void game::set_vertical_stretch(Sint32 v) {
@@ -232,11 +239,11 @@ void game::set_vertical_stretch(Sint32 v) {
 }
 
 SDL_Surface* game::get_video_overlay(int i) const {
-  return i >= 0 && i < overlay_count && i < MAX_OVERLAYS ? overlays[i] : nullptr;
+  return i >= 0 && i < overlay_count && i < max_overlays ? overlays[i] : nullptr;
 }
 
 SDL_Surface* game::get_active_video_overlay() const {
-  return active_overlay >= 0 && active_overlay < MAX_OVERLAYS ? overlays[active_overlay] : nullptr;
+  return active_overlay >= 0 && active_overlay < max_overlays ? overlays[active_overlay] : nullptr;
 }
 
 void game::set_overlay_clip_x(Sint32 x) {

@@ -14,9 +14,9 @@ enum : Uint8 { GAME_TYPE_SCRIPTED = 23 };
 
 class game {
  public:
-  static constexpr Uint32 MEM_SIZE = 0x100000;
-  static constexpr int MAX_SOUNDS = 50;
-  static constexpr int MAX_OVERLAYS = 3;
+  static constexpr Uint32 mem_size = 0x100000;
+  static constexpr int max_sounds = 50;
+  static constexpr int max_overlays = 3;
 
   game();
   game(const game&) = delete;
@@ -145,12 +145,12 @@ class game {
   bool game_paused = false;
   const char* short_name = "game";
   const rom_entry* rom_list = nullptr;
-  Uint8 mem[MEM_SIZE] = {};
+  Uint8 mem[mem_size] = {};
   Uint32 disc_fpks = 0;
   double disc_fps = 0.0;
   Uint8 game_type = 0;
   Uint32 num_sounds = 0;
-  const char* sound_names[MAX_SOUNDS] = {};
+  const char* sound_names[max_sounds] = {};
   const char* issues = nullptr;
   bool cheat_requested = false;
   bool crc_disabled = false;
@@ -163,7 +163,7 @@ class game {
   Uint32 nvram_size = 0;
   bool overlay_wanted = true;
   bool overlay_flag2 = false;
-  SDL_Surface* overlays[MAX_OVERLAYS] = {};
+  SDL_Surface* overlays[max_overlays] = {};
   Sint32 overlay_count = 2;
   Sint32 active_overlay = 0;
   Sint32 overlay_colors = 0;
@@ -183,3 +183,10 @@ class game {
 
 // The current game; set by the game factory, null outside a run.
 extern game* active_game;
+
+// The game whose constructor is running: the base constructor records itself here so the CPUs a
+// driver adds in its constructor are bound to it (the factory only sets active_game once the
+// constructor has returned). The factory clears it after construction, the destructor when it
+// still names the game going away.
+game* game_being_built();
+void game_construction_finished();

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <deque>
 
-#include "machine/controls.h"
 #include "machine/cpu.h"
-#include "frontend/engine_co.h"
-#include "frontend/input.h"
 #include "machine/game.h"
 #include "machine/machine_clock.h"
 #include "machine/player_link.h"
@@ -65,7 +62,9 @@ void coin_event(bool pressed, uint8_t sw, int8_t mouse_id) {
   st.coin_queue.push_back({pressed, sw, due});
 }
 
-void release_due_coin() {
+}  // namespace
+
+void input_release_due_coin() {
   if (st.coin_queue.empty()) return;
   coin_queue_entry front = st.coin_queue.front();
   if (front.due >= cpu_get_total_cycles(0)) return;
@@ -73,11 +72,9 @@ void release_due_coin() {
   to_game(front.pressed, front.sw, -1);
 }
 
-void quit_when_idle() {
+void input_quit_when_idle() {
   if (st.idle_exit_ms != 0 && elapsed_ms_time(st.idle_start_ms) > st.idle_exit_ms) quit_flag_set();
 }
-
-}  // namespace
 
 const char* input_switch_name(uint8_t sw) { return sw < SWITCH_COUNT ? switch_names[sw] : nullptr; }
 
@@ -131,17 +128,6 @@ void input_disable(uint8_t sw, int8_t mouse_id) {
     default:
       to_game(false, sw, mouse_id);
   }
-}
-
-void check_input() {
-  lr_deliver_pending_input();
-  SDL_Event event;
-  while (!quit_flag_get() && SDL_PollEvent(&event)) {
-    process_event(&event);
-    quit_when_idle();
-  }
-  quit_when_idle();
-  release_due_coin();
 }
 
 bool input_game_start() {

@@ -1,7 +1,7 @@
 // Input switches: every button a game can see is a switch that is pressed (input_enable) or
 // released (input_disable). Presses and releases go to the running game or to a system action;
 // coin switches are released to the game at the board's pace through a queue timed in CPU-0
-// cycles. check_input is the pump the run loops call.
+// cycles. The pump the run loops call (check_input) is in input_pump.h.
 #pragma once
 #include <cstdint>
 
@@ -40,7 +40,9 @@ const char* input_switch_name(uint8_t sw);
 
 void input_enable(uint8_t sw, int8_t mouse_id);
 void input_disable(uint8_t sw, int8_t mouse_id);
-void check_input();
+// The pump's steps after the events: the idle exit (raises the quit flag) and the coin queue.
+void input_quit_when_idle();
+void input_release_due_coin();
 bool input_game_start();
 void input_note_activity();
 void input_set_idleexit(uint32_t ms);

@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "machine/game.h"
+#include "machine/machine_clock.h"
 #include "video/game_link.h"
+#include "video/layer_controls.h"
 #include "video/overlay.h"
 #include "video/palette.h"
 #include "video/video_settings.h"
@@ -23,6 +25,7 @@ class game_video_link final : public video::game_link {
   bool overlay_full_rect() const override { return g_.get_overlay_full_rect(); }
   bool software_scoreboard() const override { return g_.get_software_scoreboard(); }
   void raise_software_scoreboard() override { g_.set_software_scoreboard(true); }
+  int border_size() const override { return g_.get_border_size(); }
   SDL_Surface* video_overlay(int i) const override { return g_.get_video_overlay(i); }
   bool links(const game& g) const { return &g == &g_; }
 
@@ -48,15 +51,17 @@ void reset() {
   video::set_game_link(nullptr);
   linked_game.reset();
 }
-void alloc_yuv() { video::lr_alloc_yuv(); }
+void alloc_yuv() {
+  video::lr_alloc_yuv();
+  machine_clock::delay(2);
+}
 void init_display() { video::init_display(); }
 void set_window_title(const char* short_name) { video::set_window_title(short_name); }
 void set_overlay_clip_origin(int x, int y) { video::set_overlay_clip_origin(x, y); }
 void notify_stats(int w, int h, const char* tag) { video::notify_stats(w, h, tag); }
 void vid_blit(SDL_Surface* surface) { video::vid_blit(surface); }
 void cycle_score_screen() { video::cycle_score_screen(); }
-// The display layers the keypad adjusts belong to a window of our own; a libretro run has none.
-void handle_keypad(int32_t, int32_t) {}
+void handle_keypad(int32_t key, int32_t last_key) { video::handle_keypad(key, last_key, false); }
 uint16_t screen_width() { return video::get_screen_width(); }
 uint16_t screen_height() { return video::get_screen_height(); }
 void set_stretch(int value, uint8_t axis) { video::set_stretch(value, axis); }

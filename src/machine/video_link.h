@@ -13,7 +13,7 @@ void attach_game(game& g);
 void detach_game(const game& g);
 // Forgets any linked game (load-time value).
 void reset();
-// Allocates the disc-picture buffers.
+// Allocates the disc-picture buffers, then gives the front end 2 ms.
 void alloc_yuv();
 void init_display();
 void set_window_title(const char* short_name);

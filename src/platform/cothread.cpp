@@ -44,8 +44,8 @@ struct cothread_block {
 
 namespace {
 
-constexpr std::size_t kSaveArea = 512;
-static_assert(sizeof(cothread_block) <= kSaveArea, "save area overflows into the stack");
+constexpr std::size_t save_area_bytes = 512;
+static_assert(sizeof(cothread_block) <= save_area_bytes, "save area overflows into the stack");
 #ifdef LORVEK_CO_ASM
 static_assert(offsetof(cothread_block, sp) == 0 && offsetof(cothread_block, r15) == 48 &&
                   offsetof(cothread_block, mxcsr) == 56 && offsetof(cothread_block, fpu_control) == 60,
@@ -107,17 +107,17 @@ cothread_t co_active() {
 cothread_t co_create(unsigned int size, void (*entry)()) {
   make_thread_current();
   std::size_t total = co_block_size(size);
-  if (total <= kSaveArea + 64) return nullptr;
+  if (total <= save_area_bytes + 64) return nullptr;
   void* memory = std::aligned_alloc(16, total);
   if (!memory) return nullptr;
   auto* co = new (memory) cothread_block{};
   auto* base = static_cast<unsigned char*>(memory);
   unsigned char* top = base + total;
   co->entry = entry;
-  co->stack_bottom = base + kSaveArea;
-  co->stack_size = total - kSaveArea;
+  co->stack_bottom = base + save_area_bytes;
+  co->stack_size = total - save_area_bytes;
 #ifdef LORVEK_CO_VALGRIND
-  co->valgrind_stack = VALGRIND_STACK_REGISTER(base + kSaveArea, top);
+  co->valgrind_stack = VALGRIND_STACK_REGISTER(base + save_area_bytes, top);
 #endif
 #ifdef LORVEK_CO_ASM
   // The first switch "returns" into the trampoline on the new stack; above it lies the address of
@@ -135,8 +135,8 @@ cothread_t co_create(unsigned int size, void (*entry)()) {
     std::free(memory);
     return nullptr;
   }
-  co->context->uc_stack.ss_sp = base + kSaveArea;
-  co->context->uc_stack.ss_size = total - kSaveArea;
+  co->context->uc_stack.ss_sp = base + save_area_bytes;
+  co->context->uc_stack.ss_size = total - save_area_bytes;
   co->context->uc_link = nullptr;
   makecontext(co->context, &entry_trampoline, 0);
 #endif
@@ -150,7 +150,7 @@ void co_delete(cothread_t co) {
 #endif
 #ifdef LORVEK_ASAN
   // A stack left mid-call still carries the poisoned red zones of its frames.
-  __asan_unpoison_memory_region(co, kSaveArea + co->stack_size);
+  __asan_unpoison_memory_region(co, save_area_bytes + co->stack_size);
 #endif
 #ifndef LORVEK_CO_ASM
   delete co->context;

@@ -17,6 +17,42 @@ inline void SDL_DestroyPalette(SDL_Palette* palette) { SDL_FreePalette(palette);
 using SDL_Mutex = SDL_mutex;
 
 constexpr SDL_AudioFormat SDL_AUDIO_S16LE = AUDIO_S16LSB;
+// Converts a whole buffer at once through SDL2's converter (its audio stream would hold back part
+// of the output). The result is allocated with SDL_malloc and freed with SDL_free.
+inline bool SDL_ConvertAudioSamples(const SDL_AudioSpec* src_spec, const Uint8* src_data, int src_len,
+                                    const SDL_AudioSpec* dst_spec, Uint8** dst_data, int* dst_len) {
+  if (dst_data) *dst_data = nullptr;
+  if (dst_len) *dst_len = 0;
+  if (!src_spec || !dst_spec || !dst_data || !dst_len || src_len < 0 || (!src_data && src_len > 0)) {
+    SDL_SetError("Parameter is invalid");
+    return false;
+  }
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, src_spec->format, src_spec->channels, src_spec->freq, dst_spec->format,
+                        dst_spec->channels, dst_spec->freq) < 0)
+    return false;
+  const size_t capacity = size_t(src_len) * size_t(cvt.len_mult > 1 ? cvt.len_mult : 1);
+  if (capacity > size_t(SDL_MAX_SINT32)) {
+    SDL_SetError("Audio buffer too large");
+    return false;
+  }
+  cvt.buf = static_cast<Uint8*>(SDL_malloc(capacity > 0 ? capacity : 1));
+  if (!cvt.buf) {
+    SDL_OutOfMemory();
+    return false;
+  }
+  if (src_len > 0) SDL_memcpy(cvt.buf, src_data, size_t(src_len));
+  cvt.len = src_len;
+  if (!cvt.needed) {
+    cvt.len_cvt = src_len;
+  } else if (SDL_ConvertAudio(&cvt) < 0) {
+    SDL_free(cvt.buf);
+    return false;
+  }
+  *dst_data = cvt.buf;
+  *dst_len = cvt.len_cvt;
+  return true;
+}
 using SDL_IOStream = SDL_RWops;
 
 // Files are opened by the engine's file layer (regular files only, never a blocking open) and
@@ -41,3 +77,6 @@ inline Uint64 SDL_GetTicksNS() {
 inline bool SDL_RumbleGamepad(SDL_Gamepad* gamepad, Uint16 low, Uint16 high, Uint32 ms) {
   return SDL_GameControllerRumble(gamepad, low, high, ms) == 0;
 }
+// SDL3 names the letter keys in capitals.
+constexpr SDL_Keycode SDLK_B = SDLK_b;
+constexpr SDL_Keycode SDLK_M = SDLK_m;

@@ -4,6 +4,8 @@
 #include "sound/chip_list.h"
 #include "sound/mixer.h"
 #include "sound/samples.h"
+#include "sound/speech/ssi263.h"
+#include "sound/speech/tqsynth.h"
 #include "startup/ground/log.h"
 
 namespace sound {
@@ -58,6 +60,9 @@ void reset() {
   reset_chip_list();
   reset_sample_files();
   samples::reset();
+  // The speech chip frees a phrase the player may still have held, so the player goes first.
+  ssi263::reset();
+  tqsynth::reset();
   reset_mixer();
   sound_enabled = true;
   start_silent = false;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/launcher.h"
+#include "game/factory_names.h"
 #include "game/placeholder_game.h"
 #include "ldp/framemod.h"
 #include "ldp/ldp.h"
@@ -16,26 +16,26 @@
 #include "machine/cpu.h"
 #include "machine/input.h"
 #include "sound/sound.h"
+#include "startup/cmdline_words.h"
 #include "startup/factory.h"
-#include "startup/factory_names.h"
 #include "startup/ground/home_paths.h"
 #include "startup/ground/log.h"
 #include "startup/ground/numtext.h"
+#include "startup/ground/paths_basic.h"
 #include "startup/options_state.h"
+#include "video/game_lamps.h"
+#include "video/scoreboard.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
 #include "video/yuv_buffers.h"
 
 namespace {
 
-constexpr int kGamepadUnits = 8;
-constexpr int kMaxPosition = 5120;
-constexpr int kBezelPathMax = 255;
-constexpr double kPalDiscIrqPeriodMs = 31.42582272;
+constexpr int gamepad_units = 8;
+constexpr int max_position = 5120;
+constexpr int bezel_path_max = 255;
+constexpr double pal_disc_irq_period_ms = 31.42582272;
 
-char** cmd_argv = nullptr;
-int cmd_argc = 0;
-int cmd_pos = 1;
 bool manymouse_allowed = true;
 
 // One option being applied: its word as typed and the parse's running result.
@@ -83,7 +83,7 @@ bool read_position(const std::string& word, int& out) {
   const std::string digits = negative ? word.substr(1) : word;
   if (!all_digits(digits)) return false;
   const int size = read_int(digits);
-  if (!in_range(size, 1, kMaxPosition)) return false;
+  if (!in_range(size, 1, max_position)) return false;
   out = negative ? -size : size;
   return true;
 }
@@ -130,24 +130,24 @@ void keymap_file(option_call& call) {
 }
 
 void gamepad_reorder(option_call& call) {
-  int units[kGamepadUnits];
+  int units[gamepad_units];
   for (int& unit : units) {
     const std::string word = next_value();
     unit = word == "0" ? 1 : (all_digits(word) && in_range(read_int(word), 1, 7)) ? read_int(word) + 1 : 0;
   }
   bool valid = true;
-  for (int i = 0; i < kGamepadUnits; ++i) {
+  for (int i = 0; i < gamepad_units; ++i) {
     valid = valid && units[i] != 0;
     for (int j = 0; j < i; ++j) valid = valid && units[i] != units[j];
   }
   if (!valid) {
-    printline("Invalid gamepad unit input: -gamepad_order 0 .. %d", kGamepadUnits - 1);
+    printline("Invalid gamepad unit input: -gamepad_order 0 .. %d", gamepad_units - 1);
     call.result = false;
     return;
   }
   input_set_gamepad(true);
   input_set_gamepad_reorder();
-  std::copy(std::begin(units), std::end(units), lr_options().gamepad_order);
+  std::copy(std::begin(units), std::end(units), options_state().gamepad_order);
 }
 
 void haptic(option_call& call) {
@@ -177,15 +177,15 @@ void usb_scoreboard(option_call& call) {
     call.refuse("-usbscoreboard requires a COM port number\n and baud rate: COM [1-9] [BAUD]");
     return;
   }
-  lr_options().usb_port = port;
-  lr_options().usb_baud = baud;
-  lr_options().scoreboard_type |= 2;
+  set_usb_port(Uint8(port));
+  set_usb_baud(Uint32(baud));
+  set_scoreboard_type(get_scoreboard_type() | SCOREBOARD_USB);
   printline("Enabling USB scoreboard...");
 }
 
 // "-scorebezel" and "-scorepanel": the software scoreboard of the lair and thayers boards.
 void software_scoreboard(bool bezel) {
-  if (lair_or_thayers() && lr_options().scoreboard_type == 0) {
+  if (lair_or_thayers() && get_scoreboard_type() == 0) {
     video::set_scoreboard_display(bezel);
     active_game->set_software_scoreboard(true);
     printline(bezel ? "Enabling Scoreboard bezel..." : "Enabling Software scoreboard...");
@@ -208,7 +208,7 @@ void ace_bezel(option_call& call, void (*extra)(bool)) {
     return;
   }
   video::set_annunbezel(true);
-  lr_options().annunbezel_leds = true;
+  set_annunbezel_leds(true);
   if (extra) extra(true);
 }
 
@@ -230,7 +230,7 @@ void bounded_int(option_call& call, int low, int high, const char* message, void
 void pal_disc(uint8_t framemod, const char* note, bool irq) {
   set_framemod(framemod);
   printline("%s", note);
-  if (irq) cpu_change_irq(0, 0, kPalDiscIrqPeriodMs);
+  if (irq) cpu_change_irq(0, 0, pal_disc_irq_period_ms);
 }
 
 void screen_size(option_call& call, void (*apply)(unsigned), const char* note) {
@@ -253,9 +253,9 @@ void use_overlay_scoreboard(option_call& call) {
   }
   video::set_overlay_scoreboard_mode(mode);
   if (game_is(game_class::lair))
-    lr_options().lair_overlay_scoreboard = true;
+    options_state().lair_overlay_scoreboard = true;
   else if (game_is(game_class::thayers))
-    lr_options().thayers_overlay_scoreboard = true;
+    options_state().thayers_overlay_scoreboard = true;
   else
     call.refuse("-useoverlaysb is not supported in this game");
 }
@@ -267,10 +267,10 @@ struct option_row {
   option_action action;
 };
 
-lr_option_values& opt() { return lr_options(); }
+option_values& opt() { return options_state(); }
 
 // Matched in this order, ignoring case.
-const option_row kOptions[] = {
+const option_row option_table[] = {
     {"-homedir", [](option_call&) { next_value(); }},
     {"-romdir", [](option_call&) { next_value(); }},
     {"-ramdir", [](option_call&) { next_value(); }},
@@ -353,16 +353,16 @@ const option_row kOptions[] = {
      }},
     {"-scoreboard",
      [](option_call&) {
-       opt().scoreboard_type |= 1;
+       set_scoreboard_type(get_scoreboard_type() | SCOREBOARD_PARALLEL);
        printline("Enabling external scoreboard...");
      }},
     {"-scoreport",
      [](option_call&) {
-       opt().scoreboard_port = numtext::to_u32(next_value().c_str(), 16);
-       printline("Setting scoreboard port to %x", opt().scoreboard_port);
+       set_scoreboard_port(numtext::to_u32(next_value().c_str(), 16));
+       printline("Setting scoreboard port to %x", get_scoreboard_port());
      }},
     {"-usbscoreboard", usb_scoreboard},
-    {"-usbserial_rts_on", [](option_call&) { opt().usb_rts_on = true; }},
+    {"-usbserial_rts_on", [](option_call&) { set_usb_rts_on(true); }},
     {"-scorebezel", [](option_call&) { software_scoreboard(true); }},
     {"-scorebezel_scale", [](option_call& c) { bezel_scale(c, video::set_score_bezel_scale); }},
     {"-scorepanel_scale", [](option_call& c) { bezel_scale(c, video::set_score_bezel_scale); }},
@@ -401,7 +401,7 @@ const option_row kOptions[] = {
        printline("Setting Search Latency to %d milliseconds", value);
      }},
     {"-cheat", [](option_call&) { active_game->enable_cheat(); }},
-    {"-enable_leds", [](option_call&) { opt().leds_enabled = true; }},
+    {"-enable_leds", [](option_call&) { set_leds_enabled(true); }},
     {"-fastboot", [](option_call&) { active_game->set_fastboot(true); }},
     {"-vertical_stretch",
      [](option_call& c) {
@@ -513,7 +513,7 @@ const option_row kOptions[] = {
        const std::string folder = next_value();
        if (folder.empty())
          c.refuse("bezeldir switch used but no bezeldir specified!");
-       else if (!path_text_is_valid(folder.c_str(), kBezelPathMax))
+       else if (!path_text_is_valid(folder.c_str(), bezel_path_max))
          c.refuse("Invalid charaters in bezelpath");
        else
          video::set_bezel_path(folder.c_str());
@@ -589,20 +589,20 @@ const option_row kOptions[] = {
     {"-noissues", [](option_call&) { active_game->set_issues(nullptr); }},
     {"-nohwaccel", [](option_call&) { video::set_nohwaccel(true); }},
 };
-static_assert(std::size(kOptions) == 108);
+static_assert(std::size(option_table) == 108);
 
 // Walks every word from 1, stopping at the end or at an empty word, and hands each to `visit`,
 // which may take further words. Puts the cursor back to 1.
 template <typename Visit>
 bool prescan(Visit visit) {
-  cmd_pos = 1;
+  cmdline_rewind();
   bool result = true;
   for (;;) {
     const std::string word = cmdline_next_word();
     if (word.empty()) break;
     if (visit(word.c_str(), result)) break;
   }
-  cmd_pos = 1;
+  cmdline_rewind();
   return result;
 }
 
@@ -665,7 +665,9 @@ bool cmdline_prescan_homedir() {
 // Option state a run sets must not carry into the next load: every owner's option values go back
 // to their load-time values before the new command line is read.
 void reset_option_state() {
-  lr_options_reset();
+  options_state_reset();
+  scoreboard_settings_reset();
+  game_lamps_reset();
   framemod_reset();
   video::video_settings_reset();
   video::video_flags_reset();
@@ -682,19 +684,12 @@ void reset_option_state() {
 }
 
 const option_row* find_option(const char* word) {
-  for (const option_row& row : kOptions)
+  for (const option_row& row : option_table)
     if (words_equal(word, row.name)) return &row;
   return nullptr;
 }
 
 }  // namespace
-
-std::string cmdline_next_word() {
-  if (!cmd_argv || cmd_pos >= cmd_argc) return {};
-  const char* word = cmd_argv[cmd_pos] ? cmd_argv[cmd_pos] : "";
-  ++cmd_pos;
-  return word;
-}
 
 bool path_text_is_valid(const char* text, int max_len) {
   if (max_len <= 0) return true;
@@ -708,17 +703,13 @@ bool path_text_is_valid(const char* text, int max_len) {
 bool cmdline_manymouse_allowed() { return manymouse_allowed; }
 
 void cmdline_reset() {
-  cmd_argv = nullptr;
-  cmd_argc = 0;
-  cmd_pos = 1;
+  cmdline_words_reset();
   manymouse_allowed = true;
 }
 
 bool cmdline_parse(int argc, char** argv) {
   reset_option_state();
-  cmd_argv = argv;
-  cmd_argc = argc;
-  cmd_pos = 1;
+  cmdline_words_start(argc, argv);
 
   if (!cmdline_prescan_nomanymouse() || !cmdline_prescan_romdir() || !cmdline_prescan_ramdir() ||
       !cmdline_prescan_homedir())
@@ -727,7 +718,7 @@ bool cmdline_parse(int argc, char** argv) {
   if (!cmdline_create_player()) return false;
 
   bool result = true;
-  while (cmd_pos < cmd_argc) {
+  while (cmdline_words_left()) {
     const std::string text = cmdline_next_word();
     const char* word = text.c_str();
     if (text.empty()) return result;

@@ -3,15 +3,9 @@
 // the game and the player through the factories and applies every option through its owner's
 // setter. Runs once per load, inside the engine coroutine.
 #pragma once
-#include <cstddef>
-#include <string>
 
 // The whole parse; false when the command line cannot start a game.
 bool cmdline_parse(int argc, char** argv);
-
-// The word at the cursor, whole, and advances; when no word is left, empty text and the cursor
-// stays. Words are never cut: a cut folder or file name would name some other place.
-std::string cmdline_next_word();
 
 // True when every character before the terminator (or before max_len characters) is a letter, a
 // digit or one of " -./:\_". A max_len of 0 or less gives true.

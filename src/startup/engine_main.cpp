@@ -3,38 +3,47 @@
 #include <string>
 #include <vector>
 
-#include "frontend/arg_vector.h"
-#include "frontend/content_load.h"
-#include "frontend/engine_co.h"
 #include "ldp/ldp.h"
 #include "ldp/vldp.h"
 #include "machine/controls.h"
 #include "machine/game.h"
 #include "machine/input.h"
+#include "machine/machine_clock.h"
 #include "sound/sound.h"
 #include "startup/cmdline.h"
-#include "startup/engine_links.h"
 #include "startup/engine_run.h"
 #include "startup/ground/home_paths.h"
+#include "startup/layer_links.h"
 #include "startup/media_loaders.h"
 #include "startup/module_reset.h"
+#include "video/game_lamps.h"
 #include "video/overlay.h"
+#include "video/pictures.h"
 #include "video/yuv_buffers.h"
-
-game* active_game = nullptr;
 
 namespace {
 
+// Until the front end installs itself: no words, no folders, no way back.
+char* no_words[] = {nullptr};
+engine_host host = {
+    .argc = [] { return 0; },
+    .argv = [] { return no_words; },
+    .folders = [] { return engine_load_folders{}; },
+    .switch_to_frontend = [] {},
+};
+
 void reset_modules() {
   module_reset::reset_engine_modules();
+  install_layer_links();
   // What content loading worked out for this load survives the reset: its folders (the command
   // line adds the rest) and the argument vector, which lives in the front end.
-  const lr_load_folders& folders = lr_loaded_folders();
+  const engine_load_folders folders = host.folders();
   if (!folders.data.empty()) home_paths::set_data_dir(folders.data);
   home_paths::set_content_dir(folders.content);
   if (!folders.cache.empty()) vldp_set_cache_dir(folders.cache.c_str());
   // Start-up loads many files; each gives the front end its frame back when the frame's time is up.
-  media_loaders_set_yield(lr_delay);
+  media_loaders_set_yield(machine_clock::delay);
+  video::set_picture_loaders(load_bmp_file, load_image_file);
 }
 
 bool start_sound() {
@@ -56,9 +65,9 @@ void delete_player() {
   active_player = nullptr;
 }
 
-const engine_steps kRealSteps = {
+const engine_steps real_steps = {
     .reset_modules = reset_modules,
-    .parse_command_line = [] { return cmdline_parse(lr_argc(), lr_argv()); },
+    .parse_command_line = [] { return cmdline_parse(host.argc(), host.argv()); },
     .load_bitmaps = video::load_bmps,
     .start_sound = start_sound,
     .start_input = input_game_start,
@@ -66,9 +75,19 @@ const engine_steps kRealSteps = {
     .init_game_video = [] { return active_game->init_video(); },
     .start_player = [] { return active_player->pre_init(); },
     .prepare_game = [] { return active_game->pre_init(); },
-    .switch_to_frontend = lr_switch_to_frontend,
-    .run_game = [] { active_game->start(); },
-    .shutdown_game = [] { active_game->pre_shutdown(); },
+    .switch_to_frontend = [] { host.switch_to_frontend(); },
+    // The game may light the keyboard's lock-key LEDs; they show what they showed before once it
+    // has shut down.
+    .run_game =
+        [] {
+          remember_leds();
+          active_game->start();
+        },
+    .shutdown_game =
+        [] {
+          active_game->pre_shutdown();
+          restore_leds();
+        },
     .shutdown_player = [] { active_player->pre_shutdown(); },
     .abort_player = [] { active_player->shutdown_player(); },
     .shutdown_game_video = [] { active_game->shutdown_video(); },
@@ -87,10 +106,12 @@ const engine_steps kRealSteps = {
 
 }  // namespace
 
-const engine_steps& engine_real_steps() { return kRealSteps; }
+const engine_steps& engine_real_steps() { return real_steps; }
+
+void install_engine_host(const engine_host& installed) { host = installed; }
 
 void lr_engine_main() {
-  engine_run(kRealSteps);
+  engine_run(real_steps);
   // Parked: the front end deletes the coroutine once it has seen failed or finished.
-  for (;;) lr_switch_to_frontend();
+  for (;;) host.switch_to_frontend();
 }

@@ -1,6 +1,6 @@
 #include "startup/engine_run.h"
 
-#include "frontend/engine_co.h"
+#include "startup/engine_state.h"
 #include "startup/ground/log.h"
 
 namespace {
@@ -32,7 +32,7 @@ void undo_game_preparation(const engine_steps& s) {
 }
 
 // Starting input always succeeds, so it has no error line of its own.
-const startup_step kStartup[] = {
+const startup_step startup_steps[] = {
     {&engine_steps::parse_command_line, "Bad command line", undo_nothing},
     {&engine_steps::load_bitmaps, "Could not load bitmaps from pics/", undo_nothing},
     {&engine_steps::start_sound, "Sound initialization failed", undo_nothing},
@@ -44,7 +44,7 @@ const startup_step kStartup[] = {
 };
 
 bool start_up(const engine_steps& s) {
-  for (const startup_step& step : kStartup) {
+  for (const startup_step& step : startup_steps) {
     if ((s.*step.run)()) continue;
     if (step.error_line) lr_log(LR_LOG_ERROR, "%s", step.error_line);
     step.undo(s);
@@ -63,8 +63,8 @@ void shut_down(const engine_steps& s) {
 
 // Reached by every path. The game goes before the player: its shut-down may still talk to it.
 void common_tail(const engine_steps& s) {
-  const bool started = lr_engine_state >= LR_ENGINE_READY;
-  lr_engine_state = started ? LR_ENGINE_FINISHED : LR_ENGINE_FAILED;
+  const bool started = lr_engine_state >= ENGINE_READY;
+  lr_engine_state = started ? ENGINE_FINISHED : ENGINE_FAILED;
   LOGI(started ? "Engine finished" : "Engine failed");
   s.delete_game();
   s.delete_player();
@@ -77,10 +77,10 @@ void common_tail(const engine_steps& s) {
 void engine_run(const engine_steps& s) {
   s.reset_modules();
   if (start_up(s)) {
-    lr_engine_state = LR_ENGINE_READY;
+    lr_engine_state = ENGINE_READY;
     LOGI("Engine ready");
     s.switch_to_frontend();
-    lr_engine_state = LR_ENGINE_RUNNING;
+    lr_engine_state = ENGINE_RUNNING;
     LOGI("Engine running");
     s.run_game();
     shut_down(s);

@@ -2,20 +2,20 @@
 
 #include <cstdio>
 
+#include "game/factory_names.h"
 #include "game/placeholder_game.h"
+#include "machine/game.h"
 #include "ldp/ldp.h"
 #include "ldp/ldp_vldp.h"
-#include "startup/cmdline.h"
-#include "startup/factory_names.h"
+#include "startup/cmdline_words.h"
 #include "startup/ground/log.h"
 
 namespace {
 
-
 // The driver class of a row. Every row builds its placeholder until the driver lands.
 game* construct(const game_name_row& row) {
   auto* g = new placeholder_game(row.driver);
-  if (row.variant != kNoVariant) g->set_version(row.variant);
+  if (row.variant != no_variant) g->set_version(row.variant);
   return g;
 }
 
@@ -51,6 +51,7 @@ bool cmdline_create_game() {
 
   if (const game_name_row* row = find_game_word(word)) {
     active_game = construct(*row);
+    game_construction_finished();
     if (!row->short_name_test) return true;
     const char* short_name = active_game->get_short_name();
     if (words_equal(word, short_name)) return true;

@@ -1,11 +1,9 @@
 #include "startup/module_reset.h"
 
+#include "cpu/cop421/cop421.h"
+#include "cpu/m6502/m6502.h"
+#include "cpu/m6809/m6809.h"
 #include "cpu/z80/z80.h"
-#include "frontend/content_load.h"
-#include "frontend/engine_co.h"
-#include "frontend/input.h"
-#include "frontend/message.h"
-#include "frontend/run_state.h"
 #include "ldp/framemod.h"
 #include "ldp/ldp_vldp.h"
 #include "ldp/soundtrack.h"
@@ -14,9 +12,11 @@
 #include "ldp/vldp_host_callbacks.h"
 #include "machine/controls.h"
 #include "machine/cpu.h"
+#include "machine/game.h"
 #include "machine/input.h"
 #include "machine/machine_clock.h"
 #include "machine/video_link.h"
+#include "players/player_resets.h"
 #include "sound/sound.h"
 #include "startup/cmdline.h"
 #include "startup/ground/home_paths.h"
@@ -41,30 +41,26 @@ void reset_engine_modules() {
   framemod_reset();
   // The audio device closes before the chips, samples and mixer it played are forgotten.
   sound::reset();
-  // The machine: CPU records, then the Z80 core they drove, then controllers and switches.
+  // The machine: CPU records and their instances, then the cores they drove, then the game
+  // under construction, controllers and switches.
   cpu_reset_globals();
   z80_module_reset();
+  m6502_module_reset();
+  m6809_module_reset();
+  cop421_module_reset();
+  game_construction_finished();
   input_reset_options();
   input_reset_state();
   machine_clock::use_engine_clock();
+  players::module_reset();
   // The game link goes before video drops the compositor, overlay and picture buffers.
   video_link::reset();
   video::video_reset();
   // Start-up: option values, the command-line reader, the folders and the load yield.
-  lr_options_reset();
+  options_state_reset();
   cmdline_reset();
   home_paths::reset();
   media_loaders_set_yield(nullptr);
-}
-
-void reset_after_unload() {
-  reset_engine_modules();
-  lr_engine_co_reset();
-  lr_run_state_reset();
-  lr_input_reset_for_load();
-  lr_input_clear_pad_state();
-  lr_message_reset();
-  lr_content_load_reset();
 }
 
 }  // namespace module_reset

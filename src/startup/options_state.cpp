@@ -1,8 +1,8 @@
 #include "startup/options_state.h"
 
 namespace {
-lr_option_values values;
+option_values values;
 }
 
-lr_option_values& lr_options() { return values; }
-void lr_options_reset() { values = lr_option_values{}; }
+option_values& options_state() { return values; }
+void options_state_reset() { values = option_values{}; }

@@ -13,10 +13,10 @@ inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 }  // namespace
 
 uint32_t yuv_to_xrgb(int y, int u, int v) {
-  const int32_t l = (y - 16) * K_Y;
-  const int32_t r = (l + K_RV * (v - 128)) >> 16;
-  const int32_t g = (l - K_GU * (u - 128) - K_GV * (v - 128)) >> 16;
-  const int32_t b = (l + K_BU * (u - 128)) >> 16;
+  const int32_t l = (y - 16) * coef_y;
+  const int32_t r = (l + coef_rv * (v - 128)) >> 16;
+  const int32_t g = (l - coef_gu * (u - 128) - coef_gv * (v - 128)) >> 16;
+  const int32_t b = (l + coef_bu * (u - 128)) >> 16;
   return uint32_t(clamp255(r)) << 16 | uint32_t(clamp255(g)) << 8 | uint32_t(clamp255(b));
 }
 

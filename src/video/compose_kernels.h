@@ -8,9 +8,9 @@
 namespace video::compose_kernels {
 
 // The fixed-point colour conversion, per channel in 32-bit integers with arithmetic shifts:
-// L = (Y - 16) * K_Y; R = (L + K_RV (V - 128)) >> 16; G = (L - K_GU (U - 128) - K_GV (V - 128)) >> 16;
-// B = (L + K_BU (U - 128)) >> 16; each clamped to 0..255. The GPU renderers use the same numbers.
-inline constexpr int32_t K_Y = 76309, K_RV = 104597, K_GU = 25675, K_GV = 53279, K_BU = 132201;
+// L = (Y - 16) * coef_y; R = (L + coef_rv (V - 128)) >> 16; G = (L - coef_gu (U - 128) - coef_gv (V - 128)) >> 16;
+// B = (L + coef_bu (U - 128)) >> 16; each clamped to 0..255. The GPU renderers use the same numbers.
+inline constexpr int32_t coef_y = 76309, coef_rv = 104597, coef_gu = 25675, coef_gv = 53279, coef_bu = 132201;
 
 // out[x] = overlay[x] (bytes R, G, B, A) blended over video[x].
 using blend_row_fn = void (*)(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);

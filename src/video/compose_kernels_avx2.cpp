@@ -63,7 +63,7 @@ struct chroma_halves2 {
   return _mm256_sub_epi16(_mm256_sub_epi16(ah, m.high), carry);
 }
 
-constexpr int32_t E_BIAS2 = -16 * K_Y;
+constexpr int32_t e_bias = -16 * coef_y;
 }  // namespace
 
 namespace {
@@ -104,12 +104,12 @@ template <class Blend>
 [[gnu::target("avx2")]] int convert_blend_vectors(const fused_row* rows, int count, const uint8_t* u,
                                                   const uint8_t* v, int chroma_w, int width, const Blend& blend) {
   const __m128i chroma_order = _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1);
-  const __m256i k_y_low = _mm256_set1_epi16(K_Y - 65536);  // K_Y = 2^16 + this
-  const __m256i m_r = _mm256_set1_epi32(65535 - (E_BIAS2 - 128 * K_RV));
-  const __m256i m_g = _mm256_set1_epi32(65535 - (E_BIAS2 + 128 * K_GU + 128 * K_GV));
-  const __m256i m_b = _mm256_set1_epi32(65535 - (E_BIAS2 - 128 * K_BU));
-  const __m256i neg_rv = _mm256_set1_epi32(-K_RV), neg_bu = _mm256_set1_epi32(-K_BU);
-  const __m256i k_gu = _mm256_set1_epi32(K_GU), k_gv = _mm256_set1_epi32(K_GV);
+  const __m256i k_y_low = _mm256_set1_epi16(coef_y - 65536);  // coef_y = 2^16 + this
+  const __m256i m_r = _mm256_set1_epi32(65535 - (e_bias - 128 * coef_rv));
+  const __m256i m_g = _mm256_set1_epi32(65535 - (e_bias + 128 * coef_gu + 128 * coef_gv));
+  const __m256i m_b = _mm256_set1_epi32(65535 - (e_bias - 128 * coef_bu));
+  const __m256i neg_rv = _mm256_set1_epi32(-coef_rv), neg_bu = _mm256_set1_epi32(-coef_bu);
+  const __m256i k_gu = _mm256_set1_epi32(coef_gu), k_gv = _mm256_set1_epi32(coef_gv);
   const __m256i flip = _mm256_set1_epi16(int16_t(0x8000)), zero = _mm256_setzero_si256();
   const int vector_end = std::min(width, 2 * chroma_w) & ~15;
   for (int x = 0; x < vector_end; x += 16) {

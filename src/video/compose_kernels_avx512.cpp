@@ -61,8 +61,8 @@ namespace video::compose_kernels {
 // 4L..4L+3 and 16+4L..16+4L+3. The in-lane unpacks that assemble the XRGB words then put pixels
 // 0-15 in one register and 16-31 in the other, in order, with no lane-crossing shuffle at the end.
 //
-// Exactness: a channel is (Y K_Y + E) >> 16, where E is the chroma term less 16 K_Y. With
-// Y K_Y = Ah 2^16 + Al and M = 65535 - E = Mh 2^16 + Ml (Al, Ml in 0..65535), the sum's high half
+// Exactness: a channel is (Y coef_y + E) >> 16, where E is the chroma term less 16 coef_y. With
+// Y coef_y = Ah 2^16 + Al and M = 65535 - E = Mh 2^16 + Ml (Al, Ml in 0..65535), the sum's high half
 // is Ah - Mh plus the carry of Al + 65535 - Ml, which is 1 exactly when Al > Ml. Every term stays
 // within 16 bits, and packing to bytes with saturation is the clamp to 0..255.
 //
@@ -96,7 +96,7 @@ struct chroma_halves {
   return _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(c, q), prepared), _mm512_set1_epi16(257));
 }
 
-constexpr int32_t E_BIAS = -16 * K_Y;
+constexpr int32_t e_bias = -16 * coef_y;
 
 }  // namespace
 
@@ -157,13 +157,13 @@ struct prepared_words {
                                                      const overlay_lanes& overlay) {
   const __m256i luma_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   const __m128i chroma_order = _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
-  const __m512i k_y_low = _mm512_set1_epi16(K_Y - 65536);  // K_Y = 2^16 + this
+  const __m512i k_y_low = _mm512_set1_epi16(coef_y - 65536);  // coef_y = 2^16 + this
   // M = 65535 - E per channel: -K U and -K V plus these constants.
-  const __m512i m_r = _mm512_set1_epi32(65535 - (E_BIAS - 128 * K_RV));
-  const __m512i m_g = _mm512_set1_epi32(65535 - (E_BIAS + 128 * K_GU + 128 * K_GV));
-  const __m512i m_b = _mm512_set1_epi32(65535 - (E_BIAS - 128 * K_BU));
-  const __m512i neg_rv = _mm512_set1_epi32(-K_RV), neg_bu = _mm512_set1_epi32(-K_BU);
-  const __m512i k_gu = _mm512_set1_epi32(K_GU), k_gv = _mm512_set1_epi32(K_GV);
+  const __m512i m_r = _mm512_set1_epi32(65535 - (e_bias - 128 * coef_rv));
+  const __m512i m_g = _mm512_set1_epi32(65535 - (e_bias + 128 * coef_gu + 128 * coef_gv));
+  const __m512i m_b = _mm512_set1_epi32(65535 - (e_bias - 128 * coef_bu));
+  const __m512i neg_rv = _mm512_set1_epi32(-coef_rv), neg_bu = _mm512_set1_epi32(-coef_bu);
+  const __m512i k_gu = _mm512_set1_epi32(coef_gu), k_gv = _mm512_set1_epi32(coef_gv);
   const __m512i low_bytes = _mm512_set1_epi16(0x00FF), zero = _mm512_setzero_si512();
   // Both rows of a pair most often show the same overlay row.
   const bool shared = count == 2 && rows[0].prepared && rows[1].prepared == rows[0].prepared;

@@ -2,14 +2,10 @@
 
 #include <system_error>
 
+#include "platform/thread_start.h"
 #include "startup/ground/log.h"
-#include "video/engine_link.h"
 
 namespace video {
-
-namespace {
-constexpr int COMPOSE_WORKER_ROLE = 1;
-}
 
 compose_pool::~compose_pool() { stop(); }
 
@@ -28,7 +24,7 @@ void compose_pool::start_workers() {
 }
 
 void compose_pool::take_bands(band_fn band, const void* job) {
-  for (int b = next_band_.fetch_add(1); b < BANDS; b = next_band_.fetch_add(1)) band(job, b);
+  for (int b = next_band_.fetch_add(1); b < band_count; b = next_band_.fetch_add(1)) band(job, b);
 }
 
 void compose_pool::run(band_fn band, const void* job) {
@@ -50,7 +46,7 @@ void compose_pool::run(band_fn band, const void* job) {
 }
 
 void compose_pool::worker_loop() {
-  thread_start_hook(COMPOSE_WORKER_ROLE);
+  thread_start_hook(compose_worker_role);
   std::unique_lock lock(mutex_);
   uint64_t seen = 0;
   for (;;) {

@@ -13,11 +13,11 @@ namespace video {
 
 class compose_pool {
  public:
-  static constexpr int BANDS = 16;
-  static constexpr int WORKERS = 2;
+  static constexpr int band_count = 16;
+  static constexpr int default_workers = 2;
   using band_fn = void (*)(const void* job, int band);
 
-  explicit compose_pool(int workers = WORKERS) : worker_target_(workers) {}
+  explicit compose_pool(int workers = default_workers) : worker_target_(workers) {}
   compose_pool(const compose_pool&) = delete;
   compose_pool& operator=(const compose_pool&) = delete;
   ~compose_pool();

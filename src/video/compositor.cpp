@@ -32,7 +32,7 @@ struct compose_job {
   int overlay_w = 0;
   const int32_t* column_map = nullptr;  // overlay column (pixels) shown in each output column
   const uint8_t* row_flags = nullptr;
-  // OVERLAY_SLOTS overlay rows per band: stretched to the output width, or prepared for the form's
+  // overlay_slots overlay rows per band: stretched to the output width, or prepared for the form's
   // prepared pass over new video (then lanes says where each output column reads them).
   uint32_t* stretched = nullptr;
   uint16_t* prepared = nullptr;
@@ -42,14 +42,14 @@ struct compose_job {
 };
 
 // The blue, green, red and alpha planes of a prepared overlay row.
-constexpr std::size_t PREPARED_PLANES = 4;
+constexpr std::size_t prepared_planes = 4;
 
 // Each band keeps the last two overlay rows it stretched or prepared: a pair of output rows may show
 // two different ones, and the next pair most often shows the second again.
-constexpr int OVERLAY_SLOTS = 2;
+constexpr int overlay_slots = 2;
 
 // Neutral chroma for pictures too small to carry any.
-const uint8_t NEUTRAL_CHROMA[1] = {128};
+const uint8_t neutral_chroma[1] = {128};
 
 std::vector<uint32_t> cache;
 // Per row of the picture the cache was filled for (video_rows_width wide): 1 where the output row
@@ -69,7 +69,7 @@ const compose_kernels::kernel_form* chosen_form = nullptr;
 
 // The chroma rows that output row r reads, and the number of usable samples in them.
 struct chroma_rows {
-  const uint8_t *u = NEUTRAL_CHROMA, *v = NEUTRAL_CHROMA;
+  const uint8_t *u = neutral_chroma, *v = neutral_chroma;
   int width = 1;
 };
 
@@ -91,10 +91,10 @@ chroma_rows chroma_for(const compose_job& job, int r) {
 class band_overlay {
  public:
   band_overlay(const compose_job& job, int band) : job_(job) {
-    for (int i = 0; i < OVERLAY_SLOTS; ++i) {
-      const std::size_t slot = std::size_t(band) * OVERLAY_SLOTS + i;
+    for (int i = 0; i < overlay_slots; ++i) {
+      const std::size_t slot = std::size_t(band) * overlay_slots + i;
       slots_[i].stretched = job.stretched ? job.stretched + slot * job.width : nullptr;
-      slots_[i].prepared = job.prepared ? job.prepared + slot * PREPARED_PLANES * job.lanes.plane : nullptr;
+      slots_[i].prepared = job.prepared ? job.prepared + slot * prepared_planes * job.lanes.plane : nullptr;
     }
   }
 
@@ -125,7 +125,7 @@ class band_overlay {
 
  private:
   const compose_job& job_;
-  slot slots_[OVERLAY_SLOTS];
+  slot slots_[overlay_slots];
 };
 
 // New video: the rows of a chroma row are converted and blended together, in one pass.
@@ -172,8 +172,8 @@ void gather_video_rows() {
 
 void compose_band(const void* context, int band) {
   const auto& job = *static_cast<const compose_job*>(context);
-  const int first = int(int64_t(job.height) * band / compose_pool::BANDS);
-  const int end = int(int64_t(job.height) * (band + 1) / compose_pool::BANDS);
+  const int first = int(int64_t(job.height) * band / compose_pool::band_count);
+  const int end = int(int64_t(job.height) * (band + 1) / compose_pool::band_count);
   band_overlay overlay(job, band);
   for (int r = first; r < end;) {
     if (!job.source) {
@@ -252,12 +252,12 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
     job.overlay_src = f.overlay_src;
     job.column_map = column_map.data();
     job.row_flags = row_flags.data();
-    const std::size_t slots = std::size_t(compose_pool::BANDS) * OVERLAY_SLOTS;
+    const std::size_t slots = std::size_t(compose_pool::band_count) * overlay_slots;
     job.prepared_pass = job.prepared_pass && lay_prepared_lanes(*job.form, f);
     const bool stretched_first = !job.prepared_pass || !job.form->prepared.lay_lanes;
     if (job.prepared_pass) {
       job.lanes = {prepared_columns.data(), prepared_lanes.data(), (stretched_first ? f.w : f.overlay_src.w) + 32};
-      prepared_rows.resize(slots * PREPARED_PLANES * std::size_t(job.lanes.plane));
+      prepared_rows.resize(slots * prepared_planes * std::size_t(job.lanes.plane));
       job.prepared = prepared_rows.data();
     }
     if (stretched_first) {

@@ -17,7 +17,7 @@
 namespace video {
 namespace {
 
-constexpr float FOUR_THIRDS = 4.0f / 3.0f;
+constexpr float four_thirds = 4.0f / 3.0f;
 
 bool force_full = false;
 int last_video_w = 0, last_video_h = 0;
@@ -81,7 +81,7 @@ float lr_describe_frame(lr_frame& out) {
   const bool force = force_full;
   force_full = false;
   out = lr_frame{};
-  out.aspect = FOUR_THIRDS;
+  out.aspect = four_thirds;
   // A description that was never released lets go of its picture first.
   lr_release_frame();
   frame_lock = std::unique_lock(yuv_mutex());
@@ -141,7 +141,7 @@ float lr_describe_frame(lr_frame& out) {
   }
 
   if (video_flag(VF_FORCE_ASPECT)) {
-    out.aspect = FOUR_THIRDS;
+    out.aspect = four_thirds;
   } else {
     int aw = out.w, ah = out.h;
     if (!video_flag(VF_IGNORE_ASPECT) && get_yuv_display_width() > 0 && get_yuv_display_height() > 0) {

@@ -18,6 +18,8 @@ class game_link {
   virtual bool overlay_full_rect() const = 0;
   virtual bool software_scoreboard() const = 0;
   virtual void raise_software_scoreboard() = 0;
+  // The border the game draws around its overlay, in pixels; 0 when none.
+  virtual int border_size() const = 0;
   // The game's overlay surface number i, null once i passes the last one.
   virtual SDL_Surface* video_overlay(int i) const = 0;
 };

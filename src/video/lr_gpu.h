@@ -5,11 +5,11 @@
 
 #include "video/lr_frame.h"
 
-using lr_gpu_log_fn = void (*)(unsigned level, const char* format, ...);
+using gpu_log_fn = void (*)(unsigned level, const char* format, ...);
 
-bool lr_gl_request_context(retro_environment_t environment, lr_gpu_log_fn log);
+bool lr_gl_request_context(retro_environment_t environment, gpu_log_fn log);
 bool lr_gl_render(lr_frame& frame);
 void lr_gl_report_verification();
-bool lr_vk_request_context(retro_environment_t environment, lr_gpu_log_fn log);
+bool lr_vk_request_context(retro_environment_t environment, gpu_log_fn log);
 bool lr_vk_render(lr_frame& frame);
 void lr_vk_report_verification();

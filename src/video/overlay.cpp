@@ -7,21 +7,24 @@
 #include "startup/ground/log.h"
 #include "video/game_link.h"
 #include "video/overlay_internal.h"
+#include "video/pictures.h"
+#include "video/text_drawing.h"
 #include "video/video_flags.h"
 #include "video/yuv_buffers.h"
 
 namespace video {
 namespace {
 
-constexpr SDL_Rect INITIAL_CLIP = {0, 0, 320, 240};
-constexpr int PANEL_WIDTH = 340, PANEL_HEIGHT = 480;
+constexpr SDL_Rect initial_clip = {0, 0, 320, 240};
+constexpr int panel_width = 340, panel_height = 480;
 
 SDL_Surface* overlay = nullptr;
 SDL_Surface* panel = nullptr;
 int overlay_width = 0, overlay_height = 0;
-SDL_Rect clip = INITIAL_CLIP;
+SDL_Rect clip = initial_clip;
 int display_width = 640, display_height = 480;
 SDL_Rect viewport = {0, 0, 640, 480};
+SDL_Rect output = {0, 0, 640, 480};
 
 bool dirty = false;
 bool tracked = false;
@@ -106,7 +109,8 @@ bool lr_init_display(const display_setup& game) {
   display_width = w;
   display_height = h;
   viewport = {0, 0, w, h};
-  if (game.software_scoreboard && !panel) panel = create_abgr(PANEL_WIDTH, PANEL_HEIGHT);
+  output = viewport;
+  if (game.software_scoreboard && !panel) panel = create_abgr(panel_width, panel_height);
   if (!overlay) {
     overlay = create_abgr(overlay_width, overlay_height);
     if (!overlay) {
@@ -116,6 +120,7 @@ bool lr_init_display(const display_setup& game) {
   }
   set_video_flag(VF_OVERLAY_BORDER_CLIP, game.border_clip);
   set_video_flag(VF_OVERLAY_FULL_RECT, game.full_rect);
+  convert_overlay_pictures(overlay->format);
   set_video_flag(VF_OVERLAY_8BIT, game.overlay_bpp == 8);
   set_video_flag(VF_DISPLAY_READY, true);
   return true;
@@ -194,6 +199,7 @@ bool shutdown_display() {
   panel = nullptr;
   if (overlay) SDL_DestroySurface(overlay);
   overlay = nullptr;
+  text_drawing_shutdown();
   free_yuv_focus_rects();
   return true;
 }
@@ -210,14 +216,19 @@ int get_display_width() { return display_width; }
 int get_display_height() { return display_height; }
 int get_viewport_width() { return viewport.w; }
 int get_viewport_height() { return viewport.h; }
+SDL_Rect get_viewport_rect() { return viewport; }
+void set_viewport_rect(const SDL_Rect& r) { viewport = r; }
+SDL_Rect get_output_rect() { return output; }
+void set_output_rect(const SDL_Rect& r) { output = r; }
 
 void overlay_reset() {
   shutdown_display();
   overlay_width = overlay_height = 0;
-  clip = INITIAL_CLIP;
+  clip = initial_clip;
   display_width = 640;
   display_height = 480;
   viewport = {0, 0, 640, 480};
+  output = viewport;
   last_blit_x = last_blit_y = 0;
   overlay_tracking_reset();
 }

@@ -35,6 +35,12 @@ int get_display_width();
 int get_display_height();
 int get_viewport_width();
 int get_viewport_height();
+// The scaled and placed video layer, and the output area it lies in (both the video size after
+// display set-up).
+SDL_Rect get_viewport_rect();
+void set_viewport_rect(const SDL_Rect& r);
+SDL_Rect get_output_rect();
+void set_output_rect(const SDL_Rect& r);
 
 // Back to load-time values: surfaces destroyed, 640x480 display, clip {0, 0, 320, 240}, no tracking.
 void overlay_reset();

@@ -6,7 +6,7 @@
 namespace palette {
 namespace {
 
-constexpr unsigned MAX_COLORS = 256;
+constexpr unsigned max_colors = 256;
 
 std::vector<SDL_Color> table;
 bool colour_changed = false;
@@ -31,7 +31,7 @@ bool index_ok(unsigned index) {
 }  // namespace
 
 bool initialize(unsigned count) {
-  if (count > MAX_COLORS) {
+  if (count > max_colors) {
     LOGE("Too many colors %d > 256!", int(count));
     return false;
   }

@@ -5,7 +5,7 @@
 namespace video {
 namespace {
 // The decoder thread reads the blank colour bit while the emulator may set options.
-std::atomic<uint64_t> flags{VIDEO_FLAGS_INITIAL};
+std::atomic<uint64_t> flags{video_flags_initial};
 }  // namespace
 
 uint64_t video_flags() { return flags.load(std::memory_order_relaxed); }
@@ -17,6 +17,6 @@ void set_video_flag(uint64_t mask, bool on) {
     flags.fetch_and(~mask, std::memory_order_relaxed);
 }
 void flip_video_flag(uint64_t mask) { flags.fetch_xor(mask, std::memory_order_relaxed); }
-void video_flags_reset() { flags.store(VIDEO_FLAGS_INITIAL, std::memory_order_relaxed); }
+void video_flags_reset() { flags.store(video_flags_initial, std::memory_order_relaxed); }
 
 }  // namespace video

@@ -46,7 +46,7 @@ enum : uint64_t {
 };
 
 // VF_VSYNC and VF_SPLASH.
-inline constexpr uint64_t VIDEO_FLAGS_INITIAL = 0x1400;
+inline constexpr uint64_t video_flags_initial = 0x1400;
 
 uint64_t video_flags();
 bool video_flag(uint64_t mask);

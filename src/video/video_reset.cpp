@@ -1,9 +1,16 @@
 #include "video/video_reset.h"
 
+#include "video/drawn_scoreboards.h"
+#include "video/game_lamps.h"
 #include "video/game_link.h"
+#include "video/layer_controls.h"
+#include "video/led_drawing.h"
 #include "video/lr_frame.h"
 #include "video/overlay.h"
 #include "video/palette.h"
+#include "video/pictures.h"
+#include "video/scoreboard.h"
+#include "video/text_drawing.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
 #include "video/yuv_buffers.h"
@@ -16,6 +23,13 @@ void video_reset() {
   overlay_reset();
   yuv_reset();
   palette::reset();
+  pictures_reset();
+  led_drawing_reset();
+  text_drawing_reset();
+  drawn_scoreboards_reset();
+  scoreboard_settings_reset();
+  game_lamps_reset();
+  layer_controls_reset();
   video_settings_reset();
   video_flags_reset();
 }

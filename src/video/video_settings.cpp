@@ -1,14 +1,18 @@
 #include "video/video_settings.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "video/game_link.h"
+#include "video/layer_controls.h"
+#include "video/text_drawing.h"
 #include "video/video_flags.h"
+#include "video/yuv_buffers.h"
 
 namespace video {
 namespace {
 
-constexpr std::size_t TITLE_LIMIT = 41;
+constexpr std::size_t title_limit = 41;
 
 struct settings {
   int video_scale = 100;
@@ -27,7 +31,7 @@ struct settings {
   SDL_Rect aux_bezel_rect = {0, 0, 0, 0};
   int overlay_sb_mode = 2;
   float rotate_angle = 0.0f;
-  char window_title[TITLE_LIMIT + 1] = {};
+  char window_title[title_limit + 1] = {};
   uint64_t main_bezel_loaded = 0;
 };
 
@@ -39,7 +43,7 @@ void raise_software_scoreboard() {
 
 void store_title(const std::string& text) {
   std::memset(current.window_title, 0, sizeof current.window_title);
-  std::memcpy(current.window_title, text.data(), std::min(text.size(), TITLE_LIMIT));
+  std::memcpy(current.window_title, text.data(), std::min(text.size(), title_limit));
 }
 
 }  // namespace
@@ -93,7 +97,10 @@ void set_tq_keyboard(bool on) {
 }
 
 void set_scoreboard_display(bool on) {
-  if (on) set_video_flag(VF_FULLSCREEN, true);
+  if (on) {
+    if (!video_flag(VF_FULLSCREEN) && yuv_exists()) vid_toggle_fullscreen();
+    set_video_flag(VF_FULLSCREEN, true);
+  }
   set_video_flag(VF_SCORE_DISPLAY, on);
 }
 
@@ -106,8 +113,10 @@ uint64_t set_overlay_on_top(bool on, bool from_option) {
 }
 
 uint64_t get_main_bezel_loaded() { return current.main_bezel_loaded; }
-// No on-screen display exists to show the notice.
-void toggle_bezel_priority(bool) { flip_video_flag(VF_BEZEL_PRIORITY); }
+void toggle_bezel_priority(bool notice) {
+  flip_video_flag(VF_BEZEL_PRIORITY);
+  if (notice) draw_osd("reverse priority", true, true);
+}
 
 void set_scalefactor(int percent) {
   current.video_scale = percent;
@@ -146,6 +155,14 @@ void set_rotate_option(float degrees) {
   set_video_flag(VF_ROTATED, degrees != 0.0f);
   set_video_flag(VF_FULLSCREEN, true);
 }
+void set_rotate(float degrees, bool notify) {
+  current.rotate_angle = degrees;
+  set_video_flag(VF_ROTATED, degrees != 0.0f);
+  if (!notify) return;
+  char text[8];
+  std::snprintf(text, sizeof text, "%d\u00b0", int(degrees));
+  draw_osd(text, true, true);
+}
 float get_rotate() { return current.rotate_angle; }
 
 void set_bezel_file(const char* name) {
@@ -172,6 +189,8 @@ void set_aux_bezel_position(int x, int y) {
   current.aux_bezel_rect.x = x;
   current.aux_bezel_rect.y = y;
 }
+int get_score_bezel_x() { return current.score_bezel_x; }
+int get_score_bezel_y() { return current.score_bezel_y; }
 SDL_Rect get_aux_bezel_rect() { return current.aux_bezel_rect; }
 bool has_aux_bezel() { return false; }
 void set_overlay_scoreboard_mode(int mode) { current.overlay_sb_mode = mode; }

@@ -34,11 +34,13 @@ void set_annunlamps(bool on);
 void set_dedannunbezel(bool on);
 void set_annunbezel(bool on);
 void set_tq_keyboard(bool on);
+// On: with the disc picture's buffers there and not yet fullscreen, asks for fullscreen first.
 void set_scoreboard_display(bool on);
 // from_option: the command line's form; otherwise only with a main bezel loaded. Returns whether
 // one is (never, here).
 uint64_t set_overlay_on_top(bool on, bool from_option);
 uint64_t get_main_bezel_loaded();
+// With notice, the notice "reverse priority".
 void toggle_bezel_priority(bool notice);
 
 void set_scalefactor(int percent);
@@ -62,6 +64,8 @@ uint8_t get_scanline_shunt();
 void set_texture_access(int access);
 int get_texture_access();
 void set_rotate_option(float degrees);
+// The keypad's and the script host's rotation; with notify the notice "<angle>°".
+void set_rotate(float degrees, bool notify);
 float get_rotate();
 void set_bezel_file(const char* name);
 const std::string& get_bezel_file();
@@ -72,6 +76,8 @@ void set_aux_bezel_scale(int scale);
 int get_score_bezel_scale();
 int get_aux_bezel_scale();
 void set_score_bezel_position(int x, int y);
+int get_score_bezel_x();
+int get_score_bezel_y();
 void set_aux_bezel_position(int x, int y);
 SDL_Rect get_aux_bezel_rect();
 bool has_aux_bezel();

@@ -7,16 +7,15 @@
 #include <memory>
 
 #include "startup/ground/log.h"
-#include "video/engine_link.h"
 #include "video/video_flags.h"
 #include "video/yuv_internal.h"
 
 namespace video {
 namespace {
 
-constexpr uint8_t BLACK_Y = 16, BLACK_U = 128, BLACK_V = 128;
-constexpr uint8_t BLUE_Y = 29, BLUE_U = 235, BLUE_V = 107;
-constexpr uint8_t FLASH_Y = 212;
+constexpr uint8_t black_y = 16, black_u = 128, black_v = 128;
+constexpr uint8_t blue_y = 29, blue_u = 235, blue_v = 107;
+constexpr uint8_t flash_y = 212;
 
 std::recursive_mutex buffers_mutex;
 std::unique_ptr<yuv_buffer> back_buffer;  // both exist or neither
@@ -147,9 +146,9 @@ void yuv_alloc(int w, int h) {
     focus_rect = float_rect{float(w / 2) - fw * 0.5f, float(h / 2) - fh * 0.5f, fw, fh};
     focus_rect_default = focus_rect;
   }
-  fill(*back_buffer, BLACK_Y, BLACK_U, BLACK_V);
+  fill(*back_buffer, black_y, black_u, black_v);
   front_buffer = make_buffer(w, h);
-  fill(*front_buffer, BLACK_Y, BLACK_U, BLACK_V);
+  fill(*front_buffer, black_y, black_u, black_v);
   new_frame = true;
 }
 
@@ -174,7 +173,7 @@ int yuv_prepare_frame(const uint8_t* y, const uint8_t* u, const uint8_t* v, int 
       mode.store(YUV_LIVE, std::memory_order_relaxed);
       break;
     case YUV_FLASH_ONCE:
-      fill(b, FLASH_Y, 128, 128);
+      fill(b, flash_y, 128, 128);
       mode.store(YUV_LIVE, std::memory_order_relaxed);
       break;
     case YUV_BLANK:
@@ -236,9 +235,9 @@ void yuv_display_frame() {
 void yuv_blank() {
   if (!back_buffer) return;
   if (video_flag(VF_BLANK_BLUE))
-    fill(*back_buffer, BLUE_Y, BLUE_U, BLUE_V);
+    fill(*back_buffer, blue_y, blue_u, blue_v);
   else
-    fill(*back_buffer, BLACK_Y, BLACK_U, BLACK_V);
+    fill(*back_buffer, black_y, black_u, black_v);
 }
 
 // Locked although cheap: the decoder thread re-allocates while the emulator asks.
@@ -255,10 +254,7 @@ int yuv_get_height() {
   return back_buffer ? back_buffer->height : 0;
 }
 
-void lr_alloc_yuv() {
-  yuv_alloc(seq_width.load(), seq_height.load());
-  lr_delay(2);
-}
+void lr_alloc_yuv() { yuv_alloc(seq_width.load(), seq_height.load()); }
 
 void set_yuv_mode(int value) {
   mode.store(value, std::memory_order_relaxed);

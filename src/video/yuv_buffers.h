@@ -27,7 +27,7 @@ void yuv_blank();
 bool yuv_exists();
 int yuv_get_width();
 int yuv_get_height();
-// Allocates at the sequence-header size, then gives the front end 2 ms.
+// Allocates at the sequence-header size. The machine's caller then gives the front end 2 ms.
 void lr_alloc_yuv();
 
 // Modes and copy options.

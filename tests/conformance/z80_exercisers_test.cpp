@@ -15,7 +15,7 @@
 namespace {
 
 // A passing run takes about 46.7 billion cycles.
-constexpr Uint64 CYCLE_LIMIT = 60'000'000'000ull;
+constexpr Uint64 cycle_limit = 60'000'000'000ull;
 
 std::string exerciser_dir() { return test_paths::shared_testdata() + "/z80"; }
 
@@ -47,12 +47,13 @@ class Z80ExerciserTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Z80ExerciserTest, EveryGroupMatchesAPassingRun) {
   const std::string name = GetParam();
-  if (!std::filesystem::is_directory(exerciser_dir()))
-    GTEST_SKIP() << "Z80 exercisers not found: " << exerciser_dir() << " is absent";
+  ASSERT_TRUE(std::filesystem::is_directory(exerciser_dir()))
+      << "The Z80 exercisers are missing: " << exerciser_dir()
+      << " is absent (the CMake cache variable LORVEK_SHARED_TESTDATA names the shared testdata folder)";
   z80_cpm_machine machine;
   ASSERT_TRUE(machine.load(exerciser_dir() + "/" + name + ".com")) << "cannot read " << name << ".com";
-  Uint64 cycles = machine.run(CYCLE_LIMIT);
-  ASSERT_TRUE(machine.finished()) << name << " did not end within " << CYCLE_LIMIT << " cycles; output so far:\n"
+  Uint64 cycles = machine.run(cycle_limit);
+  ASSERT_TRUE(machine.finished()) << name << " did not end within " << cycle_limit << " cycles; output so far:\n"
                                   << machine.console();
   std::vector<std::string> actual = lines_of(machine.console());
   std::vector<std::string> expected = lines_of(read_file(exerciser_dir() + "/" + name + ".expected-output.txt"));

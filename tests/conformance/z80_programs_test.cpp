@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr Uint16 IRQ_COUNT = 0x8000;
-constexpr Uint16 NMI_COUNT = 0x8001;
-constexpr Uint32 SLICE = 1000;
-constexpr Uint8 MODE_PORT = 0x01;
+constexpr Uint16 irq_count = 0x8000;
+constexpr Uint16 nmi_count = 0x8001;
+constexpr Uint32 slice_cycles = 1000;
+constexpr Uint8 mode_port = 0x01;
 
 struct report {
   Uint8 port;
@@ -46,13 +46,13 @@ class Z80ProgramTest : public ::testing::Test {
     ASSERT_LE(image.size(), memory.size());
     std::copy(image.begin(), image.end(), memory.begin());
     interrupt_mode = mode;
+    z80_select(&cpu);
     z80_set_memory(memory.data());
-    z80_set_bus({read, write, port_read, port_write, this});
     z80_reset();
     z80_set_pc(0);
   }
 
-  Uint32 slice() { return z80_execute(SLICE); }
+  Uint32 slice() { return z80_execute(slice_cycles); }
   // Runs slices until the program sits on its HALT.
   void run_to_halt() {
     for (int i = 0; i < 10 && !halted(); ++i) slice();
@@ -65,6 +65,7 @@ class Z80ProgramTest : public ::testing::Test {
   }
 
   std::vector<Uint8> memory;
+  z80_cpu cpu{{.board = this, .mem_read = read, .mem_write = write, .port_read = port_read, .port_write = port_write}};
   std::vector<report> reports;
   Uint8 interrupt_mode = 1;
 
@@ -73,7 +74,7 @@ class Z80ProgramTest : public ::testing::Test {
   static Uint8 read(void* board, Uint16 address) { return self(board).memory[address]; }
   static void write(void* board, Uint16 address, Uint8 value) { self(board).memory[address] = value; }
   static Uint8 port_read(void* board, Uint16 port) {
-    return (port & 0xFF) == MODE_PORT ? self(board).interrupt_mode : 0xFF;
+    return (port & 0xFF) == mode_port ? self(board).interrupt_mode : 0xFF;
   }
   static void port_write(void* board, Uint16 port, Uint8) {
     self(board).reports.push_back({static_cast<Uint8>(port), z80_get_elapsed_cycles()});
@@ -105,8 +106,8 @@ TEST_P(Z80InterruptProgramTest, HandlerStartsAfterTheAcceptanceCostAndReturnsToT
   load("interrupts", c.mode);
   if (c.mode == 2) z80_set_irq_ack_callback(mode2_ack);
   run_to_halt();
-  constexpr int RAISED = 10;
-  for (int i = 0; i < RAISED; ++i) {
+  constexpr int raised_count = 10;
+  for (int i = 0; i < raised_count; ++i) {
     if (c.nmi) {
       z80_set_nmi_line(0);
       z80_set_nmi_line(1);
@@ -117,10 +118,10 @@ TEST_P(Z80InterruptProgramTest, HandlerStartsAfterTheAcceptanceCostAndReturnsToT
     EXPECT_TRUE(halted());
     slice();  // a quiet slice: nothing more happens
   }
-  std::vector<report> expected(RAISED, c.first_out);
+  std::vector<report> expected(raised_count, c.first_out);
   EXPECT_EQ(reports, expected);
-  EXPECT_EQ(memory[c.nmi ? NMI_COUNT : IRQ_COUNT], RAISED);
-  EXPECT_EQ(memory[c.nmi ? IRQ_COUNT : NMI_COUNT], 0);
+  EXPECT_EQ(memory[c.nmi ? nmi_count : irq_count], raised_count);
+  EXPECT_EQ(memory[c.nmi ? irq_count : nmi_count], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Z80InterruptProgramTest,
@@ -131,12 +132,12 @@ INSTANTIATE_TEST_SUITE_P(Modes, Z80InterruptProgramTest,
 
 TEST_F(Z80ProgramTest, IrqRaisedEveryTenthSliceIsTakenOncePerRaise) {
   load("interrupts", 1);
-  constexpr int SLICES = 101;
-  for (int i = 1; i <= SLICES; ++i) {
+  constexpr int slice_count = 101;
+  for (int i = 1; i <= slice_count; ++i) {
     slice();
     if (i % 10 == 0) z80_set_irq_line(1);
   }
-  EXPECT_EQ(memory[IRQ_COUNT], 10);
+  EXPECT_EQ(memory[irq_count], 10);
 }
 
 }  // namespace

@@ -35,9 +35,9 @@ void prepare() {
   }
   scratch_folder = pattern;
   std::atexit(remove_scratch);
-  lr_logger_create(plog::verbose);
-  lr_log_set_main_thread();
-  lr_log_set_callback(swallow_line);
+  logger_create(plog::verbose);
+  log_set_main_thread();
+  log_set_callback(swallow_line);
   sound::init();
 }
 

@@ -247,7 +247,7 @@ const std::string could_not_start = "The game could not start (see the log)";
 const log_line player_failed{E, "Could not initialize laserdisc player"};
 const log_line not_mpeg_header{E, "VLDP ERROR : Did not find expected header.  Is this mpeg stream demultiplexed??"};
 
-const bad_content_case kCases[] = {
+const bad_content_case cases[] = {
     // A cut video starts: its index holds the pictures up to the cut, the one cut included; how
     // the player copes with the cut picture shows only when it plays.
     {.name = "TruncatedVideo",
@@ -458,7 +458,7 @@ TEST_P(BadContent, LogsTheProblemAndTheNextLoadWorks) {
   EXPECT_TRUE(logged_anywhere(s.fe, "Engine finished"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadContent, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, BadContent, ::testing::ValuesIn(cases),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -38,7 +38,7 @@ struct option_row {
   const char* default_value;
 };
 
-const option_row kOptions[] = {
+const option_row option_table[] = {
     {"lorvek_cpu_fallback", "CPU Fallback", "video", "disabled"},
     {"lorvek_blank_searches", "Blank Video During Searches", "video", "enabled"},
     {"lorvek_fastboot", "Fast Boot", "system", "enabled"},
@@ -57,9 +57,9 @@ TEST_P(CoreOptions, FiveOptionsInTheRichestFormTheFrontEndUnderstands) {
                                        RETRO_ENVIRONMENT_SET_CORE_OPTIONS_V2};
   EXPECT_EQ(s.fe.options_command(), expected_command[version]);
   const auto& options = s.fe.declared_options();
-  ASSERT_EQ(options.size(), std::size(kOptions));
+  ASSERT_EQ(options.size(), std::size(option_table));
   for (size_t i = 0; i < options.size(); ++i) {
-    const option_row& want = kOptions[i];
+    const option_row& want = option_table[i];
     EXPECT_EQ(options[i].key, want.key);
     EXPECT_EQ(options[i].label, want.label);
     EXPECT_EQ(options[i].default_value, want.default_value);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint64_t kFrames = 120;
+constexpr uint64_t frames = 120;
 
 struct disc_size {
   int width, height;
@@ -19,17 +19,6 @@ struct disc_size {
 
 std::optional<test_media::test_disc> lair_disc(disc_size size, std::string& error) {
   return test_core::game_disc("lair", error, size.width, size.height);
-}
-
-// The disc's framefile copied into the session, with a ".commands" file of `words` beside it.
-std::string framefile_with_commands(const test_media::test_disc& disc, const std::string& folder,
-                                    const std::string& words) {
-  std::filesystem::create_directories(folder);
-  const std::string framefile = folder + "/lair.txt";
-  const std::string video = disc.video_files.at(0);
-  std::ofstream(framefile) << disc.video_folder << "\n\n0 " << video.substr(video.find_last_of('/') + 1) << "\n";
-  std::ofstream(folder + "/lair.commands") << words << "\n";
-  return framefile;
 }
 
 // The game has no CPU yet to command the player, so the disc stays blank under the black overlay:
@@ -65,7 +54,7 @@ TEST_P(VideoOutput, ThePictureHasTheDiscSizePitchAndDisplayAspect) {
   test_core::session s("video_size");
   ASSERT_TRUE(s.open) << s.fe.error();
   ASSERT_TRUE(s.fe.load_game(disc->framefile));
-  ASSERT_EQ(s.fe.run_frames(kFrames), kFrames);
+  ASSERT_EQ(s.fe.run_frames(frames), frames);
   ASSERT_FALSE(s.fe.pictures().empty());
   const headless::picture_record& first = s.fe.pictures()[0];
   EXPECT_FALSE(first.duplicate);
@@ -82,9 +71,9 @@ TEST_P(VideoOutput, IgnoringTheAspectGivesThePictureShape) {
   const disc_size size = GetParam();
   test_core::session s("video_ignore_aspect");
   ASSERT_TRUE(s.open) << s.fe.error();
-  const std::string framefile = framefile_with_commands(*disc, s.scratch + "/vldp/lair", "-ignore_aspect_ratio");
+  const std::string framefile = test_core::framefile_with_commands(*disc, s.scratch + "/vldp/lair", "-ignore_aspect_ratio");
   ASSERT_TRUE(s.fe.load_game(framefile));
-  ASSERT_EQ(s.fe.run_frames(kFrames), kFrames);
+  ASSERT_EQ(s.fe.run_frames(frames), frames);
   expect_geometry(s.fe, size, float(size.width) / float(size.height));
   s.fe.unload_game();
 }
@@ -105,7 +94,7 @@ TEST(VideoGeometry, EachLoadAnnouncesItsSizeOnce) {
     auto disc = lair_disc(size, error);
     ASSERT_TRUE(disc) << error;
     ASSERT_TRUE(s.fe.load_game(disc->framefile));
-    ASSERT_EQ(s.fe.run_frames(kFrames), kFrames);
+    ASSERT_EQ(s.fe.run_frames(frames), frames);
     expect_geometry(s.fe, size, 4.0f / 3.0f);
     for (const auto& picture : s.fe.pictures()) {
       EXPECT_EQ(picture.width, unsigned(size.width)) << "frame " << picture.frame;
@@ -127,9 +116,9 @@ TEST(VideoDuplicates, SentAsNullOnlyWhenTheFrontEndAcceptsThem) {
     ASSERT_TRUE(s.open) << s.fe.error();
     s.fe.set_can_dupe(can_dupe);
     ASSERT_TRUE(s.fe.load_game(disc->framefile));
-    ASSERT_EQ(s.fe.run_frames(kFrames), kFrames);
+    ASSERT_EQ(s.fe.run_frames(frames), frames);
     const auto& pictures = s.fe.pictures();
-    ASSERT_EQ(pictures.size(), kFrames);
+    ASSERT_EQ(pictures.size(), frames);
     EXPECT_FALSE(pictures[0].duplicate);
     for (size_t i = 1; i < pictures.size(); ++i) {
       EXPECT_EQ(pictures[i].duplicate, can_dupe) << "frame " << pictures[i].frame;

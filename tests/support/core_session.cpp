@@ -25,14 +25,14 @@ size_t audio_frames_for(uint64_t n) {
 }
 
 // Parameterised cases share a name and run in parallel processes: the process id keeps them apart.
-session::session(const std::string& name, unsigned options_version)
+session::session(const std::string& name, unsigned options_version, const std::string& core)
     : scratch(test_paths::scratch_dir(name + "-" + std::to_string(getpid()))) {
   std::filesystem::create_directories(scratch + "/system");
   std::filesystem::create_directories(scratch + "/save");
   fe.set_system_directory(scratch + "/system");
   fe.set_save_directory(scratch + "/save");
   fe.set_options_version(options_version);
-  open = fe.open_core(test_paths::core_library());
+  open = fe.open_core(core.empty() ? test_paths::core_library() : core);
 }
 
 std::optional<test_media::test_disc> game_disc(const std::string& game, std::string& error, int width,
@@ -43,6 +43,16 @@ std::optional<test_media::test_disc> game_disc(const std::string& game, std::str
   recipe.height = height;
   recipe.files = {{0, 30}};
   return test_media::disc_in_cache(recipe, error);
+}
+
+std::string framefile_with_commands(const test_media::test_disc& disc, const std::string& folder,
+                                    const std::string& words) {
+  std::filesystem::create_directories(folder);
+  const std::string framefile = folder + "/lair.txt";
+  const std::string video = disc.video_files.at(0);
+  std::ofstream(framefile) << disc.video_folder << "\n\n0 " << video.substr(video.find_last_of('/') + 1) << "\n";
+  std::ofstream(folder + "/lair.commands") << words << "\n";
+  return framefile;
 }
 
 std::string content_without_framefile(const std::string& scratch, const std::string& game) {

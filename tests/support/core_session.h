@@ -17,9 +17,10 @@ std::string missing_interface();
 // 60000/1001 frames per second.
 size_t audio_frames_for(uint64_t n);
 
-// A front end with the built core open, system and save folders in a fresh scratch folder.
+// A front end with the built core (or another build of it) open, system and save folders in a
+// fresh scratch folder.
 struct session {
-  explicit session(const std::string& name, unsigned options_version = 2);
+  explicit session(const std::string& name, unsigned options_version = 2, const std::string& core = "");
   std::string scratch;
   headless::frontend fe;
   bool open = false;
@@ -28,6 +29,11 @@ struct session {
 // A disc of 30 frames for `game` (the framefile's name), generated on first use.
 std::optional<test_media::test_disc> game_disc(const std::string& game, std::string& error, int width = 320,
                                               int height = 240);
+
+// The disc's framefile as "<folder>/lair.txt", its first video named, with a ".commands" file of
+// `words` beside it; returns the framefile's path.
+std::string framefile_with_commands(const test_media::test_disc& disc, const std::string& folder,
+                                    const std::string& words);
 
 // Content that cannot start: a ROM set with no framefile anywhere near it.
 std::string content_without_framefile(const std::string& scratch, const std::string& game = "nosuch");

@@ -7,10 +7,10 @@ namespace test_media {
 
 namespace {
 
-constexpr int kCells = 19;
-constexpr int kBits = 16;
+constexpr int cells = 19;
+constexpr int bits = 16;
 
-int cell_left(int cell, int width) { return cell * width / kCells; }
+int cell_left(int cell, int width) { return cell * width / cells; }
 int band_top(int height) { return height * 5 / 12; }
 int band_bottom(int height) { return height * 7 / 12; }
 
@@ -18,19 +18,19 @@ int band_bottom(int height) { return height * 7 / 12; }
 bool cell_is_white(int cell, int frame) {
   if (cell == 0) return true;
   if (cell == 1) return false;
-  if (cell < 2 + kBits) return (frame >> (kBits - 1 - (cell - 2))) & 1;
+  if (cell < 2 + bits) return (frame >> (bits - 1 - (cell - 2))) & 1;
   return std::popcount(unsigned(frame)) & 1;
 }
 
 // Reads the code through a luminance sampler on a 0..255 scale; `black` and `white` are the
 // levels the source uses.
 int read_code(int width, int height, const std::function<int(int x, int y)>& luma, int black, int white) {
-  if (width < kCells * 2 || height < 12) return no_frame_code;
+  if (width < cells * 2 || height < 12) return no_frame_code;
   const int low = black + (white - black) / 3, high = black + 2 * (white - black) / 3;
   int top = band_top(height), bottom = band_bottom(height);
   int y0 = top + (bottom - top) / 4, y1 = bottom - (bottom - top) / 4;
   int frame = 0;
-  for (int cell = 0; cell < kCells; ++cell) {
+  for (int cell = 0; cell < cells; ++cell) {
     int left = cell_left(cell, width), right = cell_left(cell + 1, width);
     int x0 = left + (right - left) / 4, x1 = right - (right - left) / 4;
     long sum = 0, count = 0;
@@ -42,8 +42,8 @@ int read_code(int width, int height, const std::function<int(int x, int y)>& lum
     bool white_cell = mean >= high;
     if (cell == 0 && !white_cell) return no_frame_code;
     if (cell == 1 && white_cell) return no_frame_code;
-    if (cell >= 2 && cell < 2 + kBits) frame = frame << 1 | int(white_cell);
-    if (cell == 2 + kBits && white_cell != bool(std::popcount(unsigned(frame)) & 1)) return no_frame_code;
+    if (cell >= 2 && cell < 2 + bits) frame = frame << 1 | int(white_cell);
+    if (cell == 2 + bits && white_cell != bool(std::popcount(unsigned(frame)) & 1)) return no_frame_code;
   }
   return frame;
 }
@@ -54,7 +54,7 @@ bool in_frame_code_band(int y, int height) { return y >= band_top(height) && y <
 
 void paint_frame_code(uint8_t* y_plane, int width, int height, int pitch, int frame) {
   for (int y = band_top(height); y < band_bottom(height); ++y)
-    for (int cell = 0; cell < kCells; ++cell) {
+    for (int cell = 0; cell < cells; ++cell) {
       uint8_t v = cell_is_white(cell, frame) ? code_white_y : code_black_y;
       for (int x = cell_left(cell, width); x < cell_left(cell + 1, width); ++x) y_plane[size_t(y) * pitch + x] = v;
     }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdarg>
+#include <memory>
 #include <thread>
 
 namespace test_log {
@@ -19,6 +20,12 @@ void capture_line(int level, const char* format, ...) {
   captured_lines().push_back({level, std::move(received), std::move(text)});
 }
 
+// The levels the installed captures set, innermost last.
+std::vector<std::unique_ptr<log_level>>& capture_levels() {
+  static std::vector<std::unique_ptr<log_level>> levels;
+  return levels;
+}
+
 }  // namespace
 
 std::vector<log_line>& captured_lines() {
@@ -34,15 +41,27 @@ size_t logged_count(const std::string& fragment) {
 
 bool logged(const std::string& fragment) { return logged_count(fragment) > 0; }
 
+log_level::log_level(plog::Severity max_severity) {
+  logger_create(max_severity);
+  previous_ = logger_max_severity();
+  logger_set_max_severity(max_severity);
+}
+
+log_level::~log_level() { logger_set_max_severity(previous_); }
+
 void install_capture(plog::Severity max_severity) {
-  lr_logger_create(max_severity);
-  lr_log_set_main_thread();
-  lr_log_set_callback(capture_line);
+  capture_levels().push_back(std::make_unique<log_level>(max_severity));
+  log_reset_for_load();
+  log_set_main_thread();
+  log_set_callback(capture_line);
   lr_log_flush();
   captured_lines().clear();
 }
 
-void remove_capture() { lr_log_set_callback(nullptr); }
+void remove_capture() {
+  log_set_callback(nullptr);
+  if (!capture_levels().empty()) capture_levels().pop_back();
+}
 
 std::string log_capture::message(const log_line& line) {
   const size_t colon = line.text.find(": ");

@@ -19,8 +19,23 @@ std::vector<log_line>& captured_lines();
 bool logged(const std::string& fragment);
 size_t logged_count(const std::string& fragment);
 
-// Creates the logger with `max_severity`, makes this the front-end thread, hands the capture to the
-// logger as the front end's callback and starts from an empty list.
+// The logger keeps the level of the first retro_init for the life of the process, as the core
+// must; a test that needs another level sets it (creating the logger when there is none yet) for
+// its own life, and the level in force before comes back afterwards.
+class log_level {
+ public:
+  explicit log_level(plog::Severity max_severity);
+  ~log_level();
+  log_level(const log_level&) = delete;
+  log_level& operator=(const log_level&) = delete;
+
+ private:
+  plog::Severity previous_;
+};
+
+// Sets the logger's level to `max_severity`, makes this the front-end thread, hands the capture to
+// the logger as the front end's callback and starts from an empty list. remove_capture takes the
+// callback away and puts the level back; the two pair up and may nest.
 void install_capture(plog::Severity max_severity);
 void remove_capture();
 

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr unsigned char kSequenceEnd[4] = {0x00, 0x00, 0x01, 0xB7};
-constexpr const char* kCompleteMark = ".complete";
+constexpr unsigned char sequence_end[4] = {0x00, 0x00, 0x01, 0xB7};
+constexpr const char* complete_mark = ".complete";
 
 std::string number_text(double v) {
   std::ostringstream s;
@@ -42,9 +42,9 @@ bool ensure_sequence_end(const std::string& path, std::string& error) {
     in.read(reinterpret_cast<char*>(tail), 4);
   }
   in.close();
-  if (size >= 4 && std::equal(tail, tail + 4, kSequenceEnd)) return true;
+  if (size >= 4 && std::equal(tail, tail + 4, sequence_end)) return true;
   std::ofstream out(path, std::ios::binary | std::ios::app);
-  out.write(reinterpret_cast<const char*>(kSequenceEnd), 4);
+  out.write(reinterpret_cast<const char*>(sequence_end), 4);
   if (!out) {
     error = "cannot append the sequence end code to " + path;
     return false;
@@ -189,7 +189,7 @@ std::optional<test_disc> cached_test_disc(const disc_recipe& recipe, const std::
   std::ostringstream key;
   key << recipe.game << "-" << std::hex << std::hash<std::string>{}(recipe.describe());
   const fs::path final_root = fs::path(cache_dir) / key.str();
-  if (fs::exists(final_root / kCompleteMark)) return test_disc_layout(recipe, final_root.string());
+  if (fs::exists(final_root / complete_mark)) return test_disc_layout(recipe, final_root.string());
 
   std::ostringstream private_name;
   private_name << key.str() << ".tmp." << getpid() << "." << std::hash<std::thread::id>{}(std::this_thread::get_id());
@@ -200,11 +200,11 @@ std::optional<test_disc> cached_test_disc(const disc_recipe& recipe, const std::
     fs::remove_all(building, ec);
     return std::nullopt;
   }
-  std::ofstream(building / kCompleteMark) << recipe.describe() << "\n";
+  std::ofstream(building / complete_mark) << recipe.describe() << "\n";
   // The framefile names its video folder relatively, so the finished folder can be moved whole.
   fs::rename(building, final_root, ec);
   if (ec) fs::remove_all(building, ec);  // another process published first
-  if (!fs::exists(final_root / kCompleteMark)) {
+  if (!fs::exists(final_root / complete_mark)) {
     error = "cannot publish the test disc in " + final_root.string();
     return std::nullopt;
   }

@@ -1,6 +1,7 @@
 // A bare CP/M-style machine around the Z80 core for the instruction exercisers: 64 KiB of RAM,
 // the program at 0x0100, a console BDOS (functions 2 and 9) and a stop when the program jumps to
-// 0x0000. Header-only so the benchmarks can use it too.
+// 0x0000. Loading selects its Z80, so the core's free functions drive it. Header-only so the
+// benchmarks can use it too.
 #pragma once
 #include <cstdio>
 #include <fstream>
@@ -12,34 +13,34 @@
 
 class z80_cpm_machine {
  public:
-  static constexpr Uint16 LOAD_ADDRESS = 0x0100;
-  static constexpr Uint16 BDOS_ENTRY = 0x0005;
-  static constexpr Uint16 BDOS_BODY = 0xF000;  // also the top of the program's stack
-  static constexpr Uint8 BDOS_PORT = 0x00;
+  static constexpr Uint16 load_address = 0x0100;
+  static constexpr Uint16 bdos_entry = 0x0005;
+  static constexpr Uint16 bdos_body = 0xF000;  // also the top of the program's stack
+  static constexpr Uint8 bdos_port = 0x00;
 
   // Loads the program and points the core at this machine. False when the file cannot be read.
   bool load(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
     std::vector<char> program((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (program.empty() || program.size() > BDOS_BODY - LOAD_ADDRESS) return false;
+    if (program.empty() || program.size() > bdos_body - load_address) return false;
     memory_.assign(0x10000, 0);
-    std::copy(program.begin(), program.end(), memory_.begin() + LOAD_ADDRESS);
+    std::copy(program.begin(), program.end(), memory_.begin() + load_address);
     memory_[0x0000] = 0x76;  // warm boot: HALT, seen as the end of the run
-    // JP BDOS_BODY at 5; the word at 6 is also the stack top the program loads.
-    memory_[BDOS_ENTRY] = 0xC3;
-    memory_[BDOS_ENTRY + 1] = BDOS_BODY & 0xFF;
-    memory_[BDOS_ENTRY + 2] = BDOS_BODY >> 8;
-    // The BDOS body: OUT (BDOS_PORT),A hands the call to the host, then RET.
-    memory_[BDOS_BODY] = 0xD3;
-    memory_[BDOS_BODY + 1] = BDOS_PORT;
-    memory_[BDOS_BODY + 2] = 0xC9;
+    // JP bdos_body at 5; the word at 6 is also the stack top the program loads.
+    memory_[bdos_entry] = 0xC3;
+    memory_[bdos_entry + 1] = bdos_body & 0xFF;
+    memory_[bdos_entry + 2] = bdos_body >> 8;
+    // The BDOS body: OUT (bdos_port),A hands the call to the host, then RET.
+    memory_[bdos_body] = 0xD3;
+    memory_[bdos_body + 1] = bdos_port;
+    memory_[bdos_body + 2] = 0xC9;
     console_.clear();
     z80_module_reset();
+    z80_select(&cpu_);
     z80_set_memory(memory_.data());
-    z80_set_bus({read, write, port_read, port_write, this});
     z80_reset();
-    z80_set_pc(LOAD_ADDRESS);
+    z80_set_pc(load_address);
     return true;
   }
 
@@ -67,7 +68,7 @@ class z80_cpm_machine {
   static void write(void* board, Uint16 address, Uint8 value) { self(board).memory_[address] = value; }
   static Uint8 port_read(void*, Uint16) { return 0xFF; }
   static void port_write(void* board, Uint16 port, Uint8) {
-    if ((port & 0xFF) == BDOS_PORT) self(board).bdos();
+    if ((port & 0xFF) == bdos_port) self(board).bdos();
   }
 
   void bdos() {
@@ -87,4 +88,5 @@ class z80_cpm_machine {
 
   std::vector<Uint8> memory_;
   std::string console_;
+  z80_cpu cpu_{{.board = this, .mem_read = read, .mem_write = write, .port_read = port_read, .port_write = port_write}};
 };

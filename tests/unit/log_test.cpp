@@ -46,7 +46,7 @@ TEST_F(LogTest, RecordsCarryFunctionAndLineWithTrailingBreaksRemoved) {
   LOGW("text with breaks\n\r\n");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].level, int(LR_LOG_WARN));
-  std::string name = lr_log_function_name(__PRETTY_FUNCTION__);
+  std::string name = log_function_name(__PRETTY_FUNCTION__);
   EXPECT_EQ(lines[0].received, "[Lorvek] " + name + "@" + std::to_string(line) + ": text with breaks\n");
 }
 
@@ -56,7 +56,7 @@ TEST_F(LogTest, SeverityMapsToFrontEndLevels) {
   LOGE("e");
   LOGI("i");
   LOGD("d");  // written only under a maximum that takes debug lines
-  const bool debug = lr_logger_accepts(plog::debug);
+  const bool debug = logger_accepts(plog::debug);
   ASSERT_EQ(lines.size(), debug ? 3u : 2u);
   EXPECT_EQ(lines[0].level, int(LR_LOG_ERROR));
   EXPECT_EQ(lines[1].level, int(LR_LOG_INFO));
@@ -66,9 +66,9 @@ TEST_F(LogTest, SeverityMapsToFrontEndLevels) {
 }
 
 TEST(LogFunctionName, KeepsTheNameBeforeTheParenthesis) {
-  EXPECT_EQ(lr_log_function_name("void printline(const char*, ...)"), "printline");
-  EXPECT_EQ(lr_log_function_name("virtual bool ldp_vldp::init_player()"), "ldp_vldp::init_player");
-  EXPECT_EQ(lr_log_function_name("no_paren"), "no_paren");
+  EXPECT_EQ(log_function_name("void printline(const char*, ...)"), "printline");
+  EXPECT_EQ(log_function_name("virtual bool ldp_vldp::init_player()"), "ldp_vldp::init_player");
+  EXPECT_EQ(log_function_name("no_paren"), "no_paren");
 }
 
 TEST(StringPrintf, FormatsAndCutsNothing) {

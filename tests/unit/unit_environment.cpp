@@ -10,7 +10,7 @@ namespace {
 
 class verbose_logger : public ::testing::Environment {
  public:
-  void SetUp() override { lr_logger_create(plog::verbose); }
+  void SetUp() override { logger_create(plog::verbose); }
 };
 
 const ::testing::Environment* const logger = ::testing::AddGlobalTestEnvironment(new verbose_logger);

@@ -6,10 +6,10 @@ namespace headless {
 
 namespace {
 
-constexpr unsigned kGap = 8;
-constexpr unsigned kLabelHeight = 10;
-constexpr uint32_t kBackground = 0x303030;
-constexpr unsigned kLabelBits = 16;
+constexpr unsigned gap = 8;
+constexpr unsigned label_height = 10;
+constexpr uint32_t background = 0x303030;
+constexpr unsigned label_bits = 16;
 
 void blit_scaled(const xrgb_image& src, xrgb_image& dst, unsigned x0, unsigned y0, unsigned w, unsigned h) {
   for (unsigned y = 0; y < h; ++y) {
@@ -23,11 +23,11 @@ void blit_scaled(const xrgb_image& src, xrgb_image& dst, unsigned x0, unsigned y
 
 // The frame number in binary, most significant bit first: white blocks for ones, dark for zeros.
 void draw_label(uint64_t frame, xrgb_image& dst, unsigned x0, unsigned y0, unsigned w) {
-  unsigned cell = std::max(1u, w / kLabelBits);
-  for (unsigned bit = 0; bit < kLabelBits; ++bit) {
-    bool one = (frame >> (kLabelBits - 1 - bit)) & 1u;
+  unsigned cell = std::max(1u, w / label_bits);
+  for (unsigned bit = 0; bit < label_bits; ++bit) {
+    bool one = (frame >> (label_bits - 1 - bit)) & 1u;
     uint32_t colour = one ? 0xFFFFFF : 0x000000;
-    for (unsigned y = 1; y + 1 < kLabelHeight; ++y)
+    for (unsigned y = 1; y + 1 < label_height; ++y)
       for (unsigned x = 1; x + 1 < cell; ++x) {
         unsigned px = x0 + bit * cell + x;
         if (px < x0 + w) dst.pixels[size_t(y0 + y) * dst.width + px] = colour;
@@ -47,13 +47,13 @@ xrgb_image make_contact_sheet(const std::vector<sheet_entry>& entries, unsigned 
   thumb_height = std::max(thumb_height, 1u);
   unsigned cols = std::min<unsigned>(columns, unsigned(entries.size()));
   unsigned rows = unsigned((entries.size() + cols - 1) / cols);
-  unsigned cell_w = thumb_width + kGap, cell_h = thumb_height + kLabelHeight + kGap;
-  sheet.width = cols * cell_w + kGap;
-  sheet.height = rows * cell_h + kGap;
-  sheet.pixels.assign(size_t(sheet.width) * sheet.height, kBackground);
+  unsigned cell_w = thumb_width + gap, cell_h = thumb_height + label_height + gap;
+  sheet.width = cols * cell_w + gap;
+  sheet.height = rows * cell_h + gap;
+  sheet.pixels.assign(size_t(sheet.width) * sheet.height, background);
   for (size_t i = 0; i < entries.size(); ++i) {
-    unsigned x0 = kGap + unsigned(i % cols) * cell_w;
-    unsigned y0 = kGap + unsigned(i / cols) * cell_h;
+    unsigned x0 = gap + unsigned(i % cols) * cell_w;
+    unsigned y0 = gap + unsigned(i / cols) * cell_h;
     const xrgb_image& pic = entries[i].picture;
     if (pic.width && pic.height) {
       unsigned h = std::max(1u, unsigned(uint64_t(thumb_width) * pic.height / pic.width));

@@ -10,9 +10,9 @@ namespace {
 // Under AddressSanitizer the library stays mapped after dlclose: the libraries it alone pulled in
 // would otherwise vanish with their globals, so everything they still hold would be reported as
 // leaked and no leak could be traced back to its source.
-constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
+constexpr int open_flags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
 #else
-constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL;
+constexpr int open_flags = RTLD_NOW | RTLD_LOCAL;
 #endif
 
 template <typename Fn>
@@ -31,7 +31,7 @@ core_library::~core_library() { close(); }
 
 bool core_library::open(const std::string& path, std::string& error) {
   close();
-  handle_ = dlopen(path.c_str(), kOpenFlags);
+  handle_ = dlopen(path.c_str(), open_flags);
   if (!handle_) {
     const char* why = dlerror();
     error = "cannot open " + path + ": " + (why ? why : "unknown error");

@@ -12,7 +12,7 @@ namespace {
 
 using name_table = std::vector<std::pair<const char*, unsigned>>;
 
-const name_table kPadButtons = {
+const name_table pad_button_names = {
     {"b", RETRO_DEVICE_ID_JOYPAD_B},          {"y", RETRO_DEVICE_ID_JOYPAD_Y},
     {"select", RETRO_DEVICE_ID_JOYPAD_SELECT}, {"start", RETRO_DEVICE_ID_JOYPAD_START},
     {"up", RETRO_DEVICE_ID_JOYPAD_UP},        {"down", RETRO_DEVICE_ID_JOYPAD_DOWN},
@@ -22,18 +22,18 @@ const name_table kPadButtons = {
     {"l2", RETRO_DEVICE_ID_JOYPAD_L2},        {"r2", RETRO_DEVICE_ID_JOYPAD_R2},
     {"l3", RETRO_DEVICE_ID_JOYPAD_L3},        {"r3", RETRO_DEVICE_ID_JOYPAD_R3},
 };
-const name_table kMouseButtons = {
+const name_table mouse_button_names = {
     {"left", RETRO_DEVICE_ID_MOUSE_LEFT},         {"right", RETRO_DEVICE_ID_MOUSE_RIGHT},
     {"middle", RETRO_DEVICE_ID_MOUSE_MIDDLE},     {"wheelup", RETRO_DEVICE_ID_MOUSE_WHEELUP},
     {"wheeldown", RETRO_DEVICE_ID_MOUSE_WHEELDOWN},
 };
-const name_table kGunButtons = {
+const name_table gun_button_names = {
     {"trigger", RETRO_DEVICE_ID_LIGHTGUN_TRIGGER}, {"reload", RETRO_DEVICE_ID_LIGHTGUN_RELOAD},
     {"aux_a", RETRO_DEVICE_ID_LIGHTGUN_AUX_A},     {"aux_b", RETRO_DEVICE_ID_LIGHTGUN_AUX_B},
     {"start", RETRO_DEVICE_ID_LIGHTGUN_START},     {"select", RETRO_DEVICE_ID_LIGHTGUN_SELECT},
     {"offscreen", RETRO_DEVICE_ID_LIGHTGUN_IS_OFFSCREEN},
 };
-const name_table kDevices = {
+const name_table device_names = {
     {"retropad", RETRO_DEVICE_JOYPAD}, {"mouse", RETRO_DEVICE_MOUSE}, {"lightgun", RETRO_DEVICE_LIGHTGUN}};
 
 bool lookup(const name_table& table, const std::string& name, unsigned& out) {
@@ -58,7 +58,7 @@ bool parse_line(const std::string& line, input_event& ev) {
   if (!(in >> ev.frame >> device >> what)) return false;
   if (device == "device") {
     ev.what = input_event::kind::device;
-    return lookup(kDevices, what, ev.id);
+    return lookup(device_names, what, ev.id);
   }
   if (device == "mouse" && what == "move") {
     ev.what = input_event::kind::mouse_move;
@@ -71,15 +71,15 @@ bool parse_line(const std::string& line, input_event& ev) {
   if (!(in >> ev.a) || (ev.a != 0 && ev.a != 1)) return false;
   if (device == "pad") {
     ev.what = input_event::kind::pad;
-    return lookup(kPadButtons, what, ev.id);
+    return lookup(pad_button_names, what, ev.id);
   }
   if (device == "mouse") {
     ev.what = input_event::kind::mouse_button;
-    return lookup(kMouseButtons, what, ev.id);
+    return lookup(mouse_button_names, what, ev.id);
   }
   if (device == "gun") {
     ev.what = input_event::kind::gun_button;
-    return lookup(kGunButtons, what, ev.id);
+    return lookup(gun_button_names, what, ev.id);
   }
   return false;
 }

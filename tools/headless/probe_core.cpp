@@ -26,7 +26,7 @@ uint32_t colour;
 bool shutdown_at_5;
 unsigned port_device = RETRO_DEVICE_JOYPAD;
 
-constexpr unsigned kWidth = 64, kHeight = 48, kPitchPixels = 72;
+constexpr unsigned width = 64, kHeight = 48, kPitchPixels = 72;
 std::vector<uint32_t> pixels(size_t(kPitchPixels) * kHeight);
 std::vector<int16_t> audio(735 * 2);
 
@@ -94,7 +94,7 @@ RETRO_API void retro_get_system_info(retro_system_info* info) {
 }
 
 RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
-  info->geometry = {kWidth, kHeight, kWidth, kHeight, 4.0f / 3.0f};
+  info->geometry = {width, kHeight, width, kHeight, 4.0f / 3.0f};
   info->timing = {60.0, 44100.0};
 }
 
@@ -127,9 +127,9 @@ RETRO_API void retro_run() {
   for (uint32_t& p : pixels) p = colour;
   pixels[0] = pad;
   if (frame == 3) {
-    video_cb(nullptr, kWidth, kHeight, kPitchPixels * 4);  // a duplicate
+    video_cb(nullptr, width, kHeight, kPitchPixels * 4);  // a duplicate
   } else {
-    video_cb(pixels.data(), kWidth, kHeight, kPitchPixels * 4);
+    video_cb(pixels.data(), width, kHeight, kPitchPixels * 4);
   }
   for (int16_t& s : audio) s = int16_t(frame);
   audio_cb(audio.data(), 735);
@@ -137,7 +137,7 @@ RETRO_API void retro_run() {
                            std::to_string(pad) + " mouse " + std::to_string(mouse_x) + " gun " +
                            std::to_string(gun_x) + " trigger " + std::to_string(trigger));
   if (frame == 2) {
-    retro_game_geometry g{kWidth, kHeight, kWidth, kHeight, 16.0f / 9.0f};
+    retro_game_geometry g{width, kHeight, width, kHeight, 16.0f / 9.0f};
     env_cb(RETRO_ENVIRONMENT_SET_GEOMETRY, &g);
   }
   if (shutdown_at_5 && frame == 5) env_cb(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);

@@ -37,9 +37,6 @@ const Uint8 z80_cycles_cb[256] = {
 
 // ED group. Where this core differs from the chip, on purpose (the boards' timing was tuned to it):
 // - RETN and RETI (every x5 and xD form) take 8, not 14.
-// - The block I/O instructions INI, IND, INIR, INDR, OUTD and OTDR are not carried out (they only
-//   report themselves) and still count 16.
-// - OUTI and OTIR write to port BC as it was before B is decremented, and leave F unchanged.
 // - Undefined opcodes are 8-cycle no-ops that report "ED NOP!".
 const Uint8 z80_cycles_ed[256] = {
     //0  1   2   3   4   5   6   7   8   9   A   B   C   D   E   F

@@ -1,22 +1,22 @@
-// Short names of the live registers for the instruction groups' decoders. Include it last, only
-// from the decoder sources.
+// Short names of the registers of the Z80 being decoded (the decoders' `cpu`) for the instruction
+// groups. Include it last, only from the decoder sources.
 #pragma once
 #include "cpu/z80/state.h"
 
-#define A_ z80_regs.af.b.h
-#define F_ z80_regs.af.b.l
-#define B_ z80_regs.bc.b.h
-#define C_ z80_regs.bc.b.l
-#define D_ z80_regs.de.b.h
-#define E_ z80_regs.de.b.l
-#define H_ z80_regs.hl.b.h
-#define L_ z80_regs.hl.b.l
-#define AF_ z80_regs.af.w
-#define BC_ z80_regs.bc.w
-#define DE_ z80_regs.de.w
-#define HL_ z80_regs.hl.w
-#define SP_ z80_regs.sp.w
-#define PC_ z80_regs.pc.w
+#define A_ cpu.regs.af.b.h
+#define F_ cpu.regs.af.b.l
+#define B_ cpu.regs.bc.b.h
+#define C_ cpu.regs.bc.b.l
+#define D_ cpu.regs.de.b.h
+#define E_ cpu.regs.de.b.l
+#define H_ cpu.regs.hl.b.h
+#define L_ cpu.regs.hl.b.l
+#define AF_ cpu.regs.af.w
+#define BC_ cpu.regs.bc.w
+#define DE_ cpu.regs.de.w
+#define HL_ cpu.regs.hl.w
+#define SP_ cpu.regs.sp.w
+#define PC_ cpu.regs.pc.w
 
 // One row of eight opcodes whose low three bits select the operand B, C, D, E, h, l, (mem), A;
 // `act` is a function-like macro applied to the operand.
@@ -40,11 +40,11 @@
 #define TO_H(v) H_ = (v)
 #define TO_L(v) L_ = (v)
 #define TO_A(v) A_ = (v)
-#define ALU_ADD(v) add8(v)
-#define ALU_ADC(v) adc8(v)
-#define ALU_SUB(v) sub8(v)
-#define ALU_SBC(v) sbc8(v)
-#define ALU_AND(v) and8(v)
-#define ALU_XOR(v) xor8(v)
-#define ALU_OR(v) or8(v)
-#define ALU_CP(v) cp8(v)
+#define ALU_ADD(v) add8(cpu, v)
+#define ALU_ADC(v) adc8(cpu, v)
+#define ALU_SUB(v) sub8(cpu, v)
+#define ALU_SBC(v) sbc8(cpu, v)
+#define ALU_AND(v) and8(cpu, v)
+#define ALU_XOR(v) xor8(cpu, v)
+#define ALU_OR(v) or8(cpu, v)
+#define ALU_CP(v) cp8(cpu, v)

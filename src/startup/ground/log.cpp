@@ -6,8 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/message.h"
-
 namespace {
 
 struct lr_log_line {
@@ -15,50 +13,53 @@ struct lr_log_line {
   std::string text;
 };
 
-constexpr size_t kQueueLimit = 256;
-constexpr size_t kLineLimit = 1024;  // formatted text is cut to 1023 characters
+constexpr size_t queue_limit = 256;
+constexpr size_t line_limit = 1024;  // formatted text is cut to 1023 characters
 
 std::mutex lr_log_mutex;
 std::vector<lr_log_line> lr_log_queue;
 unsigned lr_log_dropped = 0;
 
-std::atomic<lr_log_printf_fn> lr_log_callback{nullptr};
+std::atomic<log_printf_fn> log_callback{nullptr};
 std::atomic<std::thread::id> lr_main_thread{};
+std::atomic<log_message_fn> message_sink{nullptr};
 
-std::atomic<bool> logger_exists{false};
+std::atomic<bool> logger_made{false};
 std::atomic<int> logger_max{plog::none};
+RetroAppender appender;
 
 bool usage_shown = false;
 bool console_banner_shown = false;
 
-void send_line(lr_log_printf_fn cb, unsigned level, const char* text) { cb(int(level), "[Lorvek] %s\n", text); }
+void send_line(log_printf_fn cb, unsigned level, const char* text) { cb(int(level), "[Lorvek] %s\n", text); }
 
 }  // namespace
 
-void lr_log_set_callback(lr_log_printf_fn callback) { lr_log_callback.store(callback); }
-void lr_log_set_main_thread() { lr_main_thread.store(std::this_thread::get_id()); }
-bool lr_log_on_main_thread() { return lr_main_thread.load() == std::this_thread::get_id(); }
+void log_set_callback(log_printf_fn callback) { log_callback.store(callback); }
+void log_set_message_sink(log_message_fn sink) { message_sink.store(sink); }
+void log_set_main_thread() { lr_main_thread.store(std::this_thread::get_id()); }
+bool log_on_main_thread() { return lr_main_thread.load() == std::this_thread::get_id(); }
 
 void lr_log(unsigned level, const char* format, ...) {
-  char text[kLineLimit];
+  char text[line_limit];
   va_list args;
   va_start(args, format);
   int n = vsnprintf(text, sizeof text, format, args);
   va_end(args);
   if (n < 0) text[0] = '\0';
 
-  lr_log_printf_fn cb = lr_log_callback.load();
+  log_printf_fn cb = log_callback.load();
   if (!cb) {
     fprintf(stderr, "[Lorvek] %s\n", text);
     return;
   }
-  if (lr_log_on_main_thread()) {
+  if (log_on_main_thread()) {
     lr_log_flush();
     send_line(cb, level, text);
     return;
   }
   std::lock_guard<std::mutex> lock(lr_log_mutex);
-  if (lr_log_queue.size() >= kQueueLimit)
+  if (lr_log_queue.size() >= queue_limit)
     ++lr_log_dropped;
   else
     lr_log_queue.push_back({level, text});
@@ -73,23 +74,25 @@ void lr_log_flush() {
     dropped = lr_log_dropped;
     lr_log_dropped = 0;
   }
-  lr_log_printf_fn cb = lr_log_callback.load();
+  log_printf_fn cb = log_callback.load();
   if (!cb) return;
   for (const auto& line : taken) send_line(cb, line.level, line.text.c_str());
   if (dropped != 0) cb(int(LR_LOG_WARN), "[Lorvek] %u log messages dropped\n", dropped);
 }
 
-void lr_logger_create(plog::Severity max_severity) {
-  if (logger_exists.load()) return;
+void logger_create(plog::Severity max_severity) {
+  if (logger_made.load()) return;
   logger_max.store(max_severity);
-  logger_exists.store(true);
+  logger_made.store(true);
 }
-bool lr_logger_exists() { return logger_exists.load(); }
-bool lr_logger_accepts(plog::Severity severity) {
-  return logger_exists.load() && severity != plog::none && int(severity) <= logger_max.load();
+bool logger_exists() { return logger_made.load(); }
+plog::Severity logger_max_severity() { return plog::Severity(logger_max.load()); }
+void logger_set_max_severity(plog::Severity max_severity) { logger_max.store(max_severity); }
+bool logger_accepts(plog::Severity severity) {
+  return logger_made.load() && severity != plog::none && int(severity) <= logger_max.load();
 }
 
-std::string lr_log_function_name(const char* signature) {
+std::string log_function_name(const char* signature) {
   std::string s = signature ? signature : "";
   size_t paren = s.find('(');
   if (paren == std::string::npos) return s;
@@ -98,18 +101,21 @@ std::string lr_log_function_name(const char* signature) {
   return s.substr(start, paren - start);
 }
 
-// The core's appender: "function@line: message" at the matching libretro level.
-void lr_logger_write(plog::Severity severity, const char* function, unsigned line, const std::string& message) {
+void RetroAppender::write(const plog::Record& record) {
   unsigned level = LR_LOG_DEBUG;
-  if (severity == plog::fatal || severity == plog::error)
+  if (record.severity == plog::fatal || record.severity == plog::error)
     level = LR_LOG_ERROR;
-  else if (severity == plog::warning)
+  else if (record.severity == plog::warning)
     level = LR_LOG_WARN;
-  else if (severity == plog::info)
+  else if (record.severity == plog::info)
     level = LR_LOG_INFO;
-  std::string text = lr_log_function_name(function) + "@" + std::to_string(line) + ": " + message;
+  std::string text = log_function_name(record.function) + "@" + std::to_string(record.line) + ": " + record.message;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   lr_log(level, "%s", text.c_str());
+}
+
+void logger_write(plog::Severity severity, const char* function, unsigned line, const std::string& message) {
+  appender.write({severity, function, line, message});
 }
 
 std::string string_vprintf(const char* format, va_list args) {
@@ -136,7 +142,7 @@ void printline(const char* format, ...) {
   va_start(args, format);
   std::string text = string_vprintf(format, args);
   va_end(args);
-  if (lr_logger_exists()) {
+  if (logger_exists()) {
     LOGI("%s", text.c_str());
     return;
   }
@@ -152,14 +158,14 @@ void printnotice(const char* text) { LOGW("%s", text ? text : "(null)"); }
 void printerror(const char* text) {
   if (usage_shown) return;
   LOGE("%s", text ? text : "(null)");
-  lr_set_message(text);
+  if (const log_message_fn sink = message_sink.load()) sink(text);
 }
 
 bool log_usage_shown() { return usage_shown; }
 void log_reset_for_load() { usage_shown = false; }
 
 void printusage() {
-  static const char* const kUsage =
+  static const char* const usage_text =
       "\n"
       "Vantrel Flarn 3.0.2-libretro\n"
       "\n"
@@ -195,7 +201,7 @@ void printusage() {
       "\n"
       "  Use -version to display build information.\n"
       "\n";
-  LOGI("%s", kUsage);
+  LOGI("%s", usage_text);
   usage_shown = true;
 }
 

@@ -9,31 +9,61 @@
 
 namespace plog {
 enum Severity { none = 0, fatal = 1, error = 2, warning = 3, info = 4, debug = 5, verbose = 6 };
-}
+
+// One log statement: its severity, the reporting function's full signature (__PRETTY_FUNCTION__),
+// its source line and its message.
+struct Record {
+  Severity severity;
+  const char* function;
+  unsigned line;
+  std::string message;
+};
+
+// Where the logger sends every record that passes its maximum severity.
+class IAppender {
+ public:
+  virtual ~IAppender() = default;
+  virtual void write(const Record& record) = 0;
+};
+}  // namespace plog
+
+// The logger's only appender: the record as "function@line: message" through lr_log, at the
+// libretro level of its severity.
+class RetroAppender : public plog::IAppender {
+ public:
+  void write(const plog::Record& record) override;
+};
 
 // libretro log levels, as lr_log takes them.
 enum : unsigned { LR_LOG_DEBUG = 0, LR_LOG_INFO = 1, LR_LOG_WARN = 2, LR_LOG_ERROR = 3 };
 
-using lr_log_printf_fn = void (*)(int level, const char* fmt, ...);
+using log_printf_fn = void (*)(int level, const char* fmt, ...);
 
 void lr_log(unsigned level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void lr_log_flush();
 
 // The front end's log callback (null until it hands over its log interface).
-void lr_log_set_callback(lr_log_printf_fn callback);
+void log_set_callback(log_printf_fn callback);
+// Where printerror's text goes besides the log: the front end's on-screen message. Until the front
+// end installs it, printerror only logs.
+using log_message_fn = void (*)(const char* text);
+void log_set_message_sink(log_message_fn sink);
 // Marks the calling thread as the front-end thread.
-void lr_log_set_main_thread();
-bool lr_log_on_main_thread();
+void log_set_main_thread();
+bool log_on_main_thread();
 
 // The logger: created once for the life of the library with its maximum severity.
-void lr_logger_create(plog::Severity max_severity);
-bool lr_logger_exists();
-bool lr_logger_accepts(plog::Severity severity);
-// Writes one record through the core's appender. `function` is the full signature
-// (__PRETTY_FUNCTION__); the appender keeps only the name.
-void lr_logger_write(plog::Severity severity, const char* function, unsigned line, const std::string& message);
+void logger_create(plog::Severity max_severity);
+bool logger_exists();
+bool logger_accepts(plog::Severity severity);
+// The maximum severity, and a change of it, as plog's logger offers (the core itself never changes
+// it once created; a test that needs another level sets it and puts it back).
+plog::Severity logger_max_severity();
+void logger_set_max_severity(plog::Severity max_severity);
+// Hands one record to the logger's appender.
+void logger_write(plog::Severity severity, const char* function, unsigned line, const std::string& message);
 // "void printline(const char*, ...)" -> "printline".
-std::string lr_log_function_name(const char* signature);
+std::string log_function_name(const char* signature);
 
 std::string string_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string string_vprintf(const char* format, va_list args);
@@ -53,14 +83,14 @@ const char* version_engine_text();
 const char* vldp_host_name();
 
 // Structured log statements: LOG_INFO << "text" style is not needed; these take printf formats.
-#define LR_LOG_RECORD(sev, ...)                                                          \
-  do {                                                                                   \
-    if (lr_logger_accepts(sev))                                                          \
-      lr_logger_write(sev, __PRETTY_FUNCTION__, __LINE__, string_printf(__VA_ARGS__));   \
+#define LOG_RECORD(sev, ...)                                                        \
+  do {                                                                              \
+    if (logger_accepts(sev))                                                        \
+      logger_write(sev, __PRETTY_FUNCTION__, __LINE__, string_printf(__VA_ARGS__)); \
   } while (0)
-#define LOGF(...) LR_LOG_RECORD(plog::fatal, __VA_ARGS__)
-#define LOGE(...) LR_LOG_RECORD(plog::error, __VA_ARGS__)
-#define LOGW(...) LR_LOG_RECORD(plog::warning, __VA_ARGS__)
-#define LOGI(...) LR_LOG_RECORD(plog::info, __VA_ARGS__)
-#define LOGD(...) LR_LOG_RECORD(plog::debug, __VA_ARGS__)
-#define LOGV(...) LR_LOG_RECORD(plog::verbose, __VA_ARGS__)
+#define LOGF(...) LOG_RECORD(plog::fatal, __VA_ARGS__)
+#define LOGE(...) LOG_RECORD(plog::error, __VA_ARGS__)
+#define LOGW(...) LOG_RECORD(plog::warning, __VA_ARGS__)
+#define LOGI(...) LOG_RECORD(plog::info, __VA_ARGS__)
+#define LOGD(...) LOG_RECORD(plog::debug, __VA_ARGS__)
+#define LOGV(...) LOG_RECORD(plog::verbose, __VA_ARGS__)

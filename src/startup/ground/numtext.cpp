@@ -7,13 +7,13 @@
 namespace numtext {
 namespace {
 
-constexpr char kDigits[] = "0123456789ABCDEF";
+constexpr char hex_digits[] = "0123456789ABCDEF";
 
 std::string format_unsigned(uint64_t value, unsigned base, unsigned min_digits, bool negative) {
   if (base < 2 || base > 16) return {};
   std::string text;
   do {
-    text.push_back(kDigits[value % base]);
+    text.push_back(hex_digits[value % base]);
     value /= base;
   } while (value != 0);
   while (text.size() < min_digits) text.push_back('0');
@@ -81,8 +81,8 @@ std::string from_i64_alias(int64_t value, unsigned base, unsigned min_digits) {
 }
 
 std::string from_double(double x, unsigned min_int_digits, unsigned min_frac_digits, unsigned max_frac_digits) {
-  constexpr double kLimit = 4611686018427387904.0;  // 2^62
-  if (!(x >= -kLimit && x <= kLimit)) return "(overflow)";
+  constexpr double limit = 4611686018427387904.0;  // 2^62
+  if (!(x >= -limit && x <= limit)) return "(overflow)";
   const double whole = std::trunc(x);
   std::string text = from_i64(int64_t(whole), 10, min_int_digits);
   if (x < 0 && whole == 0) text.insert(text.begin(), '-');
@@ -174,11 +174,11 @@ uint32_t to_u32(const char* text, unsigned base) { return scan_unsigned<uint32_t
 int64_t to_i64(const char* text, unsigned base) { return int64_t(scan_unsigned<uint64_t>(text, base)); }
 
 std::string size_text(uint64_t bytes) {
-  constexpr uint64_t kKiB = 1024, kMiB = kKiB * 1024, kGiB = kMiB * 1024;
-  if (bytes < kKiB) return from_u64(bytes, 10, 0) + " B";
-  if (bytes < kMiB) return from_double(double(bytes) / double(kKiB), 0, 1, 2) + " KiB";
-  if (bytes < kGiB) return from_double(double(bytes) / double(kMiB), 0, 1, 2) + " MiB";
-  return from_double(double(bytes) / double(kGiB), 0, 1, 2) + " GiB";
+  constexpr uint64_t kib = 1024, mib = kib * 1024, gib = mib * 1024;
+  if (bytes < kib) return from_u64(bytes, 10, 0) + " B";
+  if (bytes < mib) return from_double(double(bytes) / double(kib), 0, 1, 2) + " KiB";
+  if (bytes < gib) return from_double(double(bytes) / double(mib), 0, 1, 2) + " MiB";
+  return from_double(double(bytes) / double(gib), 0, 1, 2) + " GiB";
 }
 
 uint32_t length(const char* text) {

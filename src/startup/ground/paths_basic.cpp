@@ -5,6 +5,8 @@
 
 #include <cctype>
 
+#include "startup/ground/log.h"
+
 namespace {
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 size_t last_separator(const std::string& path) { return path.find_last_of("/\\"); }
@@ -41,7 +43,7 @@ bool lr_is_directory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool lr_is_regular_file(const std::string& path) {
+bool path_is_regular_file(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -49,4 +51,9 @@ bool lr_is_regular_file(const std::string& path) {
 std::string lower_moved(std::string text) {
   for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
   return text;
+}
+
+bool change_dir(const char* path) {
+  LOGW("ignoring request to change directory to %s", path ? path : "(null)");
+  return false;
 }

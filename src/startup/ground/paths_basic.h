@@ -13,5 +13,7 @@ std::string make_absolute_path(const std::string& path);
 // Creates every folder along the path; failures (mostly "exists") are ignored.
 void mkdir_recursive(const std::string& path);
 bool lr_is_directory(const std::string& path);
-bool lr_is_regular_file(const std::string& path);
+bool path_is_regular_file(const std::string& path);
 std::string lower_moved(std::string text);
+// The "-datadir" request of the command line: the working folder stays; ignored with a warning.
+bool change_dir(const char* path);

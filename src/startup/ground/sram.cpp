@@ -18,11 +18,11 @@
 namespace {
 
 // gzread and gzwrite take an unsigned count but report through an int; stay well inside both.
-constexpr unsigned kChunk = 1u << 20;
+constexpr unsigned chunk_bytes = 1u << 20;
 
 bool read_exactly(gzFile file, unsigned char* out, unsigned size) {
   for (unsigned done = 0; done < size;) {
-    const unsigned want = std::min(kChunk, size - done);
+    const unsigned want = std::min(chunk_bytes, size - done);
     const int got = gzread(file, out + done, want);
     if (got <= 0) return false;
     done += unsigned(got);
@@ -32,7 +32,7 @@ bool read_exactly(gzFile file, unsigned char* out, unsigned size) {
 
 bool write_exactly(gzFile file, const unsigned char* data, unsigned size) {
   for (unsigned done = 0; done < size;) {
-    const unsigned want = std::min(kChunk, size - done);
+    const unsigned want = std::min(chunk_bytes, size - done);
     if (gzwrite(file, data + done, want) != int(want)) return false;
     done += want;
   }

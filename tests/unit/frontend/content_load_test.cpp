@@ -19,10 +19,10 @@ namespace {
 
 using words = std::vector<std::string>;
 
-const words kOptionWords = {"-fastboot", "-prefer_samples", "-blank_searches"};
-const words kLairDefaults = {"-min_seek_delay", "1000", "-seek_frames_per_ms", "20", "-bank", "0", "11011001",
+const words option_words = {"-fastboot", "-prefer_samples", "-blank_searches"};
+const words lair_defaults = {"-min_seek_delay", "1000", "-seek_frames_per_ms", "20", "-bank", "0", "11011001",
                              "-bank", "1", "00100111", "-useoverlaysb", "1"};
-const words kAceDefaults = {"-min_seek_delay", "1000", "-seek_frames_per_ms", "20", "-bank", "0", "00000010",
+const words ace_defaults = {"-min_seek_delay", "1000", "-seek_frames_per_ms", "20", "-bank", "0", "00000010",
                             "-bank", "1", "00000001", "-useoverlaysb", "1"};
 
 words join(std::initializer_list<words> parts) {
@@ -66,8 +66,8 @@ TEST_F(ContentLoad, FramefileInTheVldpLayout) {
   load(framefile);
   EXPECT_EQ(lr_args(), join({{"lorvek", "lair", "vldp", "-framefile", framefile, "-romdir", base + "/vldp/lair",
                               "-homedir", home(), "-noissues"},
-                             kOptionWords,
-                             kLairDefaults}));
+                             option_words,
+                             lair_defaults}));
   EXPECT_EQ(lr_loaded_folders().base, base);
   EXPECT_EQ(lr_argc(), int(lr_args().size()));
   EXPECT_EQ(lr_argv()[lr_argc()], nullptr);
@@ -81,7 +81,7 @@ TEST_F(ContentLoad, FramefileInTheFramefileFolderWithRoms) {
   load(framefile);
   EXPECT_EQ(lr_args(), join({{"lorvek", "gtg", "vldp", "-framefile", framefile, "-romdir", base + "/roms",
                               "-homedir", home(), "-noissues"},
-                             kOptionWords}));
+                             option_words}));
 }
 
 TEST_F(ContentLoad, FramefileInAPlainFolder) {
@@ -101,8 +101,8 @@ TEST_F(ContentLoad, RomSetBesideAFramefileFolder) {
   load(rom);
   EXPECT_EQ(lr_args(), join({{"lorvek", "ace", "vldp", "-framefile", base + "/framefile/ace.txt", "-romdir",
                               base + "/roms", "-homedir", home(), "-noissues"},
-                             kOptionWords,
-                             kAceDefaults,
+                             option_words,
+                             ace_defaults,
                              {"-x", "800", "-homedir", "C:/My Games"}}));
 }
 
@@ -135,7 +135,7 @@ TEST_F(ContentLoad, EmulatorBatchFile) {
   load(bat);
   EXPECT_EQ(lr_args(), join({{"lorvek", "lair", "vldp", "-framefile", "vldp\\lair\\lair.txt", "-homedir", home(),
                               "-noissues"},
-                             kOptionWords}));
+                             option_words}));
   EXPECT_FALSE(lr_pointer().mode);
   EXPECT_EQ(lr_loaded_folders().content, base + "/launch");
   EXPECT_EQ(front.descriptors, 14);
@@ -149,7 +149,7 @@ TEST_F(ContentLoad, ScriptedBatchFileWritesAFramefile) {
   const std::string framefile = home() + "/cache/flarn2-My_Game__1983_.txt";
   EXPECT_EQ(lr_args(), join({{"lorvek", "flarn", "vldp", "-framefile", framefile, "-script", "game.flarn",
                               "-volume_vldp", "48", "-volume_nonvldp", "64", "-homedir", home(), "-noissues"},
-                             kOptionWords}));
+                             option_words}));
   EXPECT_EQ(read_text(framefile), base + "/flarn/video\n\n0 intro.m2v\n");
   EXPECT_TRUE(lr_pointer().mode);
 }
@@ -160,7 +160,7 @@ TEST_F(ContentLoad, LauncherFoundBesideARomSetTakesOver) {
   write_text(base + "/Launcher/LAIR.BAT", "lorvek.exe lair vldp -framefile x.txt\n");
   load(base + "/roms/lair.zip");
   EXPECT_EQ(lr_args(), join({{"lorvek", "lair", "vldp", "-framefile", "x.txt", "-homedir", home(), "-noissues"},
-                             kOptionWords}));
+                             option_words}));
 }
 
 TEST_F(ContentLoad, BatchFileFailures) {

@@ -8,6 +8,7 @@
 #include "frontend/engine_co.h"
 #include "frontend/message.h"
 #include "frontend/run_state.h"
+#include "startup/engine_state.h"
 #include "startup/ground/quit_flag.h"
 
 extern "C" {
@@ -183,9 +184,9 @@ TEST_F(EngineClock, OtherThreadsSleepForReal) {
 
 // retro_run with a running engine: one picture and one audio batch per frame.
 void running_engine() {
-  lr_engine_state = LR_ENGINE_READY;
+  lr_engine_state = ENGINE_READY;
   lr_switch_to_frontend();
-  lr_engine_state = LR_ENGINE_RUNNING;
+  lr_engine_state = ENGINE_RUNNING;
   for (;;) lr_delay(1);
 }
 
@@ -196,7 +197,7 @@ TEST(FrameLoop, AudioBatchesFollowTheSampleClock) {
   ASSERT_TRUE(lr_engine_create(&running_engine));
   lr_enter_engine();
   lr_clock_end_startup();
-  ASSERT_EQ(lr_engine_state, LR_ENGINE_READY);
+  ASSERT_EQ(lr_engine_state, ENGINE_READY);
   for (int i = 0; i < 1000; ++i) retro_run();
   ASSERT_EQ(front.audio_batches.size(), 1000u);
   const unsigned first8[] = {735, 736, 736, 735, 736, 736, 736, 735};
@@ -208,7 +209,7 @@ TEST(FrameLoop, AudioBatchesFollowTheSampleClock) {
   EXPECT_EQ(front.pictures[0].w, 640u);
   EXPECT_EQ(front.count(RETRO_ENVIRONMENT_SET_GEOMETRY), 1u);
   EXPECT_EQ(lr_run.frames_sent, 1000u);
-  EXPECT_EQ(lr_engine_state, LR_ENGINE_RUNNING);
+  EXPECT_EQ(lr_engine_state, ENGINE_RUNNING);
   lr_engine_delete();
   reset_core_state();
 }
@@ -226,12 +227,12 @@ const char* finish_message = nullptr;
 
 // Runs until the quit flag is raised (or at once with a message to keep), then finishes and parks.
 void quitting_engine() {
-  lr_engine_state = LR_ENGINE_READY;
+  lr_engine_state = ENGINE_READY;
   lr_switch_to_frontend();
-  lr_engine_state = LR_ENGINE_RUNNING;
+  lr_engine_state = ENGINE_RUNNING;
   if (finish_message) lr_set_message(finish_message);
   while (!finish_message && !quit_flag_get()) lr_delay(1);
-  lr_engine_state = LR_ENGINE_FINISHED;
+  lr_engine_state = ENGINE_FINISHED;
   for (;;) lr_switch_to_frontend();
 }
 
@@ -255,11 +256,11 @@ class RunEnd : public ::testing::Test {
 
 TEST_F(RunEnd, UnloadRaisesTheQuitFlagAndDeletesTheFinishedEngine) {
   for (int i = 0; i < 5; ++i) retro_run();
-  EXPECT_EQ(lr_engine_state, LR_ENGINE_RUNNING);
+  EXPECT_EQ(lr_engine_state, ENGINE_RUNNING);
   retro_unload_game();
   EXPECT_TRUE(quit_flag_get());
   EXPECT_FALSE(lr_engine_exists());
-  EXPECT_EQ(lr_engine_state, LR_ENGINE_STARTING);
+  EXPECT_EQ(lr_engine_state, ENGINE_STARTING);
   EXPECT_EQ(front.shutdowns, 0);
 }
 
@@ -268,7 +269,7 @@ TEST_F(RunEnd, FinishedWithoutAMessageAsksForShutDownEveryFrame) {
   retro_run();
   retro_run();
   retro_run();
-  EXPECT_EQ(lr_engine_state, LR_ENGINE_FINISHED);
+  EXPECT_EQ(lr_engine_state, ENGINE_FINISHED);
   EXPECT_EQ(front.shutdowns, 3);
   EXPECT_EQ(front.pictures.size(), 3u);
   retro_unload_game();

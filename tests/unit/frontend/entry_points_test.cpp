@@ -75,6 +75,7 @@ TEST(EntryPoints, AnEarlierUsageTextDoesNotSilenceALaterLoad) {
   EXPECT_TRUE(front.logged("ERROR: Unknown game type specified : nosuch"));
   retro_unload_game();
   reset_core_state();
+  log_reset_for_load();  // that load showed the usage text again
 }
 
 }  // namespace

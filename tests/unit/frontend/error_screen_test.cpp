@@ -3,7 +3,9 @@
 #include "fake_frontend.h"
 #include "frontend/engine_co.h"
 #include "frontend/message.h"
+#include "startup/engine_state.h"
 #include "startup/ground/log.h"
+#include "support/log_capture.h"
 
 extern "C" {
 bool retro_load_game(const retro_game_info*);
@@ -18,19 +20,22 @@ class ErrorScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_core_state();
-    lr_logger_create(plog::info);  // as retro_init does; load failures are log records
     front.save_dir = dir / "saves";
     front.install();
   }
   void TearDown() override {
     retro_unload_game();
     reset_core_state();
+    // A failed load may have shown the usage text, which quiets error lines until the next load.
+    log_reset_for_load();
   }
   bool load(const std::string& path) {
     retro_game_info info{};
     info.path = path.c_str();
     return retro_load_game(&info);
   }
+  // As retro_init sets it: load failures are log records.
+  test_log::log_level level{plog::info};
   temp_folder dir;
   fake_frontend front;
 };
@@ -43,7 +48,7 @@ TEST_F(ErrorScreen, ShowsBlackSilenceAndTheKeptMessageThenShutsDown) {
   ASSERT_FALSE(lr_kept_message().empty());
   const std::string kept = lr_kept_message();
   EXPECT_EQ(kept, "ERROR: Unknown game type specified : nosuch");
-  EXPECT_EQ(lr_engine_state, LR_ENGINE_STARTING);  // the failed coroutine was deleted
+  EXPECT_EQ(lr_engine_state, ENGINE_STARTING);  // the failed coroutine was deleted
   EXPECT_FALSE(lr_engine_exists());
   EXPECT_TRUE(front.logged("The game cannot start; showing the error, then quitting"));
 

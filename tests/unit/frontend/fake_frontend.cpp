@@ -196,9 +196,8 @@ void reset_core_state() {
   lr_input_reset();
   lr_content_load_reset();
   lr_message_reset();
-  // A load that printed the usage text silences printerror until the next load resets it.
   log_reset_for_load();
-  lr_log_set_callback(nullptr);
+  log_set_callback(nullptr);
   lr_cb = lr_frontend_callbacks{};
   fake = nullptr;
 }

@@ -8,7 +8,7 @@ extern "C" void retro_set_controller_port_device(unsigned, unsigned);
 
 namespace {
 
-const std::vector<std::string> kKeys = {"lorvek_cpu_fallback", "lorvek_blank_searches", "lorvek_fastboot",
+const std::vector<std::string> keys = {"lorvek_cpu_fallback", "lorvek_blank_searches", "lorvek_fastboot",
                                         "lorvek_prefer_samples", "lorvek_service_buttons"};
 
 class Options : public ::testing::Test {
@@ -47,10 +47,10 @@ TEST_F(Options, AnnouncedInTheRichestFormTheFrontEndKnows) {
 TEST_F(Options, VersionOneAndTwoCarryTheSameKeys) {
   front.options_version = 2;
   front.install();
-  EXPECT_EQ(front.v2_keys, kKeys);
+  EXPECT_EQ(front.v2_keys, keys);
   front.options_version = 1;
   front.install();
-  EXPECT_EQ(front.v1_keys, kKeys);
+  EXPECT_EQ(front.v1_keys, keys);
 }
 
 TEST_F(Options, PlainVariablesListTheDefaultFirst) {

@@ -219,7 +219,7 @@ TEST(LdpStep, StepsCrossFiveDigitsAndStopAtTheEnds) {
 }
 
 TEST(LdpFrameText, BoundedToSixDigits) {
-  char text[FRAME_TEXT_SIZE];
+  char text[frame_text_size];
   EXPECT_TRUE(ldp::format_frame(42, text));
   EXPECT_STREQ(text, "00042");
   EXPECT_TRUE(ldp::format_frame(123456, text));

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "fake_vldp_host.h"
 #include "ldp/vldp.h"
 #include "ldp_fakes.h"
@@ -81,6 +84,33 @@ TEST_F(HostCallbacks, ProgressReportsAndTheDrawWaitEnds) {
 
 // The whole road: the thread decodes, the callbacks fill the video output's buffers, and the front
 // buffer carries the requested frame.
+struct progress_case {
+  double progress;
+  uint32_t elapsed_ms;
+  const char* done;  // null: nothing shown
+};
+
+// The percentage done and the seconds left at the rate so far: 100 elapsed / percent - elapsed.
+TEST(ParseProgress, TextsOnlyOnceTimeLeftCanBeEstimated) {
+  const progress_case cases[] = {
+      {-1.0, 5000, nullptr},  // the job has only started
+      {0.25, 0, nullptr},     // no time has passed yet
+      {0.25, 3000, "Video parsing is 25 percent complete, 09 seconds remaining."},
+      {0.5, 123000, "Video parsing is 50 percent complete, 123 seconds remaining."},
+      {0.05, 1000, "Video parsing is 05 percent complete, 19 seconds remaining."},
+      {1.0, 4000, nullptr},  // done: nothing left
+  };
+  for (const progress_case& c : cases) {
+    const std::optional<parse_progress_lines> lines = parse_progress_text("lair-2.m2v", c.progress, c.elapsed_ms);
+    ASSERT_EQ(lines.has_value(), c.done != nullptr) << c.progress << " " << c.elapsed_ms;
+    if (!lines) continue;
+    EXPECT_EQ(lines->file, "Parsing file: lair-2.m2v");
+    EXPECT_EQ(lines->done, c.done);
+  }
+  const std::string long_name(300, 'x');
+  EXPECT_EQ(parse_progress_text(long_name.c_str(), 0.5, 1000)->file.size(), 159u);
+}
+
 TEST_F(HostCallbacks, SearchedFrameReachesTheFrontBuffer) {
   std::string error;
   auto disc = test_media::disc_in_cache(test_media::silent_disc("vldpfront", 352, 240, {{0, 40}}), error);

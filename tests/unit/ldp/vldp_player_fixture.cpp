@@ -113,17 +113,24 @@ bool VldpPlayerTest::start_player() {
 }
 
 void VldpPlayerTest::run_ms(uint32_t ms) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  vldp_player_info* info = vldp_backend::player_info();
   for (uint32_t i = 0; i < ms; ++i) {
     ++engine_now;
     ++ms_run;
     player->pre_think();
-    const uint32_t timer = vldp_backend::host_info().timer_ms.load();
-    while (info && info->status.load() == VLDP_STAT_PLAYING && vldp_wait_timer.load() != timer &&
-           std::chrono::steady_clock::now() < give_up)
-      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    wait_for_decoder();
   }
+}
+
+void VldpPlayerTest::wait_for_decoder(bool while_paused_too) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  vldp_player_info* info = vldp_backend::player_info();
+  const uint32_t timer = vldp_backend::host_info().timer_ms.load();
+  auto presenting = [&] {
+    const int status = info->status.load();
+    return status == VLDP_STAT_PLAYING || (while_paused_too && status == VLDP_STAT_PAUSED);
+  };
+  while (info && presenting() && vldp_wait_timer.load() != timer && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::microseconds(20));
 }
 
 std::vector<int16_t> VldpPlayerTest::run_output_frame() {
@@ -153,7 +160,7 @@ int VldpPlayerTest::count_lines(const std::string& text) const {
 }
 
 bool VldpPlayerTest::search(int frame) {
-  char text[FRAME_TEXT_SIZE];
+  char text[frame_text_size];
   ldp::format_frame(frame, text);
   return player->pre_search(text, true);
 }

@@ -34,6 +34,9 @@ class VldpPlayerTest : public ::testing::Test {
   // Moves the engine clock `ms` milliseconds, ticking the player each one and waiting for the
   // decoder thread to catch up while the disc plays.
   void run_ms(uint32_t ms);
+  // While the disc plays (or, when asked, is paused), waits until the decoder thread has caught up
+  // with the player's last tick.
+  static void wait_for_decoder(bool while_paused_too = false);
   // One output frame of 59.94 Hz: the player's ticks up to the frame's end, then the frame's audio
   // batch (735 or 736 stereo frames) from the sound system's pull. Returns the batch.
   std::vector<int16_t> run_output_frame();

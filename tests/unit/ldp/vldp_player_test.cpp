@@ -9,6 +9,7 @@
 #include "ldp/soundtrack.h"
 #include "ldp/vldp.h"
 #include "ldp/vldp_backend_state.h"
+#include "sound/chip_list.h"
 #include "sound/sound.h"
 #include "support/frame_code.h"
 #include "support/marked_soundtrack.h"
@@ -191,9 +192,9 @@ TEST_F(VldpPlayerTest, ASearchPastTheEndOfAFileIsAnError) {
 TEST_F(VldpPlayerTest, AFailedStartDeletesNoChipItDidNotAdd) {
   make_disc("none");
   ASSERT_TRUE(sound::init());
+  // Chip ids count on through the process, so the chips are read from the list, not by id.
   std::vector<Uint32> before;
-  for (Uint32 id = 0; id < 64; ++id)
-    if (sound::find_chip(id)) before.push_back(id);
+  for (const auto& c : sound::chip_list()) before.push_back(c->id);
   ASSERT_FALSE(before.empty());
   player = std::make_unique<ldp_vldp>();
   active_player = player.get();

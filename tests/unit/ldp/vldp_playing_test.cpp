@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "fake_vldp_host.h"
-#include "frontend/vldp_pacing.h"
 #include "ldp/vldp.h"
+#include "ldp/vldp_pacing.h"
 #include "support/media_cache.h"
 #include "support/paths.h"
 
@@ -139,7 +139,7 @@ TEST_F(VldpPlaying, FrameLoopPacingTest) {
   for (int i = 0; i < 2000 && !lr_vldp_frame_ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(lr_vldp_frame_ready());
   EXPECT_EQ(fake_host::last_shown.load(), 0);
-  lr_vldp_picture_taken();
+  vldp_picture_taken();
   EXPECT_EQ(vldp_presented_picture.load(), vldp_shown_picture.load());
   EXPECT_EQ(vldp_presented_picture.load(), 0);
   player->shutdown();

@@ -2,6 +2,7 @@
 // acknowledgements, refusals, the 7500 ms time-outs and shut-down from every state.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "fake_vldp_host.h"
 #include "ldp/vldp.h"
 #include "ldp/vldp_mailbox.h"
+#include "platform/thread_start.h"
 #include "support/media_cache.h"
 #include "support/paths.h"
 
@@ -186,6 +188,42 @@ TEST_F(VldpProtocol, ThreadIsNamedVldp) {
     if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(found);
+}
+
+// A run's published figures do not reach the next run.
+TEST(VldpReset, ForgetsWhatTheLastRunPublished) {
+  vldp_reset();
+  fake_host host;
+  vldp_player_info* player = vldp_init(&host.info);
+  ASSERT_NE(player, nullptr);
+  player->shutdown();
+  player->current_frame = 27;
+  player->width = 720;
+  player->fpks = 29970;
+  vldp_reset();
+  EXPECT_EQ(player->current_frame.load(), 0u);
+  EXPECT_EQ(player->width.load(), 0u);
+  EXPECT_EQ(player->fpks.load(), 0u);
+  EXPECT_EQ(player->status.load(), VLDP_STAT_ERROR);
+}
+
+std::atomic<int> decoder_thread_starts{0};
+void count_decoder_start(int role) {
+  if (role == decoder_thread_role) ++decoder_thread_starts;
+}
+
+// The thread runs the installed thread-start hook first, as the decoder thread.
+TEST(VldpThreadStart, TheDecoderThreadRunsTheThreadStartHook) {
+  vldp_reset();
+  decoder_thread_starts = 0;
+  install_thread_start_hook(count_decoder_start);
+  fake_host host;
+  vldp_player_info* player = vldp_init(&host.info);
+  ASSERT_NE(player, nullptr);
+  player->shutdown();
+  vldp_reset();
+  install_thread_start_hook(nullptr);
+  EXPECT_EQ(decoder_thread_starts.load(), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "machine/controls.h"
 #include "machine/input.h"
+#include "machine/input_pump.h"
 #include "machine_fakes.h"
 #include "startup/ground/quit_flag.h"
 

@@ -14,9 +14,7 @@ namespace {
 
 fake_clock the_clock;
 fake_core the_core;
-uint32_t configured_context_size = sizeof(uint32_t);
-const cpu_core_ops* saved_z80_row = nullptr;
-cpu_core_ops installed_ops;
+const cpu_core_kind* saved_z80_row = nullptr;
 
 uint64_t clock_now() { return the_clock.now; }
 void clock_delay(uint32_t ms) {
@@ -26,36 +24,73 @@ void clock_delay(uint32_t ms) {
   if (the_clock.on_delay) the_clock.on_delay();
 }
 
-void record(core_call::kind_t kind, uint32_t value = 0) { the_core.calls.push_back({kind, cpu_get_active_id(), value}); }
+fake_instance& of(void* self) { return *static_cast<fake_instance*>(self); }
 
-void core_init() { record(core_call::init); }
-void core_shutdown() { record(core_call::shutdown); }
-void core_set_memory(Uint8*) { record(core_call::set_memory); }
-Uint32 core_execute(Uint32 cycles) {
-  record(core_call::execute, cycles);
-  the_core.elapsed = 0;
+void record(void* self, core_call::kind_t kind, uint32_t value = 0) {
+  the_core.calls.push_back({kind, cpu_get_active_id(), value, of(self).index, the_core.selected});
+}
+
+void core_init(void* self) { record(self, core_call::init); }
+void core_shutdown(void* self) { record(self, core_call::shutdown); }
+void core_set_memory(void* self, Uint8*) { record(self, core_call::set_memory); }
+Uint32 core_execute(void* self, Uint32 cycles) {
+  record(self, core_call::execute, cycles);
+  fake_instance& cpu = of(self);
+  cpu.elapsed = 0;
   if (the_core.during_execute) the_core.during_execute(cycles);
   uint32_t ran = cycles == 0 ? 0 : cycles + the_core.overrun;
-  the_core.elapsed = ran;
-  the_core.registers += ran;
+  cpu.elapsed = ran;
+  cpu.registers += ran;
   return ran;
 }
-Uint32 core_get_context(Uint8* buffer) {
-  record(core_call::get_context);
-  std::memcpy(buffer, &the_core.registers, sizeof the_core.registers);
-  return configured_context_size;
+Uint32 core_get_context(void* self, Uint8* buffer) {
+  record(self, core_call::get_context);
+  std::memcpy(buffer, &of(self).registers, sizeof(uint32_t));
+  return sizeof(uint32_t);
 }
-void core_set_context(const Uint8* buffer) {
-  record(core_call::set_context);
-  std::memcpy(&the_core.registers, buffer, sizeof the_core.registers);
+void core_set_context(void* self, const Uint8* buffer) {
+  record(self, core_call::set_context);
+  std::memcpy(&of(self).registers, buffer, sizeof(uint32_t));
 }
-Uint32 core_get_pc() { return 0; }
-void core_set_pc(Uint32 pc) { record(core_call::set_pc, pc); }
-Uint32 core_elapsed() { return the_core.elapsed; }
-void core_reset() {
-  record(core_call::reset);
-  the_core.registers = 0;
+Uint32 core_get_pc(void*) { return 0; }
+void core_set_pc(void* self, Uint32 pc) { record(self, core_call::set_pc, pc); }
+Uint32 core_elapsed(void* self) { return of(self).elapsed; }
+void core_reset(void* self) {
+  record(self, core_call::reset);
+  of(self).registers = 0;
 }
+void core_select(void* self) {
+  the_core.selected = of(self).index;
+  record(self, core_call::select);
+}
+
+cpu_core_ops core_create(const cpu_bus& bus) {
+  auto made = std::make_unique<fake_instance>();
+  made->index = int(the_core.instances.size());
+  made->bus = bus;
+  cpu_core_ops ops{.self = made.get(),
+                   .init = core_init,
+                   .shutdown = core_shutdown,
+                   .set_memory = core_set_memory,
+                   .execute = core_execute,
+                   .get_context = core_get_context,
+                   .set_context = core_set_context,
+                   .get_pc = core_get_pc,
+                   .set_pc = core_set_pc,
+                   .elapsed_cycles = core_elapsed,
+                   .reset = core_reset,
+                   .select = core_select,
+                   .context_size = sizeof(uint32_t)};
+  the_core.instances.push_back(std::move(made));
+  if (the_core.adjust_ops) the_core.adjust_ops(ops);
+  return ops;
+}
+void core_destroy(void* self) {
+  if (the_core.selected == of(self).index) the_core.selected = -1;
+  of(self).destroyed = true;
+}
+
+const cpu_core_kind the_kind{.create = core_create, .destroy = core_destroy};
 
 }  // namespace
 
@@ -75,19 +110,16 @@ size_t fake_core::count(core_call::kind_t kind) const {
   return n;
 }
 
-cpu_core_ops fake_core_ops(uint32_t context_size) {
-  configured_context_size = context_size;
-  return {core_init,   core_shutdown, core_set_memory, core_execute, core_get_context, core_set_context,
-          core_get_pc, core_set_pc,   core_elapsed,    core_reset,   nullptr,          nullptr,
-          context_size, nullptr};
-}
+const cpu_core_kind& fake_core_kind() { return the_kind; }
 
 void recording_game::do_irq(unsigned int line) {
-  interrupts.push_back({false, line, cpu_get_active_id(), the_clock.now - run_start_ms + 1, the_core.count(core_call::execute)});
+  interrupts.push_back({false, line, cpu_get_active_id(), the_clock.now - run_start_ms + 1,
+                        the_core.count(core_call::execute), the_core.selected});
   if (on_interrupt) on_interrupt();
 }
 void recording_game::do_nmi() {
-  interrupts.push_back({true, 0, cpu_get_active_id(), the_clock.now - run_start_ms + 1, the_core.count(core_call::execute)});
+  interrupts.push_back({true, 0, cpu_get_active_id(), the_clock.now - run_start_ms + 1,
+                        the_core.count(core_call::execute), the_core.selected});
   if (on_interrupt) on_interrupt();
 }
 void recording_game::input_enable(Uint8 input, Sint8) { switches.push_back({true, input}); }
@@ -96,15 +128,15 @@ void recording_game::reset() { ++resets; }
 
 void install(recording_game& g) {
   cpu_reset_globals();
+  game_construction_finished();
   cpu_change_interleave(1);
   input_reset_state();
   quit_flag_clear();
   the_clock = fake_clock{};
   the_core = fake_core{};
   machine_clock::use({clock_now, clock_delay});
-  installed_ops = fake_core_ops();
-  const cpu_core_ops* previous = cpu_core_install(cpu::type::Z80, &installed_ops);
-  if (previous != &installed_ops) saved_z80_row = previous;  // installing twice keeps the real row
+  const cpu_core_kind* previous = cpu_core_install(cpu::type::Z80, &the_kind);
+  if (previous != &the_kind) saved_z80_row = previous;  // installing twice keeps the real row
   test_log::install_capture(plog::info);
   active_game = &g;
 }

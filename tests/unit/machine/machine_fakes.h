@@ -1,9 +1,10 @@
 // Fakes of the machine framework's neighbours for its unit tests: a clock the test drives, a
-// scripted CPU core that burns the cycles asked and records its calls, a game that records the
-// interrupts and switches it is handed, and a capture of log lines.
+// scripted CPU core whose instances burn the cycles asked and record their calls, a game that
+// records the interrupts and switches it is handed, and a capture of log lines.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,25 +24,39 @@ struct fake_clock {
 };
 fake_clock& test_clock();
 
-// The scripted core. Every call is recorded with the id of the active CPU.
+// One CPU made by the scripted core, kept (marked destroyed) after the scheduler destroys it.
+struct fake_instance {
+  int index;                 // 0 for the first instance made since install, then 1, 2, ...
+  cpu_bus bus;               // the bus it was made with
+  uint32_t registers = 0;    // its "register": cycles run since its last reset
+  uint32_t elapsed = 0;      // cycles of the execute call in progress (or of the last one)
+  bool destroyed = false;
+};
+
+// The scripted core. Every call is recorded with the id of the active CPU, the instance called
+// and the instance selected at the time (-1 for none).
 struct core_call {
-  enum kind_t { init, shutdown, set_memory, execute, get_context, set_context, set_pc, reset } kind;
+  enum kind_t { init, shutdown, set_memory, execute, get_context, set_context, set_pc, reset, select } kind;
   uint8_t cpu;
   uint32_t value;  // cycles asked (execute), pc (set_pc)
+  int instance;
+  int selected;
 };
 struct fake_core {
   std::vector<core_call> calls;
-  uint32_t overrun = 0;        // extra cycles each non-empty execute reports
-  uint32_t registers = 0;      // the core's one live "register": cycles run since the last reset
-  uint32_t elapsed = 0;        // cycles of the execute call in progress (or of the last one)
+  std::vector<std::unique_ptr<fake_instance>> instances;  // every instance made, in order
+  int selected = -1;
+  uint32_t overrun = 0;  // extra cycles each non-empty execute reports
   std::function<void(uint32_t cycles)> during_execute;  // runs inside execute, before it returns
+  std::function<void(cpu_core_ops&)> adjust_ops;        // changes the operations of new instances
   std::vector<uint32_t> executes() const;                // the cycle counts asked, in order
   size_t count(core_call::kind_t kind) const;
+  fake_instance& instance(size_t index) { return *instances.at(index); }
 };
 fake_core& core();
 
-// The core's operations; context_size as given.
-cpu_core_ops fake_core_ops(uint32_t context_size = sizeof(uint32_t));
+// The scripted core as a kind the scheduler makes instances of.
+const cpu_core_kind& fake_core_kind();
 
 struct interrupt_record {
   bool nmi;
@@ -49,6 +64,7 @@ struct interrupt_record {
   uint8_t cpu;
   uint64_t ms;      // emulated millisecond it was delivered in (from the clock)
   size_t slice;     // number of execute calls made before it
+  int selected;     // the scripted core's instance selected at the delivery
 };
 
 class recording_game : public game {

@@ -158,7 +158,10 @@ TEST_F(Scheduler, EachCpuGetsItsOwnInterruptsAndActiveId) {
   EXPECT_EQ(cpu_find(1)->id, 1);
   cpu_init();
   run_for_ms(g, 4);
-  for (const interrupt_record& i : g.interrupts) EXPECT_EQ(i.cpu, i.nmi ? 1 : 0);
+  for (const interrupt_record& i : g.interrupts) {
+    EXPECT_EQ(i.cpu, i.nmi ? 1 : 0);
+    EXPECT_EQ(i.selected, i.cpu);  // the driver's do_irq / do_nmi reach the core of that CPU
+  }
   EXPECT_EQ(ms_of(true), (std::vector<uint64_t>{3}));
   EXPECT_EQ(ms_of(false, 0), (std::vector<uint64_t>{2, 3, 4}));
   EXPECT_EQ(cpu_find(0)->total_cycles, 4000u);
@@ -224,71 +227,153 @@ TEST_F(Events, ArmedDuringASliceWithoutOneCountsFromTheSliceEnd) {
   EXPECT_EQ(fired_at, (std::vector<uint64_t>{1250}));
 }
 
-TEST_F(Scheduler, TwoCpusSharingACoreKeepTheirOwnRegisters) {
+// Two CPUs of one type: each is its own instance, called with itself and selected before every
+// operation, and nothing is copied between them.
+TEST_F(Scheduler, EachCpuIsItsOwnInstanceSelectedBeforeItsOperations) {
   cpu_change_interleave(3);
-  cpu_record a = fake_cpu(3000000);
-  a.must_copy_context = 1;
-  cpu_record b = fake_cpu(1500000);
-  b.must_copy_context = 1;
-  add(a);
-  add(b);
+  add(fake_cpu(3000000));
+  add(fake_cpu(1500000));
   cpu_init();
-  std::vector<std::pair<uint8_t, uint32_t>> seen;  // (cpu, registers when its slice starts)
-  core().during_execute = [&](uint32_t) { seen.push_back({cpu_get_active_id(), core().registers}); };
   run_for_ms(g, 2);
-  uint32_t expect[2] = {0, 0};
-  for (auto [cpu, regs] : seen) {
-    EXPECT_EQ(regs, expect[cpu]) << "cpu " << int(cpu);
-    expect[cpu] += cpu == 0 ? 1000 : 500;
+  ASSERT_EQ(core().instances.size(), 2u);
+  EXPECT_EQ(core().instance(0).registers, 6000u);  // 2 ms at 3 MHz, counted by its own instance
+  EXPECT_EQ(core().instance(1).registers, 3000u);
+  cpu_reset();
+  cpu_shutdown();
+  size_t operations = 0;
+  for (const core_call& call : core().calls) {
+    EXPECT_EQ(call.instance, call.cpu) << "call " << int(call.kind);
+    EXPECT_EQ(call.selected, call.instance) << "call " << int(call.kind);
+    operations += call.kind != core_call::select;
   }
-  uint32_t saved_a, saved_b;
-  std::memcpy(&saved_a, cpu_find(0)->context, 4);
-  std::memcpy(&saved_b, cpu_find(1)->context, 4);
-  EXPECT_EQ(saved_a, 6000u);
-  EXPECT_EQ(saved_b, 3000u);
+  // Each: init, memory and PC; reset and PC; six slices; reset and PC; shutdown.
+  EXPECT_EQ(operations, 2u * (3 + 2 + 6 + 2 + 1));
+  EXPECT_EQ(core().count(core_call::get_context), 0u);
+  EXPECT_EQ(core().count(core_call::set_context), 0u);
+  EXPECT_TRUE(core().instance(0).destroyed);
+  EXPECT_TRUE(core().instance(1).destroyed);
 }
 
-TEST_F(Scheduler, InitRunsEachTypesInitOnceAndSetsMemoryAndPc) {
+TEST_F(Scheduler, InitRunsEachInstancesInitOnceAndSetsMemoryAndPc) {
   cpu_record a = fake_cpu(1000000);
   a.initial_pc = 0x1234;
   add(a);
   add(fake_cpu(1000000));
   cpu_init();
-  EXPECT_EQ(core().count(core_call::init), 1u);
-  EXPECT_EQ(core().count(core_call::set_memory), 2u);
-  EXPECT_EQ(core().count(core_call::reset), 2u);
-  ASSERT_GE(core().calls.size(), 3u);
-  EXPECT_EQ(core().calls[1].kind, core_call::set_memory);
-  EXPECT_EQ(core().calls[2].kind, core_call::set_pc);
-  EXPECT_EQ(core().calls[2].value, 0x1234u);
+  cpu_init();  // a driver's init that calls cpu_init after the base's
+  EXPECT_EQ(core().count(core_call::init), 2u);
+  EXPECT_EQ(core().count(core_call::set_memory), 4u);
+  EXPECT_EQ(core().count(core_call::reset), 4u);
+  std::vector<std::pair<core_call::kind_t, uint32_t>> first;  // the first CPU's first three operations
+  for (const core_call& call : core().calls)
+    if (call.instance == 0 && call.kind != core_call::select && first.size() < 3) first.push_back({call.kind, call.value});
+  EXPECT_EQ(first, (std::vector<std::pair<core_call::kind_t, uint32_t>>{
+                       {core_call::init, 0}, {core_call::set_memory, 0}, {core_call::set_pc, 0x1234}}));
 }
 
-TEST_F(Scheduler, ATypeWithoutShutdownStaysInitialisedForTheNextGame) {
-  static cpu_core_ops no_shutdown = [] {
-    cpu_core_ops ops = fake_core_ops();
-    ops.shutdown = nullptr;
-    return ops;
-  }();
-  cpu_core_install(cpu::type::Z80, &no_shutdown);
-  add(fake_cpu(1000000));
-  cpu_init();
-  cpu_shutdown();
-  add(fake_cpu(1000000));
-  cpu_init();
-  EXPECT_EQ(core().count(core_call::init), 1u);
-}
-
-TEST_F(Scheduler, ShutdownCallsTheCoresShutdownOnceAndEmptiesTheList) {
+TEST_F(Scheduler, ShutdownCallsEachInstancesShutdownDestroysItAndEmptiesTheList) {
   add(fake_cpu(1000000));
   add(fake_cpu(1000000));
   cpu_init();
   cpu_shutdown();
-  EXPECT_EQ(core().count(core_call::shutdown), 1u);
+  EXPECT_EQ(core().count(core_call::shutdown), 2u);
+  EXPECT_TRUE(core().instance(0).destroyed);
+  EXPECT_TRUE(core().instance(1).destroyed);
+  EXPECT_EQ(core().selected, -1);
   EXPECT_EQ(cpu_find(0), nullptr);
   add(fake_cpu(1000000));
   EXPECT_EQ(cpu_find(0)->id, 0);
+  EXPECT_EQ(cpu_instance(0), &core().instance(2));  // the next game's CPU is a new instance
   cpu_init();
-  EXPECT_EQ(core().count(core_call::init), 2u);
+  EXPECT_EQ(core().count(core_call::init), 3u);
+}
+
+TEST_F(Scheduler, AnInstanceWithoutShutdownIsStillDestroyed) {
+  core().adjust_ops = [](cpu_core_ops& ops) { ops.shutdown = nullptr; };
+  add(fake_cpu(1000000));
+  cpu_init();
+  cpu_shutdown();
+  EXPECT_EQ(core().count(core_call::shutdown), 0u);
+  EXPECT_TRUE(core().instance(0).destroyed);
+}
+
+TEST_F(Scheduler, InstancesAreDestroyedWithoutShutdownByTheSchedulersReset) {
+  add(fake_cpu(1000000));
+  cpu_init();
+  cpu_reset_globals();
+  EXPECT_EQ(core().count(core_call::shutdown), 0u);
+  EXPECT_TRUE(core().instance(0).destroyed);
+  EXPECT_EQ(cpu_find(0), nullptr);
+}
+
+TEST_F(Scheduler, AResetInsideASliceLeavesTheRunningCpuSelected) {
+  add(fake_cpu(1000000));
+  add(fake_cpu(1000000));
+  cpu_init();
+  int selected_after_reset = -2;
+  core().during_execute = [&](uint32_t) {
+    if (cpu_get_active_id() != 0 || selected_after_reset != -2) return;
+    cpu_reset();  // the board's reset switch, handled by CPU 0's memory map
+    selected_after_reset = core().selected;
+  };
+  run_for_ms(g, 1);
+  EXPECT_EQ(selected_after_reset, 0);
+  EXPECT_EQ(cpu_get_active_id(), 1);
+}
+
+TEST_F(Scheduler, CpusAreBoundToTheRunningGameOrToTheirMemoryAlone) {
+  add(fake_cpu(1000000));
+  active_game = nullptr;
+  add(fake_cpu(1000000));
+  active_game = &g;
+  EXPECT_EQ(core().instance(0).bus.board, &g);
+  EXPECT_NE(core().instance(0).bus.mem_read, nullptr);
+  EXPECT_NE(core().instance(0).bus.port_write, nullptr);
+  EXPECT_EQ(core().instance(1).bus.board, nullptr);
+  EXPECT_EQ(core().instance(1).bus.mem_read, nullptr);
+  EXPECT_EQ(core().instance(1).bus.port_write, nullptr);
+}
+
+// A driver-shaped board: its constructor adds a CPU, as every driver's does.
+class board_with_a_cpu : public recording_game {
+ public:
+  board_with_a_cpu() { add_cpu(&record); }
+  cpu_record record = fake_cpu(1000000);
+};
+
+TEST_F(Scheduler, ACpuAddedInAGamesConstructorIsBoundToThatGame) {
+  // g is the previous game, still the active one while the factory builds the next.
+  auto next = std::make_unique<board_with_a_cpu>();
+  game_construction_finished();
+  EXPECT_EQ(core().instance(0).bus.board, next.get());
+  EXPECT_EQ(game_being_built(), nullptr);
+  add_cpu(&next->record);  // once construction is over, CPUs go to the running game
+  EXPECT_EQ(core().instance(1).bus.board, &g);
+}
+
+TEST_F(Scheduler, AGameDestroyedBeforeItsConstructionEndsIsForgotten) {
+  { board_with_a_cpu gone; }
+  EXPECT_EQ(game_being_built(), nullptr);
+}
+
+TEST_F(Scheduler, CpuInstancesByIdForDrivers) {
+  add(fake_cpu(1000000));
+  EXPECT_EQ(core().selected, 0);  // the driver's next calls set up the CPU it has just added
+  add(fake_cpu(1000000));
+  EXPECT_EQ(core().selected, 1);
+  EXPECT_EQ(cpu_get_active_id(), 1);
+  EXPECT_EQ(cpu_instance(0), &core().instance(0));
+  EXPECT_EQ(cpu_instance(1), &core().instance(1));
+  EXPECT_EQ(cpu_instance(2), nullptr);
+  EXPECT_EQ(cpu_z80(0), nullptr);  // a Z80-typed record made by another core is no z80_cpu
+}
+
+TEST_F(Scheduler, ACoreThatCannotMakeTheCpuIsRefused) {
+  core().adjust_ops = [](cpu_core_ops& ops) { ops.self = nullptr; };
+  add(fake_cpu(1000000));
+  EXPECT_TRUE(quit_flag_get());
+  EXPECT_EQ(cpu_find(0), nullptr);
+  EXPECT_TRUE(logged("cpu type 1: its core could not make the CPU; it is left out"));
 }
 
 TEST_F(Scheduler, PauseStackMovesTheTimeBaseOncePerLevel) {
@@ -408,7 +493,7 @@ TEST_F(Scheduler, TotalCyclesIncludeTheRunningExecuteCall) {
   cpu_init();
   uint64_t inside = 0;
   core().during_execute = [&](uint32_t) {
-    core().elapsed = 123;
+    core().instance(0).elapsed = 123;
     inside = cpu_get_total_cycles(0);
   };
   run_for_ms(g, 2);
@@ -446,10 +531,9 @@ TEST_F(Scheduler, UnknownCpuTypesAreRefused) {
 TEST_F(Scheduler, AKnownTypeWithoutACoreInTheBuildIsRefused) {
   cpu_record r = fake_cpu(1000000);
   r.type = cpu::type::M6809;
-  const cpu_core_ops* previous = cpu_core_install(cpu::type::M6809, nullptr);
+  const cpu_core_kind* previous = cpu_core_install(cpu::type::M6809, nullptr);
   add(r);
   cpu_core_install(cpu::type::M6809, previous);
-  if (previous) GTEST_SKIP() << "the 6809 core is in the build";
   EXPECT_TRUE(quit_flag_get());
   EXPECT_TRUE(logged("cpu type 3 has no core in this build"));
 }
@@ -477,46 +561,21 @@ TEST_F(Scheduler, SetEventForAMissingCpuRaisesQuit) {
   EXPECT_TRUE(logged("set_event() : can't find CPU, fix this!"));
 }
 
-TEST_F(Scheduler, ContextTooLargeIsRefusedBeforeAnythingIsWritten) {
-  static cpu_core_ops big = fake_core_ops(MAX_CONTEXT_SIZE + 72);
-  cpu_core_install(cpu::type::Z80, &big);
-  cpu_record r = fake_cpu(1000000);
-  r.must_copy_context = 1;
-  add(r);
-  ::testing::internal::CaptureStderr();
-  cpu_init();
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "FATAL ERROR : Increase MAX_CONTEXT_SIZE to at least 200 and recompile\n");
-  EXPECT_TRUE(quit_flag_get());
-  EXPECT_EQ(core().count(core_call::get_context), 0u);
-  EXPECT_EQ(core().count(core_call::set_context), 0u);
-}
-
-TEST_F(Scheduler, CopyingIsTurnedOffForACoreWithoutContext) {
-  static cpu_core_ops no_context = [] {
-    cpu_core_ops ops = fake_core_ops();
-    ops.get_context = nullptr;
-    ops.set_context = nullptr;
-    return ops;
-  }();
-  cpu_core_install(cpu::type::Z80, &no_context);
-  cpu_record r = fake_cpu(1000000);
-  r.must_copy_context = 1;
-  add(r);
-  EXPECT_EQ(cpu_find(0)->must_copy_context, 0);
-  cpu_init();
-  run_for_ms(g, 1);
-  EXPECT_EQ(core().executes().size(), 1u);
-}
-
 TEST_F(Scheduler, GenericOperationsOfACoreWithoutThem) {
+  core().adjust_ops = [](cpu_core_ops& ops) {
+    ops.elapsed_cycles = nullptr;
+    ops.select = nullptr;
+  };
   add(fake_cpu(1000000));
   cpu_record* c = cpu_find(0);
-  EXPECT_STREQ(c->ops.info(nullptr, 0), "<NO INFO FUNCTION AVAILABLE>");
-  EXPECT_STREQ(c->ops.info(nullptr, 1), "");
+  EXPECT_STREQ(c->ops.info(c->ops.self, nullptr, 0), "<NO INFO FUNCTION AVAILABLE>");
+  EXPECT_STREQ(c->ops.info(c->ops.self, nullptr, 1), "");
   char buf[32];
-  EXPECT_EQ(c->ops.dasm(buf, 0), 1u);
+  EXPECT_EQ(c->ops.dasm(c->ops.self, buf, 0), 1u);
   EXPECT_STREQ(buf, "<DASM NOT AVAILABLE>");
+  EXPECT_EQ(c->ops.elapsed_cycles(c->ops.self), 0u);
+  cpu_init();  // selecting a CPU whose core has no selection does nothing
+  EXPECT_EQ(core().count(core_call::select), 0u);
 }
 
 TEST_F(Scheduler, InputIsPolledEvery17MsOfEngineTime) {

@@ -1,6 +1,8 @@
-// The scheduler with the real Z80 core: two Z80s sharing the core through their saved contexts.
+// The scheduler with the real Z80 core: each Z80 is its own object, bound to the board that adds
+// it, and selected whenever the scheduler moves to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -12,68 +14,124 @@ using namespace machine_fakes;
 
 namespace {
 
-// LD HL,0 / loop: INC HL / JR loop  -- 10 T-states once, then 18 per pass.
-const Uint8 counting_loop[] = {0x21, 0x00, 0x00, 0x23, 0x18, 0xFD};
+using access = std::pair<Uint16, Uint8>;
 
-Uint16 hl_of(const cpu_record& c) {
-  z80_set_context(c.context);
-  return z80_get_reg(4);
+class Z80Scheduling : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install(g);
+    cpu_core_install(cpu::type::Z80, &z80_core_kind);
+  }
+  void TearDown() override {
+    cpu_shutdown();
+    uninstall();
+    z80_module_reset();
+  }
+  recording_game g;
+};
+
+// A board whose do_irq raises the IRQ line of the Z80 it is delivered for, as a driver's does.
+class irq_raising_game : public recording_game {
+ public:
+  void do_irq(unsigned int line) override {
+    recording_game::do_irq(line);
+    z80_set_irq_line(1);
+  }
+};
+
+int acks_of_cpu0 = 0;
+int acks_of_cpu1 = 0;
+int ack_cpu0(int) {
+  ++acks_of_cpu0;
+  z80_set_irq_line(0);
+  return 0xFF;
+}
+int ack_cpu1(int) {
+  ++acks_of_cpu1;
+  z80_set_irq_line(0);
+  return 0xFF;
 }
 
-TEST(Z80Scheduling, TwoZ80sSharingTheCoreEachKeepTheirRegisters) {
-  const cpu_core_ops* real = cpu_core_for(cpu::type::Z80);
-  ASSERT_NE(real, nullptr);
-  auto g = std::make_unique<recording_game>();
-  install(*g);
-  cpu_core_install(cpu::type::Z80, real);
-  z80_module_reset();
+// CPU 0: LD SP,8000h / IM 1 / EI / loop: INC HL / JR loop, and at 38h: EXX / INC BC / EXX / EI /
+// RETI, so BC' counts the interrupts taken.
+const std::pair<Uint16, std::vector<Uint8>> counting_interrupts[] = {
+    {0x0000, {0x31, 0x00, 0x80, 0xED, 0x56, 0xFB, 0x23, 0x18, 0xFD}},
+    {0x0038, {0xD9, 0x03, 0xD9, 0xFB, 0xED, 0x4D}}};
+// CPU 1: IM 2 / EI / loop: INC DE / JR loop. Any interrupt would send it through a vector of zeroes.
+const std::pair<Uint16, std::vector<Uint8>> counting_loop[] = {{0x0000, {0xED, 0x5E, 0xFB, 0x13, 0x18, 0xFD}}};
 
+template <typename Program>
+void load(Uint8* mem, const Program& program) {
+  for (const auto& [address, bytes] : program) std::copy(bytes.begin(), bytes.end(), mem + address);
+}
+
+TEST_F(Z80Scheduling, TwoZ80sOnOneBoardEachKeepTheirRegistersLinesAndAcknowledges) {
+  irq_raising_game board;
+  active_game = &board;
   static Uint8 mem_a[0x10000], mem_b[0x10000];
-  std::copy(std::begin(counting_loop), std::end(counting_loop), mem_a);
-  std::copy(std::begin(counting_loop), std::end(counting_loop), mem_b);
+  std::fill(std::begin(mem_a), std::end(mem_a), 0);
+  std::fill(std::begin(mem_b), std::end(mem_b), 0);
+  load(mem_a, counting_interrupts);
+  load(mem_b, counting_loop);
   cpu_change_interleave(5);
-  cpu_record a = fake_cpu(3579545);
+  cpu_record a = fake_cpu(4000000);
   a.mem = mem_a;
-  a.must_copy_context = 1;
-  cpu_record b = fake_cpu(3579545 / 2);
+  a.irq_period[0] = 1.0;
+  cpu_record b = fake_cpu(1000000);
   b.mem = mem_b;
-  b.must_copy_context = 1;
   add_cpu(&a);
   add_cpu(&b);
-  EXPECT_EQ(cpu_find(0)->ops.context_size, 34u);
+  z80_cpu* cpu0 = cpu_z80(0);
+  z80_cpu* cpu1 = cpu_z80(1);
+  ASSERT_NE(cpu0, nullptr);
+  ASSERT_NE(cpu1, nullptr);
+  ASSERT_NE(cpu0, cpu1);
+  cpu0->set_irq_ack_callback(ack_cpu0);
+  cpu1->set_irq_ack_callback(ack_cpu1);  // after CPU 0's: each Z80 keeps its own
+  acks_of_cpu0 = acks_of_cpu1 = 0;
   cpu_init();
-  run_for_ms(*g, 10);
+  constexpr int MS = 20;
+  run_for_ms(board, MS);
+  active_game = &g;
 
-  for (Uint8 id : {0, 1}) {
-    const cpu_record& c = *cpu_find(id);
-    uint64_t passes = (c.total_cycles - 10) / 18;
-    EXPECT_NEAR(double(hl_of(c)), double(passes), 1.0) << int(id);
-  }
-  EXPECT_NEAR(double(hl_of(*cpu_find(0))) / hl_of(*cpu_find(1)), 2.0, 0.01);
+  // One interrupt in the first slice of milliseconds 2 to 20, each taken in CPU 0's next slice.
+  ASSERT_EQ(board.interrupts.size(), size_t(MS - 1));
+  for (const interrupt_record& i : board.interrupts) EXPECT_EQ(i.cpu, 0);
+  EXPECT_EQ(cpu0->regs.bc_alt.w, MS - 1);
+  EXPECT_EQ(acks_of_cpu0, MS - 1);
+  EXPECT_EQ(cpu0->regs.irq_line, 0);
+  EXPECT_EQ(acks_of_cpu1, 0);
+  EXPECT_EQ(cpu1->regs.irq_line, 0);
+  EXPECT_EQ(cpu1->regs.bc_alt.w, 0);
 
-  cpu_shutdown();
-  z80_module_reset();
-  uninstall();
+  // Each counted only in its own registers, at its own clock (18 cycles a pass).
+  const cpu_record& c0 = *cpu_find(0);
+  const cpu_record& c1 = *cpu_find(1);
+  EXPECT_GE(c0.total_cycles, MS * 4000u);
+  EXPECT_GE(c1.total_cycles, MS * 1000u);
+  EXPECT_EQ(cpu0->regs.de.w, 0xFFFF);
+  EXPECT_EQ(cpu1->regs.hl.w, 0xFFFF);
+  EXPECT_NEAR(double(Uint16(cpu1->regs.de.w + 1)), double(c1.total_cycles - 12) / 18, 1.0);
+  constexpr double ISR_CYCLES = 13 + 4 + 6 + 4 + 4 + 8;
+  EXPECT_NEAR(double(Uint16(cpu0->regs.hl.w + 1)), (double(c0.total_cycles) - 10 - 8 - 4 - (MS - 1) * ISR_CYCLES) / 18, 2.0);
+  EXPECT_EQ(cpu0->memory, mem_a);
+  EXPECT_EQ(cpu1->memory, mem_b);
 }
 
 // A board that keeps what its Z80 wrote to memory and ports through the game's handlers.
 class port_game : public recording_game {
  public:
-  std::vector<std::pair<Uint16, Uint8>> port_writes;
-  std::vector<std::pair<Uint16, Uint8>> mem_writes;
-  void port_write(Uint16 port, Uint8 value) override { port_writes.push_back({Uint16(port & 0xFF), value}); }
+  std::vector<access> port_writes;
+  std::vector<access> mem_writes;
+  void port_write(Uint16 port, Uint8 value) override { port_writes.push_back({port, value}); }
   Uint8 port_read(Uint16) override { return 0x5A; }
   void cpu_mem_write(Uint16 address, Uint8 value) override { mem_writes.push_back({address, value}); }
   using game::cpu_mem_write;
 };
 
-TEST(Z80Scheduling, TheZ80ReachesItsBoardThroughTheRunningGame) {
-  const cpu_core_ops* real = cpu_core_for(cpu::type::Z80);
-  auto g = std::make_unique<port_game>();
-  install(*g);
-  cpu_core_install(cpu::type::Z80, real);
-  z80_module_reset();
-
+TEST_F(Z80Scheduling, TheZ80ReachesItsBoardThroughTheRunningGame) {
+  port_game board;
+  active_game = &board;
   // IN A,(0x20) / OUT (0x10),A / LD (0x8000),A / HALT
   static Uint8 mem[0x10000];
   const Uint8 program[] = {0xDB, 0x20, 0xD3, 0x10, 0x32, 0x00, 0x80, 0x76};
@@ -82,16 +140,64 @@ TEST(Z80Scheduling, TheZ80ReachesItsBoardThroughTheRunningGame) {
   c.mem = mem;
   add_cpu(&c);
   cpu_init();
-  run_for_ms(*g, 2);
+  run_for_ms(board, 2);
+  active_game = &g;
 
-  ASSERT_EQ(g->port_writes.size(), 1u);
-  EXPECT_EQ(g->port_writes[0], (std::pair<Uint16, Uint8>{0x10, 0x5A}));
-  ASSERT_EQ(g->mem_writes.size(), 1u);
-  EXPECT_EQ(g->mem_writes[0], (std::pair<Uint16, Uint8>{0x8000, 0x5A}));
+  EXPECT_EQ(board.port_writes, (std::vector<access>{{0x5A10, 0x5A}}));
+  EXPECT_EQ(board.mem_writes, (std::vector<access>{{0x8000, 0x5A}}));
+}
 
-  cpu_shutdown();
+// A driver as the factory makes one: its constructor adds its Z80, before the factory has made
+// it the active game.
+class z80_driver : public port_game {
+ public:
+  z80_driver() {
+    // LD A,0x5A / LD (0x8000),A / OUT (0x10),A / HALT
+    const Uint8 program[] = {0x3E, 0x5A, 0x32, 0x00, 0x80, 0xD3, 0x10, 0x76};
+    std::copy(std::begin(program), std::end(program), mem);
+    cpu_record r{};
+    r.type = cpu::type::Z80;
+    r.hz = 1000000;
+    r.mem = mem;
+    add_cpu(&r);
+    z80_set_irq_ack_callback(bus_byte_10);  // right after adding it, as the drivers do
+  }
+  static int bus_byte_10(int) { return 0x10; }
+};
+
+TEST_F(Z80Scheduling, AZ80AddedInADriversConstructorReachesThatDriver) {
+  port_game previous;  // the game of an earlier load, still active while the next is built
+  active_game = &previous;
+  std::unique_ptr<z80_driver> built(new z80_driver);
+  active_game = built.get();
+  game_construction_finished();
+  cpu_init();
+  run_for_ms(g, 1);
+  active_game = &g;
+
+  EXPECT_EQ(built->mem_writes, (std::vector<access>{{0x8000, 0x5A}}));
+  EXPECT_EQ(built->port_writes, (std::vector<access>{{0x5A10, 0x5A}}));
+  EXPECT_TRUE(previous.mem_writes.empty());
+  EXPECT_TRUE(previous.port_writes.empty());
+  EXPECT_EQ(cpu_z80(0)->irq_ack, z80_driver::bus_byte_10);
+}
+
+TEST_F(Z80Scheduling, ModuleResetLeavesNoZ80Selected) {
+  cpu_record c = fake_cpu(1000000);
+  static Uint8 mem[0x10000];
+  c.mem = mem;
+  add_cpu(&c);
+  cpu_init();
+  EXPECT_EQ(z80_selected(), cpu_z80(0));
+  cpu_reset_globals();
+  EXPECT_EQ(z80_selected(), nullptr);  // destroying the selected Z80 deselects it
+  add_cpu(&c);
+  cpu_init();
   z80_module_reset();
-  uninstall();
+  EXPECT_EQ(z80_selected(), nullptr);
+  EXPECT_EQ(z80_get_pc(), 0u);  // with none selected the free functions answer 0 and change nothing
+  z80_set_irq_line(1);
+  EXPECT_EQ(cpu_z80(0)->regs.irq_line, 0);
 }
 
 }  // namespace

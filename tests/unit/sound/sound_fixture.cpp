@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "sound/chip_kinds.h"
 #include "sound/sound.h"
 #include "support/paths.h"
 #include "startup/ground/log.h"
@@ -78,6 +79,8 @@ std::uint32_t add(std::uint32_t type, std::uint32_t hz) {
 }
 
 void SoundTest::SetUp() {
+  for (Uint32 type = sound::first_chip_type; type <= sound::last_chip_type; ++type)
+    saved_kinds[type] = sound::chip_kind_for(type);
   test_log::install_capture(plog::debug);
   sound::reset();
   state = fake_state{};
@@ -91,7 +94,8 @@ void SoundTest::SetUp() {
 
 void SoundTest::TearDown() {
   sound::reset();
-  for (Uint32 type = sound::disc_soundtrack; type <= sound::last_chip_type; ++type) sound::provide_chip_kind(type, {});
+  for (Uint32 type = sound::first_chip_type; type <= sound::last_chip_type; ++type)
+    sound::provide_chip_kind(type, saved_kinds[type]);
   sound::set_file_locator([](const std::string& name) { return name; });
   quit_flag_clear();
   test_log::remove_capture();

@@ -44,6 +44,10 @@ class SoundTest : public ::testing::Test {
   std::vector<int16_t> pull(unsigned int frames);
   // A fresh folder of this test, holding "sound/grumble.wav"; the sample loader looks there.
   std::string folder;
+
+ private:
+  // The kinds as the test found them; tests put fakes in their place.
+  sound::chip_kind saved_kinds[sound::last_chip_type + 1];
 };
 
 // A RIFF WAVE file of PCM `data` with the given layout.

@@ -6,9 +6,9 @@
 
 #include "engine_parse_fixture.h"
 #include "frontend/message.h"
+#include "game/factory_names.h"
 #include "game/placeholder_game.h"
 #include "ldp/ldp_vldp.h"
-#include "startup/factory_names.h"
 
 namespace {
 

@@ -14,12 +14,14 @@
 #include "frontend/asset_table.h"
 #include "frontend/engine_co.h"
 #include "frontend/message.h"
-#include "support/log_capture.h"
 #include "machine/input.h"
 #include "sound/sound.h"
 #include "startup/engine_run.h"
+#include "startup/engine_state.h"
 #include "startup/ground/quit_flag.h"
+#include "support/log_capture.h"
 #include "support/paths.h"
+#include "video/keyboard_leds.h"
 
 namespace {
 
@@ -68,8 +70,8 @@ engine_steps recording_steps() {
   return s;
 }
 
-const strings kStartup = {"reset", "parse", "bitmaps", "sound", "input", "roms", "game video", "player", "game init"};
-const strings kTail = {"delete game", "delete player", "free bitmaps", "display"};
+const strings startup_steps = {"reset", "parse", "bitmaps", "sound", "input", "roms", "game video", "player", "game init"};
+const strings tail_steps = {"delete game", "delete player", "free bitmaps", "display"};
 
 strings join(std::initializer_list<strings> parts) {
   strings all;
@@ -79,7 +81,7 @@ strings join(std::initializer_list<strings> parts) {
 
 strings startup_until(const std::string& last) {
   strings s;
-  for (const std::string& name : kStartup) {
+  for (const std::string& name : startup_steps) {
     s.push_back(name);
     if (name == last) break;
   }
@@ -92,9 +94,9 @@ class EngineSequence : public ::testing::Test {
     calls.clear();
     failing.clear();
     state_at_switch = state_at_run = -1;
-    lr_engine_state = LR_ENGINE_STARTING;
+    lr_engine_state = ENGINE_STARTING;
   }
-  void TearDown() override { lr_engine_state = LR_ENGINE_STARTING; }
+  void TearDown() override { lr_engine_state = ENGINE_STARTING; }
   strings error_lines() const {
     strings lines;
     for (const auto& l : log.lines())
@@ -106,13 +108,13 @@ class EngineSequence : public ::testing::Test {
 
 TEST_F(EngineSequence, AWholeRunInItsFixedOrder) {
   engine_run(recording_steps());
-  EXPECT_EQ(calls, join({kStartup,
+  EXPECT_EQ(calls, join({startup_steps,
                          {"switch", "run", "game shutdown", "player shutdown", "game video shutdown", "controllers",
                           "sound shutdown"},
-                         kTail}));
-  EXPECT_EQ(state_at_switch, LR_ENGINE_READY);
-  EXPECT_EQ(state_at_run, LR_ENGINE_RUNNING);
-  EXPECT_EQ(lr_engine_state, LR_ENGINE_FINISHED);
+                         tail_steps}));
+  EXPECT_EQ(state_at_switch, ENGINE_READY);
+  EXPECT_EQ(state_at_run, ENGINE_RUNNING);
+  EXPECT_EQ(lr_engine_state, ENGINE_FINISHED);
   EXPECT_TRUE(error_lines().empty());
 }
 
@@ -122,7 +124,7 @@ struct failure_case {
   strings undone;
 };
 
-const failure_case kFailures[] = {
+const failure_case failures[] = {
     {"parse", "Bad command line", {}},
     {"bitmaps", "Could not load bitmaps from pics/", {}},
     {"sound", "Sound initialization failed", {}},
@@ -137,13 +139,13 @@ const failure_case kFailures[] = {
 };
 
 TEST_F(EngineSequence, EachFailingStepLogsItsLineUndoesAndReportsFailed) {
-  for (const failure_case& f : kFailures) {
+  for (const failure_case& f : failures) {
     SetUp();
     log.clear();
     failing = f.step;
     engine_run(recording_steps());
-    EXPECT_EQ(calls, join({startup_until(f.step), f.undone, kTail})) << f.step;
-    EXPECT_EQ(lr_engine_state, LR_ENGINE_FAILED) << f.step;
+    EXPECT_EQ(calls, join({startup_until(f.step), f.undone, tail_steps})) << f.step;
+    EXPECT_EQ(lr_engine_state, ENGINE_FAILED) << f.step;
     EXPECT_EQ(error_lines(), strings{f.line}) << f.step;
     EXPECT_EQ(state_at_switch, -1) << "ready is never reported after " << f.step;
   }
@@ -157,12 +159,12 @@ class EngineMainRun : public ::testing::Test {
     root = test_paths::scratch_dir("engine_main");
     previous = std::filesystem::current_path();
     std::filesystem::current_path(root);
-    // The built-in sounds the sound system always loads, where content loading would write them.
+    // The built-in pictures and sounds the engine always loads, where content loading would write them.
     std::filesystem::create_directories(root + "/home/sound");
+    std::filesystem::create_directories(root + "/home/pics");
     for (const lr_asset* row = lr_asset_table; row->name; ++row)
-      if (std::string(row->name).rfind("sound/", 0) == 0)
-        std::ofstream(root + "/home/" + row->name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(row->data), std::streamsize(row->size));
+      std::ofstream(root + "/home/" + row->name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(row->data), std::streamsize(row->size));
   }
   void TearDown() override {
     if (lr_engine_exists()) lr_engine_delete();
@@ -183,9 +185,9 @@ class EngineMainRun : public ::testing::Test {
     lr_argv_build();
     quit_flag_clear();
     lr_clock_reset();
-    lr_engine_state = LR_ENGINE_STARTING;
+    lr_engine_state = ENGINE_STARTING;
     EXPECT_TRUE(lr_engine_create(&lr_engine_main));
-    for (int pass = 0; pass < 100 && lr_engine_state == LR_ENGINE_STARTING; ++pass) {
+    for (int pass = 0; pass < 100 && lr_engine_state == ENGINE_STARTING; ++pass) {
       lr_enter_engine();
       lr_clock_startup_pass();
     }
@@ -203,7 +205,7 @@ class EngineMainRun : public ::testing::Test {
   // Raises the quit flag and switches in until the routine reports its end.
   int stop() {
     quit_flag_set();
-    for (int pass = 0; pass < 600 && lr_engine_state != LR_ENGINE_FINISHED && lr_engine_state != LR_ENGINE_FAILED;
+    for (int pass = 0; pass < 600 && lr_engine_state != ENGINE_FINISHED && lr_engine_state != ENGINE_FAILED;
          ++pass) {
       lr_clock_unload_pass();
       lr_enter_engine();
@@ -223,33 +225,33 @@ class EngineMainRun : public ::testing::Test {
 };
 
 TEST_F(EngineMainRun, APlaceholderGameStartsRunsAndFinishes) {
-  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home", "-bank", "0", "11011001"}), LR_ENGINE_READY);
+  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home", "-bank", "0", "11011001"}), ENGINE_READY);
   ASSERT_NE(active_game, nullptr);
   EXPECT_STREQ(active_game->get_short_name(), "lair");
   EXPECT_NE(active_player, nullptr);
 
   run_frames(1);
-  EXPECT_EQ(lr_engine_state, LR_ENGINE_RUNNING);
+  EXPECT_EQ(lr_engine_state, ENGINE_RUNNING);
   run_frames(120);
-  EXPECT_EQ(lr_engine_state, LR_ENGINE_RUNNING);
+  EXPECT_EQ(lr_engine_state, ENGINE_RUNNING);
 
-  EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+  EXPECT_EQ(stop(), ENGINE_FINISHED);
   EXPECT_EQ(active_game, nullptr);
   EXPECT_EQ(active_player, nullptr);
   // Parked: every further switch returns at once and changes nothing.
   lr_enter_engine();
   lr_enter_engine();
-  EXPECT_EQ(lr_engine_state, LR_ENGINE_FINISHED);
+  EXPECT_EQ(lr_engine_state, ENGINE_FINISHED);
 }
 
 TEST_F(EngineMainRun, QuitAlreadyRaisedWhenTheGameStartsStillFinishesCleanly) {
-  ASSERT_EQ(start({"tq", "fast_noldp", "-homedir", root + "/home"}), LR_ENGINE_READY);
-  EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+  ASSERT_EQ(start({"tq", "fast_noldp", "-homedir", root + "/home"}), ENGINE_READY);
+  EXPECT_EQ(stop(), ENGINE_FINISHED);
   EXPECT_EQ(active_game, nullptr);
 }
 
 TEST_F(EngineMainRun, AnUnknownGameFailsWithBadCommandLineAndTheNextLoadRuns) {
-  EXPECT_EQ(start({"nosuch", "vldp", "-homedir", root + "/home"}), LR_ENGINE_FAILED);
+  EXPECT_EQ(start({"nosuch", "vldp", "-homedir", root + "/home"}), ENGINE_FAILED);
   EXPECT_TRUE(logged_error("Bad command line"));
   EXPECT_EQ(lr_kept_message(), "ERROR: Unknown game type specified : nosuch");
   EXPECT_EQ(active_game, nullptr);
@@ -257,45 +259,78 @@ TEST_F(EngineMainRun, AnUnknownGameFailsWithBadCommandLineAndTheNextLoadRuns) {
   lr_engine_delete();
 
   // A failure after the factories ran: the game and the player made so far are deleted too.
-  EXPECT_EQ(start({"lair", "vldp", "-homedir", root + "/home", "-nosuch"}), LR_ENGINE_FAILED);
+  EXPECT_EQ(start({"lair", "vldp", "-homedir", root + "/home", "-nosuch"}), ENGINE_FAILED);
   EXPECT_EQ(lr_kept_message(), "Unknown command line parameter or parameter value:");
   EXPECT_EQ(active_game, nullptr);
   EXPECT_EQ(active_player, nullptr);
   lr_engine_delete();
 
-  EXPECT_EQ(start({"ace", "noldp", "-homedir", root + "/home"}), LR_ENGINE_READY);
+  EXPECT_EQ(start({"ace", "noldp", "-homedir", root + "/home"}), ENGINE_READY);
   run_frames(3);
-  EXPECT_EQ(lr_engine_state, LR_ENGINE_RUNNING);
-  EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+  EXPECT_EQ(lr_engine_state, ENGINE_RUNNING);
+  EXPECT_EQ(stop(), ENGINE_FINISHED);
 }
 
 // The "vldp" player cannot start without its framefile: its own stop runs, the game's video, input
 // and sound are taken down, and the next load starts clean.
 TEST_F(EngineMainRun, APlayerThatCannotStartUndoesTheStartUp) {
-  EXPECT_EQ(start({"lair", "vldp", "-homedir", root + "/home", "-framefile", root + "/missing.txt"}), LR_ENGINE_FAILED);
+  EXPECT_EQ(start({"lair", "vldp", "-homedir", root + "/home", "-framefile", root + "/missing.txt"}), ENGINE_FAILED);
   EXPECT_TRUE(logged_error("Could not initialize laserdisc player"));
   EXPECT_FALSE(logged_error("Bad command line"));
   EXPECT_EQ(active_game, nullptr);
   EXPECT_EQ(active_player, nullptr);
   lr_engine_delete();
 
-  EXPECT_EQ(start({"lair", "noldp", "-homedir", root + "/home"}), LR_ENGINE_READY);
+  EXPECT_EQ(start({"lair", "noldp", "-homedir", root + "/home"}), ENGINE_READY);
   run_frames(3);
-  EXPECT_EQ(lr_engine_state, LR_ENGINE_RUNNING);
-  EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+  EXPECT_EQ(lr_engine_state, ENGINE_RUNNING);
+  EXPECT_EQ(stop(), ENGINE_FINISHED);
 }
 
 TEST_F(EngineMainRun, OneLoadsOptionsDoNotReachTheNext) {
-  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home", "-nosound", "-idleexit", "1"}), LR_ENGINE_READY);
-  EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home", "-nosound", "-idleexit", "1"}), ENGINE_READY);
+  EXPECT_EQ(stop(), ENGINE_FINISHED);
   lr_engine_delete();
-  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home"}), LR_ENGINE_READY);
+  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home"}), ENGINE_READY);
   EXPECT_TRUE(sound::is_enabled());
   EXPECT_EQ(input_get_idleexit(), 0u);
   // With no idle exit the game keeps running well past a second.
   run_frames(120);
-  EXPECT_EQ(lr_engine_state, LR_ENGINE_RUNNING);
-  EXPECT_EQ(stop(), LR_ENGINE_FINISHED);
+  EXPECT_EQ(lr_engine_state, ENGINE_RUNNING);
+  EXPECT_EQ(stop(), ENGINE_FINISHED);
+}
+
+// The keyboard's lock-key LEDs the game lit go back to what they showed before the game started.
+TEST_F(EngineMainRun, TheKeyboardLedsAreRestoredAtShutDown) {
+  const std::string leds = root + "/leds";
+  const auto set = [&](const char* led, int level) {
+    std::filesystem::create_directories(leds + "/input1::" + led);
+    std::ofstream(leds + "/input1::" + led + "/brightness") << level << "\n";
+  };
+  const auto level = [&](const char* led) {
+    int value = -1;
+    std::ifstream(leds + "/input1::" + led + "/brightness") >> value;
+    return value;
+  };
+  set("capslock", 1), set("numlock", 0), set("scrolllock", 0);
+  keyboard_leds::set_root(leds);
+
+  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home", "-enable_leds"}), ENGINE_READY);
+  run_frames(3);
+  // What the game's lamps show while it runs.
+  set("capslock", 0), set("numlock", 1), set("scrolllock", 1);
+  EXPECT_EQ(stop(), ENGINE_FINISHED);
+  EXPECT_EQ(level("capslock"), 1);
+  EXPECT_EQ(level("numlock"), 0);
+  EXPECT_EQ(level("scrolllock"), 0);
+  lr_engine_delete();
+
+  // Without "-enable_leds" the keyboard is left alone.
+  ASSERT_EQ(start({"lair", "noldp", "-homedir", root + "/home"}), ENGINE_READY);
+  set("numlock", 1);
+  EXPECT_EQ(stop(), ENGINE_FINISHED);
+  EXPECT_EQ(level("numlock"), 1);
+  keyboard_leds::use_default_root();
 }
 
 }  // namespace

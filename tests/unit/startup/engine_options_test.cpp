@@ -12,6 +12,8 @@
 #include "sound/sound.h"
 #include "startup/ground/home_paths.h"
 #include "startup/options_state.h"
+#include "video/game_lamps.h"
+#include "video/scoreboard.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
 
@@ -31,14 +33,14 @@ struct option_case {
   std::function<void()> check;  // what the option changed
 };
 
-const lr_option_values& opt() { return lr_options(); }
+const option_values& opt() { return options_state(); }
 input_option_values input() { return input_get_options(); }
 const placeholder_game* placeholder() { return dynamic_cast<const placeholder_game*>(active_game); }
 
-const char* const kUnknown = "Unknown command line parameter or parameter value:";
+const char* const unknown_words = "Unknown command line parameter or parameter value:";
 
 // clang-format off
-const option_case kCases[] = {
+const option_case cases[] = {
     // Folders taken by the pre-scans are skipped with their values in the option loop.
     {"homedir skipped", "lair", "vldp", {"-homedir", "other", "-nosound"}, true, {}, {"Disabling sound..."}, [] {
        EXPECT_FALSE(sound::is_enabled()); }},
@@ -85,7 +87,7 @@ const option_case kCases[] = {
     // Deprecated words take no value.
     {"sound_buffer", "lair", "vldp", {"-sound_buffer"}, true, {}, {"NOTE : Ignoring deprecated argument: -sound_buffer"},
      nullptr},
-    {"sound_buffer followed by a number", "lair", "vldp", {"-sound_buffer", "512"}, false, {kUnknown, "512"}, {}, nullptr},
+    {"sound_buffer followed by a number", "lair", "vldp", {"-sound_buffer", "512"}, false, {unknown_words, "512"}, {}, nullptr},
     {"fullscreen_window", "lair", "vldp", {"-Fullscreen_Window"}, true, {},
      {"NOTE : Ignoring deprecated argument: -Fullscreen_Window"}, nullptr},
 
@@ -183,23 +185,23 @@ const option_case kCases[] = {
 
     // Scoreboards.
     {"scoreboard", "lair", "vldp", {"-scoreboard"}, true, {}, {"Enabling external scoreboard..."}, [] {
-       EXPECT_EQ(opt().scoreboard_type, 1); }},
+       EXPECT_EQ(get_scoreboard_type(), 1); }},
     {"scoreport", "lair", "vldp", {"-scoreport", "3BC"}, true, {}, {"Setting scoreboard port to 3bc"}, [] {
-       EXPECT_EQ(opt().scoreboard_port, 0x3BCu); }},
+       EXPECT_EQ(get_scoreboard_port(), 0x3BCu); }},
     {"usbscoreboard", "lair", "vldp", {"-scoreboard", "-usbscoreboard", "com", "3", "9600"}, true, {},
      {"Enabling USB scoreboard..."}, [] {
-       EXPECT_EQ(opt().usb_port, 3);
-       EXPECT_EQ(opt().usb_baud, 9600);
-       EXPECT_EQ(opt().scoreboard_type, 3); }},
+       EXPECT_EQ(get_usb_port(), 3);
+       EXPECT_EQ(get_usb_baud(), 9600u);
+       EXPECT_EQ(get_scoreboard_type(), 3); }},
     {"usbscoreboard bad port", "lair", "vldp", {"-usbscoreboard", "COM", "10", "9600"}, false,
      {"-usbscoreboard requires a COM port number\n and baud rate: COM [1-9] [BAUD]"}, {}, nullptr},
     {"usbscoreboard no baud", "lair", "vldp", {"-usbscoreboard", "COM", "1"}, false,
      {"-usbscoreboard requires a COM port number\n and baud rate: COM [1-9] [BAUD]"}, {}, nullptr},
     {"usbscoreboard after a software scoreboard ends the parse", "lair", "vldp",
      {"-scorebezel", "-usbscoreboard", "COM", "3", "9600"}, false, {}, {"Enabling Scoreboard bezel..."}, [] {
-       EXPECT_EQ(opt().usb_port, 0); }},
-    {"usbserial_rts_on", "lair", "vldp", {"-usbserial_rts_on"}, true, {}, {}, [] { EXPECT_TRUE(opt().usb_rts_on); }},
-    {"enable_leds", "lair", "vldp", {"-enable_leds"}, true, {}, {}, [] { EXPECT_TRUE(opt().leds_enabled); }},
+       EXPECT_EQ(get_usb_port(), 0); }},
+    {"usbserial_rts_on", "lair", "vldp", {"-usbserial_rts_on"}, true, {}, {}, [] { EXPECT_TRUE(get_usb_rts_on()); }},
+    {"enable_leds", "lair", "vldp", {"-enable_leds"}, true, {}, {}, [] { EXPECT_TRUE(get_leds_enabled()); }},
     {"scorebezel", "tq", "vldp", {"-scorebezel"}, true, {}, {"Enabling Scoreboard bezel..."}, [] {
        EXPECT_TRUE(video::video_flag(video::VF_SCORE_DISPLAY));
        EXPECT_TRUE(active_game->get_software_scoreboard()); }},
@@ -247,7 +249,7 @@ const option_case kCases[] = {
      {"Invalid argument for game type: -TQ_Keyboard"}, {}, nullptr},
     {"annunbezel", "sae", "vldp", {"-annunbezel"}, true, {}, {}, [] {
        EXPECT_TRUE(video::video_flag(video::VF_ANNUN_BEZEL));
-       EXPECT_TRUE(opt().annunbezel_leds); }},
+       EXPECT_TRUE(get_annunbezel_leds()); }},
     {"dedannunbezel", "ace_a", "vldp", {"-dedannunbezel"}, true, {}, {}, [] {
        EXPECT_TRUE(video::video_flag(video::VF_ANNUN_BEZEL));
        EXPECT_TRUE(video::video_flag(video::VF_DED_ANNUN_BEZEL)); }},
@@ -367,7 +369,7 @@ const option_case kCases[] = {
        EXPECT_EQ(get_framemod(), 1); }},
 
     // The loop itself.
-    {"unknown option ends the parse", "lair", "vldp", {"-nosuch", "-nosound"}, false, {kUnknown, "-nosuch"}, {}, [] {
+    {"unknown option ends the parse", "lair", "vldp", {"-nosuch", "-nosound"}, false, {unknown_words, "-nosuch"}, {}, [] {
        EXPECT_TRUE(sound::is_enabled()); }},
     {"an empty word ends the parse", "lair", "vldp", {"-nosound", "", "-nosuch"}, true, {}, {}, [] {
        EXPECT_FALSE(sound::is_enabled()); }},
@@ -375,7 +377,7 @@ const option_case kCases[] = {
      {"Valid luma values: [0-8]"}, {"Disabling sound..."}, [] { EXPECT_EQ(video::get_bezel_path(), "art"); }},
     {"a missing value reads as 0", "lair", "vldp", {"-scalefactor"}, false, {"Scaling values: 25 to 100"}, {}, nullptr},
     {"an option word is never cut", "lair", "vldp", {std::string("-nosound") + std::string(400, 'x')}, false,
-     {kUnknown, std::string("-nosound") + std::string(400, 'x')}, {}, nullptr},
+     {unknown_words, std::string("-nosound") + std::string(400, 'x')}, {}, nullptr},
 };
 // clang-format on
 
@@ -397,7 +399,7 @@ std::string case_name(const ::testing::TestParamInfo<option_case>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOption, EngineOptions, ::testing::ValuesIn(kCases), case_name);
+INSTANTIATE_TEST_SUITE_P(EveryOption, EngineOptions, ::testing::ValuesIn(cases), case_name);
 
 using EngineOptionsParse = engine_test::ParseTest;
 
@@ -458,7 +460,7 @@ TEST_F(EngineOptionsParse, NoOptionLeaksIntoTheNextParse) {
   EXPECT_FALSE(input().gamepad_mode);
   EXPECT_TRUE(cmdline_manymouse_allowed());
   EXPECT_TRUE(active_game->get_manymouse());
-  EXPECT_EQ(opt().scoreboard_type, 0);
+  EXPECT_EQ(get_scoreboard_type(), 0);
   EXPECT_FALSE(video::video_flag(video::VF_BLANK_BLUE));
   EXPECT_EQ(video::get_scale(), 100);
   EXPECT_EQ(home_paths::ram_dir(), "");

@@ -1,4 +1,4 @@
-#include "startup/factory_names.h"
+#include "game/factory_names.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@ struct expected_row {
 };
 
 // Every game word with the class it makes, its variant and whether the short-name test is made.
-constexpr int none = kNoVariant;
-const expected_row kExpected[] = {
+constexpr int none = no_variant;
+const expected_row expected_rows[] = {
     {"ace", "ace", none, true},           {"ace_a2", "ace", 2, true},          {"ace_a", "ace", 3, true},
     {"ace91", "ace91", none, true},       {"ace91_euro", "ace91", 1, true},    {"aceeuro", "aceeuro", none, true},
     {"astron", "astronh", none, true},    {"astronp", "astron", none, true},   {"badlandp", "badlandp", none, true},
@@ -51,10 +51,10 @@ std::string upper(std::string s) {
 TEST(FactoryNames, TableHoldsEveryGameWordInOrder) {
   const auto table = game_name_table();
   ASSERT_EQ(table.size(), 70u);
-  ASSERT_EQ(std::size(kExpected), 70u);
+  ASSERT_EQ(std::size(expected_rows), 70u);
   std::set<std::string> distinct;
   for (size_t i = 0; i < table.size(); ++i) {
-    const auto& want = kExpected[i];
+    const auto& want = expected_rows[i];
     EXPECT_STREQ(table[i].name, want.word);
     EXPECT_STREQ(game_class_name(table[i].driver), want.driver) << want.word;
     EXPECT_EQ(table[i].variant, want.variant) << want.word;
@@ -68,7 +68,7 @@ TEST(FactoryNames, TableHoldsEveryGameWordInOrder) {
 }
 
 TEST(FactoryNames, EveryWordIsFoundIgnoringCase) {
-  for (const auto& want : kExpected) {
+  for (const auto& want : expected_rows) {
     for (const std::string& word : {std::string(want.word), upper(want.word)}) {
       const game_name_row* row = find_game_word(word);
       ASSERT_NE(row, nullptr) << word;

@@ -13,20 +13,41 @@
 #include "frontend/content_load.h"
 #include "frontend/message.h"
 #include "frontend/run_state.h"
+#include "frontend/unload_reset.h"
 #include "ldp/framemod.h"
 #include "ldp/soundtrack.h"
 #include "ldp/vldp_host_callbacks.h"
 #include "ldp/vldp_index.h"
 #include "machine/controls.h"
+#include "machine/game.h"
 #include "machine/input.h"
+#include "players/ldv1000.h"
+#include "sound/dac.h"
+#include "sound/gi_psg.h"
+#include "sound/pc_beeper.h"
 #include "sound/sound.h"
+#include "sound/speech/ssi263.h"
+#include "sound/speech/tqsynth.h"
+#include "sound/tms9919.h"
+#include "sound/tone_generator.h"
 #include "startup/cmdline.h"
 #include "startup/ground/home_paths.h"
 #include "startup/media_loaders.h"
 #include "startup/options_state.h"
+#include "support/paths.h"
+#include "video/drawn_scoreboards.h"
+#include "video/game_lamps.h"
+#include "video/layer_controls.h"
+#include "video/led_drawing.h"
 #include "video/palette.h"
+#include "video/pictures.h"
+#include "video/scoreboard.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
+#include "cpu/cop421/cop421.h"
+#include "cpu/cop421/state.h"
+#include "cpu/m6502/m6502.h"
+#include "cpu/m6809/m6809.h"
 #include "cpu/z80/z80.h"
 
 namespace {
@@ -37,8 +58,79 @@ struct module_case {
   std::function<bool()> left_set;  // whether that value is still there
 };
 
+struct quiet_speech_host : ssi263::speech_host {
+  void show_speech_subtitle() override {}
+  void pause_emulation() override {}
+  void resume_emulation() override {}
+  void wait_ms(Uint32) override {}
+  void poll_input() override {}
+};
+quiet_speech_host speech_host;
+
+// Whether a chip callback renders anything but silence into one frame.
+bool renders_sound(void (*stream)(Uint8*, int, int)) {
+  Uint8 frame[4] = {};
+  stream(frame, 4, 0);
+  return frame[1] != 0 || frame[0] != 0;
+}
+
+// Whether finished speech comes out at 44100 Hz stereo rather than as the renderer made it.
+bool speech_converted() {
+  const Sint16 one_sample = 1000;
+  sound::sample_s out;
+  if (!tqsynth::audio_get_chunk(1, &one_sample, &out)) return false;
+  SDL_free(out.data);
+  return out.length != sizeof one_sample;
+}
+
 int yields = 0;
 void counting_yield(uint32_t) { ++yields; }
+
+// A Z80 and a game that stay alive, so only the resets can forget them.
+void select_a_z80() {
+  static z80_cpu cpu;
+  z80_select(&cpu);
+}
+// A 6502 at PC 0x1234, selected; the CPU itself lives for the process.
+void select_a_6502_at_1234() {
+  static cpu_core_ops cpu = m6502_core_kind.create({});
+  m6502_context c{};
+  c.pc = 0x1234;
+  cpu.set_context(cpu.self, reinterpret_cast<const Uint8*>(&c));
+  cpu.select(cpu.self);
+}
+// A 6809 and a COP421 made once for the whole test program, so a selection can outlive a case.
+cpu_core_ops& kept_instance(const cpu_core_kind& kind) {
+  struct kept {
+    const cpu_core_kind& kind;
+    cpu_core_ops ops = kind.create({});
+    ~kept() { kind.destroy(ops.self); }
+  };
+  static kept m6809{m6809_core_kind}, cop421{cop421_core_kind};
+  return &kind == &m6809_core_kind ? m6809.ops : cop421.ops;
+}
+void select_a_6809() {
+  cpu_core_ops& cpu = kept_instance(m6809_core_kind);
+  cpu.select(cpu.self);
+  m6809_irq_pending() = 1;
+}
+void select_a_cop421() {
+  cpu_core_ops& cpu = kept_instance(cop421_core_kind);
+  cpu.select(cpu.self);
+}
+// Whether port callbacks installed now still reach the kept COP421.
+bool cop421_selected() {
+  static int marker;
+  cop421::state& s = cop421::of(kept_instance(cop421_core_kind).self);
+  s.ports = {};
+  cop421_set_ports({.board = &marker});
+  return s.ports.board == &marker;
+}
+void build_a_game() {
+  static game* built = nullptr;
+  delete built;
+  built = new game;
+}
 
 bool yield_installed() {
   const std::string path = (std::filesystem::temp_directory_path() / "lorvek_module_reset.bin").string();
@@ -50,7 +142,15 @@ bool yield_installed() {
   return yields > 0;
 }
 
-const module_case kEngineModules[] = {
+// Whether a new null scoreboard still has one of the run's nine repaints to give.
+bool null_repaint_left() {
+  NullScoreboard* board = NullScoreboard::Create();
+  const bool left = board->IsRepaintNeeded();
+  board->DeleteInstance();
+  return left;
+}
+
+const module_case engine_modules[] = {
     {"framemod", [] { set_framemod(FRAMEMOD_PAL_DL); set_frame_offset(7); },
      [] { return get_framemod() != FRAMEMOD_NONE || get_frame_offset() != 0; }},
     {"sound options", [] { sound::set_enabled(false); sound::set_start_silent(true); },
@@ -61,21 +161,50 @@ const module_case kEngineModules[] = {
      [] { return screenshot_requested.load() || yuv_alloc_pending.load(); }},
     {"vldp index cache folder", [] { vldp_index::set_cache_dir("/tmp/lorvek-cache"); },
      [] { return !vldp_index::cache_dir().empty(); }},
-    {"z80", [] { z80_set_pc(0x1234); }, [] { return z80_get_pc() == 0x1234; }},
+    {"z80", select_a_z80, [] { return z80_selected() != nullptr; }},
+    {"m6502", select_a_6502_at_1234, [] { return m6502_get_pc() == 0x1234; }},
+    {"6809", select_a_6809, [] { return m6809_irq_pending() != 0; }},
+    {"cop421", select_a_cop421, cop421_selected},
+    {"game being built", build_a_game, [] { return game_being_built() != nullptr; }},
     {"machine input", [] { input_set_idleexit(1000); }, [] { return input_get_idleexit() != 0; }},
     {"controls", [] { input_set_controller_padding(true); }, [] { return input_get_controller_padding() != 0; }},
     {"palette", [] { palette::initialize(4); palette::set_color(1, SDL_Color{1, 2, 3, 255}); },
      [] { return !palette::colors().empty(); }},
     {"video flags", [] { video::flip_video_flag(~uint64_t(0)); },
-     [] { return video::video_flags() != video::VIDEO_FLAGS_INITIAL; }},
+     [] { return video::video_flags() != video::video_flags_initial; }},
     {"video settings", [] { video::set_original_overlay(true); }, [] { return video::get_original_overlay(); }},
-    {"option values", [] { lr_options().thayers_no_speech = true; }, [] { return lr_options().thayers_no_speech; }},
+    {"pictures",
+     [] {
+       home_paths::set_data_dir(test_paths::binary_dir() + "/generated/assets");
+       video::load_bmps();
+     },
+     [] { return video::led_image(0) != nullptr; }},
+    {"led drawing", [] { video::draw_annunciators(2); }, [] { return video::annunciator_updates() != 0; }},
+    {"null scoreboards", [] { while (null_repaint_left()) {} }, [] { return !null_repaint_left(); }},
+    {"scoreboard settings", [] { set_scoreboard_type(3); set_usb_baud(9600); },
+     [] { return get_scoreboard_type() != 0 || get_usb_baud() != 300; }},
+    {"game lamps", [] { set_leds_enabled(true); set_usb_leds(true); set_annunbezel_leds(true); },
+     [] { return get_leds_enabled() || usb_leds_enabled() || get_annunbezel_leds(); }},
+    {"layer controls", [] { video::handle_keypad(SDLK_KP_0, 0, false); },
+     [] { return video::get_keypad_state().layer != 0; }},
+    {"option values", [] { options_state().thayers_no_speech = true; }, [] { return options_state().thayers_no_speech; }},
     {"home paths", [] { home_paths::set_home_dir("/tmp/lorvek-home"); },
      [] { return home_paths::home_dir() == "/tmp/lorvek-home"; }},
     {"media loaders", [] { media_loaders_set_yield(counting_yield); }, yield_installed},
+    // A reject leaves the LD-V1000's status at 0x7C; the player's state at load is 0xFC.
+    {"player interpreters", [] { ldv1000::write(0xF9); }, [] { return ldv1000::read() != 0xFC; }},
+    {"gi psg", [] { gisound::initialize(1789773); }, [] { return gisound::instance(0) != nullptr; }},
+    {"tms9919", [] { tms9919_chip_init(3579545); for (Uint8 b : {0x8E, 0x0F, 0x90}) tms9919_chip_write(b, 0); },
+     [] { return renders_sound(tms9919_chip_stream); }},
+    {"tone generator", [] { tonegen::initialize(0); }, [] { return tonegen::initialize(0) == -1; }},
+    {"pc beeper", [] { beeper::initialize(0); }, [] { return beeper::initialize(0) == -1; }},
+    {"dac", [] { dac::initialize(1000000); dac::write(0, 200, 0); }, [] { return renders_sound(dac::stream); }},
+    {"speech chip", [] { ssi263::initialize(&speech_host, false); ssi263::write_phoneme(0x29, nullptr); },
+     [] { return ssi263::phones()[0] != 0; }},
+    {"speech synthesizer", [] { tqsynth::initialize(44100, SDL_AUDIO_S16LE, 2, 1100); }, speech_converted},
 };
 
-const module_case kFrontEndModules[] = {
+const module_case front_end_modules[] = {
     {"message", [] { lr_set_message("left over"); }, [] { return !lr_kept_message().empty(); }},
     {"argument vector", [] { lr_args().push_back("-nosound"); lr_argv_build(); },
      [] { return !lr_args().empty(); }},
@@ -85,35 +214,35 @@ const module_case kFrontEndModules[] = {
 
 class ModuleReset : public ::testing::TestWithParam<module_case> {
  protected:
-  void TearDown() override { module_reset::reset_after_unload(); }
+  void TearDown() override { lr_reset_after_unload(); }
 };
 
 TEST_P(ModuleReset, TheEngineResetForgetsTheValue) {
-  module_reset::reset_after_unload();
+  lr_reset_after_unload();
   GetParam().set();
   ASSERT_TRUE(GetParam().left_set()) << GetParam().module;
   module_reset::reset_engine_modules();
   EXPECT_FALSE(GetParam().left_set()) << GetParam().module;
 }
 
-INSTANTIATE_TEST_SUITE_P(EngineModules, ModuleReset, ::testing::ValuesIn(kEngineModules));
+INSTANTIATE_TEST_SUITE_P(EngineModules, ModuleReset, ::testing::ValuesIn(engine_modules));
 
 class FrontEndReset : public ModuleReset {};
 
 TEST_P(FrontEndReset, OnlyTheResetAfterUnloadForgetsTheValue) {
-  module_reset::reset_after_unload();
+  lr_reset_after_unload();
   GetParam().set();
   module_reset::reset_engine_modules();
   ASSERT_TRUE(GetParam().left_set()) << GetParam().module << ": content loading set it for this load";
-  module_reset::reset_after_unload();
+  lr_reset_after_unload();
   EXPECT_FALSE(GetParam().left_set()) << GetParam().module;
 }
 
-INSTANTIATE_TEST_SUITE_P(FrontEndModules, FrontEndReset, ::testing::ValuesIn(kFrontEndModules));
+INSTANTIATE_TEST_SUITE_P(FrontEndModules, FrontEndReset, ::testing::ValuesIn(front_end_modules));
 
 TEST(ModuleResetKeeps, TheSoundtrackThinkMode) {
   soundtrack_set_think_mode(true);
-  module_reset::reset_after_unload();
+  lr_reset_after_unload();
   EXPECT_TRUE(soundtrack_get_think_mode());
   soundtrack_set_think_mode(false);
 }

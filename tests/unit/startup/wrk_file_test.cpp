@@ -150,7 +150,7 @@ struct line_case {
   const char* text;
   std::vector<std::string> lines;
 };
-const line_case kLineCases[] = {
+const line_case line_cases[] = {
     {"a\r\nb\r\n", {"a", "b"}},
     {"a\nb", {"a", "b"}},
     {"a\rb\r", {"a", "b"}},
@@ -160,7 +160,7 @@ const line_case kLineCases[] = {
 
 TEST_F(WrkFileTest, LineReadersOverOpenFiles) {
   const std::string p = path("lines");
-  for (const auto& c : kLineCases) {
+  for (const auto& c : line_cases) {
     write_text(p, c.text);
     wrk_file* file = wrk_open(p.c_str(), WRK_READ);
     ASSERT_NE(file, nullptr);

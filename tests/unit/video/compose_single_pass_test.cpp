@@ -26,7 +26,7 @@ void convert_blend_prepared_portable(const kernels::fused_row* rows, int count, 
   kernels::convert_blend_prepared_columns(rows, count, u, v, chroma_w, 0, width, overlay);
 }
 
-constexpr uint32_t UNTOUCHED = 0xDEADBEEF;
+constexpr uint32_t untouched_pixel = 0xDEADBEEF;
 
 enum class alpha_kind { transparent, opaque, half, random, mixed };
 
@@ -85,7 +85,7 @@ struct two_rows {
         ASSERT_EQ(cache[i], video) << name << " width " << width << " row " << i << " of " << count;
       } else {
         expected = video;
-        ASSERT_EQ(cache[i], std::vector<uint32_t>(width, UNTOUCHED)) << name << " width " << width;
+        ASSERT_EQ(cache[i], std::vector<uint32_t>(width, untouched_pixel)) << name << " width " << width;
       }
       ASSERT_EQ(out[i], expected) << name << " width " << width << " from " << src_w << " row " << i << " of "
                                   << count;
@@ -96,8 +96,8 @@ struct two_rows {
     std::vector<uint32_t> cache[2], out[2], over[2];
     kernels::fused_row rows[2];
     for (int i = 0; i < count; ++i) {
-      cache[i].assign(width, UNTOUCHED);
-      out[i].assign(width, UNTOUCHED);
+      cache[i].assign(width, untouched_pixel);
+      out[i].assign(width, untouched_pixel);
       if (shown[i] >= 0) over[i] = stretched(i);
       rows[i] = {y[i].data(), cache[i].data(), out[i].data(), shown[i] >= 0 ? over[i].data() : nullptr, nullptr};
     }
@@ -129,8 +129,8 @@ struct two_rows {
     std::vector<uint32_t> cache[2], out[2];
     kernels::fused_row rows[2];
     for (int i = 0; i < count; ++i) {
-      cache[i].assign(width, UNTOUCHED);
-      out[i].assign(width, UNTOUCHED);
+      cache[i].assign(width, untouched_pixel);
+      out[i].assign(width, untouched_pixel);
       rows[i] = {y[i].data(), cache[i].data(), out[i].data(), nullptr,
                  shown[i] >= 0 ? planes[shown[i]].data() : nullptr};
     }

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/thread_start.h"
 #include "video/compose_kernels.h"
 #include "video/compose_pool.h"
 #include "video/compositor_internal.h"
@@ -366,6 +367,23 @@ TEST(ComposePool, SixteenBandsCoverEveryRowExactlyOnce) {
   EXPECT_EQ(pool.worker_count(), 2);
   pool.stop();
   EXPECT_EQ(pool.worker_count(), 0);
+}
+
+// Each worker runs the installed thread-start hook first, as a compositor worker.
+std::atomic<int> compose_worker_starts{0};
+std::atomic<int> other_role_starts{0};
+void count_thread_start(int role) { (role == compose_worker_role ? compose_worker_starts : other_role_starts)++; }
+
+TEST(ComposePool, EveryWorkerRunsTheThreadStartHookAsACompositorWorker) {
+  compose_worker_starts = 0;
+  other_role_starts = 0;
+  install_thread_start_hook(count_thread_start);
+  video::compose_pool pool;
+  pool.run([](const void*, int) {}, nullptr);
+  pool.stop();
+  install_thread_start_hook(nullptr);
+  EXPECT_EQ(compose_worker_starts.load(), video::compose_pool::default_workers);
+  EXPECT_EQ(other_role_starts.load(), 0);
 }
 
 TEST_F(CompositorTest, WorkersStartWithTheFirstCompositionAndRestartAfterStop) {

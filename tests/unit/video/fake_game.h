@@ -13,6 +13,7 @@ class fake_game : public video::game_link {
   unsigned options = 0;
   bool full_rect = false;
   bool scoreboard = false;
+  int border = 0;
   std::vector<SDL_Surface*> surfaces;
 
   ~fake_game() override {
@@ -29,6 +30,7 @@ class fake_game : public video::game_link {
   bool overlay_full_rect() const override { return full_rect; }
   bool software_scoreboard() const override { return scoreboard; }
   void raise_software_scoreboard() override { scoreboard = true; }
+  int border_size() const override { return border; }
   SDL_Surface* video_overlay(int i) const override {
     return i >= 0 && i < int(surfaces.size()) ? surfaces[std::size_t(i)] : nullptr;
   }

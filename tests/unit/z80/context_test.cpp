@@ -23,47 +23,38 @@ TEST_F(Z80Test, ContextIsThe34ByteBlockInFieldOrder) {
   EXPECT_EQ(std::memcmp(buffer, after, 34), 0);
 }
 
-// Two Z80s on one board, swapped the way the scheduler does it: each keeps its registers, its
-// lines and its memory.
-TEST_F(Z80Test, TwoSwappedCpusStayApart) {
-  std::vector<Uint8> memory_a(0x10000, 0), memory_b(0x10000, 0);
+// Two Z80 objects side by side with no copy between them: each keeps its registers, its lines,
+// its acknowledge callbacks and its memory, and the free functions follow the selection.
+TEST_F(Z80Test, TwoZ80sStayApart) {
+  std::vector<Uint8> memory_b(0x10000, 0);
   const Uint8 count_up[] = {0x3C, 0x18, 0xFD};    // loop: INC A; JR loop
   const Uint8 count_down[] = {0x05, 0x18, 0xFD};  // loop: DEC B; JR loop
-  std::copy(std::begin(count_up), std::end(count_up), memory_a.begin());
+  std::copy(std::begin(count_up), std::end(count_up), memory.begin());
   std::copy(std::begin(count_down), std::end(count_down), memory_b.begin());
-
-  Uint8 context_a[128], context_b[128];
-  z80_set_memory(memory_a.data());
-  z80_reset();
+  z80_cpu b{bus_of(this)};
+  b.set_memory(memory_b.data());
+  b.reset();
+  b.set_irq_line(1);  // only B's line; B keeps interrupts disabled
+  b.set_irq_ack_callback([](int) { return 0x00; });
   z80_set_pc(0);
-  z80_get_context(context_a);
-  z80_set_memory(memory_b.data());
-  z80_reset();
-  z80_set_pc(0);
-  z80_set_irq_line(1);  // only B's line
-  z80_get_context(context_b);
 
   for (int slice = 0; slice < 5; ++slice) {
-    z80_set_context(context_a);
-    z80_set_memory(memory_a.data());
-    EXPECT_EQ(z80_execute(16), 16u);  // one INC A and one JR
-    z80_get_context(context_a);
-    z80_set_context(context_b);
-    z80_set_memory(memory_b.data());
+    EXPECT_EQ(z80_execute(16), 16u);  // A: one INC A and one JR
+    z80_select(&b);
     EXPECT_EQ(z80_execute(16), 16u);
-    z80_get_context(context_b);
+    z80_select(&cpu);
   }
-  z80_context a, b;
-  std::memcpy(&a, context_a, sizeof a);
-  std::memcpy(&b, context_b, sizeof b);
-  EXPECT_EQ(a.af.b.h, 0x04);  // 0xFF after reset, five increments
-  EXPECT_EQ(a.bc.b.h, 0xFF);
-  EXPECT_EQ(a.irq_line, 0);
-  EXPECT_EQ(b.af.b.h, 0xFF);
-  EXPECT_EQ(b.bc.b.h, 0xFA);
-  EXPECT_EQ(b.irq_line, 1);
-  EXPECT_EQ(a.r, 10);
-  EXPECT_EQ(b.r, 10);
+  EXPECT_EQ(cpu.regs.af.b.h, 0x04);  // 0xFF after reset, five increments
+  EXPECT_EQ(cpu.regs.bc.b.h, 0xFF);
+  EXPECT_EQ(cpu.regs.irq_line, 0);
+  EXPECT_EQ(cpu.irq_ack, z80_default_irq_ack);
+  EXPECT_EQ(b.regs.af.b.h, 0xFF);
+  EXPECT_EQ(b.regs.bc.b.h, 0xFA);
+  EXPECT_EQ(b.regs.irq_line, 1);
+  EXPECT_NE(b.irq_ack, z80_default_irq_ack);
+  EXPECT_EQ(cpu.regs.r, 10);
+  EXPECT_EQ(b.regs.r, 10);
+  EXPECT_EQ(z80_get_reg(8), cpu.regs.bc.w);
 }
 
 struct info_case {
@@ -99,19 +90,42 @@ TEST_F(Z80Test, DasmListsTheOpcodeByteAtPc) {
   EXPECT_STREQ(buffer, "$3E");
 }
 
-TEST_F(Z80Test, ModuleResetRestoresLoadTimeState) {
+TEST_F(Z80Test, ModuleResetLeavesNoZ80Selected) {
   z80_set_reg(0, 0x1234);
-  z80_set_irq_line(1);
-  z80_set_irq_ack_callback([](int) { return 0x00; });
   z80_module_reset();
-  Uint8 zero[34] = {}, now[34];
-  z80_get_context(now);
-  EXPECT_EQ(std::memcmp(zero, now, 34), 0);
-  EXPECT_EQ(z80_get_elapsed_cycles(), 0u);
-  // The default acknowledge is back: it clears the line and answers 0xFF.
+  EXPECT_EQ(z80_selected(), nullptr);
+  EXPECT_EQ(z80_get_reg(0), 0);
+  EXPECT_EQ(z80_execute(100), 0u);
   z80_set_irq_line(1);
-  EXPECT_EQ(z80_default_irq_ack(0), 0xFF);
-  EXPECT_EQ(regs().irq_line, 0);
+  EXPECT_EQ(cpu.regs.irq_line, 0);
+  EXPECT_EQ(cpu.regs.pc.w, 0x1234);  // the object itself is untouched
+  EXPECT_STREQ(z80_info(nullptr, 0), "PC:0000");
+}
+
+TEST_F(Z80Test, ANewZ80StartsWithTheDefaultAcknowledgesAndItsMemoryAsBus) {
+  z80_cpu fresh;
+  EXPECT_EQ(fresh.irq_ack, z80_default_irq_ack);
+  EXPECT_EQ(fresh.nmi_ack, z80_default_nmi_ack);
+  std::vector<Uint8> bytes(0x10000, 0);
+  const Uint8 program[] = {0x32, 0x00, 0x80, 0xDB, 0x10};  // LD (0x8000),A / IN A,(0x10)
+  std::copy(std::begin(program), std::end(program), bytes.begin());
+  fresh.set_memory(bytes.data());
+  fresh.reset();
+  fresh.regs.af.b.h = 0x77;
+  fresh.execute(1);
+  EXPECT_EQ(bytes[0x8000], 0x77);
+  fresh.execute(1);
+  EXPECT_EQ(fresh.regs.af.b.h, 0);  // no board: ports read 0
+  fresh.set_irq_ack_callback(nullptr);
+  EXPECT_EQ(fresh.irq_ack, z80_default_irq_ack);
+}
+
+TEST_F(Z80Test, DestroyingTheSelectedZ80DeselectsIt) {
+  {
+    z80_cpu other;
+    z80_select(&other);
+  }
+  EXPECT_EQ(z80_selected(), nullptr);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 namespace {
 
-constexpr Uint16 ORIGIN = 0x0100;
-constexpr Uint16 STACK = 0x8000;
+constexpr Uint16 origin = 0x0100;
+constexpr Uint16 stack_top = 0x8000;
 
 int bus_byte = 0xFF;
 int irq_acks = 0;
@@ -28,9 +28,9 @@ class Z80InterruptTest : public Z80Test {
     Z80Test::SetUp();
     bus_byte = 0xFF;
     irq_acks = nmi_acks = 0;
-    z80_set_pc(ORIGIN);
+    z80_set_pc(origin);
     change([](z80_context& c) {
-      c.sp.w = STACK;
+      c.sp.w = stack_top;
       c.iff1 = c.iff2 = 1;
     });
   }
@@ -48,7 +48,7 @@ TEST_F(Z80InterruptTest, Mode1PushesAndJumpsTo38In13Cycles) {
   z80_set_irq_line(1);
   EXPECT_EQ(z80_execute(1), 13u);
   EXPECT_EQ(z80_get_pc(), 0x38);
-  EXPECT_EQ(stacked_word(), ORIGIN);
+  EXPECT_EQ(stacked_word(), origin);
   EXPECT_EQ(regs().iff1, 0);
   EXPECT_EQ(regs().iff2, 0);
   EXPECT_EQ(regs().irq_line, 0);  // the default acknowledge clears it
@@ -63,10 +63,10 @@ TEST_F(Z80InterruptTest, Mode2ReadsTheVectorAtIAndTheBusByteIn19Cycles) {
   z80_set_irq_line(1);
   EXPECT_EQ(z80_execute(1), 19u);
   EXPECT_EQ(z80_get_pc(), 0x5678);
-  std::vector<z80_access> expected = {{'w', STACK - 2, 0x00, ORIGIN},
-                                      {'w', STACK - 1, 0x01, ORIGIN},
-                                      {'r', 0x1235, 0x78, ORIGIN},
-                                      {'r', 0x1236, 0x56, ORIGIN}};
+  std::vector<z80_access> expected = {{'w', stack_top - 2, 0x00, origin},
+                                      {'w', stack_top - 1, 0x01, origin},
+                                      {'r', 0x1235, 0x78, origin},
+                                      {'r', 0x1236, 0x56, origin}};
   EXPECT_EQ(accesses, expected);
 }
 
@@ -85,7 +85,7 @@ TEST_F(Z80InterruptTest, Mode0WithAnIdleBusActsAsMode1) {
   z80_set_irq_line(1);
   EXPECT_EQ(z80_execute(1), 13u);
   EXPECT_EQ(z80_get_pc(), 0x38);
-  EXPECT_EQ(stacked_word(), ORIGIN);
+  EXPECT_EQ(stacked_word(), origin);
 }
 
 TEST_F(Z80InterruptTest, Mode0WithAnotherByteIsSwallowed) {
@@ -98,8 +98,8 @@ TEST_F(Z80InterruptTest, Mode0WithAnotherByteIsSwallowed) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("Z80 error: Using interrupt mode 0, a value other than 0xFF was returned on the bus.\n"),
             std::string::npos);
-  EXPECT_EQ(z80_get_pc(), ORIGIN);
-  EXPECT_EQ(regs().sp.w, STACK);
+  EXPECT_EQ(z80_get_pc(), origin);
+  EXPECT_EQ(regs().sp.w, stack_top);
   EXPECT_EQ(regs().iff1, 0);
 }
 
@@ -109,7 +109,7 @@ TEST_F(Z80InterruptTest, NmiCosts11AndKeepsIff2) {
   EXPECT_EQ(z80_execute(1), 11u);
   EXPECT_EQ(nmi_acks, 1);
   EXPECT_EQ(z80_get_pc(), 0x66);
-  EXPECT_EQ(stacked_word(), ORIGIN);
+  EXPECT_EQ(stacked_word(), origin);
   EXPECT_EQ(regs().iff1, 0);
   EXPECT_EQ(regs().iff2, 1);
   EXPECT_EQ(regs().nmi_line, 0);  // cleared by the service even when the callback keeps it
@@ -134,7 +134,7 @@ TEST_F(Z80InterruptTest, PushWrapsTheStackPointer) {
   change([](z80_context& c) { c.sp.w = 0x0001; });
   z80_set_irq_line(1);
   z80_execute(1);
-  std::vector<z80_access> expected = {{'w', 0xFFFF, 0x00, ORIGIN}, {'w', 0x0000, 0x01, ORIGIN}};
+  std::vector<z80_access> expected = {{'w', 0xFFFF, 0x00, origin}, {'w', 0x0000, 0x01, origin}};
   EXPECT_EQ(accesses, expected);
   EXPECT_EQ(regs().sp.w, 0xFFFF);
 }
@@ -145,7 +145,7 @@ TEST_F(Z80InterruptTest, ALineAssertedOnceGivesOneInterruptWithAClearingAcknowle
   for (auto [ack, many] : {std::pair{&ack_and_clear, false}, std::pair{&ack_and_keep, true}}) {
     irq_acks = 0;
     z80_set_irq_ack_callback(ack);
-    z80_set_pc(ORIGIN);
+    z80_set_pc(origin);
     change([](z80_context& c) { c.iff1 = c.iff2 = 1; });
     z80_set_irq_line(1);
     z80_execute(100);
@@ -160,7 +160,7 @@ TEST_F(Z80InterruptTest, IrqWithInterruptsDisabledStaysAsserted) {
   change([](z80_context& c) { c.iff1 = 0; });
   z80_set_irq_line(1);
   EXPECT_EQ(z80_execute(4), 4u);
-  EXPECT_EQ(z80_get_pc(), ORIGIN + 1);
+  EXPECT_EQ(z80_get_pc(), origin + 1);
   EXPECT_EQ(regs().irq_line, 1);
 }
 
@@ -169,7 +169,7 @@ TEST_F(Z80InterruptTest, LineValuesOtherThanOneAreClear) {
   z80_set_irq_line(2);
   z80_set_nmi_line(0x102);  // stored as its low byte, 2
   z80_execute(4);
-  EXPECT_EQ(z80_get_pc(), ORIGIN + 1);
+  EXPECT_EQ(z80_get_pc(), origin + 1);
 }
 
 TEST_F(Z80InterruptTest, ResetSetsTheRegistersAndKeepsTheLines) {
@@ -200,13 +200,13 @@ TEST_F(Z80InterruptTest, ResetSetsTheRegistersAndKeepsTheLines) {
 
 TEST_F(Z80InterruptTest, ResetLeavesTheHaltSoTheFirstInterruptReturnsToTheResetAddress) {
   set_mode(1);
-  load(ORIGIN, {0x76});
+  load(origin, {0x76});
   z80_execute(8);
   ASSERT_EQ(regs().halted, 1);
   z80_reset();
   EXPECT_EQ(regs().halted, 0);
   change([](z80_context& c) {
-    c.sp.w = STACK;
+    c.sp.w = stack_top;
     c.im = 1;
     c.iff1 = 1;
   });

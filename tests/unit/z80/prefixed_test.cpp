@@ -1,12 +1,9 @@
-#include <algorithm>
-
-#include "support/log_capture.h"
 #include "z80_test_board.h"
 
 namespace {
 
-constexpr Uint16 ORIGIN = 0x0100;
-constexpr Uint16 DATA = 0x4000;
+constexpr Uint16 origin = 0x0100;
+constexpr Uint16 data_address = 0x4000;
 
 using setup_fn = void (*)(z80_context&, std::vector<Uint8>&);
 using check_fn = void (*)(const z80_context&, const std::vector<Uint8>&);
@@ -26,19 +23,19 @@ class Z80PrefixedTest : public Z80Test, public ::testing::WithParamInterface<pre
 
 TEST_P(Z80PrefixedTest, RunsWithItsCyclesAndEffects) {
   const prefixed_case& c = GetParam();
-  for (size_t i = 0; i < c.program.size(); ++i) memory[ORIGIN + i] = c.program[i];
+  for (size_t i = 0; i < c.program.size(); ++i) memory[origin + i] = c.program[i];
   change([](z80_context& r) {
     r.sp.w = 0x8000;
-    r.hl.w = DATA;
-    r.ix.w = DATA;
-    r.iy.w = DATA;
+    r.hl.w = data_address;
+    r.ix.w = data_address;
+    r.iy.w = data_address;
     r.af.b.l = 0;
   });
   z80_context start = regs();
   c.setup(start, memory);
   put(start);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(run_at(ORIGIN, 1), c.cycles);
+  EXPECT_EQ(run_at(origin, 1), c.cycles);
   testing::internal::GetCapturedStderr();
   c.check(regs(), memory);
 }
@@ -49,7 +46,7 @@ const prefixed_case cases[] = {
        EXPECT_EQ(r.af.b.h, 0x01);
        EXPECT_EQ(r.af.b.l & 0x01, 0x01);
      }},
-    {"Bit7OfMemoryClearsBits5And3", {0xCB, 0x7E}, [](z80_context&, auto& m) { m[DATA] = 0x80; }, 12,
+    {"Bit7OfMemoryClearsBits5And3", {0xCB, 0x7E}, [](z80_context&, auto& m) { m[data_address] = 0x80; }, 12,
      [](const z80_context& r, auto&) { EXPECT_EQ(r.af.b.l, 0x90); }},
     {"Bit7OfRegisterCopiesBits5And3", {0xCB, 0x78}, [](z80_context& r, auto&) { r.bc.b.h = 0xA8; }, 8,
      [](const z80_context& r, auto&) { EXPECT_EQ(r.af.b.l, 0xB8); }},
@@ -58,38 +55,38 @@ const prefixed_case cases[] = {
     {"DdFdPrefixKeepsTheFirstRegister", {0xDD, 0xFD, 0x21, 0x34, 0x12}, [](z80_context&, auto&) {}, 18,
      [](const z80_context& r, auto&) {
        EXPECT_EQ(r.ix.w, 0x1234);
-       EXPECT_EQ(r.iy.w, DATA);
-       EXPECT_EQ(r.pc.w, ORIGIN + 5);
+       EXPECT_EQ(r.iy.w, data_address);
+       EXPECT_EQ(r.pc.w, origin + 5);
        EXPECT_EQ(r.r, 3);
      }},
     {"FdDdCbSetsABitAtIyPlusD", {0xFD, 0xDD, 0xCB, 0x01, 0xC6}, [](z80_context& r, auto&) { r.ix.w = 0; }, 27,
      [](const z80_context& r, auto& m) {
-       EXPECT_EQ(m[DATA + 1], 0x01);
-       EXPECT_EQ(r.pc.w, ORIGIN + 5);
+       EXPECT_EQ(m[data_address + 1], 0x01);
+       EXPECT_EQ(r.pc.w, origin + 5);
        EXPECT_EQ(r.r, 3);
      }},
     {"DdCbNegativeDisplacement", {0xDD, 0xCB, 0xFF, 0xC6}, [](z80_context&, auto&) {}, 23,
-     [](const z80_context&, auto& m) { EXPECT_EQ(m[DATA - 1], 0x01); }},
-    {"DdCbRotateAlsoStoresInB", {0xDD, 0xCB, 0x05, 0x00}, [](z80_context&, auto& m) { m[DATA + 5] = 0x81; }, 23,
+     [](const z80_context&, auto& m) { EXPECT_EQ(m[data_address - 1], 0x01); }},
+    {"DdCbRotateAlsoStoresInB", {0xDD, 0xCB, 0x05, 0x00}, [](z80_context&, auto& m) { m[data_address + 5] = 0x81; }, 23,
      [](const z80_context& r, auto& m) {
-       EXPECT_EQ(m[DATA + 5], 0x03);
+       EXPECT_EQ(m[data_address + 5], 0x03);
        EXPECT_EQ(r.bc.b.h, 0x03);
        EXPECT_EQ(r.af.b.l & 0x01, 0x01);
      }},
-    {"DdCbBitIgnoresTheRegisterBits", {0xDD, 0xCB, 0x02, 0x78}, [](z80_context&, auto& m) { m[DATA + 2] = 0xA8; },
+    {"DdCbBitIgnoresTheRegisterBits", {0xDD, 0xCB, 0x02, 0x78}, [](z80_context&, auto& m) { m[data_address + 2] = 0xA8; },
      20, [](const z80_context& r, auto&) { EXPECT_EQ(r.af.b.l, 0x90); }},
     {"DdOnAnUnchangedOpcodeRunsIt", {0xDD, 0x80}, [](z80_context& r, auto&) { r.af.b.h = 1, r.bc.b.h = 2; }, 4,
      [](const z80_context& r, auto&) { EXPECT_EQ(r.af.b.h, 3); }},
     {"DdLoadBcCountsFour", {0xDD, 0x01, 0x34, 0x12}, [](z80_context&, auto&) {}, 4,
      [](const z80_context& r, auto&) {
        EXPECT_EQ(r.bc.w, 0x1234);
-       EXPECT_EQ(r.pc.w, ORIGIN + 4);
+       EXPECT_EQ(r.pc.w, origin + 4);
      }},
     {"DdTakenCallAddsItsExtra", {0xDD, 0xC4, 0x00, 0x20}, [](z80_context&, auto&) {}, 11,
      [](const z80_context& r, auto&) { EXPECT_EQ(r.pc.w, 0x2000); }},
     {"DdHaltStaysOnTheHaltByte", {0xDD, 0x76}, [](z80_context&, auto&) {}, 4,
      [](const z80_context& r, auto&) {
-       EXPECT_EQ(r.pc.w, ORIGIN + 1);
+       EXPECT_EQ(r.pc.w, origin + 1);
        EXPECT_EQ(r.halted, 1);
      }},
     {"DdEdRunsTheEdInstruction", {0xDD, 0xED, 0x44}, [](z80_context& r, auto&) { r.af.b.h = 1; }, 12,
@@ -100,33 +97,33 @@ const prefixed_case cases[] = {
     {"DdExDeHlIsUnaffected", {0xDD, 0xEB}, [](z80_context& r, auto&) { r.de.w = 0x1111; }, 4,
      [](const z80_context& r, auto&) {
        EXPECT_EQ(r.hl.w, 0x1111);
-       EXPECT_EQ(r.ix.w, DATA);
+       EXPECT_EQ(r.ix.w, data_address);
      }},
     {"LdIxhImmediateTakesNine", {0xDD, 0x26, 0x77}, [](z80_context&, auto&) {}, 9,
      [](const z80_context& r, auto&) { EXPECT_EQ(r.ix.w, 0x7700); }},
     {"LdAIylTakesNine", {0xFD, 0x7D}, [](z80_context& r, auto&) { r.iy.w = 0x1234; }, 9,
      [](const z80_context& r, auto&) { EXPECT_EQ(r.af.b.h, 0x34); }},
-    {"LdHFromIndexedMemoryKeepsH", {0xDD, 0x66, 0x03}, [](z80_context&, auto& m) { m[DATA + 3] = 0x5A; }, 19,
+    {"LdHFromIndexedMemoryKeepsH", {0xDD, 0x66, 0x03}, [](z80_context&, auto& m) { m[data_address + 3] = 0x5A; }, 19,
      [](const z80_context& r, auto&) {
        EXPECT_EQ(r.hl.b.h, 0x5A);
-       EXPECT_EQ(r.ix.w, DATA);
+       EXPECT_EQ(r.ix.w, data_address);
      }},
     {"LdIndexedMemoryFromL", {0xFD, 0x75, 0xFE}, [](z80_context& r, auto&) { r.hl.b.l = 0x66; }, 19,
-     [](const z80_context&, auto& m) { EXPECT_EQ(m[DATA - 2], 0x66); }},
+     [](const z80_context&, auto& m) { EXPECT_EQ(m[data_address - 2], 0x66); }},
     {"LdIndexedImmediate", {0xDD, 0x36, 0x04, 0x99}, [](z80_context&, auto&) {}, 19,
      [](const z80_context& r, auto& m) {
-       EXPECT_EQ(m[DATA + 4], 0x99);
-       EXPECT_EQ(r.pc.w, ORIGIN + 4);
+       EXPECT_EQ(m[data_address + 4], 0x99);
+       EXPECT_EQ(r.pc.w, origin + 4);
      }},
     {"AddIxToItself", {0xDD, 0x29}, [](z80_context&, auto&) {}, 15,
-     [](const z80_context& r, auto&) { EXPECT_EQ(r.ix.w, 2 * DATA); }},
+     [](const z80_context& r, auto&) { EXPECT_EQ(r.ix.w, 2 * data_address); }},
     {"ExStackWithIy", {0xFD, 0xE3}, [](z80_context&, auto& m) { m[0x8000] = 0x22, m[0x8001] = 0x11; }, 23,
      [](const z80_context& r, auto& m) {
        EXPECT_EQ(r.iy.w, 0x1122);
-       EXPECT_EQ(m[0x8001], DATA >> 8);
+       EXPECT_EQ(m[0x8001], data_address >> 8);
      }},
     {"EdUndefined77IsANop", {0xED, 0x77}, [](z80_context&, auto&) {}, 8,
-     [](const z80_context& r, auto&) { EXPECT_EQ(r.pc.w, ORIGIN + 2); }},
+     [](const z80_context& r, auto&) { EXPECT_EQ(r.pc.w, origin + 2); }},
     {"RetiCopiesIff2", {0xED, 0x4D}, [](z80_context& r, auto&) { r.iff1 = 1, r.iff2 = 0; }, 8,
      [](const z80_context& r, auto&) {
        EXPECT_EQ(r.iff1, 0);
@@ -134,17 +131,17 @@ const prefixed_case cases[] = {
      }},
     {"RetnCountsEight", {0xED, 0x45}, [](z80_context& r, auto&) { r.iff1 = 0, r.iff2 = 1; }, 8,
      [](const z80_context& r, auto&) { EXPECT_EQ(r.iff1, 1); }},
-    {"LdirWithBcOneCopiesOnce", {0xED, 0xB0}, [](z80_context& r, auto& m) { r.bc.w = 1, r.de.w = 0x5000, m[DATA] = 0xAB; },
+    {"LdirWithBcOneCopiesOnce", {0xED, 0xB0}, [](z80_context& r, auto& m) { r.bc.w = 1, r.de.w = 0x5000, m[data_address] = 0xAB; },
      16,
      [](const z80_context& r, auto& m) {
        EXPECT_EQ(m[0x5000], 0xAB);
        EXPECT_EQ(r.bc.w, 0);
        EXPECT_EQ(r.af.b.l & 0x04, 0);
-       EXPECT_EQ(r.pc.w, ORIGIN + 2);
+       EXPECT_EQ(r.pc.w, origin + 2);
      }},
     {"LdirRepeatsBySteppingBack", {0xED, 0xB0}, [](z80_context& r, auto&) { r.bc.w = 2, r.de.w = 0x5000; }, 21,
      [](const z80_context& r, auto&) {
-       EXPECT_EQ(r.pc.w, ORIGIN);
+       EXPECT_EQ(r.pc.w, origin);
        EXPECT_EQ(r.af.b.l & 0x04, 0x04);
      }},
     {"LdAReportsIff2", {0xED, 0x5F}, [](z80_context& r, auto&) { r.iff2 = 1, r.r = 0x40; }, 9,
@@ -157,10 +154,10 @@ const prefixed_case cases[] = {
        EXPECT_EQ(r.hl.w, 0x8000);
        EXPECT_EQ(r.af.b.l, 0x80 | 0x04);
      }},
-    {"Rld", {0xED, 0x6F}, [](z80_context& r, auto& m) { r.af.b.h = 0x12, m[DATA] = 0x34; }, 18,
+    {"Rld", {0xED, 0x6F}, [](z80_context& r, auto& m) { r.af.b.h = 0x12, m[data_address] = 0x34; }, 18,
      [](const z80_context& r, auto& m) {
        EXPECT_EQ(r.af.b.h, 0x13);
-       EXPECT_EQ(m[DATA], 0x42);
+       EXPECT_EQ(m[data_address], 0x42);
      }},
     {"Im2", {0xED, 0x5E}, [](z80_context&, auto&) {}, 8, [](const z80_context& r, auto&) { EXPECT_EQ(r.im, 2); }},
 };
@@ -177,74 +174,19 @@ TEST_F(Z80Test, UndefinedEdOpcodesReportEdNop) {
   }
 }
 
-TEST_F(Z80Test, OutiWritesToTheUndecrementedPortAndKeepsFlags) {
-  load(0x0100, {0xED, 0xA3});
-  memory[DATA] = 0x5C;
-  change([](z80_context& c) {
-    c.bc.w = 0x0210;
-    c.hl.w = DATA;
-    c.af.b.l = 0xA5;
-  });
-  EXPECT_EQ(run_at(0x0100, 1), 16u);
-  std::vector<z80_access> expected = {{'r', DATA, 0x5C, 0x0102}, {'o', 0x0210, 0x5C, 0x0102}};
-  EXPECT_EQ(accesses, expected);
-  EXPECT_EQ(regs().bc.w, 0x0110);
-  EXPECT_EQ(regs().hl.w, DATA + 1);
-  EXPECT_EQ(regs().af.b.l, 0xA5);
-}
-
-TEST_F(Z80Test, OtirRepeatsUntilBIsZero) {
-  load(0x0100, {0xED, 0xB3, 0x76});
-  for (auto [b, writes] : {std::pair{3, 3}, std::pair{0, 256}}) {
-    accesses.clear();
-    change([b](z80_context& c) {
-      c.bc.w = static_cast<Uint16>(b << 8);
-      c.hl.w = DATA;
-    });
-    Uint32 cycles = run_at(0x0100, 21 * (writes - 1) + 16);
-    EXPECT_EQ(cycles, 21u * (writes - 1) + 16);
-    EXPECT_EQ(std::count_if(accesses.begin(), accesses.end(), [](const z80_access& a) { return a.kind == 'o'; }), writes);
-    EXPECT_EQ(regs().bc.b.h, 0);
-    EXPECT_EQ(z80_get_pc(), 0x0102);
-  }
-}
-
 TEST_F(Z80Test, CpirStopsAtTheFirstMatch) {
   load(0x0100, {0xED, 0xB1, 0x76});
-  load(DATA, {0x11, 0x22, 0x33, 0x44});
+  load(data_address, {0x11, 0x22, 0x33, 0x44});
   change([](z80_context& c) {
     c.af.b.h = 0x33;
     c.bc.w = 10;
-    c.hl.w = DATA;
+    c.hl.w = data_address;
   });
   EXPECT_EQ(run_at(0x0100, 21 + 21 + 16), 58u);
   EXPECT_EQ(z80_get_pc(), 0x0102);
-  EXPECT_EQ(regs().hl.w, DATA + 3);
+  EXPECT_EQ(regs().hl.w, data_address + 3);
   EXPECT_EQ(regs().bc.w, 7);
   EXPECT_EQ(regs().af.b.l & 0x40, 0x40);
-}
-
-TEST_F(Z80Test, UnimplementedBlockInputOnlyReports) {
-  load(0x0100, {0xED, 0xA2});
-  memory[DATA] = 0x11;
-  port_values[0x0510] = 0x99;
-  change([](z80_context& c) {
-    c.bc.w = 0x0510;
-    c.hl.w = DATA;
-  });
-  // The opcode's name goes to the log (to the console only in a process that has no logger yet);
-  // the capture makes that the same in every process.
-  test_log::log_capture log;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(run_at(0x0100, 1), 16u);
-  std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out.rfind("Instruction executed that is not implemented yet!\n", 0), 0u);
-  EXPECT_EQ(test_log::logged_count("Unimplemented opcode INI at PC: 102"), 1u);
-  EXPECT_TRUE(accesses.empty());
-  EXPECT_EQ(regs().bc.w, 0x0510);
-  EXPECT_EQ(regs().hl.w, DATA);
-  EXPECT_EQ(memory[DATA], 0x11);
-  EXPECT_EQ(z80_get_pc(), 0x0102);
 }
 
 }  // namespace

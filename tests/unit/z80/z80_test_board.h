@@ -1,5 +1,6 @@
-// A test board for the Z80 core: 64 KiB of memory, a log of every data and port access (with the
-// PC the core showed at the time), port values to read and a hook on port writes.
+// A test board for the Z80 core: one Z80, selected, with 64 KiB of memory, a log of every data and
+// port access (with the PC the core showed at the time), port values to read and a hook on port
+// writes.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -29,11 +30,15 @@ class Z80Test : public ::testing::Test {
  protected:
   void SetUp() override {
     z80_module_reset();
+    z80_select(&cpu);
     z80_set_memory(memory.data());
-    z80_set_bus({read, write, port_read, port_write, this});
     z80_reset();
   }
   void TearDown() override { z80_module_reset(); }
+
+  static cpu_bus bus_of(Z80Test* board) {
+    return {.board = board, .mem_read = read, .mem_write = write, .port_read = port_read, .port_write = port_write};
+  }
 
   void load(Uint16 address, std::initializer_list<Uint8> bytes) {
     for (Uint8 b : bytes) memory[address++] = b;
@@ -59,6 +64,7 @@ class Z80Test : public ::testing::Test {
   }
 
   std::vector<Uint8> memory = std::vector<Uint8>(0x10000, 0);
+  z80_cpu cpu{bus_of(this)};
   std::vector<z80_access> accesses;
   std::map<Uint16, Uint8> port_values;
   std::function<void(Uint16, Uint8)> on_port_write;

@@ -1,0 +1,35 @@
+// The board's interrupt requests. They act between execute calls (the scheduler delivers a
+// driver's interrupts after the CPU's slice), on the stored registers; the entry's 7 cycles are
+// owed and paid at the start of the next call, so they count towards the slice that takes them.
+#include "cpu/m6502/state.h"
+
+namespace {
+
+using namespace m6502;
+
+void enter_interrupt(m6502_cpu& cpu, Uint16 vector) {
+  m6502_context& r = cpu.regs;
+  r.pc = push_interrupt_frame(cpu.memory, r.s, static_cast<Uint16>(r.pc), r.p, vector);
+  r.p = static_cast<Uint8>((r.p & ~B) | I | U);
+  r.burn_cycles += INTERRUPT_CYCLES;
+}
+
+void request_irq(m6502_cpu& cpu) {
+  if (cpu.regs.jammed) return;
+  if (cpu.regs.p & I) {
+    cpu.regs.irq_pending = 1;
+    cpu.regs.p |= U;
+    return;
+  }
+  enter_interrupt(cpu, IRQ_VECTOR);
+}
+
+}  // namespace
+
+void m6502_irq() {
+  if (m6502_selected) request_irq(*m6502_selected);
+}
+
+void m6502_nmi() {
+  if (m6502_selected && !m6502_selected->regs.jammed) enter_interrupt(*m6502_selected, NMI_VECTOR);
+}

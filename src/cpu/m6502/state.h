@@ -1,0 +1,62 @@
+// One 6502 instance and the memory paths every part of the core shares.
+#pragma once
+#include <cstddef>
+
+#include "cpu/m6502/m6502.h"
+
+constexpr size_t M6502_ADDRESS_SPACE = 0x10000;
+constexpr size_t M6502_INFO_TEXT_SIZE = 81;
+
+struct m6502_cpu {
+  m6502_context regs{};
+  Uint32 entry_total = 0;  // the total when the current (or last) execute call began
+  Uint8* memory = nullptr;  // never null: the board's array, or the detached block below
+  bool jam_reported = false;  // the warning of a JAM comes once until the next reset
+  cpu_bus bus{};
+  char info_text[M6502_INFO_TEXT_SIZE] = {};
+  // What the CPU sees until a board hands over its array (or when it hands over none).
+  Uint8 detached_memory[M6502_ADDRESS_SPACE] = {};
+};
+
+// The instance the board-facing free functions act on; null while none is selected.
+extern m6502_cpu* m6502_selected;
+
+namespace m6502 {
+
+enum : Uint8 { N = 0x80, V = 0x40, U = 0x20, B = 0x10, D = 0x08, I = 0x04, Z = 0x02, C = 0x01 };
+enum : Uint16 { STACK_PAGE = 0x0100, NMI_VECTOR = 0xFFFA, RESET_VECTOR = 0xFFFC, IRQ_VECTOR = 0xFFFE };
+constexpr Sint32 INTERRUPT_CYCLES = 7;
+constexpr Sint32 RESET_CYCLES = 6;
+
+// A little-endian word of the memory array; the second byte wraps to 0x0000 after 0xFFFF.
+inline Uint16 array_word(const Uint8* memory, Uint16 address) {
+  return static_cast<Uint16>(memory[address] | (memory[static_cast<Uint16>(address + 1)] << 8));
+}
+
+// Data accesses by absolute, indexed and indirect addressing: the board, or the array without one.
+inline Uint8 data_read(m6502_cpu& cpu, Uint16 address) {
+  return cpu.bus.mem_read ? cpu.bus.mem_read(cpu.bus.board, address) : cpu.memory[address];
+}
+inline void data_write(m6502_cpu& cpu, Uint16 address, Uint8 value) {
+  if (cpu.bus.mem_write)
+    cpu.bus.mem_write(cpu.bus.board, address, value);
+  else
+    cpu.memory[address] = value;
+}
+
+// Pushes PC (high byte first) and P with B clear and bit 5 set onto the stack page, S wrapping
+// within it, and returns the handler address read from `vector`.
+inline Uint16 push_interrupt_frame(Uint8* memory, Uint8& s, Uint16 pc, Uint8 p, Uint16 vector) {
+  memory[STACK_PAGE + s--] = static_cast<Uint8>(pc >> 8);
+  memory[STACK_PAGE + s--] = static_cast<Uint8>(pc);
+  memory[STACK_PAGE + s--] = static_cast<Uint8>((p & ~B) | U);
+  return array_word(memory, vector);
+}
+
+// The instruction loop: runs `cycles` and returns the cycles run.
+Uint32 execute(m6502_cpu& cpu, Uint32 cycles);
+void reset(m6502_cpu& cpu);
+// Text of one register of the live state for a debugger; the context argument is not read.
+const char* info(void* self, const void* context, int kind);
+
+}  // namespace m6502

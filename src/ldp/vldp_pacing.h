@@ -1,0 +1,10 @@
+// What the frame loop asks of the disc player's decoder thread.
+#pragma once
+#include <cstddef>
+
+// True when the front end need not wait for the laserdisc picture of this frame.
+bool lr_vldp_frame_ready();
+// "vldp status=%d timer=%u wait=%u frame=%u" for the debug frame line.
+void lr_vldp_status_text(char* buffer, std::size_t size);
+// The frame loop has taken the decoder thread's last displayed picture.
+void vldp_picture_taken();

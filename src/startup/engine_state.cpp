@@ -1,0 +1,3 @@
+#include "startup/engine_state.h"
+
+std::atomic<int> lr_engine_state{ENGINE_STARTING};

@@ -1,0 +1,92 @@
+// A test-only driver for the lair words, built only into the integration tests' core: the board
+// has no CPU, but it does what a lair-family driver does with its scoreboard (a collection with
+// the overlay scoreboard when "-useoverlaysb" is given, and the hardware scoreboards the command
+// line asks for), writes known digits when the game starts and repaints them. With
+// "-testsearch <frame>" it searches the disc there first, as a board's first command would.
+//
+// The product's game factory is left untouched: the test core is linked with
+// --wrap=cmdline_create_game, and the wrapper below swaps the placeholder the factory made for a
+// lair word for this driver.
+#include <cstring>
+#include <string>
+
+#include "game/placeholder_game.h"
+#include "ldp/ldp.h"
+#include "startup/cmdline.h"
+#include "startup/cmdline_words.h"
+#include "startup/factory.h"
+#include "startup/options_state.h"
+#include "video/scoreboard_collection.h"
+
+namespace {
+
+// What the driver writes: the first player's score 123456, the second's 789012, lives 3 and 4,
+// credits 05.
+constexpr Uint32 kScores[2][6] = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 0, 1, 2}};
+constexpr Uint32 kLives[2] = {3, 4};
+constexpr Uint32 kCredits[2] = {0, 5};
+
+class overlay_scoreboard_game : public placeholder_game {
+ public:
+  explicit overlay_scoreboard_game(const char* name) : placeholder_game(game_class::lair) { short_name = name; }
+
+  bool handle_cmdline_arg(const char* arg) override {
+    if (std::strcmp(arg, "-testsearch") != 0) return placeholder_game::handle_cmdline_arg(arg);
+    search_frame_ = cmdline_next_word();
+    return true;
+  }
+
+  bool init() override {
+    scoreboard_ = ScoreboardCollection::Create(
+        [] { return active_game ? active_game->get_active_video_overlay() : nullptr; }, false, 0,
+        get_scoreboard_port());
+    ScoreboardCollection::AddType(scoreboard_,
+                                  options_state().lair_overlay_scoreboard ? SCOREBOARD_KIND_OVERLAY : SCOREBOARD_KIND_NULL);
+    if (get_scoreboard_type() & SCOREBOARD_PARALLEL)
+      ScoreboardCollection::AddType(scoreboard_, SCOREBOARD_KIND_PARALLEL);
+    else if (get_scoreboard_type() & SCOREBOARD_USB)
+      ScoreboardCollection::AddType(scoreboard_, SCOREBOARD_KIND_USB);
+    return placeholder_game::init();
+  }
+
+  void start() override {
+    if (!search_frame_.empty()) {
+      active_player->pre_search(search_frame_.c_str(), true);
+      active_player->pre_play();
+    }
+    for (Uint32 player = 0; player < 2; ++player) {
+      for (Uint32 digit = 0; digit < 6; ++digit) scoreboard_->UpdatePlayerScore(digit, kScores[player][digit], player);
+      scoreboard_->UpdatePlayerLives(kLives[player], player);
+      scoreboard_->UpdateCredits(player, kCredits[player]);
+    }
+    scoreboard_->Invalidate();
+    scoreboard_->Repaint();
+    placeholder_game::start();
+  }
+
+  void shutdown() override {
+    if (scoreboard_) scoreboard_->ClearAndDelete();
+    scoreboard_ = nullptr;
+    placeholder_game::shutdown();
+  }
+
+ private:
+  IScoreboard* scoreboard_ = nullptr;
+  std::string search_frame_;
+};
+
+}  // namespace
+
+// The factory's own maker, and this core's wrapper around it.
+extern "C" bool __real__Z19cmdline_create_gamev();
+
+extern "C" bool __wrap__Z19cmdline_create_gamev() {
+  if (!__real__Z19cmdline_create_gamev()) return false;
+  const auto* made = dynamic_cast<const placeholder_game*>(active_game);
+  if (made && made->driver() == game_class::lair) {
+    game* test_driver = new overlay_scoreboard_game(made->get_short_name());
+    delete active_game;
+    active_game = test_driver;
+  }
+  return true;
+}
