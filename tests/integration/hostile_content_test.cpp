@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "support/core_decoder.h"
 #include "support/core_session.h"
@@ -116,6 +117,37 @@ TEST_F(HostileContent, ReproducersAtStartUpRunClean) {
   EXPECT_TRUE(logged(s.fe, "VLDP ERROR : the picture size 79x3840 is larger than 1920x1080"));
   ASSERT_FALSE(s.fe.pictures().empty());
   EXPECT_EQ(s.fe.pictures().back().width, 64u) << "the first file's picture size";
+}
+
+// A board that searches and plays the reproducers through the core's own player, one command at a
+// time as its program would (the test core's "gpworld" board takes the recipe from its command
+// line): the repeated search, the size change and back, the oversized file, and every other
+// command on what is left.
+TEST_F(HostileContent, ReproducersSearchedAndPlayedByATestBoard) {
+  test_core::session s("hostile_board", 2, test_paths::test_drivers_core_library());
+  ASSERT_TRUE(s.open) << s.fe.error();
+  const std::string folder = s.scratch + "/vldp/gpworld";
+  fs::create_directories(folder);
+  std::ofstream(folder + "/gpworld.txt") << hostile_media() << "\n\n0 mpeg2-size-shrink-overread.m2v\n"
+                                         << "1000 mpeg2-heap-write-in-search-replay.m2v\n"
+                                         << "2000 mpeg2-null-display-buffer.min.m2v\n";
+  std::ofstream(folder + "/gpworld.commands")
+      << "-testrecipe s1000,s1000,p30,s1000,s0,s7,p120,s1,p30,f3,x2,p10,x1,z,t,s2000,p10,s5,p10\n";
+  std::set<unsigned> widths;
+  s.fe.set_picture_observer([&](const headless::picture_record& r, const void*) { widths.insert(r.width); });
+  ASSERT_TRUE(s.fe.load_game(folder + "/gpworld.txt"));
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!logged(s.fe, "test board: recipe done") && std::chrono::steady_clock::now() < deadline) s.fe.run_frames(10);
+  s.fe.unload_game();
+  EXPECT_TRUE(logged(s.fe, "test board: recipe done"));
+  EXPECT_FALSE(logged(s.fe, "The game cannot start"));
+  EXPECT_TRUE(logged(s.fe, "SEARCH ERROR : the requested frame could not be decoded"));
+  EXPECT_TRUE(logged(s.fe, "VLDP : the picture size changes from 64x48 to 32x32 within the stream"));
+  EXPECT_TRUE(logged(s.fe, "VLDP ERROR : the picture size 79x3840 is larger than 1920x1080"));
+  EXPECT_TRUE(logged(s.fe, "test board: s7 ends with status 4 at frame 7"));
+  EXPECT_TRUE(logged(s.fe, "test board: s1 ends with status 4 at frame 1"));
+  EXPECT_TRUE(logged(s.fe, "test board: s5 ends with status 4 at frame 5"));
+  EXPECT_TRUE(widths.count(64) && widths.count(32)) << "the pictures followed the stream's size";
 }
 
 // The remaining operations of the reproducers' recipes: the game drivers that would search and

@@ -3,19 +3,15 @@
 // the overlay scoreboard when "-useoverlaysb" is given, and the hardware scoreboards the command
 // line asks for), writes known digits when the game starts and repaints them. With
 // "-testsearch <frame>" it searches the disc there first, as a board's first command would.
-//
-// The product's game factory is left untouched: the test core is linked with
-// --wrap=cmdline_create_game, and the wrapper below swaps the placeholder the factory made for a
-// lair word for this driver.
 #include <cstring>
 #include <string>
 
 #include "game/placeholder_game.h"
 #include "ldp/ldp.h"
-#include "startup/cmdline.h"
 #include "startup/cmdline_words.h"
 #include "startup/factory.h"
 #include "startup/options_state.h"
+#include "test_drivers.h"
 #include "video/scoreboard_collection.h"
 
 namespace {
@@ -77,16 +73,4 @@ class overlay_scoreboard_game : public placeholder_game {
 
 }  // namespace
 
-// The factory's own maker, and this core's wrapper around it.
-extern "C" bool __real__Z19cmdline_create_gamev();
-
-extern "C" bool __wrap__Z19cmdline_create_gamev() {
-  if (!__real__Z19cmdline_create_gamev()) return false;
-  const auto* made = dynamic_cast<const placeholder_game*>(active_game);
-  if (made && made->driver() == game_class::lair) {
-    game* test_driver = new overlay_scoreboard_game(made->get_short_name());
-    delete active_game;
-    active_game = test_driver;
-  }
-  return true;
-}
+game* make_overlay_scoreboard_game(const char* short_name) { return new overlay_scoreboard_game(short_name); }

@@ -86,6 +86,17 @@ TEST_F(VldpHostileMedia, APictureLargerThanTheOutputIsRefusedAtOpen) {
   EXPECT_GE(logged("VLDP ERROR : the picture size 79x3840 is larger than 1920x1080"), 1);
 }
 
+// A file that cannot be opened leaves the player with none open: a search back into the file
+// before it opens that file again instead of commanding a decoder that holds nothing.
+TEST_F(VldpHostileMedia, ASearchAfterAFileFailedToOpenOpensItsFileAgain) {
+  ASSERT_TRUE(start_disc({{0, "mpeg2-size-shrink-overread.m2v"}, {2000, "mpeg2-null-display-buffer.min.m2v"}}));
+  EXPECT_TRUE(search_and_settle(3));
+  EXPECT_FALSE(search_and_settle(2000));
+  EXPECT_TRUE(search_and_settle(5));
+  EXPECT_EQ(player->get_current_frame(), 5u);
+  EXPECT_EQ(logged("we tried to render an mpeg but none was open"), 0);
+}
+
 // Every reproducer in one disc, driven through each operation a game has. The commands the
 // decoder thread refuses while it is stopped (it waits for them to time out) are only sent while
 // the disc plays.
