@@ -150,8 +150,9 @@ TEST_F(HostileContent, ReproducersSearchedAndPlayedByATestBoard) {
   EXPECT_TRUE(widths.count(64) && widths.count(32)) << "the pictures followed the stream's size";
 }
 
-// The remaining operations of the reproducers' recipes: the game drivers that would search and
-// play are not built yet, so the core's decoder thread is driven through its export.
+// The reproducers' recipes once more on the core's decoder thread alone, driven through its export
+// by a host that takes each picture at the size last announced (a picture smaller than that would
+// be read past its end, which the sanitizer build reports).
 TEST_F(HostileContent, ReproducersThroughTheCoresDecoderThread) {
   test_core::session s("hostile_decoder");
   ASSERT_TRUE(s.open) << s.fe.error();
