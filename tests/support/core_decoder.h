@@ -1,7 +1,8 @@
 // The built core's decoder thread, driven through the one player export it has (vldp_init), with no
 // game or player of the core's in between. The host here takes each picture at the size the thread
 // announced, as the core's own host does, so a picture smaller than announced reads past its
-// buffer (which the sanitizer build reports). One decoder at a time: the thread's callbacks carry no pointer of ours.
+// buffer (which the sanitizer build reports). One decoder at a time: the thread's callbacks carry
+// no pointer of ours.
 #pragma once
 #include <atomic>
 #include <cstdint>
