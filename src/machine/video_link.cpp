@@ -27,6 +27,12 @@ class game_video_link final : public video::game_link {
   void raise_software_scoreboard() override { g_.set_software_scoreboard(true); }
   int border_size() const override { return g_.get_border_size(); }
   SDL_Surface* video_overlay(int i) const override { return g_.get_video_overlay(i); }
+  SDL_Surface* active_video_overlay() const override { return g_.get_active_video_overlay(); }
+  void mark_overlay_changed() override { g_.set_video_overlay_needs_update(true); }
+  void set_overlay_clip_x(int x) override { g_.set_overlay_clip_x(x); }
+  int vertical_stretch() const override { return g_.get_vertical_stretch(); }
+  Uint8 game_type() const override { return g_.get_game_type(); }
+  bool fastboot() const override { return g_.get_fastboot(); }
   bool links(const game& g) const { return &g == &g_; }
 
  private:

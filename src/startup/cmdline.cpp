@@ -24,7 +24,9 @@
 #include "startup/ground/paths_basic.h"
 #include "startup/options_state.h"
 #include "video/game_lamps.h"
+#include "video/parallel_port.h"
 #include "video/scoreboard.h"
+#include "video/usb_link.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
 #include "video/yuv_buffers.h"
@@ -164,6 +166,13 @@ void haptic(option_call& call) {
   }
 }
 
+void enable_usb_scoreboard(int baud) {
+  set_usb_baud(Uint32(baud));
+  set_scoreboard_type(get_scoreboard_type() | SCOREBOARD_USB);
+  printline("Enabling USB scoreboard...");
+}
+
+// "-usbscoreboard COM n BAUD", or "-usbscoreboard /dev/DEVICE BAUD" for a serial device by its path.
 void usb_scoreboard(option_call& call) {
   if (active_game->get_software_scoreboard()) {
     call.result = false;
@@ -171,6 +180,16 @@ void usb_scoreboard(option_call& call) {
     return;
   }
   const std::string com = next_value();
+  if (!com.empty() && com[0] == '/') {
+    const int baud = read_int(next_value());
+    if (baud == 0) {
+      call.refuse("-usbscoreboard requires a baud rate after the device path: /dev/DEVICE [BAUD]");
+      return;
+    }
+    set_usb_device(com);
+    enable_usb_scoreboard(baud);
+    return;
+  }
   const int port = read_int(next_value());
   const int baud = read_int(next_value());
   if (!words_equal(com, "COM") || !in_range(port, 1, 9) || baud == 0) {
@@ -178,9 +197,19 @@ void usb_scoreboard(option_call& call) {
     return;
   }
   set_usb_port(Uint8(port));
-  set_usb_baud(Uint32(baud));
-  set_scoreboard_type(get_scoreboard_type() | SCOREBOARD_USB);
-  printline("Enabling USB scoreboard...");
+  enable_usb_scoreboard(baud);
+}
+
+// "-scoreport": a parallel port by name, or by an address only where a port of this machine is.
+void scoreboard_port(option_call& call) {
+  Uint32 port = 0;
+  std::string refusal;
+  if (!par::parse_port_choice(next_value(), &port, &refusal)) {
+    call.refuse(refusal.c_str());
+    return;
+  }
+  set_scoreboard_port(port);
+  printline("Setting scoreboard port to %x", port);
 }
 
 // "-scorebezel" and "-scorepanel": the software scoreboard of the lair and thayers boards.
@@ -356,11 +385,7 @@ const option_row option_table[] = {
        set_scoreboard_type(get_scoreboard_type() | SCOREBOARD_PARALLEL);
        printline("Enabling external scoreboard...");
      }},
-    {"-scoreport",
-     [](option_call&) {
-       set_scoreboard_port(numtext::to_u32(next_value().c_str(), 16));
-       printline("Setting scoreboard port to %x", get_scoreboard_port());
-     }},
+    {"-scoreport", scoreboard_port},
     {"-usbscoreboard", usb_scoreboard},
     {"-usbserial_rts_on", [](option_call&) { set_usb_rts_on(true); }},
     {"-scorebezel", [](option_call&) { software_scoreboard(true); }},
@@ -667,6 +692,7 @@ bool cmdline_prescan_homedir() {
 void reset_option_state() {
   options_state_reset();
   scoreboard_settings_reset();
+  set_usb_device({});
   game_lamps_reset();
   framemod_reset();
   video::video_settings_reset();

@@ -22,6 +22,18 @@ class game_link {
   virtual int border_size() const = 0;
   // The game's overlay surface number i, null once i passes the last one.
   virtual SDL_Surface* video_overlay(int i) const = 0;
+  // The overlay surface the game shows now; null before its video is set up.
+  virtual SDL_Surface* active_video_overlay() const = 0;
+  // The game hands its overlay over again at the next blit.
+  virtual void mark_overlay_changed() = 0;
+  // Moves the overlay's clip rectangle to start at column x.
+  virtual void set_overlay_clip_x(int x) = 0;
+  // Rows of border above and below the picture of a cliff-family board: 24 unless "-vertical_stretch"
+  // lowered it.
+  virtual int vertical_stretch() const = 0;
+  virtual Uint8 game_type() const = 0;
+  // "-fastboot" was given.
+  virtual bool fastboot() const = 0;
 };
 
 void set_game_link(game_link* game);

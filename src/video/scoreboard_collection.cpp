@@ -1,8 +1,16 @@
 #include "video/scoreboard_collection.h"
 
+#include "video/hw_scoreboards.h"
+#include "video/usb_link.h"
+
 namespace {
 // The hardware scoreboard module's operations: code, not game state, so no load resets them.
-hardware_scoreboard_hooks hardware;
+hardware_scoreboard_hooks hardware = {
+    [](Uint32 port) -> IScoreboard* { return HwScoreboard::Create(port); },
+    []() -> IScoreboard* { return USBScoreboard::Create(); },
+    usb_scoreboard_connected,
+    usb_scoreboard_write3,
+};
 }  // namespace
 
 void set_hardware_scoreboard_hooks(const hardware_scoreboard_hooks& hooks) { hardware = hooks; }

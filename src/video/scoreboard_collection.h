@@ -23,10 +23,11 @@ enum scoreboard_kind : Uint32 {
   SCOREBOARD_KIND_NULL = 6,
 };
 
-// The hardware scoreboards (parallel port and USB serial) live in their own module, which hands the
-// factory its creation operations here; each answers null when its output cannot be opened. Until
-// they are given, both kinds are made as nothing (null), as when the port is missing. The same
-// module carries the game lamps' USB messages.
+// The hardware scoreboards (parallel port and USB serial) live in their own module
+// (hw_scoreboards.h, usb_link.h); the factory reaches their creation operations through these
+// hooks, which hold them from the start. Each answers null when its output cannot be opened; a
+// missing hook makes nothing, as a missing port does. The same module carries the game lamps' USB
+// messages. Tests hand in their own.
 struct hardware_scoreboard_hooks {
   IScoreboard* (*create_parallel)(Uint32 port) = nullptr;  // HwScoreboard::Create
   IScoreboard* (*create_usb)() = nullptr;                  // USBScoreboard::Create

@@ -9,9 +9,12 @@
 #include "video/lr_frame.h"
 #include "video/overlay.h"
 #include "video/palette.h"
+#include "video/parallel_port.h"
 #include "video/pictures.h"
 #include "video/scoreboard.h"
 #include "video/text_drawing.h"
+#include "video/tms9128nl.h"
+#include "video/usb_link.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
 #include "video/vk_renderer.h"
@@ -32,6 +35,9 @@ void video_reset() {
   scoreboard_settings_reset();
   game_lamps_reset();
   layer_controls_reset();
+  tms9128nl_module_reset();
+  usb_link::reset();
+  par::reset();
   video_settings_reset();
   video_flags_reset();
   gl_renderer_reset();

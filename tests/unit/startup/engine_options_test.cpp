@@ -14,6 +14,7 @@
 #include "startup/options_state.h"
 #include "video/game_lamps.h"
 #include "video/scoreboard.h"
+#include "video/usb_link.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
 
@@ -186,13 +187,28 @@ const option_case cases[] = {
     // Scoreboards.
     {"scoreboard", "lair", "vldp", {"-scoreboard"}, true, {}, {"Enabling external scoreboard..."}, [] {
        EXPECT_EQ(get_scoreboard_type(), 1); }},
-    {"scoreport", "lair", "vldp", {"-scoreport", "3BC"}, true, {}, {"Setting scoreboard port to 3bc"}, [] {
-       EXPECT_EQ(get_scoreboard_port(), 0x3BCu); }},
+    {"scoreport by name", "lair", "vldp", {"-scoreport", "parport1"}, true, {}, {"Setting scoreboard port to 1"}, [] {
+       EXPECT_EQ(get_scoreboard_port(), 1u); }},
+    {"scoreport first port by number", "lair", "vldp", {"-scoreport", "0"}, true, {}, {"Setting scoreboard port to 0"}, [] {
+       EXPECT_EQ(get_scoreboard_port(), 0u); }},
+    // No parallel port on the test machine is at 0x3bc: the address reaches nothing.
+    {"scoreport address of no port", "lair", "vldp", {"-scoreport", "3BC"}, false,
+     {"-scoreport: no parallel port on this machine is at address 0x3bc"}, {}, [] {
+       EXPECT_EQ(get_scoreboard_port(), 0u); }},
+    {"scoreport other words", "lair", "vldp", {"-scoreport", "/dev/port"}, false,
+     {"-scoreport takes parport0, parport1 or the hexadecimal address of a parallel port"}, {}, nullptr},
     {"usbscoreboard", "lair", "vldp", {"-scoreboard", "-usbscoreboard", "com", "3", "9600"}, true, {},
      {"Enabling USB scoreboard..."}, [] {
        EXPECT_EQ(get_usb_port(), 3);
        EXPECT_EQ(get_usb_baud(), 9600u);
        EXPECT_EQ(get_scoreboard_type(), 3); }},
+    {"usbscoreboard device path", "lair", "vldp", {"-usbscoreboard", "/dev/ttyUSB0", "57600"}, true, {},
+     {"Enabling USB scoreboard..."}, [] {
+       EXPECT_EQ(get_usb_device(), "/dev/ttyUSB0");
+       EXPECT_EQ(get_usb_baud(), 57600u);
+       EXPECT_EQ(get_scoreboard_type(), 2); }},
+    {"usbscoreboard device path without rate", "lair", "vldp", {"-usbscoreboard", "/dev/ttyUSB0"}, false,
+     {"-usbscoreboard requires a baud rate after the device path: /dev/DEVICE [BAUD]"}, {}, nullptr},
     {"usbscoreboard bad port", "lair", "vldp", {"-usbscoreboard", "COM", "10", "9600"}, false,
      {"-usbscoreboard requires a COM port number\n and baud rate: COM [1-9] [BAUD]"}, {}, nullptr},
     {"usbscoreboard no baud", "lair", "vldp", {"-usbscoreboard", "COM", "1"}, false,

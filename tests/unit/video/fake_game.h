@@ -15,6 +15,12 @@ class fake_game : public video::game_link {
   bool scoreboard = false;
   int border = 0;
   std::vector<SDL_Surface*> surfaces;
+  int active = 0;
+  int changed_marks = 0;
+  std::vector<int> clip_x_calls;
+  int stretch = 24;
+  Uint8 type = 0;
+  bool fast = false;
 
   ~fake_game() override {
     for (SDL_Surface* s : surfaces) SDL_DestroySurface(s);
@@ -34,6 +40,12 @@ class fake_game : public video::game_link {
   SDL_Surface* video_overlay(int i) const override {
     return i >= 0 && i < int(surfaces.size()) ? surfaces[std::size_t(i)] : nullptr;
   }
+  SDL_Surface* active_video_overlay() const override { return video_overlay(active); }
+  void mark_overlay_changed() override { ++changed_marks; }
+  void set_overlay_clip_x(int x) override { clip_x_calls.push_back(x); }
+  int vertical_stretch() const override { return stretch; }
+  Uint8 game_type() const override { return type; }
+  bool fastboot() const override { return fast; }
 };
 
 }  // namespace video_test

@@ -1,0 +1,96 @@
+// The TMS9128NL's colours and the overlay palette made from them.
+#include "startup/ground/log.h"
+#include "video/game_link.h"
+#include "video/palette.h"
+#include "video/tms9128nl.h"
+#include "video/tms9128nl_state.h"
+
+namespace {
+
+struct rgb {
+  Uint8 r, g, b;
+};
+
+constexpr rgb CHIP_COLOURS[16] = {
+    {0, 0, 0},       {0, 0, 0},       {36, 219, 36},   {109, 255, 109}, {36, 36, 255},   {73, 109, 255},
+    {182, 36, 36},   {73, 219, 255},  {255, 36, 36},   {255, 109, 109}, {219, 219, 36},  {219, 219, 146},
+    {36, 146, 36},   {219, 73, 182},  {182, 182, 182}, {255, 255, 255},
+};
+constexpr rgb FIXED_RED = {155, 34, 34}, FIXED_GREY = {45, 45, 45};
+// Colour 6 while the video shows through, and gtg's colour 5.
+constexpr rgb SEE_THROUGH_RED = {125, 0, 128}, GTG_WHITE = {240, 240, 240};
+constexpr Uint8 SEE_THROUGH_GREY = 0x7F;
+// gtg moves its overlay right while its grey text is up.
+constexpr int GTG_GREY_CLIP_X = 10;
+
+void put(const rgb& c, SDL_Color* out) {
+  out->r = c.r;
+  out->g = c.g;
+  out->b = c.b;
+}
+
+// gtg shows some chip colours differently.
+Uint8 gtg_colour(Uint8 colour) {
+  if (colour == 2 || colour == 12) return 1;
+  if (colour == 3) return 4;
+  return colour;
+}
+
+SDL_Color blend(const SDL_Color& a, int weight_a, const SDL_Color& b, int weight_b) {
+  const int total = weight_a + weight_b;
+  return SDL_Color{Uint8((a.r * weight_a + b.r * weight_b) / total), Uint8((a.g * weight_a + b.g * weight_b) / total),
+                   Uint8((a.b * weight_a + b.b * weight_b) / total), 255};
+}
+
+}  // namespace
+
+void tms9128nl_convert_color(Uint8 colour, SDL_Color* out) {
+  using tms9128nl::chip;
+  if (chip.gtg_layout) {
+    colour = gtg_colour(colour);
+    if (colour == 5) {
+      if (chip.grey_char_drawn)
+        if (video::game_link* game = video::current_game_link()) game->set_overlay_clip_x(GTG_GREY_CLIP_X);
+      put(GTG_WHITE, out);
+      return;
+    }
+  }
+  if (colour == 6 && chip.transparent) put(SEE_THROUGH_RED, out);
+  else if (colour < 16) put(CHIP_COLOURS[colour], out);
+  else if (colour == tms9128nl::INDEX_RED) put(FIXED_RED, out);
+  else if (colour == tms9128nl::INDEX_GREY) put(FIXED_GREY, out);
+  else LOGW("UNSUPPORTED COLOR passed into convert color : %d", int(colour));
+}
+
+namespace tms9128nl {
+
+void calc_palette() {
+  SDL_Color fg{0, 0, 0, 255}, bg{0, 0, 0, 255}, red{0, 0, 0, 255}, grey{0, 0, 0, 255};
+  tms9128nl_convert_color(chip.foreground, &fg);
+  tms9128nl_convert_color(chip.backdrop, &bg);
+  tms9128nl_convert_color(INDEX_RED, &red);
+  tms9128nl_convert_color(INDEX_GREY, &grey);
+  palette::set_color(INDEX_BACKDROP, bg);
+  palette::set_color(INDEX_FOREGROUND, fg);
+  if (chip.mode == GRAPHICS_II) {
+    palette::set_color(INDEX_BLEND_QUARTER, blend(fg, 1, bg, 3));
+    palette::set_color(INDEX_BLEND_HALF, blend(fg, 1, bg, 1));
+    palette::set_color(INDEX_BLEND_THREE_QUARTERS, blend(fg, 3, bg, 1));
+    palette::set_color(INDEX_RED, red);
+    palette::set_color(INDEX_RED_EDGE, blend(red, 3, bg, 1));
+    palette::set_color(INDEX_GREY, grey);
+  }
+  palette::finalize();
+  mark_changed();
+}
+
+}  // namespace tms9128nl
+
+void tms9128nl_palette_calculate() {
+  using namespace tms9128nl;
+  palette::set_transparency(INDEX_BACKDROP, false);
+  palette::set_transparency(INDEX_SEE_THROUGH, true);
+  palette::set_color(INDEX_SEE_THROUGH, SDL_Color{SEE_THROUGH_GREY, SEE_THROUGH_GREY, SEE_THROUGH_GREY, 0});
+  calc_palette();
+  tms9128nl_reset();
+}
