@@ -16,6 +16,7 @@ packages=(
   libpng-dev
   z80asm pasmo cc65 xa65 nasm
   valgrind
+  clang libclang-rt-dev
 )
 
 missing=()

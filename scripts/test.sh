@@ -30,3 +30,6 @@ build/sanitize/tests/lorvek_unit --gtest_shuffle --gtest_brief=1
 echo "== ThreadSanitizer build and run of the suites with threads of their own"
 scripts/build.sh tsan --target lorvek_threaded
 build/tsan/tests/lorvek_threaded --gtest_shuffle --gtest_brief=1
+
+echo "== Fuzz smoke run (each libFuzzer target briefly)"
+scripts/fuzz.sh all "${FUZZ_SMOKE_SECONDS:-10}"

@@ -25,6 +25,7 @@
 #include "startup/ground/log.h"
 #include "startup/ground/paths_basic.h"
 #include "startup/ground/quit_flag.h"
+#include "startup/ground/wrk_file.h"
 #include "video/lr_gpu.h"
 
 std::atomic<bool> lr_gpu_allowed{true};
@@ -151,7 +152,7 @@ void write_built_in_files(const std::string& data) {
     const std::string path = data + "/" + row->name;
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && uint64_t(st.st_size) == row->size) continue;
-    FILE* file = std::fopen(path.c_str(), "wb");
+    FILE* file = wrk_fopen(path.c_str(), "wb");
     bool ok = file != nullptr;
     if (file) {
       ok = std::fwrite(row->data, 1, size_t(row->size), file) == size_t(row->size);

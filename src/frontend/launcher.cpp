@@ -11,10 +11,13 @@
 #include "frontend/arg_vector.h"
 #include "startup/ground/log.h"
 #include "startup/ground/paths_basic.h"
+#include "startup/ground/wrk_file.h"
 
 namespace {
 
 constexpr size_t batch_read_limit = 65535;
+// A file of extra words holds a line or two; one this large is not one, and is not read whole.
+constexpr size_t commands_read_limit = 1u << 20;
 
 struct executable_name {
   const char* name;
@@ -48,7 +51,7 @@ std::string saved_cwd;
 
 // False when the file cannot be opened or a read fails (a folder opens, then fails its first read).
 bool read_whole_file(const std::string& path, std::string& text, size_t limit) {
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = wrk_fopen(path.c_str(), "rb");
   if (!file) return false;
   char piece[1024];
   size_t n;
@@ -192,9 +195,7 @@ bool batch_launch::make_script_framefile(const std::string& name, const std::str
     return false;
   }
   const std::string video_path = make_absolute_path(bat_dir + "/" + video);
-  if (FILE* probe = std::fopen(video_path.c_str(), "rb"))
-    std::fclose(probe);
-  else {
+  if (!wrk_file_exists(video_path.c_str())) {
     error = "Could not open file : " + video_path;
     return false;
   }
@@ -202,7 +203,7 @@ bool batch_launch::make_script_framefile(const std::string& name, const std::str
   for (char& c : safe_name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   const std::string framefile = cache + "/flarn2-" + safe_name + ".txt";
-  FILE* file = std::fopen(framefile.c_str(), "wb");
+  FILE* file = wrk_fopen(framefile.c_str(), "wb");
   if (!file) {
     error = "Could not write " + framefile;
     return false;
@@ -235,9 +236,13 @@ std::string lr_find_framefile(const std::string& base, const std::string& game) 
 
 void apply_commands_file(const std::string& path) {
   std::string text;
-  if (!read_whole_file(path, text, std::string::npos - 1)) {
+  if (!read_whole_file(path, text, commands_read_limit)) {
     // A missing file is normal; one that is there but cannot be read would drop its words unseen.
     if (access(path.c_str(), F_OK) == 0) LOGW("Could not read %s; its arguments are not applied", path.c_str());
+    return;
+  }
+  if (text.size() > commands_read_limit) {
+    LOGW("%s is larger than %zu bytes; its arguments are not applied", path.c_str(), commands_read_limit);
     return;
   }
   std::vector<std::string> words = split_words(text);

@@ -52,7 +52,12 @@ bool parse_framefile(const char* text, const std::string& path, std::string& fol
       error = "Framefile has too many entries in it. You can increase the value of MAX_MPEG_FILES and recompile.";
       return false;
     }
-    const int32_t frame = numtext::to_i32(word.c_str());
+    int32_t frame = 0;
+    // A frame number beyond 32 bits would wrap into some other, valid-looking frame.
+    if (!numtext::to_i32_checked(word.c_str(), frame)) {
+      error = "Frame number out of range on line " + numtext::from_u32(line_number, 10, 0) + ": " + line;
+      return false;
+    }
     if ((frame == 0 && word != "0") || !split_first_word(rest.c_str(), name, ignored)) {
       error = "Expected a number followed by a string, but on line " + numtext::from_u32(line_number, 10, 0) +
               ", found this: " + line + "(" + line_bytes(line) + ")";
@@ -124,5 +129,7 @@ uint32_t mpeg_info(const framefile& frames, std::string& name, int32_t disc_fram
   }
   name = entry.name;
   file_start_frame = entry.start_frame;
-  return static_cast<uint32_t>(disc_frame - entry.start_frame);
+  // Both are 32-bit and the file starts at or before the frame, so the distance fits 32 unsigned
+  // bits, though not always 32 signed ones.
+  return static_cast<uint32_t>(int64_t(disc_frame) - int64_t(entry.start_frame));
 }

@@ -148,8 +148,8 @@ int ldp_vldp::get_search_result() {
 
 void ldp_vldp::log_cut(Uint32 target) const {
   if (!logger_accepts(plog::debug)) return;
-  auto on_disc = [this](int picture) { return picture < 0 ? -1 : file_start_frame + picture; };
-  LOGD("Cut at frame %u (search to %u): last picture displayed %d, last given to the frontend %d", current_frame,
+  auto on_disc = [this](int picture) { return picture < 0 ? -1LL : (long long)file_start_frame + picture; };
+  LOGD("Cut at frame %u (search to %u): last picture displayed %lld, last given to the frontend %lld", current_frame,
        target, on_disc(vldp_shown_picture.load()), on_disc(vldp_presented_picture.load()));
 }
 

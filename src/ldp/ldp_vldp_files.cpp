@@ -85,6 +85,9 @@ bool ldp_vldp::open_mpeg(const std::string& name) {
   const int accepted = slot != precache_index.end() ? player_info()->open_precached(slot->second, path.c_str())
                                                     : player_info()->open(path.c_str());
   if (!accepted) return false;
+  // The thread lets go of its file before it opens the next: if this one fails, none is open, and
+  // the next search must open its file again rather than believe the old one still is.
+  current_file.clear();
   if (!wait_while_busy(VLDP_STAT_STOPPED, name)) return false;
   current_file = name;
   return true;

@@ -12,16 +12,33 @@ namespace {
 const Uint8* g_bigbuf = nullptr;
 Uint32 mm_size = 0;
 Uint32 mm_pos = 0;
-wrk_file* mm_file = nullptr;        // open only for a buffer read from the file
+wrk_file* mm_file = nullptr;        // open for a buffer read from the file, and while streaming
 ogg_buf mm_shared;                  // set for a prefetched buffer
 std::unique_ptr<Uint8[]> mm_owned;  // set for a buffer read from the file
+bool mm_streaming = false;          // read from mm_file rather than from memory
+// The decoder's data source while streaming: it holds no bytes, only the address mmclose expects.
+const Uint8 streaming_marker = 0;
 
 void detach() {
   mm_shared.reset();
   mm_owned.reset();
   g_bigbuf = nullptr;
+  mm_streaming = false;
   wrk_close(mm_file);
   mm_file = nullptr;
+}
+
+void attach(const Uint8* data, Uint32 size, wrk_file* file) {
+  g_bigbuf = data;
+  mm_size = size;
+  mm_pos = 0;
+  mm_file = file;
+}
+
+Uint32 read_from_file(void* dest, Uint32 n) {
+  Uint32 got = 0;
+  if (!wrk_seek(int64_t(mm_pos), WRK_SEEK_SET, mm_file) || !wrk_read(dest, n, &got, mm_file)) return 0;
+  return got;
 }
 
 }  // namespace
@@ -29,9 +46,7 @@ void detach() {
 void memory_stream_use_prefetched(ogg_buf bytes) {
   detach();
   mm_shared = std::move(bytes);
-  g_bigbuf = mm_shared->data();
-  mm_size = Uint32(mm_shared->size());
-  mm_pos = 0;
+  attach(mm_shared->data(), Uint32(mm_shared->size()), nullptr);
 }
 
 bool memory_stream_read_file(wrk_file* file, const std::string& name) {
@@ -42,6 +57,12 @@ bool memory_stream_read_file(wrk_file* file, const std::string& name) {
     return false;
   }
   const Uint32 size = Uint32(file->size);
+  if (size > soundtrack_memory().per_file) {
+    LOGI("Playing the soundtrack %s (%.1f MB) from the file", name.c_str(), double(size) / 1048576.0);
+    attach(&streaming_marker, size, file);
+    mm_streaming = true;
+    return true;
+  }
   auto bytes = std::make_unique<Uint8[]>(size ? size : 1);
   Uint32 got = 0;
   if (!wrk_read(bytes.get(), size, &got, file) || got != size) {
@@ -50,12 +71,11 @@ bool memory_stream_read_file(wrk_file* file, const std::string& name) {
     return false;
   }
   mm_owned = std::move(bytes);
-  g_bigbuf = mm_owned.get();
-  mm_size = size;
-  mm_pos = 0;
-  mm_file = file;
+  attach(mm_owned.get(), size, file);
   return true;
 }
+
+bool memory_stream_from_file() { return mm_streaming; }
 
 void memory_stream_release() { detach(); }
 
@@ -68,6 +88,11 @@ size_t mmread(void* dest, size_t size, size_t count, void* datasource) {
   const Uint32 left = mm_pos >= mm_size ? 0 : mm_size - mm_pos;
   const Uint32 n = asked > left ? left : Uint32(asked);
   if (n == 0) return 0;
+  if (mm_streaming) {
+    const Uint32 got = read_from_file(dest, n);
+    mm_pos += got;
+    return got;
+  }
   std::memcpy(dest, static_cast<const Uint8*>(datasource) + mm_pos, n);
   mm_pos += n;
   return n;

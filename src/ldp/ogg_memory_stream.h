@@ -1,6 +1,7 @@
 // The soundtrack decoder's data source: the whole Ogg file in memory, either the prefetch's shared
-// buffer or a buffer read from the file, which stays open beside it until the stream is closed.
-// One stream per process; the soundtrack player guards it with its stream mutex.
+// buffer or a buffer read from the file, which stays open beside it until the stream is closed; or,
+// for a file larger than a soundtrack may hold in memory, the open file itself, read where the
+// decoder reads. One stream per process; the soundtrack player guards it with its stream mutex.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +14,13 @@ struct wrk_file;
 
 // Takes the prefetched bytes (no file stays open).
 void memory_stream_use_prefetched(ogg_buf bytes);
-// Reads the open file whole into a buffer of its own and keeps the file open. False (the file
-// closed, nothing attached) when the file is too large or the read delivers fewer bytes than the
-// file holds.
+// Reads the open file whole into a buffer of its own and keeps the file open; a file larger than
+// the per-file memory limit is instead read from the file as the decoder asks. False (the file
+// closed, nothing attached) when the file is larger than 4 GiB or the read delivers fewer bytes
+// than the file holds.
 bool memory_stream_read_file(wrk_file* file, const std::string& name);
+// True while the stream reads from its file rather than from memory.
+bool memory_stream_from_file();
 // Detaches and frees whatever is attached, without the decoder (a failed open).
 void memory_stream_release();
 

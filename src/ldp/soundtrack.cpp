@@ -265,6 +265,7 @@ int soundtrack_leftover_bytes() {
 
 void soundtrack_reset() {
   soundtrack_shutdown();
+  soundtrack_prefetch_reset();
   mp4_audio_ring_stop();
   stream_lock lock(stream_mutex);
   playing = false;

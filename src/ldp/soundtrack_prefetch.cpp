@@ -21,6 +21,8 @@ bool prefetch_cancel = false;
 std::thread prefetch_thread;
 std::set<std::string> prefetch_pending;
 std::map<std::string, ogg_buf> prefetch_cache;
+// Bytes held by prefetch_cache.
+Uint64 prefetch_cached_bytes = 0;
 std::condition_variable prefetch_done;
 // Used by the emulator only, so it needs no lock.
 std::map<std::string, std::string> soundtrack_name_memo;
@@ -34,15 +36,38 @@ std::string stem_of(const std::string& video_name) {
   return video_name.size() < 4 ? video_name : video_name.substr(0, video_name.size() - 4);
 }
 
+// Whether a file of `size` bytes may join the cache; says why not when it may not.
+bool fits_in_memory(const std::string& path, Uint64 size) {
+  if (size > soundtrack_memory().per_file) {
+    LOGI("Not prefetching %s (%.1f MB): a soundtrack that large is played from the file", path.c_str(),
+         double(size) / 1048576.0);
+    return false;
+  }
+  std::lock_guard lock(prefetch_mutex);
+  if (prefetch_cached_bytes + size > soundtrack_memory().per_disc) {
+    LOGI("Not prefetching %s: the disc's soundtracks already hold %.1f MB; it is read when it plays", path.c_str(),
+         double(prefetch_cached_bytes) / 1048576.0);
+    return false;
+  }
+  return true;
+}
+
 // Reads the whole file in 1 MiB pieces, checking for a cancel before each. Null when the file does
-// not open, a read fails or the prefetch is cancelled; the reader then reads the file itself.
+// not open, is too large to hold, a read fails or the prefetch is cancelled; the reader then reads
+// the file itself.
 std::shared_ptr<std::vector<Uint8>> read_whole(const std::string& path) {
   wrk_file* file = wrk_open(path.c_str(), WRK_READ);
   if (!file) return nullptr;
+  if (!fits_in_memory(path, file->size)) {
+    wrk_close(file);
+    return nullptr;
+  }
   auto bytes = std::make_shared<std::vector<Uint8>>();
   bool ok = true;
   Uint32 got = read_size;
   while (got == read_size) {
+    // A file that grows while it is read is held to the size it had.
+    if (bytes->size() >= file->size) break;
     if (cancelled()) {
       LOGI("Soundtrack prefetch cancelled while reading %s", path.c_str());
       ok = false;
@@ -71,7 +96,10 @@ void prefetch_worker(std::vector<std::string> paths) {
     bool stop;
     {
       std::lock_guard lock(prefetch_mutex);
-      if (bytes && !prefetch_cancel) prefetch_cache[path] = std::move(bytes);
+      if (bytes && !prefetch_cancel) {
+        prefetch_cached_bytes += bytes->size();
+        prefetch_cache[path] = std::move(bytes);
+      }
       prefetch_pending.erase(path);
       stop = prefetch_cancel;
     }
@@ -123,6 +151,7 @@ void soundtrack_prefetch_stop_and_clear() {
   prefetch_cancel = false;
   prefetch_pending.clear();
   prefetch_cache.clear();
+  prefetch_cached_bytes = 0;
   soundtrack_name_memo.clear();
 }
 
@@ -148,4 +177,12 @@ bool soundtrack_prefetch_is_pending(const std::string& path) {
   return prefetch_pending.count(path) != 0;
 }
 
-void soundtrack_prefetch_reset() { soundtrack_prefetch_stop_and_clear(); }
+soundtrack_memory_limits& soundtrack_memory() {
+  static soundtrack_memory_limits limits;
+  return limits;
+}
+
+void soundtrack_prefetch_reset() {
+  soundtrack_prefetch_stop_and_clear();
+  soundtrack_memory() = {};
+}

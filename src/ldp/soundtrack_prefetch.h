@@ -16,6 +16,17 @@
 // A whole file's bytes, shared by the cache and every stream that reads them.
 using ogg_buf = std::shared_ptr<const std::vector<Uint8>>;
 
+// What the soundtracks may hold in memory. A file larger than `per_file` is never read whole: it
+// is played straight from the file (a damaged or hostile disc may name a file of any size, and a
+// real soundtrack that large still plays). The prefetch holds at most `per_disc` for the whole
+// disc; the files beyond it are read when they are opened.
+struct soundtrack_memory_limits {
+  Uint64 per_file = 64ull << 20;
+  Uint64 per_disc = 256ull << 20;
+};
+// The limits in force: the defaults, which the prefetch reset puts back.
+soundtrack_memory_limits& soundtrack_memory();
+
 // The soundtrack file (relative to `folder`) of a video file: the video name without its last four
 // characters, plus `suffix` when folder + that file exists, plus ".ogg". With a suffix the choice is
 // remembered until the prefetch is cleared.

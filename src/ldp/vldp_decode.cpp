@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ldp/libmpeg2.h"
+#include "ldp/mpeg2_planes.h"
 #include "ldp/vldp_seek_stats.h"
 #include "ldp/vldp_source.h"
 #include "ldp/vldp_thread.h"
@@ -17,6 +18,13 @@ using vldp_mailbox::code_of;
 using vldp_mailbox::taken_command;
 
 constexpr uint8_t sequence_end_code[4] = {0x00, 0x00, 0x01, 0xB7};
+// The largest picture the front end is told it may receive; a sequence header that says more is
+// refused rather than given buffers.
+constexpr uint32_t max_picture_width = 1920, max_picture_height = 1080;
+
+bool larger_than_output(uint32_t width, uint32_t height) {
+  return width > max_picture_width || height > max_picture_height;
+}
 
 std::atomic<uint32_t> framerate_override{0};
 
@@ -37,21 +45,59 @@ void set_framerate(uint8_t code) {
   current().info->late_ms = r.late_ms;
 }
 
+// What a search feeds the decoder before it jumps into the stream: the sequence header at the
+// file's start and what belongs to it (extensions, user data), up to the first start code of
+// anything else (a group of pictures, a picture). Never picture data: replayed after a reset, a
+// picture or a later sequence header would be decoded out of all context.
 void cache_sequence_header() {
   state& s = current();
   s.header_length = 0;
   uint32_t got = 0;
   if (vldp_source::seek(0)) got = vldp_source::read(s.header_cache, header_cache_size);
-  uint32_t shift = 0;
+  uint32_t shift = 0xFFFFFFFFu;
+  uint32_t last_start = 0;
   for (uint32_t i = 0; i < got; ++i) {
     shift = (shift << 8) | s.header_cache[i];
-    if (shift == 0x000001B8u) {
-      s.header_length = i - 3;
+    if ((shift & 0xFFFFFF00u) != 0x00000100u) continue;
+    const uint32_t start = i - 3;
+    const uint8_t code = uint8_t(shift);
+    const bool belongs = (code == 0xB3 && start == 0) || code == 0xB5 || code == 0xB2;
+    if (!belongs) {
+      s.header_length = start;
       return;
     }
+    last_start = start;
+  }
+  // A file that ends within the cache is all header.
+  if (got < header_cache_size) {
+    s.header_length = got;
+    return;
   }
   LOGE("VLDP : Could not find first frame in 0x%x bytes.  Modify source code to increase buffer!", header_cache_size);
-  s.header_length = got < 197 ? got : 197;
+  // Only whole units: the one the cache cuts off is left out.
+  s.header_length = last_start;
+}
+
+// The display shape and size of the pictures, for the host and the video output.
+void announce_geometry(uint32_t width, uint32_t height, uint8_t aspect_code) {
+  state& s = current();
+  s.info->width = width;
+  s.info->height = height;
+  int aspect;
+  switch (aspect_code) {
+    case 2:
+      video::set_display_size(int(height * 4 / 3), int(height));
+      aspect = 133;
+      break;
+    case 3:
+      video::set_display_size(int(height * 16 / 9), int(height));
+      aspect = 178;
+      break;
+    default: aspect = static_cast<int>(double(width) / double(height) * 100);
+  }
+  video::set_aspect_ratio(aspect);
+  video::set_yuv_height(int(height));
+  video::set_yuv_width(int(width));
 }
 
 bool abort_pending() {
@@ -63,17 +109,39 @@ bool abort_pending() {
   return s.abort;
 }
 
+void skip_unusable_picture() {
+  state& s = current();
+  if (s.skipped_picture_logged) return;
+  s.skipped_picture_logged = true;
+  LOGW("VLDP : the decoder gave a picture without usable buffers; skipping it");
+}
+
+// A picture of another size than the one announced (a stream whose sequence header changes the
+// size): the host's buffers follow it, announced like an open's, unless it is larger than the
+// front end may receive. False when the picture cannot be shown.
+bool follow_size_change(const picture& pic) {
+  state& s = current();
+  const uint32_t width = s.info->width.load(), height = s.info->height.load();
+  if (pic.width == width && pic.height == height) return true;
+  if (larger_than_output(pic.width, pic.height)) {
+    LOGE("VLDP ERROR : a %ux%u picture is larger than %ux%u; not showing it", pic.width, pic.height,
+         max_picture_width, max_picture_height);
+    return false;
+  }
+  LOGW("VLDP : the picture size changes from %ux%u to %ux%u within the stream", width, height, pic.width,
+       pic.height);
+  announce_geometry(pic.width, pic.height, s.aspect_code);
+  if (s.host->report_mpeg_dimensions) s.host->report_mpeg_dimensions(int(pic.width), int(pic.height));
+  return true;
+}
+
 void decoder_picture(const mpeg2_info_t* info) {
   state& s = current();
+  picture pic;
+  if (!mpeg2_planes::take_display_picture(info, pic)) return skip_unusable_picture();
   ++s.picture_counter;
   if (s.hide == 0 && !s.abort) {
-    picture pic;
-    pic.y = info->display_fbuf->buf[0];
-    pic.u = info->display_fbuf->buf[1];
-    pic.v = info->display_fbuf->buf[2];
-    pic.y_pitch = info->sequence->width;
-    pic.chroma_pitch = info->sequence->chroma_width;
-    present_frame(pic);
+    if (follow_size_change(pic)) present_frame(pic);
   } else if (s.hide > 0) {
     --s.hide;
     if (s.hide_counted > 0) {
@@ -83,40 +151,19 @@ void decoder_picture(const mpeg2_info_t* info) {
   }
 }
 
-// Follows the start codes of the bytes about to be decoded (tail and slice rows).
-void track_start_codes(const uint8_t* start, const uint8_t* end) {
-  state& s = current();
-  uint32_t window = s.tail;
-  const uint8_t* p = start;
-  while (p < end) {
-    // Only a 01 byte can complete a start code prefix; jump between them.
-    const uint8_t* one = static_cast<const uint8_t*>(std::memchr(p, 0x01, size_t(end - p)));
-    if (!one) {
-      for (; p < end; ++p) window = (window << 8) | *p;
-      break;
-    }
-    for (; p <= one; ++p) window = (window << 8) | *p;
-    if ((window & 0xFFFFFF) != 0x000001 || p >= end) continue;
-    const uint8_t code = *p;
-    if (code == 0x00) s.last_slice_row = 0;
-    if (code >= 0x01 && code <= 0xAF && code > s.last_slice_row) s.last_slice_row = code;
-  }
-  s.tail = window;
-}
-
 // A picture is whole when its slices reached the last macroblock row (of a field, for field
 // pictures).
 bool last_picture_whole() {
   const state& s = current();
   const uint32_t rows_of_16 = (s.info->height.load() + 15) / 16;
   const uint32_t rows = s.info->uses_fields.load() ? (rows_of_16 + 1) / 2 : rows_of_16;
-  return s.last_slice_row >= rows;
+  return s.watch.last_slice_row() >= rows;
 }
 
-void decode_buffer(const uint8_t* start, const uint8_t* end) {
+void decode_buffer(uint8_t* start, uint8_t* end) {
   state& s = current();
-  track_start_codes(start, end);
-  mpeg2_buffer(s.decoder, const_cast<uint8_t*>(start), const_cast<uint8_t*>(end));
+  s.watch.feed(start, end);
+  mpeg2_buffer(s.decoder, start, end);
   const mpeg2_info_t* info = mpeg2_info(s.decoder);
   for (;;) {
     const mpeg2_state_t st = mpeg2_parse(s.decoder);
@@ -181,9 +228,11 @@ void render() {
   // A stream that stops without its end code leaves libmpeg2 holding its last picture back;
   // the end code makes it hand that picture out. A stream cut inside a picture is not flushed:
   // that picture would come out half decoded over an older one.
-  if (s.tail != 0x000001B7u && last_picture_whole()) {
+  if (!s.watch.ended_with_end_code() && last_picture_whole()) {
+    uint8_t end_code[sizeof sequence_end_code];
+    std::memcpy(end_code, sequence_end_code, sizeof end_code);
     s.in_decode = true;
-    decode_buffer(sequence_end_code, sequence_end_code + sizeof sequence_end_code);
+    decode_buffer(end_code, end_code + sizeof end_code);
     s.in_decode = false;
     if (s.abort) {
       apply_abort_rule();
@@ -195,6 +244,7 @@ void render() {
   const bool search_unfinished = s.info->status.load() == VLDP_STAT_BUSY;
   if (search_unfinished) LOGE("SEARCH ERROR : the requested frame could not be decoded");
   mpeg2_reset(s.decoder, 1);
+  s.watch.restart();
   s.picture_counter = -1;
   rewind_source();
   s.info->current_frame = 0;
@@ -218,13 +268,13 @@ void open_failed(const char* message) {
 
 void open_handler(const taken_command& cmd) {
   state& s = current();
-  std::string name(cmd.args.file, strnlen(cmd.args.file, vldp_mailbox::name_size - 1));
+  const std::string& name = cmd.args.file;
   set_status(VLDP_STAT_BUSY);
   ack(cmd);
   mpeg2_reset(s.decoder, 1);
   s.picture_counter = -1;
-  s.tail = 0;
-  s.last_slice_row = 0;
+  s.watch.new_file();
+  s.skipped_picture_logged = false;
   vldp_presented_picture.store(-1);
   vldp_shown_picture.store(-1);
   if (vldp_source::is_open()) {
@@ -248,8 +298,12 @@ void open_handler(const taken_command& cmd) {
   const uint32_t width = (uint32_t(header[4]) << 4) | (header[5] >> 4);
   const uint32_t height = (uint32_t(header[5] & 0x0F) << 8) | header[6];
   if (width == 0 || height == 0) return open_failed("VLDP ERROR : the sequence header gives no picture size");
-  s.info->width = width;
-  s.info->height = height;
+  if (larger_than_output(width, height))
+    return open_failed(string_printf("VLDP ERROR : the picture size %ux%u is larger than %ux%u", width, height,
+                                     max_picture_width, max_picture_height)
+                           .c_str());
+  s.aspect_code = header[7] >> 4;
+  announce_geometry(width, height, s.aspect_code);
   s.info->uses_fields = 0;
   const uint32_t override_fpks = framerate_override.load();
   if (override_fpks == 0) {
@@ -258,22 +312,6 @@ void open_handler(const taken_command& cmd) {
     s.info->fpks = override_fpks;
     s.info->late_ms = 2000000 / override_fpks;
   }
-  int aspect;
-  switch (header[7] >> 4) {
-    case 2:
-      video::set_display_size(int(height * 4 / 3), int(height));
-      aspect = 133;
-      break;
-    case 3:
-      video::set_display_size(int(height * 16 / 9), int(height));
-      aspect = 178;
-      break;
-    default: aspect = static_cast<int>(double(width) / double(height) * 100);
-  }
-  video::set_aspect_ratio(aspect);
-  video::set_yuv_height(int(height));
-  video::set_yuv_width(int(width));
-
   vldp_index::scan_source scan;
   scan.read = vldp_source::read;
   scan.read_failed = vldp_source::failed;
@@ -306,9 +344,10 @@ void search_handler(const taken_command& cmd, bool is_skip) {
     set_status(VLDP_STAT_ERROR);
     return;
   }
-  mpeg2_reset(s.decoder, 0);
-  s.tail = 0;
-  s.last_slice_row = 0;
+  // A full reset: whatever the decoder held (reference pictures, a size change it was half way
+  // through) belongs to the stream before the jump, and the cached header sets it up afresh.
+  mpeg2_reset(s.decoder, 1);
+  s.watch.restart();
   decode_buffer(s.header_cache, s.header_cache + s.header_length);
   if (!is_skip) {
     s.extra_delay = cmd.args.min_delay_ms;
@@ -371,7 +410,7 @@ void take_play(const taken_command& cmd) {
 }
 
 void precache_handler(const taken_command& cmd) {
-  std::string name(cmd.args.file, strnlen(cmd.args.file, vldp_mailbox::name_size - 1));
+  const std::string& name = cmd.args.file;
   set_status(VLDP_STAT_BUSY);
   ack(cmd);
   const int slot = vldp_source::precache_file(name.c_str(), report_progress);

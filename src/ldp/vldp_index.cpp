@@ -6,6 +6,7 @@
 
 #include "ldp/vldp.h"
 #include "startup/ground/log.h"
+#include "startup/ground/wrk_file.h"
 
 namespace vldp_index {
 namespace {
@@ -41,7 +42,7 @@ bool write_header(std::FILE* out, bool complete, bool uses_fields, uint64_t vide
 }  // namespace
 
 bool read_dat(const std::string& path, uint64_t video_size, frame_index& index) {
-  file_ptr in(std::fopen(path.c_str(), "rb"));
+  file_ptr in(wrk_fopen(path.c_str(), "rb"));
   if (!in) return false;
   uint8_t header[header_v3];
   const size_t got = std::fread(header, 1, sizeof header, in.get());
@@ -147,7 +148,7 @@ int scanner::chunk(std::FILE* out, uint32_t chunk_size, const scan_source& sourc
 }
 
 bool build_dat(const std::string& dat_path, uint64_t video_size, const scan_source& source) {
-  file_ptr out(std::fopen(dat_path.c_str(), "wb"));
+  file_ptr out(wrk_fopen(dat_path.c_str(), "wb"));
   if (!out) {
     LOGE("Could not create file %s", dat_path.c_str());
     LOGE("This probably means you don't have permission to create the file");

@@ -5,13 +5,13 @@
 // written only by the thread.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace vldp_mailbox {
 
-constexpr uint32_t name_size = 320;
-
 struct command_args {
-  char file[name_size] = {};
+  // Whole, however long: a cut path would open some other file, or none.
+  std::string file;
   uint32_t precached = 0;
   uint32_t precache_index = 0;
   uint32_t frame = 0;

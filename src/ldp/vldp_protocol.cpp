@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ldp/libmpeg2.h"
+#include "ldp/mpeg2_planes.h"
 #include "ldp/vldp_source.h"
 #include "ldp/vldp_thread.h"
 #include "machine/machine_clock.h"
@@ -138,7 +139,9 @@ int send_command(uint8_t code, void (*fill)(vldp_mailbox::command_args&, const v
   return 0;
 }
 
-int wait_for_status(int expected) {
+// `final_status`, when given, is one that can only follow the command's end (a PLAY of a file with
+// nothing to show is STOPPED at once): it fails the wait at once rather than after the time limit.
+int wait_for_status(int expected, int final_status = -1) {
   const uint32_t start = host_ticks();
   int result = 0;
   for (;;) {
@@ -153,7 +156,7 @@ int wait_for_status(int expected) {
       result = 1;
       break;
     }
-    if (status == VLDP_STAT_ERROR) {
+    if (status == VLDP_STAT_ERROR || status == final_status) {
       result = 0;
       break;
     }
@@ -173,7 +176,7 @@ struct open_request {
 };
 void fill_open(vldp_mailbox::command_args& args, const void* data) {
   const open_request* request = static_cast<const open_request*>(data);
-  std::snprintf(args.file, sizeof args.file, "%s", request->file);
+  args.file = request->file;
   args.precached = request->precached;
   args.precache_index = request->index;
 }
@@ -240,7 +243,8 @@ int op_open_precached(uint32_t index, const char* file) {
 int op_play(uint32_t timer) {
   if (!is_running()) return 0;
   if (!send_command(VLDP_CMD_PLAY, fill_timer, &timer)) return 0;
-  return wait_for_status(VLDP_STAT_PLAYING);
+  // The thread is PLAYING before it acknowledges, so STOPPED now means the file played out.
+  return wait_for_status(VLDP_STAT_PLAYING, VLDP_STAT_STOPPED);
 }
 
 int op_search(uint32_t frame, uint32_t min_delay_ms) {
@@ -337,12 +341,21 @@ vldp_player_info* vldp_init(vldp_host_info* host) {
   player_info.speedchange = op_speedchange;
   player_info.lock = op_lock;
   player_info.unlock = op_unlock;
+  // A new thread publishes nothing of the last one's file.
+  player_info.fpks = 0;
+  player_info.late_ms = 0;
+  player_info.uses_fields = 0;
+  player_info.width = 0;
+  player_info.height = 0;
   player_info.status = VLDP_STAT_ERROR;
   // A new player starts on no frame, whatever the last one showed.
   player_info.current_frame = 0;
+  player_info.last_precached_index = 0;
   thread_state = state{};
   thread_state.host = host;
   thread_state.info = &player_info;
+  // Before the thread's first mpeg2_init, so every frame buffer is one the thread can check.
+  mpeg2_planes::install();
   host_ack_copy = vldp_mailbox::ack_count();
   vldp_mailbox::reset_quit_request();
   try {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "startup/ground/log.h"
+#include "startup/ground/wrk_file.h"
 
 namespace vldp_source {
 namespace {
@@ -24,7 +25,7 @@ constexpr uint32_t precache_piece = 1048576;
 
 bool open(const char* path) {
   if (is_open()) return false;
-  file = std::fopen(path, "rb");
+  file = wrk_fopen(path, "rb");
   if (!file) return false;
   read_failed = false;
   file_size = 0;
@@ -97,7 +98,7 @@ bool select_precached(uint32_t index) {
 
 int precache_file(const char* path, void (*progress)(double)) {
   if (precached.size() >= max_precached) return -1;
-  FILE* in = std::fopen(path, "rb");
+  FILE* in = wrk_fopen(path, "rb");
   if (!in) return -1;
   precached_file entry;
   off_t end = -1;

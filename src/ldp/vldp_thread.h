@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ldp/vldp.h"
+#include "ldp/mpeg2_stream_watch.h"
 #include "ldp/vldp_index.h"
 #include "ldp/vldp_mailbox.h"
 
@@ -38,24 +39,28 @@ struct state {
   uint32_t pending_frame = 0;
   bool in_decode = false;
   int picture_counter = -1;
-  // Last four bytes fed to the decoder, to know whether the stream ended with its end code.
-  uint32_t tail = 0;
-  // Highest slice row seen since the last picture start code: a stream cut inside a picture leaves
-  // it short of the picture's last row, and such a picture is never shown.
-  uint32_t last_slice_row = 0;
+  // The bytes fed to the decoder, as they go by.
+  mpeg2_stream_watch watch;
   // The last refused command byte, so a refusal is logged once rather than on every pass.
   int refused_byte = -1;
+  // The aspect code of the open file's sequence header (its display shape).
+  uint8_t aspect_code = 0;
+  // A picture without usable buffers was skipped since the file was opened (logged once).
+  bool skipped_picture_logged = false;
 };
 
 state& current();
 
-// One decoded picture as the decoder hands it out.
+// One decoded picture as the decoder hands it out: its planes, their pitches and the picture's
+// size in pixels.
 struct picture {
   uint8_t* y = nullptr;
   uint8_t* u = nullptr;
   uint8_t* v = nullptr;
   uint32_t y_pitch = 0;
   uint32_t chroma_pitch = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
 };
 
 // Pacing (vldp_present.cpp): shows a picture when it falls due and keeps showing it while paused

@@ -15,6 +15,17 @@ namespace {
 // Case-insensitive member lookup, as minizip spells it.
 constexpr int zip_names_ignore_case = 2;
 
+// minizip's own stdio functions, except that the archive is opened through the file layer, which
+// never blocks on a FIFO and refuses anything but a regular file.
+voidpf open_archive(voidpf, const void* path, int) { return wrk_fopen(static_cast<const char*>(path), "rb"); }
+
+unzFile open_zip(const std::string& path) {
+  zlib_filefunc64_def functions;
+  fill_fopen64_filefunc(&functions);
+  functions.zopen64_file = open_archive;
+  return unzOpen2_64(path.c_str(), &functions);
+}
+
 // The zip archive open during one load_roms call, kept while consecutive entries share a folder.
 class rom_archive {
  public:
@@ -28,7 +39,7 @@ class rom_archive {
   unzFile open(const std::string& path) {
     if (zip_ && path == path_) return zip_;
     close();
-    zip_ = path.empty() ? nullptr : unzOpen(path.c_str());
+    zip_ = path.empty() ? nullptr : open_zip(path);
     if (zip_) {
       path_ = path;
     } else if (path != refused_path_ && wrk_file_exists(path.c_str())) {

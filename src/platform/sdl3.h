@@ -58,18 +58,10 @@ inline bool SDL_ConvertAudioSamples(const SDL_AudioSpec* src_spec, const Uint8* 
 }
 using SDL_IOStream = SDL_RWops;
 
-inline SDL_IOStream* SDL_IOFromFile(const char* file, const char* mode) { return SDL_RWFromFile(file, mode); }
-inline SDL_Surface* SDL_LoadPNG(const char* file) {
-  SDL_RWops* stream = SDL_RWFromFile(file, "rb");
-  if (!stream) return nullptr;
-  SDL_Surface* surface = IMG_LoadPNG_RW(stream);
-  SDL_RWclose(stream);
-  return surface;
-}
+// Files are opened by the engine's file layer (regular files only, never a blocking open) and
+// handed over as streams; the path-opening loaders are not spelled here, and SDL2's own
+// SDL_LoadWAV macro is withdrawn so that no WAV is read without the chunk-size check.
 #undef SDL_LoadWAV
-inline bool SDL_LoadWAV(const char* path, SDL_AudioSpec* spec, Uint8** audio_buf, Uint32* audio_len) {
-  return SDL_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1, spec, audio_buf, audio_len) != nullptr;
-}
 // SDL2 keeps only the application's name (as a hint); version and identifier have no home there.
 inline bool SDL_SetAppMetadata(const char* name, const char* /*version*/, const char* /*identifier*/) {
   return SDL_SetHint(SDL_HINT_APP_NAME, name) == SDL_TRUE;

@@ -121,6 +121,9 @@ bool can_stream(const chip& c) { return c.kind.stream && has_instance(c); }
 
 std::span<const std::unique_ptr<chip>> chip_list() { return chips; }
 
-void reset_chip_list() { free_chips(); }
+void reset_chip_list() {
+  free_chips();
+  next_chip_id = 0;
+}
 
 }  // namespace sound

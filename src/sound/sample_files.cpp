@@ -4,6 +4,8 @@
 
 #include "sound/chip.h"
 #include "sound/samples.h"
+#include "sound/sound.h"
+#include "sound/wav_file.h"
 #include "startup/ground/log.h"
 
 namespace sound {
@@ -15,9 +17,7 @@ std::array<sample_s, max_game_samples> table;
 sample_s grumble;
 
 bool load_wav(const std::string& path, SDL_AudioSpec& spec, sample_s& into) {
-  into.data = nullptr;
-  into.length = 0;
-  return SDL_LoadWAV(path.c_str(), &spec, &into.data, &into.length) ? true : false;
+  return sound::load_wav(path, spec, &into.data, &into.length);
 }
 
 bool has_output_format(const SDL_AudioSpec& spec) {

@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr std::size_t prescan_buffer = 81;
-constexpr std::size_t folder_message_buffer = 128;
 constexpr int gamepad_units = 8;
 constexpr int max_position = 5120;
 constexpr int bezel_path_max = 255;
@@ -55,11 +53,7 @@ struct option_call {
   void refuse_for_game() { refuse(string_printf("Invalid argument for game type: %s", word).c_str()); }
 };
 
-std::string next_value() {
-  char buffer[cmdline_word_buffer];
-  cmdline_next_word_buf(buffer);
-  return buffer;
-}
+std::string next_value() { return cmdline_next_word(); }
 
 // Decimal as atoi reads it (leading blanks, a sign, digits; 0 for no number), kept within int.
 int read_int(const std::string& text) {
@@ -621,44 +615,39 @@ const option_row option_table[] = {
 };
 static_assert(std::size(option_table) == 108);
 
-// Walks every word from 1 with the given buffer size, stopping at the end or at an empty word, and
-// hands each to `visit`, which may take further words. Puts the cursor back to 1.
+// Walks every word from 1, stopping at the end or at an empty word, and hands each to `visit`,
+// which may take further words. Puts the cursor back to 1.
 template <typename Visit>
-bool prescan(std::size_t buffer_size, Visit visit) {
+bool prescan(Visit visit) {
   cmdline_rewind();
   bool result = true;
-  char word[cmdline_word_buffer];
   for (;;) {
-    cmdline_next_word(word, buffer_size);
-    if (word[0] == '\0') break;
-    if (visit(word, result)) break;
+    const std::string word = cmdline_next_word();
+    if (word.empty()) break;
+    if (visit(word.c_str(), result)) break;
   }
   cmdline_rewind();
   return result;
 }
 
 // "-romdir" and "-ramdir": the first occurrence sets the folder.
-bool prescan_folder(const char* option, bool (*set)(std::string), const char* missing, const char* note,
-                    std::size_t buffer_size) {
-  return prescan(buffer_size, [&](const char* word, bool& result) {
+bool prescan_folder(const char* option, bool (*set)(std::string), const char* missing, const char* note) {
+  return prescan([&](const char* word, bool& result) {
     if (!words_equal(word, option)) return false;
-    char folder[cmdline_word_buffer];
-    cmdline_next_word(folder, buffer_size);
-    if (folder[0] == '\0') {
+    const std::string folder = cmdline_next_word();
+    if (folder.empty()) {
       printerror(missing);
       result = false;
       return true;
     }
     set(folder);
-    char message[folder_message_buffer];
-    std::snprintf(message, sizeof message, note, folder);
-    printline("%s", message);
+    printline(note, folder.c_str());
     return true;
   });
 }
 
 bool cmdline_prescan_nomanymouse() {
-  return prescan(prescan_buffer, [](const char* word, bool&) {
+  return prescan([](const char* word, bool&) {
     if (words_equal(word, "-nomanymouse")) manymouse_allowed = false;
     return false;
   });
@@ -666,29 +655,28 @@ bool cmdline_prescan_nomanymouse() {
 
 bool cmdline_prescan_romdir() {
   return prescan_folder("-romdir", home_paths::set_rom_dir, "romdir switch used but no romdir specified!",
-                        "Setting alternate rom dir: %s", cmdline_word_buffer);
+                        "Setting alternate rom dir: %s");
 }
 
 bool cmdline_prescan_ramdir() {
   return prescan_folder("-ramdir", home_paths::set_ram_dir, "ramdir switch used but no ramdir specified!",
-                        "Setting alternate ram dir: %s", prescan_buffer);
+                        "Setting alternate ram dir: %s");
 }
 
 bool cmdline_prescan_homedir() {
   bool seen = false;
-  const bool result = prescan(cmdline_word_buffer, [&](const char* word, bool& result) {
+  const bool result = prescan([&](const char* word, bool& result) {
     if (!words_equal(word, "-homedir")) return false;
     seen = true;
-    char folder[cmdline_word_buffer];
-    cmdline_next_word_buf(folder);
-    if (folder[0] == '\0') {
+    const std::string folder = cmdline_next_word();
+    if (folder.empty()) {
       printerror("homedir switch used but no homedir specified!");
       result = false;
       return true;
     }
     home_paths::set_home_dir(folder);
     home_paths::set_flag(true);
-    printline("Setting alternate home dir: %s", folder);
+    printline("Setting alternate home dir: %s", folder.c_str());
     return true;
   });
   if (!seen || !result) {
@@ -755,10 +743,10 @@ bool cmdline_parse(int argc, char** argv) {
   if (!cmdline_create_player()) return false;
 
   bool result = true;
-  char word[cmdline_word_buffer];
   while (cmdline_words_left()) {
-    cmdline_next_word_buf(word);
-    if (word[0] == '\0') return result;
+    const std::string text = cmdline_next_word();
+    const char* word = text.c_str();
+    if (text.empty()) return result;
     if (const option_row* row = find_option(word)) {
       option_call call{word, result};
       row->action(call);

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr std::size_t word_buffer = 81;
-constexpr std::size_t unknown_game_buffer = 128;
-
 // The driver class of a row; a row whose driver is not built yet makes its placeholder.
 game* construct(const game_name_row& row) {
   game* g = make_driver(row.driver);
@@ -51,8 +48,8 @@ bool print_versions(version_word word) {
 }  // namespace
 
 bool cmdline_create_game() {
-  char word[word_buffer];
-  cmdline_next_word(word, sizeof word);
+  const std::string text = cmdline_next_word();
+  const char* word = text.c_str();
 
   if (const game_name_row* row = find_game_word(word)) {
     active_game = construct(*row);
@@ -68,16 +65,13 @@ bool cmdline_create_game() {
   const version_word version = find_version_word(word);
   if (version != version_word::none) return print_versions(version);
 
-  char message[unknown_game_buffer];
-  std::snprintf(message, sizeof message, "ERROR: Unknown game type specified : %s", word);
-  printerror(message);
+  printerror(string_printf("ERROR: Unknown game type specified : %s", word).c_str());
   printusage();
   return false;
 }
 
 bool cmdline_create_player() {
-  char word[word_buffer];
-  cmdline_next_word(word, sizeof word);
+  const std::string word = cmdline_next_word();
   const player_class kind = find_player_word(word);
   if (kind == player_class::none) {
     printerror("ERROR: Unknown laserdisc player type specified");

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "sound/wav_file.h"
 #include "startup/ground/log.h"
+#include "startup/ground/wrk_file.h"
 
 namespace {
 
@@ -25,65 +27,86 @@ void media_loaders_set_yield(load_yield_fn yield) { load_yield = yield; }
 
 const char* resolve_load_path(const char* path, std::string& absolute) {
   if (load_yield) load_yield(0);
-  if (!path) {
-    SDL_SetError("Could not open %s", "(null)");
+  if (!path || !wrk_file_exists(path)) {
+    SDL_SetError("Could not open %s", shown(path));
     return nullptr;
   }
-  FILE* file = fopen(path, "rb");
-  if (!file) {
-    SDL_SetError("Could not open %s", path);
-    return nullptr;
-  }
-  fclose(file);
   absolute = absolute_path(path);
   return absolute.c_str();
 }
 
-SDL_Surface* load_image_file(const char* path) {
+namespace {
+
+// The file as a stream the media library reads, opened once through the file layer (which never
+// blocks on a FIFO and takes only regular files); the library closes it. Null on failure, with the
+// library's error text set.
+SDL_IOStream* open_stream(const char* path, const char* mode) {
+  FILE* file = wrk_fopen(path, mode);
+  SDL_IOStream* stream = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+  if (!stream) {
+    if (file) std::fclose(file);
+    SDL_SetError("Could not open %s", shown(path));
+  }
+  return stream;
+}
+
+SDL_IOStream* open_load_stream(const char* path) {
   std::string absolute;
-  SDL_Surface* surface = resolve_load_path(path, absolute) ? IMG_Load(absolute.c_str()) : nullptr;
+  return resolve_load_path(path, absolute) ? open_stream(absolute.c_str(), "rb") : nullptr;
+}
+
+}  // namespace
+
+SDL_Surface* load_image_file(const char* path) {
+  SDL_IOStream* stream = open_load_stream(path);
+  SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
   if (!surface) lr_log(LR_LOG_WARN, "Image %s: %s", shown(path), SDL_GetError());
   return surface;
 }
 
 IMG_Animation* load_animation_file(const char* path) {
-  std::string absolute;
-  return resolve_load_path(path, absolute) ? IMG_LoadAnimation(absolute.c_str()) : nullptr;
+  SDL_IOStream* stream = open_load_stream(path);
+  return stream ? IMG_LoadAnimation_RW(stream, 1) : nullptr;
 }
 
 SDL_IOStream* open_io_file(const char* path, const char* mode) {
-  std::string absolute;
-  if (!mode || mode[0] == 'r') return resolve_load_path(path, absolute) ? SDL_IOFromFile(absolute.c_str(), mode ? mode : "rb") : nullptr;
+  if (!mode || mode[0] == 'r') {
+    std::string absolute;
+    return resolve_load_path(path, absolute) ? open_stream(absolute.c_str(), mode ? mode : "rb") : nullptr;
+  }
   if (!path) {
     SDL_SetError("No file name");
     return nullptr;
   }
-  return SDL_IOFromFile(absolute_path(path).c_str(), mode);
+  return open_stream(absolute_path(path).c_str(), mode);
 }
 
 SDL_Surface* load_bmp_file(const char* path) {
-  std::string absolute;
-  return resolve_load_path(path, absolute) ? SDL_LoadBMP(absolute.c_str()) : nullptr;
+  SDL_IOStream* stream = open_load_stream(path);
+  return stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
 }
 
 void* load_whole_file(const char* path, size_t* size) {
-  std::string absolute;
-  return resolve_load_path(path, absolute) ? SDL_LoadFile(absolute.c_str(), size) : nullptr;
+  SDL_IOStream* stream = open_load_stream(path);
+  return stream ? SDL_LoadFile_RW(stream, size, 1) : nullptr;
 }
 
 SDL_Surface* load_png_file(const char* path) {
-  std::string absolute;
-  return resolve_load_path(path, absolute) ? SDL_LoadPNG(absolute.c_str()) : nullptr;
+  SDL_IOStream* stream = open_load_stream(path);
+  if (!stream) return nullptr;
+  SDL_Surface* surface = IMG_LoadPNG_RW(stream);
+  SDL_RWclose(stream);
+  return surface;
 }
 
 bool load_wav_file(const char* path, SDL_AudioSpec* spec, Uint8** buffer, Uint32* length) {
   std::string absolute;
-  return resolve_load_path(path, absolute) && SDL_LoadWAV(absolute.c_str(), spec, buffer, length);
+  return resolve_load_path(path, absolute) && sound::load_wav(absolute, *spec, buffer, length);
 }
 
 TTF_Font* open_font_file(const char* path, float points) {
-  std::string absolute;
-  TTF_Font* font = resolve_load_path(path, absolute) ? TTF_OpenFont(absolute.c_str(), int(std::lround(points))) : nullptr;
+  SDL_IOStream* stream = open_load_stream(path);
+  TTF_Font* font = stream ? TTF_OpenFontRW(stream, 1, int(std::lround(points))) : nullptr;
   if (!font) lr_log(LR_LOG_WARN, "Font %s, %.1f points: %s", shown(path), double(points), SDL_GetError());
   return font;
 }

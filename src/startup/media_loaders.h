@@ -1,7 +1,8 @@
 // The loaders through which video, sound and the script engine open pictures, animations, sounds,
 // fonts and whole files by name. Each first gives the front end its frame back when the frame's
-// time is spent (start-up loads many files), then checks that the file opens and hands the media
-// library an absolute path. Failures leave the media library's error text ("Could not open <path>").
+// time is spent (start-up loads many files), then opens the file once through the file layer (a
+// regular file only) and hands the media library the open stream. Failures leave the media
+// library's error text ("Could not open <path>").
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,8 @@
 using load_yield_fn = void (*)(uint32_t ms);
 void media_loaders_set_yield(load_yield_fn yield);
 
-// The absolute path's text (kept in `absolute`), or null when the path is null or does not open.
+// The absolute path's text (kept in `absolute`), or null when the path is null or names no regular
+// file that opens.
 const char* resolve_load_path(const char* path, std::string& absolute);
 
 // Null on failure, with the warning "Image <path>: <error>".

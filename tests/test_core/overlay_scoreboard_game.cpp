@@ -3,20 +3,15 @@
 // the overlay scoreboard when "-useoverlaysb" is given, and the hardware scoreboards the command
 // line asks for), writes known digits when the game starts and repaints them. With
 // "-testsearch <frame>" it searches the disc there first, as a board's first command would.
-//
-// The product's game factory is left untouched: the test core is linked with
-// --wrap=cmdline_create_game, and the wrapper below swaps the lair driver the factory made for
-// this one.
 #include <cstring>
 #include <string>
 
 #include "game/placeholder_game.h"
 #include "ldp/ldp.h"
-#include "machine/cpu.h"
-#include "startup/cmdline.h"
 #include "startup/cmdline_words.h"
 #include "startup/factory.h"
 #include "startup/ground/log.h"
+#include "test_drivers.h"
 #include "video/scoreboard_collection.h"
 
 namespace {
@@ -33,9 +28,7 @@ class overlay_scoreboard_game : public placeholder_game {
 
   bool handle_cmdline_arg(const char* arg) override {
     if (std::strcmp(arg, "-testsearch") != 0) return placeholder_game::handle_cmdline_arg(arg);
-    char frame[16];
-    cmdline_next_word(frame, sizeof frame);
-    search_frame_ = frame;
+    search_frame_ = cmdline_next_word();
     return true;
   }
 
@@ -83,17 +76,4 @@ class overlay_scoreboard_game : public placeholder_game {
 
 }  // namespace
 
-// The factory's own maker, and this core's wrapper around it.
-extern "C" bool __real__Z19cmdline_create_gamev();
-
-extern "C" bool __wrap__Z19cmdline_create_gamev() {
-  if (!__real__Z19cmdline_create_gamev()) return false;
-  if (game_class_of(active_game) == game_class::lair) {
-    game* test_driver = new overlay_scoreboard_game(active_game->get_short_name());
-    delete active_game;
-    // The board this driver stands in for added its Z80; it goes with the board.
-    cpu_reset_globals();
-    active_game = test_driver;
-  }
-  return true;
-}
+game* make_overlay_scoreboard_game(const char* short_name) { return new overlay_scoreboard_game(short_name); }

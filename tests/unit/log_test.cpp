@@ -50,13 +50,19 @@ TEST_F(LogTest, RecordsCarryFunctionAndLineWithTrailingBreaksRemoved) {
   EXPECT_EQ(lines[0].received, "[Lorvek] " + name + "@" + std::to_string(line) + ": text with breaks\n");
 }
 
+// The logger keeps the maximum it was first created with for the life of the process (the unit
+// binary makes it verbose before any test; a process of its own has the info maximum asked here).
 TEST_F(LogTest, SeverityMapsToFrontEndLevels) {
   LOGE("e");
   LOGI("i");
-  LOGD("d");  // below the info maximum: not written
-  ASSERT_EQ(lines.size(), 2u);
+  LOGD("d");  // written only under a maximum that takes debug lines
+  const bool debug = logger_accepts(plog::debug);
+  ASSERT_EQ(lines.size(), debug ? 3u : 2u);
   EXPECT_EQ(lines[0].level, int(LR_LOG_ERROR));
   EXPECT_EQ(lines[1].level, int(LR_LOG_INFO));
+  if (debug) {
+    EXPECT_EQ(lines[2].level, int(LR_LOG_DEBUG));
+  }
 }
 
 TEST(LogFunctionName, KeepsTheNameBeforeTheParenthesis) {

@@ -57,6 +57,8 @@ bool core_library::open(const std::string& path, std::string& error) {
   return ok;
 }
 
+void* core_library::symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
+
 void core_library::close() {
   if (handle_) dlclose(handle_);
   handle_ = nullptr;

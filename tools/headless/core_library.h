@@ -37,6 +37,8 @@ class core_library {
   bool open(const std::string& path, std::string& error);
   void close();
   bool is_open() const { return handle_ != nullptr; }
+  // Another symbol the library exports; null when it has none of that name (or is not open).
+  void* symbol(const char* name) const;
   const core_api& api() const { return api_; }
 
  private:

@@ -117,6 +117,8 @@ class frontend {
   // retro_deinit and dlclose; also unloads a loaded game first.
   void close_core();
   bool core_open() const { return library_.is_open(); }
+  // A symbol the open core exports besides the libretro interface (null when there is none).
+  void* core_symbol(const char* name) const { return library_.symbol(name); }
 
   retro_system_info system_info() const;
   retro_system_av_info av_info() const;

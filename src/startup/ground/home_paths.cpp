@@ -1,6 +1,7 @@
 #include "startup/ground/home_paths.h"
 
 #include "startup/ground/log.h"
+#include "startup/ground/paths_basic.h"
 #include "startup/ground/wrk_file.h"
 
 namespace home_paths {
@@ -73,7 +74,7 @@ void set_home_dir(std::string folder) {
 bool set_rom_dir(std::string folder) {
   strip_trailing_slashes(folder);
   folders().rom = std::move(folder);
-  return create_folder(folders().rom);
+  return lr_is_directory(folders().rom);
 }
 
 bool set_ram_dir(std::string folder) {

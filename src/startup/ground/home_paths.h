@@ -21,7 +21,8 @@ void set_content_dir(std::string folder);
 // Stores the folder unchanged and creates it; when no RAM folder is set yet, also creates
 // home + "/ram".
 void set_home_dir(std::string folder);
-// Store the folder without its trailing "/" characters and create it; true when it was created.
+// Store the folder without its trailing "/" characters. The RAM folder is created (true when it
+// was); the ROM folder is only ever read, never created (true when it is a folder).
 bool set_rom_dir(std::string folder);
 bool set_ram_dir(std::string folder);
 

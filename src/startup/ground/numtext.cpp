@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace numtext {
 namespace {
@@ -101,15 +102,43 @@ std::string from_double(double x, unsigned min_int_digits, unsigned min_frac_dig
   return text;
 }
 
-int32_t to_i32(const char* text) {
-  if (!text) return 0;
-  const char* p = text;
+namespace {
+
+// The to_i32 scan: the sign, the digits' value modulo 2^32 and their magnitude, held at 2^33 once
+// it passes that so that no run of digits can wrap back into range.
+struct signed_scan {
   bool negative = false;
+  uint32_t wrapped = 0;
+  uint64_t magnitude = 0;
+};
+
+signed_scan scan_signed(const char* text) {
+  signed_scan scan;
+  if (!text) return scan;
+  const char* p = text;
   for (; *p && !is_decimal(*p); ++p)
-    if (*p == '-') negative = true;
-  uint32_t value = 0;
-  for (; is_decimal(*p); ++p) value = value * 10u + uint32_t(*p - '0');
-  return int32_t(negative ? 0u - value : value);
+    if (*p == '-') scan.negative = true;
+  constexpr uint64_t held = uint64_t(1) << 33;
+  for (; is_decimal(*p); ++p) {
+    scan.wrapped = scan.wrapped * 10u + uint32_t(*p - '0');
+    scan.magnitude = std::min(scan.magnitude * 10u + uint64_t(*p - '0'), held);
+  }
+  return scan;
+}
+
+}  // namespace
+
+int32_t to_i32(const char* text) {
+  const signed_scan scan = scan_signed(text);
+  return int32_t(scan.negative ? 0u - scan.wrapped : scan.wrapped);
+}
+
+bool to_i32_checked(const char* text, int32_t& out) {
+  const signed_scan scan = scan_signed(text);
+  const uint64_t limit = scan.negative ? uint64_t(INT32_MAX) + 1 : uint64_t(INT32_MAX);
+  if (scan.magnitude > limit) return false;
+  out = scan.negative ? int32_t(-int64_t(scan.magnitude)) : int32_t(scan.magnitude);
+  return true;
 }
 
 double to_double(const char* text) {

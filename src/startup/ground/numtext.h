@@ -23,6 +23,8 @@ std::string from_double(double x, unsigned min_int_digits, unsigned min_frac_dig
 
 // Decimal scan; every "-" before the first digit makes the result negative. Wraps modulo 2^32.
 int32_t to_i32(const char* text);
+// The same scan without the wrap: false (out untouched) when the number does not fit an int32.
+bool to_i32_checked(const char* text, int32_t& out);
 // Decimal scan with one optional point; ".5" and "x1.5y" work.
 double to_double(const char* text);
 // Base 10 stops at the first non-digit after the number; base 16 skips every non-hex character,

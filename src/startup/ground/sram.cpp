@@ -1,5 +1,7 @@
 #include "startup/ground/sram.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "startup/ground/home_paths.h"
 #include "startup/ground/log.h"
 #include "startup/ground/numtext.h"
+#include "startup/ground/wrk_file.h"
 
 namespace {
 
@@ -36,12 +39,22 @@ bool write_exactly(gzFile file, const unsigned char* data, unsigned size) {
   return true;
 }
 
+// gzopen would block on a FIFO named like the RAM file: the file layer opens it, and only a
+// regular file is handed to zlib.
+gzFile open_gz(const std::string& path, int flags, const char* mode) {
+  const int handle = wrk_open_regular(path.c_str(), flags);
+  if (handle < 0) return nullptr;
+  gzFile file = gzdopen(handle, mode);
+  if (!file) close(handle);
+  return file;
+}
+
 }  // namespace
 
 int sram_load(const char* name, unsigned char* buffer, unsigned int size) {
   const std::string path = home_paths::ram_file(name);
   if (path.empty()) return 0;  // the refused name has been logged
-  gzFile file = gzopen(path.c_str(), "rb");
+  gzFile file = open_gz(path, O_RDONLY, "rb");
   if (!file) {
     LOGW("NOTE : RAM file %s was not found (it'll be created)", path.c_str());
     return 0;
@@ -64,7 +77,7 @@ int sram_save(const char* name, unsigned char* buffer, unsigned int size) {
   if (path.empty()) return 0;  // the refused name has been logged
   const std::string count = numtext::from_u32(size, 10, 0);
   const std::string temporary = path + ".tmp";
-  gzFile file = gzopen(temporary.c_str(), "wb9");  // level 9, default strategy
+  gzFile file = open_gz(temporary, O_WRONLY | O_CREAT | O_TRUNC, "wb9");  // level 9, default strategy
   if (!file) {
     LOGE("Error saving RAM to file %s", path.c_str());
     return 0;

@@ -1,6 +1,7 @@
 #include "startup/ground/wrk_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,13 +20,30 @@ int open_flags(int mode) {
   }
 }
 
-// Size and last-write time of an open regular file; false for folders and other kinds.
+// Size and last-write time of an open file (wrk_open_regular has made sure it is a regular one).
 bool read_file_status(int handle, uint64_t& size, uint64_t& time) {
   struct stat status;
-  if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if (fstat(handle, &status) != 0) return false;
   size = uint64_t(status.st_size);
   time = uint64_t(status.st_mtim.tv_sec) * 1000000000u + uint64_t(status.st_mtim.tv_nsec);
   return true;
+}
+
+// Folders are refused without a word (looking for a file where a folder stands is common); every
+// other kind that is not a regular file is worth a line, since the file then silently goes unread.
+void refuse_special(const char* path, mode_t kind) {
+  if (!S_ISDIR(kind) && !S_ISREG(kind)) LOGW("%s is not a regular file; refusing it", path);
+}
+
+int stdio_flags(const char* mode) {
+  if (!mode) return -1;
+  const bool update = std::strchr(mode, '+') != nullptr;
+  switch (mode[0]) {
+    case 'r': return update ? O_RDWR : O_RDONLY;
+    case 'w': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default: return -1;
+  }
 }
 
 int whence_of(int origin) {
@@ -62,11 +80,43 @@ void skip_line_end_run(wrk_file* file) {
 
 }  // namespace
 
+int wrk_open_regular(const char* path, int flags) {
+  if (!path) return -1;
+  // O_NONBLOCK keeps the open of a FIFO from waiting for its other end; a FIFO opened for writing
+  // without a reader fails at once instead (ENXIO), which the stat below then explains.
+  const int handle = open(path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  struct stat status;
+  if (handle < 0) {
+    if (stat(path, &status) == 0) refuse_special(path, status.st_mode);
+    return -1;
+  }
+  const bool known = fstat(handle, &status) == 0;
+  if (!known || !S_ISREG(status.st_mode)) {
+    if (known) refuse_special(path, status.st_mode);
+    close(handle);
+    return -1;
+  }
+  // Reads and writes of a regular file never block anyway; the flag goes so that nothing later
+  // sees EAGAIN from a file system that honours it.
+  fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+  return handle;
+}
+
+FILE* wrk_fopen(const char* path, const char* mode) {
+  const int flags = stdio_flags(mode);
+  if (flags < 0) return nullptr;
+  const int handle = wrk_open_regular(path, flags);
+  if (handle < 0) return nullptr;
+  FILE* stream = fdopen(handle, mode);
+  if (!stream) close(handle);
+  return stream;
+}
+
 wrk_file* wrk_open(const char* path, int mode) {
   const int flags = open_flags(mode);
   if (!path || flags < 0) return nullptr;
   auto* file = new wrk_file;
-  file->handle = open(path, flags | O_CLOEXEC, 0666);
+  file->handle = wrk_open_regular(path, flags);
   if (file->handle < 0) {
     delete file;
     return nullptr;

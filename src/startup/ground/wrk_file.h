@@ -2,6 +2,10 @@
 // the zip reader go through an open-file record rather than the media library. Beside it stand the
 // small text helpers the framefile reader uses. Nothing here keeps shared state; one wrk_file is
 // used by one thread at a time.
+//
+// Every file the engine opens is opened here, and only a regular file is ever kept open: a FIFO,
+// a socket or a device named where a file is expected would block the open (or every read)
+// forever, so the open never blocks and anything but a regular file is refused with a log line.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -25,8 +29,16 @@ enum wrk_mode : int {
 // Seek origins.
 enum wrk_origin : int { WRK_SEEK_SET = 0, WRK_SEEK_CUR = 1, WRK_SEEK_END = 2 };
 
-// Null for a missing file (read mode), a folder, an unknown mode or any failed open. Never logs.
+// Null for a missing file (read mode), a folder, a special file, an unknown mode or any failed
+// open. Logs only the special file (see wrk_open_regular).
 wrk_file* wrk_open(const char* path, int mode);
+// The descriptor of `path` opened with the open(2) flags given, or -1. The open itself never
+// blocks, and the descriptor is kept only for a regular file; a FIFO, socket or device is refused
+// with the log line "<path> is not a regular file; refusing it". Folders and missing files are
+// refused silently (callers word those themselves).
+int wrk_open_regular(const char* path, int flags);
+// The same as a stdio stream; `mode` as for fopen ("rb", "wb", "ab", with an optional "+").
+FILE* wrk_fopen(const char* path, const char* mode);
 // Reads up to count bytes; `got` (may be null) receives the count delivered. A short read at the
 // end of the file succeeds and sets eof; a failed read returns false and delivers 0 bytes.
 bool wrk_read(void* buffer, uint32_t count, uint32_t* got, wrk_file* file);
@@ -39,7 +51,7 @@ bool wrk_rewind(wrk_file* file);
 void wrk_close(wrk_file* file);
 // Creates one folder (its parent must exist).
 bool wrk_mkdir(const char* path);
-// True only for a file (never a folder) that opens for reading.
+// True only for a regular file that opens for reading.
 bool wrk_file_exists(const char* path);
 
 // Line readers over an open file: CR or LF ends a line and the run of CR/LF bytes after it is

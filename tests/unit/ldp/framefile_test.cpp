@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "support/log_capture.h"
 #include "fake_vldp_host.h"
@@ -69,6 +70,50 @@ TEST(Framefile, ErrorTexts) {
   EXPECT_EQ(parse("/v\n5").error, "Expected a number followed by a string, but on line 2, found this: 5(0x35 )");
   EXPECT_EQ(parse("/v\nx\xE9").error,
             "Expected a number followed by a string, but on line 2, found this: x\xE9(0x78 0xFFFFFFE9 )");
+}
+
+// A frame number that does not fit 32 bits would wrap into another, valid-looking frame
+// (99999999999999 into 276447231): it is refused with the framefile's error.
+TEST(Framefile, FrameNumbersBeyondThirtyTwoBitsAreRefused) {
+  struct row {
+    const char* word;
+    bool ok;
+    int32_t frame;
+  };
+  const row rows[] = {{"2147483647", true, INT32_MAX},      {"-2147483648", true, INT32_MIN},
+                      {"2147483648", false, 0},             {"-2147483649", false, 0},
+                      {"99999999999999", false, 0},         {"4294967296", false, 0},
+                      {"000000000000000000012", true, 12},  {"184467440737095516161", false, 0}};
+  for (const row& r : rows) {
+    const parsed p = parse(std::string("/v\n") + r.word + " a.m2v\n");
+    EXPECT_EQ(p.ok, r.ok) << r.word;
+    if (r.ok) {
+      ASSERT_EQ(p.entries.size(), 1u);
+      EXPECT_EQ(p.entries[0].start_frame, r.frame) << r.word;
+    } else {
+      EXPECT_EQ(p.error, std::string("Frame number out of range on line 2: ") + r.word + " a.m2v") << r.word;
+    }
+  }
+}
+
+// Start frames near both ends of the 32-bit range: the distance from a file's start to the frame
+// asked for is more than a signed 32-bit number holds, and is still found exactly.
+TEST(Framefile, FrameArithmeticNearTheLimits) {
+  std::ifstream in(test_paths::shared_testdata() + "/hostile-media/framefile-mpeg_info-overflow.txt");
+  ASSERT_TRUE(in) << "the shared hostile-media folder";
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  framefile frames;
+  std::string error;
+  ASSERT_TRUE(parse_framefile(text.c_str(), "/d/f.txt", frames.video_folder, frames.entries, MAX_MPEG_FILES, error))
+      << error;
+  std::string name;
+  int32_t start = 0;
+  EXPECT_EQ(mpeg_info(frames, name, 1000, start), 2147484000u);
+  EXPECT_EQ(name, "b.m2v");
+  EXPECT_EQ(start, -2147483000);
+  EXPECT_EQ(mpeg_info(frames, name, INT32_MAX, start), uint32_t(INT32_MAX) + 2147483000u);
+  EXPECT_EQ(mpeg_info(frames, name, INT32_MIN, start), 0u);
+  EXPECT_TRUE(name.empty()) << "before every file";
 }
 
 TEST(Framefile, FiveHundredEntriesAndNoMore) {

@@ -29,6 +29,12 @@ class PrefetchTest : public SoundtrackTest {
     lr_log_flush();
     return count_lines(text);
   }
+  // A sparse file as large as one soundtrack may be held in memory.
+  std::string add_largest_held(const std::string& name) {
+    const std::string path = add_bytes(name, {});
+    std::filesystem::resize_file(path, soundtrack_memory().per_file);
+    return path;
+  }
 };
 
 TEST_F(PrefetchTest, ListsEachSoundtrackOnceAndSkipsMp4AndShortNames) {
@@ -77,8 +83,7 @@ TEST_F(PrefetchTest, AMissingSoundtrackIsDroppedAndOpeningItFailsClearly) {
 }
 
 TEST_F(PrefetchTest, StoppingInTheMiddleOfAFileDropsEverything) {
-  const std::string big = folder + "big.ogg";
-  std::filesystem::resize_file(add_bytes("big.ogg", {}), 256ull * 1024 * 1024);  // sparse
+  const std::string big = add_largest_held("big.ogg");
   const std::string small = add_marked("small.ogg", 1);
   soundtrack_prefetch_start({small, big, small + ".2"});
   ASSERT_NE(soundtrack_prefetch_take(small), nullptr);
@@ -95,24 +100,36 @@ TEST_F(PrefetchTest, StoppingInTheMiddleOfAFileDropsEverything) {
 }
 
 TEST_F(PrefetchTest, OpeningASoundtrackStillOnItsWayWaitsForIt) {
-  // The worker is held up opening a pipe until the writer appears; the soundtrack after it stays
-  // pending until then.
-  const std::string pipe = folder + "held.ogg";
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // The worker is held up reading a large file; the soundtrack after it stays pending until then.
+  const std::string held = add_largest_held("held.ogg");
   const std::string path = add_marked("disc.ogg", 1);
-  soundtrack_prefetch_start({pipe, path});
+  soundtrack_prefetch_start({held, path});
   ASSERT_TRUE(soundtrack_prefetch_is_pending(path));
-  std::thread writer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const int fd = open(pipe.c_str(), O_WRONLY);
-    if (fd >= 0) close(fd);
-  });
-  const bool opened = soundtrack_open(folder, "disc.ogg");
-  writer.join();
-  EXPECT_TRUE(opened);
+  EXPECT_TRUE(soundtrack_open(folder, "disc.ogg"));
   EXPECT_EQ(count_lines("Waiting for the soundtrack to finish loading"), 1);
   soundtrack_play(0);
   EXPECT_GT(pull(2940).size(), 0u);
+}
+
+// A disc may name a soundtrack of any size: one larger than a soundtrack may hold in memory is
+// never read whole (it plays from the file), and the disc's soundtracks together stay within theirs.
+TEST_F(PrefetchTest, MemoryHeldIsBoundedPerFileAndPerDisc) {
+  const std::string huge = add_bytes("huge.ogg", {});
+  std::filesystem::resize_file(huge, 1536ull << 20);  // sparse, 1.5 GiB
+  std::vector<std::string> paths{huge};
+  // Smaller limits keep the test's own memory small; the fixture puts the defaults back.
+  soundtrack_memory() = {1 << 20, 3 << 20};
+  const uint64_t files_that_fit = 3;
+  for (uint64_t i = 0; i <= files_that_fit; ++i) paths.push_back(add_largest_held("part" + std::to_string(i) + ".ogg"));
+  soundtrack_prefetch_start(paths);
+  EXPECT_EQ(soundtrack_prefetch_take(huge), nullptr);
+  EXPECT_EQ(worker_lines("Not prefetching " + huge + " (1536.0 MB): a soundtrack that large is played from the file"), 1);
+  uint64_t held = 0;
+  for (size_t i = 1; i < paths.size(); ++i)
+    if (const ogg_buf bytes = soundtrack_prefetch_take(paths[i])) held += bytes->size();
+  EXPECT_EQ(held, files_that_fit << 20) << "every file that fits, and no more";
+  EXPECT_EQ(soundtrack_prefetch_take(paths.back()), nullptr);
+  EXPECT_EQ(worker_lines("Not prefetching " + paths.back() + ": the disc's soundtracks already hold 3.0 MB"), 1);
 }
 
 TEST_F(PrefetchTest, AnEmptyListEndsTheWorkerAtOnce) {

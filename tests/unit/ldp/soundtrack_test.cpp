@@ -6,6 +6,7 @@
 
 #include "../sound/sound_fixture.h"
 #include "ldp/ldp.h"
+#include "ldp/ogg_memory_stream.h"
 #include "ldp/soundtrack_prefetch.h"
 #include "ldp_fakes.h"
 #include "machine/game.h"
@@ -162,6 +163,25 @@ TEST_F(SoundtrackTest, ASeekPlaysFromTheSampleItNames) {
   const auto position = test_media::soundtrack_position(pcm, int64_t(sample));
   ASSERT_TRUE(position.has_value());
   EXPECT_NEAR(double(*position), double(sample), 32.0);
+}
+
+// A soundtrack larger than one may hold in memory plays from its file: seeking and decoding read
+// the file where the decoder asks, and the file is never read whole.
+TEST_F(SoundtrackTest, ASoundtrackTooLargeToHoldPlaysFromItsFile) {
+  const std::string path = add_marked("disc.ogg", 12);
+  soundtrack_memory().per_file = 64 * 1024;  // the fixture's reset puts the default back
+  ASSERT_TRUE(soundtrack_open(folder, "disc.ogg"));
+  EXPECT_TRUE(memory_stream_from_file());
+  EXPECT_EQ(count_lines("Playing the soundtrack disc.ogg ("), 1);
+  const Uint64 sample = 300ull * 44100000ull / 29970ull;
+  ASSERT_TRUE(soundtrack_seek(sample));
+  soundtrack_play(0);
+  const auto pcm = play_frames(44100 + 4410);
+  const auto position = test_media::soundtrack_position(pcm, int64_t(sample));
+  ASSERT_TRUE(position.has_value());
+  EXPECT_NEAR(double(*position), double(sample), 32.0);
+  soundtrack_close_stream();
+  EXPECT_FALSE(memory_stream_from_file());
 }
 
 TEST_F(SoundtrackTest, ChannelFiltersGiveTheExpectedSides) {

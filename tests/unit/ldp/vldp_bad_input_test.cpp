@@ -9,6 +9,7 @@
 
 #include "support/log_capture.h"
 #include "fake_vldp_host.h"
+#include "guarded_frame_buffers.h"
 #include "ldp/vldp.h"
 #include "ldp/vldp_index.h"
 #include "support/media_cache.h"
@@ -150,6 +151,40 @@ TEST_F(VldpBadInput, NoIndexAndNoCacheFolder) {
   EXPECT_EQ(player->open_and_block(path.c_str()), 0);
   EXPECT_TRUE(logged("No usable frame index for " + path + " and no cache directory"));
   EXPECT_TRUE(logged("VLDP PARSE ERROR : Is the video stream damaged?"));
+}
+
+// libmpeg2 decodes a field picture of a progressive sequence (which the standard forbids) into
+// frame buffers made for that sequence's frames, and writes past them. The frame buffers here end
+// at an unmapped page, so such a write would stop the test; the thread rewrites those pictures to
+// frame pictures before the decoder sees them.
+// A picture 16 lines high is half a macroblock row per field: libmpeg2 then takes rows far below
+// the picture for its own.
+TEST_F(VldpBadInput, FieldPicturesOfAProgressiveSequenceStayInTheirBuffers) {
+  std::string error;
+  const auto flat = test_media::disc_in_cache(test_media::silent_disc("vldpflat", 48, 16, {{0, 12}}), error);
+  ASSERT_TRUE(flat) << error;
+  std::vector<uint8_t> video = read_file(flat->video_files[0]);
+  size_t fields = 0;
+  for (size_t i = 0; i + 6 < video.size(); ++i) {
+    if (video[i] != 0 || video[i + 1] != 0 || video[i + 2] != 1 || video[i + 3] != 0xB5) continue;
+    if (video[i + 4] >> 4 == 1) {
+      ASSERT_TRUE(video[i + 5] & 0x08) << "the generated disc is progressive";
+    }
+    if (video[i + 4] >> 4 != 8) continue;
+    video[i + 6] = uint8_t((video[i + 6] & ~3) | 1);  // top field
+    ++fields;
+  }
+  ASSERT_GT(fields, 0u);
+  const std::string path = dir + "/fields.m2v";
+  write_file(path, video);
+  {
+    ldp_test::guarded_frame_buffers guard;
+    ASSERT_EQ(player->open_and_block(path.c_str()), 1);
+    play_to_end();
+    player->search_and_block(12, 0);
+    player->shutdown();  // the decoder's frame buffers go before the guard does
+  }
+  EXPECT_TRUE(logged("VLDP : a field picture in a progressive sequence; decoding it as a frame picture"));
 }
 
 TEST_F(VldpBadInput, PrecachedFilePlaysLikeTheFile) {

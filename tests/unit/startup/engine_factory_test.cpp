@@ -107,9 +107,9 @@ TEST_F(EngineFactory, EmptyCommandLineIsAnUnknownGame) {
   EXPECT_EQ(r.errors, strings{"ERROR: Unknown game type specified : "});
 }
 
-TEST_F(EngineFactory, TheGameWordIsCutTo80Characters) {
+TEST_F(EngineFactory, TheGameWordIsNeverCut) {
   const parse_report r = make(std::string(200, 'z'));
-  EXPECT_EQ(r.errors, strings{"ERROR: Unknown game type specified : " + std::string(80, 'z')});
+  EXPECT_EQ(r.errors, strings{"ERROR: Unknown game type specified : " + std::string(200, 'z')});
 }
 
 // The usage text silences printerror only for the rest of its own load: the next load reports

@@ -38,7 +38,6 @@ struct option_case {
 
 const option_values& opt() { return options_state(); }
 input_option_values input() { return input_get_options(); }
-const placeholder_game* placeholder() { return dynamic_cast<const placeholder_game*>(active_game); }
 const lair* lair_board() { return dynamic_cast<const lair*>(active_game); }
 
 const char* const unknown_words = "Unknown command line parameter or parameter value:";
@@ -401,8 +400,8 @@ const option_case cases[] = {
     {"refusals go on and keep the result false", "lair", "vldp", {"-luma", "9", "-bezeldir", "art", "-nosound"}, false,
      {"Valid luma values: [0-8]"}, {"Disabling sound..."}, [] { EXPECT_EQ(video::get_bezel_path(), "art"); }},
     {"a missing value reads as 0", "lair", "vldp", {"-scalefactor"}, false, {"Scaling values: 25 to 100"}, {}, nullptr},
-    {"an option word is cut to 399 characters", "lair", "vldp", {std::string("-nosound") + std::string(400, 'x')}, false,
-     {unknown_words, std::string("-nosound") + std::string(391, 'x')}, {}, nullptr},
+    {"an option word is never cut", "lair", "vldp", {std::string("-nosound") + std::string(400, 'x')}, false,
+     {unknown_words, std::string("-nosound") + std::string(400, 'x')}, {}, nullptr},
 };
 // clang-format on
 
@@ -447,10 +446,22 @@ TEST_F(EngineOptionsParse, OnlyTheFirstFolderOptionsTakeEffect) {
   EXPECT_FALSE(std::filesystem::exists(root + "/h2"));
 }
 
-TEST_F(EngineOptionsParse, ARamFolderPathIsCutTo80Characters) {
-  const std::string longer(100, 'r');
-  EXPECT_TRUE(parse_options("lair", "vldp", {"-ramdir", longer}).result);
-  EXPECT_EQ(home_paths::ram_dir(), std::string(80, 'r'));
+// A cut folder word would name another folder, and the engine creates its home and RAM folders:
+// folder words of any length are taken whole, and the ROM folder is never created.
+TEST_F(EngineOptionsParse, FolderWordsAreNeverCut) {
+  const std::string ram(100, 'r');
+  std::string home = root, roms = root;
+  while (home.size() < 600) home += "/" + std::string(60, 'h');
+  while (roms.size() < 500) roms += "/" + std::string(60, 'm');
+  std::filesystem::create_directories(std::filesystem::path(home).parent_path());
+  EXPECT_TRUE(parse({"lair", "vldp", "-homedir", home, "-ramdir", ram, "-romdir", roms}).result);
+  EXPECT_EQ(home_paths::home_dir(), home);
+  EXPECT_EQ(home_paths::ram_dir(), ram);
+  EXPECT_EQ(home_paths::rom_dir(), roms);
+  EXPECT_TRUE(std::filesystem::is_directory(home));
+  EXPECT_TRUE(std::filesystem::is_directory(ram));
+  EXPECT_FALSE(std::filesystem::exists(roms)) << "a ROM folder is only read";
+  EXPECT_FALSE(std::filesystem::exists(home.substr(0, 399))) << "nothing made from a cut word";
 }
 
 // One load's options must not reach the next: every option value starts from its load-time value

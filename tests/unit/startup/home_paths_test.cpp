@@ -80,10 +80,14 @@ TEST_F(HomePathsTest, FolderSettersStripOnlyForwardSlashes) {
   EXPECT_EQ(home_paths::rom_file("x.zip"), "C:\\roms\\/x.zip");
 }
 
-TEST_F(HomePathsTest, SettersCreateTheirFolders) {
-  EXPECT_TRUE(home_paths::set_rom_dir("roms1/"));
-  EXPECT_TRUE(fs::is_directory("roms1"));
-  EXPECT_FALSE(home_paths::set_rom_dir("roms1")) << "already there";
+TEST_F(HomePathsTest, SettersCreateTheirFoldersButNeverTheRomFolder) {
+  EXPECT_FALSE(home_paths::set_rom_dir("roms1/"));
+  EXPECT_FALSE(fs::exists("roms1")) << "a ROM folder is only read";
+  fs::create_directory("roms1");
+  EXPECT_TRUE(home_paths::set_rom_dir("roms1")) << "an existing folder";
+  EXPECT_TRUE(home_paths::set_ram_dir("ram1/"));
+  EXPECT_TRUE(fs::is_directory("ram1"));
+  EXPECT_FALSE(home_paths::set_ram_dir("ram1")) << "already there";
   EXPECT_FALSE(home_paths::set_ram_dir("no/parent")) << "one level only";
   EXPECT_FALSE(fs::exists("no"));
 

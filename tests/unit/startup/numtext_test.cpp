@@ -80,6 +80,27 @@ TEST(Numtext, ScanSignedDecimal) {
   for (const auto& c : cases) EXPECT_EQ(numtext::to_i32(c.text), c.want) << c.text;
 }
 
+// The checked scan reads what to_i32 reads, but refuses what would wrap.
+TEST(Numtext, ScanI32Checked) {
+  const struct {
+    const char* text;
+    bool fits;
+    int32_t want;
+  } cases[] = {
+      {"", true, 0},           {"x-5", true, -5},         {"2147483647", true, INT32_MAX}, {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, 0}, {"-2147483649", false, 0}, {"4294967295", false, 0},        {"99999999999999", false, 0},
+      {"0000000000042", true, 42}, {"frame 1234", true, 1234},
+  };
+  for (const auto& c : cases) {
+    int32_t value = 7;
+    EXPECT_EQ(numtext::to_i32_checked(c.text, value), c.fits) << c.text;
+    EXPECT_EQ(value, c.fits ? c.want : 7) << c.text;
+    if (c.fits) {
+      EXPECT_EQ(value, numtext::to_i32(c.text)) << c.text;
+    }
+  }
+}
+
 TEST(Numtext, ScanDouble) {
   const struct {
     const char* text;

@@ -1,6 +1,9 @@
 #include "startup/ground/sram.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <zlib.h>
 
 #include <filesystem>
@@ -181,17 +184,40 @@ TEST_F(SramTest, UnwritableFolderFailsAndReportsIt) {
   expect_one_line("sram_save", LR_LOG_ERROR, "Error saving RAM to file " + ram + "/missing/ram/lair.gz");
 }
 
-// A save whose bytes cannot all reach the disc (the device is full) fails, says so and keeps the
+// The process may write no file byte while it lives: every write fails as on a full disc.
+class no_file_bytes {
+ public:
+  no_file_bytes() {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~no_file_bytes() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+// A save whose bytes cannot all reach the disc (the disc is full) fails, says so and keeps the
 // previous file: once when the compressor's own writes fail, once when only the final flush does.
 TEST_F(SramTest, FailedWritesKeepTheOldFile) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const std::string path = ram + "/lair.gz";
   const bytes old_file = gzip_of(pattern(N, 7));
   for (unsigned size : {N, 4u << 20}) {
     write_file(path, old_file);
-    fs::create_symlink("/dev/full", path + ".tmp");
     bytes image = pattern(size, 8);
-    EXPECT_EQ(sram_save("lair.gz", image.data(), size), 0) << size;
+    int saved = 0;
+    {
+      no_file_bytes full;
+      saved = sram_save("lair.gz", image.data(), size);
+    }
+    EXPECT_EQ(saved, 0) << size;
     expect_one_line("sram_save", LR_LOG_ERROR,
                     "Error saving " + std::to_string(size) + " bytes to " + path);
     EXPECT_EQ(read_file(path), old_file) << size;

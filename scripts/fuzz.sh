@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, with AddressSanitizer and UndefinedBehaviorSanitizer) and
+# runs them, each on its own corpus seeded from the generated seeds and the regression inputs:
+#   scripts/fuzz.sh [target|all] [seconds]     (default: all targets, 60 s each)
+# FUZZ_JOBS=<n>   parallel fuzzing processes per target (default 1; at most 2 on a shared machine)
+# FUZZ_BUILD_JOBS=<n>   compile jobs (default 3)
+# Corpora grow in out/fuzz/corpus/<target>; a crash leaves its input in out/fuzz/crashes/<target>/
+# and fails the run. Each target's executions are printed at its end ("executions: N").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+which=${1:-all}
+seconds=${2:-60}
+jobs=${FUZZ_JOBS:-1}
+build="$root/build/fuzz"
+shared=${LORVEK_SHARED_TESTDATA:-$root/../shared/testdata}
+names=(framefile frame_index vldp mpeg2_decode soundtrack rom_loading sram launcher cmdline wav numtext)
+if [ "$which" != all ]; then
+  if [[ " ${names[*]} " != *" $which "* ]]; then
+    echo "usage: $0 [all|${names[*]// /|}] [seconds]" >&2
+    exit 2
+  fi
+  names=("$which")
+fi
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVEK_FUZZ=ON \
+  -DLORVEK_TESTS=OFF -DLORVEK_BENCH=OFF >/dev/null
+cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-3}" --target lorvek_fuzz_seeds "${names[@]/#/fuzz_}" >/dev/null
+seeds="$build/fuzz-seeds"
+rm -rf "$seeds"
+"$build/tests/fuzz/lorvek_fuzz_seeds" "$seeds" "$shared"
+
+# The targets write their inputs to files: a memory file system keeps that cheap.
+if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+status=0
+for name in "${names[@]}"; do
+  corpus="$root/out/fuzz/corpus/$name"
+  crashes="$root/out/fuzz/crashes/$name"
+  logs="$root/out/fuzz/logs/$name"
+  mkdir -p "$corpus" "$crashes" "$logs"
+  rm -f "$logs"/fuzz-*.log
+  echo "== $name: ${seconds} s, $jobs job(s)"
+  args=("$corpus" "$seeds/$name")
+  [ -d "$root/tests/fuzz/regressions/$name" ] && args+=("$root/tests/fuzz/regressions/$name")
+  args+=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -artifact_prefix="$crashes/" -print_final_stats=1)
+  [ "$jobs" -gt 1 ] && args+=(-jobs="$jobs" -workers="$jobs")
+  if ! (cd "$logs" && "$build/tests/fuzz/fuzz_$name" "${args[@]}" >"$logs/main.log" 2>&1); then
+    echo "   FAILED: see $logs and $crashes"
+    tail -n 40 "$logs"/*.log
+    status=1
+  fi
+  runs=$(cat "$logs"/*.log | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s + 0}')
+  echo "   executions: $runs, corpus: $(ls "$corpus" | wc -l) inputs"
+done
+exit $status

@@ -1,0 +1,40 @@
+// The product's game factory is left untouched: the test core is linked with
+// --wrap=cmdline_create_game, and the wrapper below swaps the game the factory made for a test
+// driver's word (a placeholder or a real driver) for that test driver.
+#include "test_drivers.h"
+
+#include "game/placeholder_game.h"
+#include "machine/cpu.h"
+#include "startup/factory.h"
+
+namespace {
+
+struct test_driver_row {
+  game_class driver;
+  game* (*make)(const char* short_name);
+};
+
+const test_driver_row test_driver_rows[] = {
+    {game_class::lair, make_overlay_scoreboard_game},
+    {game_class::gpworld, make_disc_recipe_game},
+};
+
+}  // namespace
+
+// The factory's own maker, and this core's wrapper around it.
+extern "C" bool __real__Z19cmdline_create_gamev();
+
+extern "C" bool __wrap__Z19cmdline_create_gamev() {
+  if (!__real__Z19cmdline_create_gamev()) return false;
+  const std::optional<game_class> made = game_class_of(active_game);
+  for (const test_driver_row& row : test_driver_rows) {
+    if (made != row.driver) continue;
+    game* test_driver = row.make(active_game->get_short_name());
+    delete active_game;
+    // A real board this driver stands in for added its CPUs; they go with the board.
+    cpu_reset_globals();
+    active_game = test_driver;
+    break;
+  }
+  return true;
+}
