@@ -63,9 +63,16 @@ void convert_blend_columns(const fused_row* rows, int count, const uint8_t* u, c
       convert_columns(row.y, u, v, chroma_w, row.out, from, width);
       continue;
     }
-    convert_columns(row.y, u, v, chroma_w, row.cache, from, width);
-    for (int x = from; x < width; ++x)
-      row.out[x] = blend_pixel(row.cache[x], reinterpret_cast<const uint8_t*>(row.overlay + x));
+    for (int x = from; x < width; ++x) {
+      const int cx = std::min(x >> 1, chroma_w - 1);
+      const uint32_t video = yuv_to_xrgb(row.y[x], u[cx], v[cx]);
+      if (!block_shown(row, x)) {
+        row.out[x] = video;
+        continue;
+      }
+      row.cache[x] = video;
+      row.out[x] = blend_pixel(video, reinterpret_cast<const uint8_t*>(row.overlay + x));
+    }
   }
 }
 
@@ -87,9 +94,14 @@ void convert_blend_prepared_columns(const fused_row* rows, int count, const uint
       convert_columns(row.y, u, v, chroma_w, row.out, from, width);
       continue;
     }
-    convert_columns(row.y, u, v, chroma_w, row.cache, from, width);
     for (int x = from; x < width; ++x) {
-      const uint32_t video = row.cache[x];
+      const int cx = std::min(x >> 1, chroma_w - 1);
+      const uint32_t video = yuv_to_xrgb(row.y[x], u[cx], v[cx]);
+      if (!block_shown(row, x)) {
+        row.out[x] = video;
+        continue;
+      }
+      row.cache[x] = video;
       const uint16_t* p = row.prepared + overlay.columns[x];
       const uint32_t q = p[3 * plane];
       uint32_t px = 0;
@@ -97,6 +109,20 @@ void convert_blend_prepared_columns(const fused_row* rows, int count, const uint
       row.out[x] = px;
     }
   }
+}
+
+void alpha_bits_portable(const uint32_t* row, int count, uint64_t* bits) {
+  for (int w = 0; w < (count + 63) / 64; ++w) bits[w] = 0;
+  for (int x = 0; x < count; ++x)
+    if (reinterpret_cast<const uint8_t*>(row + x)[3]) bits[x / 64] |= uint64_t(1) << (x % 64);
+}
+
+void alpha_bits(const uint32_t* row, int count, uint64_t* bits) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return alpha_bits_avx2(row, count, bits);
+#endif
+  alpha_bits_portable(row, count, bits);
 }
 
 std::vector<kernel_form> vector_forms() {
@@ -126,7 +152,5 @@ const kernel_form& fastest_form() {
   }();
   return chosen;
 }
-
-
 
 }  // namespace video::compose_kernels
