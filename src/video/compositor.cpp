@@ -265,12 +265,20 @@ void map_overlay(const lr_frame& f) {
   alpha_row_bits.resize(std::size_t(src.w + 63) / 64);
   for (int i = 0; i < src.h; ++i) {
     const uint8_t* row = f.overlay + std::size_t(src.y + i) * f.overlay_pitch + std::size_t(src.x) * 4;
-    compose_kernels::alpha_bits(reinterpret_cast<const uint32_t*>(row), src.w, alpha_row_bits.data());
+    bool have_bits = false;  // worked out for the row only once some block starts on a clear pixel
     uint8_t any = 0;
     uint8_t* shown = shown_blocks.data() + std::size_t(i) * blocks;
     for (int b = 0; b < blocks; ++b) {
       const column_span c = block_columns(b, b + 1, f.w);
-      shown[b] = any_bit(alpha_row_bits.data(), column_map[c.at] - src.x, column_map[c.at + c.count - 1] - src.x);
+      const int first = column_map[c.at] - src.x, last = column_map[c.at + c.count - 1] - src.x;
+      if (row[4 * first + 3] != 0) {
+        shown[b] = 1;
+      } else {
+        if (!have_bits)
+          compose_kernels::alpha_bits(reinterpret_cast<const uint32_t*>(row), src.w, alpha_row_bits.data());
+        have_bits = true;
+        shown[b] = any_bit(alpha_row_bits.data(), first, last);
+      }
       any |= shown[b];
     }
     row_flags[i] = any;
