@@ -14,10 +14,10 @@ inline double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// LORVEK_SHARED_TESTDATA from the environment, else the folder beside the repository.
+// LORVEK_SHARED_TESTDATA from the environment, else the folder the build was configured with.
 inline std::string shared_testdata() {
   const char* dir = std::getenv("LORVEK_SHARED_TESTDATA");
-  return dir ? dir : "../shared/testdata";
+  return dir ? dir : LORVEK_SHARED_TESTDATA;
 }
 
 // Reference: a dependent integer multiply-add loop, in millions of iterations per second.

@@ -12,6 +12,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libyuv-dev ffmpeg
   liblua5.1-0-dev lua-lpeg-dev lua-cjson-dev lua-bitop-dev lua-md5-dev lua-socket-dev lua-filesystem-dev
   libegl-dev libgles-dev libgl-dev libegl1-mesa-dev libgbm-dev mesa-utils libvulkan-dev mesa-vulkan-drivers
+  libegl-mesa0 glslang-tools vulkan-validationlayers
   libpng-dev
   z80asm pasmo cc65 xa65 nasm
   valgrind

@@ -3,6 +3,7 @@
 #include "video/drawn_scoreboards.h"
 #include "video/game_lamps.h"
 #include "video/game_link.h"
+#include "video/gl_renderer.h"
 #include "video/layer_controls.h"
 #include "video/led_drawing.h"
 #include "video/lr_frame.h"
@@ -13,6 +14,7 @@
 #include "video/text_drawing.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
+#include "video/vk_renderer.h"
 #include "video/yuv_buffers.h"
 
 namespace video {
@@ -32,6 +34,8 @@ void video_reset() {
   layer_controls_reset();
   video_settings_reset();
   video_flags_reset();
+  gl_renderer_reset();
+  vk_renderer_reset();
 }
 
 }  // namespace video

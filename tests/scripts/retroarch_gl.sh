@@ -2,8 +2,13 @@
 # Runs the built core in Debian's RetroArch under Xvfb with the OpenGL video driver and checks, from
 # RetroArch's log and its screenshot, that the core loaded and showed the expected picture.
 # Usage: retroarch_gl.sh <core library> <build folder>
-# The content is a ROM set with no framefile anywhere, so the core shows its error screen: a black
-# 640x480 picture (until the 300th frame, when it asks RetroArch to quit).
+# First a ROM set with no framefile anywhere, so the core shows its error screen: a black 640x480
+# picture (until the 300th frame, when it asks RetroArch to quit). Then a generated disc whose blue
+# blank picture stays on screen ("-blank_blue"), drawn by the core's OpenGL renderer in RetroArch's
+# core context with every GPU frame checked against the CPU compositor (LORVEK_LR_VERIFY_GPU).
+# Last the disc playing under the overlay scoreboard (the test-only lair driver of the integration
+# tests' core searches it), so that RetroArch gets a new GPU picture on every disc frame and each
+# is checked.
 set -euo pipefail
 core=$(realpath "$1")
 build=$(realpath "$2")
@@ -26,6 +31,8 @@ if readelf -d "$core" 2>/dev/null | grep -qE 'NEEDED.*lib(asan|tsan)'; then
 fi
 png_info="$build/tools/headless/lorvek_headless"
 [ -x "$png_info" ] || { echo "FAIL: $png_info is missing (needed to read the screenshot)"; exit 1; }
+make_disc="$build/tools/discgen/lorvek_make_disc"
+[ -x "$make_disc" ] || { echo "FAIL: $make_disc is missing (needed for the disc content)"; exit 1; }
 
 scratch="$build/scratch/retroarch_gl"
 rm -rf "$scratch"
@@ -49,14 +56,6 @@ config_save_on_exit = "false"
 pause_nonactive = "false"
 CFG
 
-shot="$scratch/shots/final.png"
-log="$scratch/retroarch.log"
-status=0
-HOME="$scratch/home" timeout 300 xvfb-run -a retroarch --config "$scratch/retroarch.cfg" --verbose \
-  --max-frames=120 --max-frames-ss --max-frames-ss-path="$shot" \
-  -L "$core" "$scratch/roms/nosuch.zip" >"$log" 2>&1 || status=$?
-echo "retroarch exited with $status; log: $log"
-
 fail() {
   echo "FAIL: $*"
   echo "--- last lines of the RetroArch log"
@@ -64,15 +63,61 @@ fail() {
   exit 1
 }
 
-# RetroArch exits 0 even when the core or the content did not load: read its log.
-grep -qF "Loading dynamic libretro core from: \"$core\"" "$log" || fail "RetroArch did not load $core"
-grep -q "Version of libretro API: 1" "$log" || fail "the core's libretro interface was not bound"
-if grep -qiE "Failed to (open libretro core|load content)" "$log"; then fail "RetroArch reports a failed load"; fi
-grep -q "\[Lorvek\]" "$log" || fail "no line of the core reached RetroArch's log"
-grep -q "Taking a screenshot before exiting" "$log" || fail "RetroArch did not run to the last frame"
+# run_retroarch <core> <content> <name> <frames> [environment assignments...]: sets $shot and $log.
+run_retroarch() {
+  local core=$1 content=$2 name=$3 frames=$4
+  shift 4
+  shot="$scratch/shots/$name.png"
+  log="$scratch/$name.log"
+  local status=0
+  env HOME="$scratch/home" "$@" timeout 300 xvfb-run -a retroarch --config "$scratch/retroarch.cfg" --verbose \
+    --max-frames="$frames" --max-frames-ss --max-frames-ss-path="$shot" \
+    -L "$core" "$content" >"$log" 2>&1 || status=$?
+  echo "retroarch ($name) exited with $status; log: $log"
+  # RetroArch exits 0 even when the core or the content did not load: read its log.
+  grep -qF "Loading dynamic libretro core from: \"$core\"" "$log" || fail "RetroArch did not load $core"
+  grep -q "Version of libretro API: 1" "$log" || fail "the core's libretro interface was not bound"
+  if grep -qiE "Failed to (open libretro core|load content)" "$log"; then fail "RetroArch reports a failed load"; fi
+  grep -q "\[Lorvek\]" "$log" || fail "no line of the core reached RetroArch's log"
+  grep -q "Taking a screenshot before exiting" "$log" || fail "RetroArch did not run to the last frame"
+  [ -s "$shot" ] || fail "no screenshot at $shot"
+  info=$("$png_info" --png-info "$shot") || fail "cannot read $shot"
+  echo "screenshot: $info"
+}
 
-[ -s "$shot" ] || fail "no screenshot at $shot"
-info=$("$png_info" --png-info "$shot") || fail "cannot read $shot"
-echo "screenshot: $info"
+run_retroarch "$core" "$scratch/roms/nosuch.zip" error_screen 120
 [ "$info" = "640x480 min=0,0,0 max=0,0,0" ] || fail "expected the black 640x480 error screen, got $info"
 echo "ok: the core ran in RetroArch (gl) and showed the error screen"
+
+framefile=$("$make_disc" --out "$scratch/disc" --game lair --size 640x480) || fail "cannot make the disc"
+echo "-blank_blue" > "$(dirname "$framefile")/lair.commands"
+
+# expect_verified_opengl <least number of frames checked>
+expect_verified_opengl() {
+  grep -q "\[Lorvek\] Video rendering: GPU (OpenGL)" "$log" || fail "the OpenGL renderer was not chosen"
+  grep -q "\[Lorvek\] GPU renderer: .*, .*" "$log" || fail "the OpenGL renderer did not set up"
+  if grep -q "pixels differ from the CPU renderer\|using the CPU renderer" "$log"; then
+    fail "the OpenGL renderer differed from the CPU compositor or gave up"
+  fi
+  local checked
+  checked=$(sed -n 's/.*\[Lorvek\] GPU renderer: 0 of \([0-9]*\) frames checked against the CPU renderer differed.*/\1/p' "$log")
+  [ -n "$checked" ] || fail "no verification report without differences"
+  [ "$checked" -ge "$1" ] || fail "only $checked frames were checked, expected at least $1"
+  echo "verified: $checked frames drawn with OpenGL equal the CPU compositor's"
+}
+
+run_retroarch "$core" "$framefile" opengl 120 LORVEK_LR_VERIFY_GPU=1
+expect_verified_opengl 1
+case "$info" in
+  *" min=0,0,230 max=0,0,230") ;;
+  *) fail "expected the blue blank picture, got $info" ;;
+esac
+echo "ok: the core drew with OpenGL in RetroArch, the same pictures as the CPU compositor"
+
+test_core="$build/tests/lorvek_libretro_test.so"
+[ -f "$test_core" ] || fail "$test_core is missing (the integration tests' core)"
+echo "-testsearch 00001" > "$(dirname "$framefile")/lair.commands"
+# The search takes about a second; the disc's 30 pictures then play at 29.97 per second.
+run_retroarch "$(realpath "$test_core")" "$framefile" opengl_playing 200 LORVEK_LR_VERIFY_GPU=1
+expect_verified_opengl 20
+echo "ok: the playing disc drawn with OpenGL in RetroArch, every new picture equal to the CPU compositor's"

@@ -114,13 +114,20 @@ bool frontend::load_game(const std::string& content_path) {
     game.data = content_data_.data();
     game.size = content_data_.size();
   }
+  hw_.forget();
   game_loaded_ = library_.api().load_game(&game);
-  if (!game_loaded_) error_ = "the core refused " + content_path;
-  return game_loaded_;
+  if (!game_loaded_) {
+    error_ = "the core refused " + content_path;
+    return false;
+  }
+  std::string hw_error;
+  if (hw_.accepted() != hw_api::none && !hw_.context_reset(hw_error)) error_ = hw_error;
+  return true;
 }
 
 void frontend::unload_game() {
   if (!game_loaded_) return;
+  hw_.context_destroy();
   library_.api().unload_game();
   game_loaded_ = false;
   content_data_.clear();
@@ -132,6 +139,7 @@ uint64_t frontend::run_frames(uint64_t count) {
   for (; ran < count; ++ran) {
     if (stop_on_shutdown_ && !shutdowns_.empty()) break;
     ++frame_;
+    hw_.next_frame();
     for (unsigned device : script_.apply(frame_, input_)) set_controller(0, device);
     library_.api().run();
   }
@@ -196,7 +204,10 @@ void frontend::picture(const void* data, unsigned width, unsigned height, size_t
   rec.pitch = pitch;
   rec.duplicate = data == nullptr;
   rec.hardware = data == RETRO_HW_FRAME_BUFFER_VALID;
-  if (!rec.duplicate && !rec.hardware) {
+  if (rec.hardware && hw_.read_frame(width, height, last_picture_)) {
+    rec.hash = picture_hash(last_picture_.pixels.data(), width, height, size_t(width) * 4, 4);
+    if (observer_) observer_(rec, last_picture_.pixels.data());
+  } else if (!rec.duplicate && !rec.hardware) {
     unsigned bpp = bytes_per_pixel(pixel_format_);
     rec.hash = picture_hash(data, width, height, pitch, bpp);
     last_picture_.width = width;
@@ -290,7 +301,8 @@ bool frontend::environment(unsigned cmd, void* data) {
       *static_cast<unsigned*>(data) = *preferred_hw_;
       return true;
     case RETRO_ENVIRONMENT_SET_HW_RENDER:
-      return hw_provider_ && hw_provider_(*static_cast<retro_hw_render_callback*>(data));
+    case RETRO_ENVIRONMENT_GET_HW_RENDER_INTERFACE:
+      return hw_.environment(cmd, data);
     default:
       unknown_commands_.push_back(cmd);
       return false;

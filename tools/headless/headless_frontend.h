@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "headless/core_library.h"
+#include "headless/hw_render_host.h"
 #include "headless/input_script.h"
 #include "headless/png_file.h"
 
@@ -29,7 +30,9 @@ struct picture_record {
   size_t pitch = 0;
   bool duplicate = false;  // null data: the previous picture again
   bool hardware = false;   // RETRO_HW_FRAME_BUFFER_VALID
-  uint64_t hash = 0;       // FNV-1a over the visible bytes of every row; 0 for duplicates and hardware frames
+  // FNV-1a over the visible bytes of every row (a hardware frame's read back as XRGB8888); 0 for
+  // duplicates and for hardware frames that could not be read back.
+  uint64_t hash = 0;
 };
 
 struct audio_record {
@@ -98,13 +101,12 @@ class frontend {
   void set_input_script(input_script script) { script_ = std::move(script); }
   // What GET_PREFERRED_HW_RENDER answers (refused when unset).
   void set_preferred_hw_render(std::optional<unsigned> context) { preferred_hw_ = context; }
-  // SET_HW_RENDER is refused unless a test provides a context through this hook.
-  void set_hw_render_provider(std::function<bool(retro_hw_render_callback&)> provider) {
-    hw_provider_ = std::move(provider);
-  }
+  // Hardware rendering: SET_HW_RENDER is refused unless a context type is offered here.
+  hw_render_host& hardware() { return hw_; }
   // Stop run_frames at the first SHUTDOWN request (true by default, as a real front end does).
   void set_stop_on_shutdown(bool stop) { stop_on_shutdown_ = stop; }
-  // Called for every non-duplicate software picture with its pixels.
+  // Called for every non-duplicate picture with its pixels (a hardware frame's read back as
+  // XRGB8888).
   void set_picture_observer(std::function<void(const picture_record&, const void* data)> observer) {
     observer_ = std::move(observer);
   }
@@ -185,7 +187,7 @@ class frontend {
   input_script script_;
   input_state input_;
   std::optional<unsigned> preferred_hw_;
-  std::function<bool(retro_hw_render_callback&)> hw_provider_;
+  hw_render_host hw_;
   bool stop_on_shutdown_ = true;
   std::function<void(const picture_record&, const void*)> observer_;
 

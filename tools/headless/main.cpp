@@ -3,7 +3,10 @@
 //
 //   lorvek_headless --core X --content Y --frames N --out DIR [--set key=value]... [--input script]
 //                   [--options-version 0|1|2] [--system DIR] [--save DIR] [--samples K] [--png N]...
-// --png N also writes the picture shown on frame N as DIR/frame-N.png.
+//                   [--renderer cpu|opengl|vulkan]
+// --png N also writes the picture shown on frame N as DIR/frame-N.png. --renderer offers that
+// hardware context (OpenGL through EGL, Vulkan with the validation layer) and prefers it; hardware
+// frames are read back for the sheet, the PNGs and the hashes.
 //   lorvek_headless --png-info FILE     prints a PNG's size and its darkest and brightest pixel
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +25,7 @@ namespace {
 
 struct cli {
   std::string core, content, out, input, system_dir, save_dir, png_info;
+  headless::hw_api renderer = headless::hw_api::none;
   uint64_t frames = 300;
   unsigned samples = 12;
   unsigned options_version = 2;
@@ -33,7 +37,7 @@ int usage() {
   fprintf(stderr,
           "usage: lorvek_headless --core X --content Y --frames N --out DIR [--set key=value]...\n"
           "                       [--input script] [--options-version 0|1|2] [--system DIR] [--save DIR]\n"
-          "                       [--samples K] [--png N]...\n"
+          "                       [--samples K] [--png N]... [--renderer cpu|opengl|vulkan]\n"
           "       lorvek_headless --png-info FILE\n");
   return 2;
 }
@@ -43,6 +47,14 @@ bool parse_number(const char* text, uint64_t& out) {
   unsigned long long v = strtoull(text, &end, 10);
   if (!end || *end || end == text) return false;
   out = v;
+  return true;
+}
+
+bool parse_renderer(const std::string& name, headless::hw_api& out) {
+  if (name == "cpu") out = headless::hw_api::none;
+  else if (name == "opengl") out = headless::hw_api::opengl;
+  else if (name == "vulkan") out = headless::hw_api::vulkan;
+  else return false;
   return true;
 }
 
@@ -59,6 +71,9 @@ bool parse_cli(int argc, char** argv, cli& c) {
     else if (arg == "--system") c.system_dir = value;
     else if (arg == "--save") c.save_dir = value;
     else if (arg == "--png-info") c.png_info = value;
+    else if (arg == "--renderer") {
+      if (!parse_renderer(value, c.renderer)) return false;
+    }
     else if (arg == "--frames" && parse_number(value, n)) c.frames = n;
     else if (arg == "--png" && parse_number(value, n) && n > 0) c.png_frames.insert(n);
     else if (arg == "--samples" && parse_number(value, n) && n > 0 && n <= 64) c.samples = unsigned(n);
@@ -146,6 +161,11 @@ int main(int argc, char** argv) {
   for (const auto& [k, v] : c.options) fe.set_option(k, v);
   fe.set_system_directory(fs::absolute(system_dir).string());
   fe.set_save_directory(fs::absolute(save_dir).string());
+  if (c.renderer != headless::hw_api::none) {
+    fe.hardware().offer(c.renderer);
+    fe.set_preferred_hw_render(c.renderer == headless::hw_api::vulkan ? RETRO_HW_CONTEXT_VULKAN
+                                                                      : RETRO_HW_CONTEXT_OPENGL_CORE);
+  }
   if (!c.input.empty()) {
     headless::input_script script;
     std::string error;
@@ -183,6 +203,8 @@ int main(int argc, char** argv) {
 
   retro_system_av_info av = fe.av_info();
   unsigned rate = av.timing.sample_rate > 0 ? unsigned(av.timing.sample_rate + 0.5) : 44100;
+  // The unload's own lines (the GPU verification report among them) belong in the log too.
+  fe.unload_game();
   std::string error;
   std::string sheet_path = (fs::path(c.out) / "contact_sheet.png").string();
   std::string wav_path = (fs::path(c.out) / "audio.wav").string();
@@ -206,6 +228,8 @@ int main(int argc, char** argv) {
          static_cast<unsigned long long>(ran), fe.pictures().size(), fe.audio_batches().size(),
          fe.audio_samples().size() / 2, fe.logs().size(), fe.messages().size(),
          fe.shutdown_requests().empty() ? "" : ", shut-down requested");
+  if (c.renderer == headless::hw_api::vulkan)
+    for (const std::string& m : fe.hardware().vk().validation_messages()) printf("Vulkan validation: %s\n", m.c_str());
   for (const auto& m : fe.messages()) printf("message at frame %llu: %s\n", static_cast<unsigned long long>(m.frame), m.text.c_str());
   printf("contact sheet: %s\naudio: %s\nlog: %s\n", sheet_path.c_str(), wav_path.c_str(), log_path.c_str());
   fe.close_core();

@@ -10,57 +10,15 @@
 #include "video/compose_pool.h"
 #include "video/compositor_internal.h"
 #include "video/lr_frame.h"
+#include "frame_fixtures.h"
 #include "video_test_support.h"
 
 namespace {
 
+using video_test::picture;
+using video_test::rgba_overlay;
 using video_test::VideoTest;
 namespace kernels = video::compose_kernels;
-
-// A 4:2:0 picture of one colour, or with planes filled by the caller.
-struct picture {
-  int w, h;
-  std::vector<uint8_t> y, u, v;
-  picture(int width, int height, uint8_t yv = 16, uint8_t uv = 128, uint8_t vv = 128)
-      : w(width),
-        h(height),
-        y(std::size_t(width) * height, yv),
-        u(std::size_t(width / 2) * (height / 2), uv),
-        v(std::size_t(width / 2) * (height / 2), vv) {}
-  void describe(lr_frame& f) const {
-    f.w = w;
-    f.h = h;
-    f.has_video = true;
-    f.video_new = true;
-    f.changed = true;
-    f.y = y.data();
-    f.u = u.data();
-    f.v = v.data();
-    f.y_pitch = w;
-    f.u_pitch = w / 2;
-    f.v_pitch = w / 2;
-  }
-};
-
-// An RGBA overlay (bytes R, G, B, A) of w x h.
-struct rgba_overlay {
-  int w, h;
-  std::vector<uint8_t> px;
-  rgba_overlay(int width, int height) : w(width), h(height), px(std::size_t(width) * height * 4, 0) {}
-  uint8_t* at(int x, int y) { return &px[(std::size_t(y) * w + x) * 4]; }
-  void set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    uint8_t* p = at(x, y);
-    p[0] = r, p[1] = g, p[2] = b, p[3] = a;
-  }
-  void attach(lr_frame& f, SDL_Rect src) {
-    f.overlay = px.data();
-    f.overlay_pitch = w * 4;
-    f.overlay_w = w;
-    f.overlay_h = h;
-    f.overlay_src = src;
-    f.overlay_changed = true;
-  }
-};
 
 struct yuv_case {
   int y, u, v;
