@@ -10,6 +10,17 @@ inline int32_t clamp255(int32_t c) { return std::clamp(c, 0, 255); }
 // (a + b) / 255 with truncation, exact for every sum up to 255 x 255.
 inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
+// Column x of a row with an overlay: its video goes to the output where the overlay does not show
+// there (false), else to the cache and to `video` for the blend (true).
+bool convert_under_overlay(const fused_row& row, const uint8_t* u, const uint8_t* v, int chroma_w, int x,
+                           uint32_t& video) {
+  const int cx = std::min(x >> 1, chroma_w - 1);
+  video = yuv_to_xrgb(row.y[x], u[cx], v[cx]);
+  const bool shown = block_shown(row, x);
+  (shown ? row.cache : row.out)[x] = video;
+  return shown;
+}
+
 }  // namespace
 
 uint32_t yuv_to_xrgb(int y, int u, int v) {
@@ -64,13 +75,8 @@ void convert_blend_columns(const fused_row* rows, int count, const uint8_t* u, c
       continue;
     }
     for (int x = from; x < width; ++x) {
-      const int cx = std::min(x >> 1, chroma_w - 1);
-      const uint32_t video = yuv_to_xrgb(row.y[x], u[cx], v[cx]);
-      if (!block_shown(row, x)) {
-        row.out[x] = video;
-        continue;
-      }
-      row.cache[x] = video;
+      uint32_t video;
+      if (!convert_under_overlay(row, u, v, chroma_w, x, video)) continue;
       row.out[x] = blend_pixel(video, reinterpret_cast<const uint8_t*>(row.overlay + x));
     }
   }
@@ -95,13 +101,8 @@ void convert_blend_prepared_columns(const fused_row* rows, int count, const uint
       continue;
     }
     for (int x = from; x < width; ++x) {
-      const int cx = std::min(x >> 1, chroma_w - 1);
-      const uint32_t video = yuv_to_xrgb(row.y[x], u[cx], v[cx]);
-      if (!block_shown(row, x)) {
-        row.out[x] = video;
-        continue;
-      }
-      row.cache[x] = video;
+      uint32_t video;
+      if (!convert_under_overlay(row, u, v, chroma_w, x, video)) continue;
       const uint16_t* p = row.prepared + overlay.columns[x];
       const uint32_t q = p[3 * plane];
       uint32_t px = 0;

@@ -205,39 +205,35 @@ TEST_F(CompositorTest, OverlayMovingOverRowsThatShowedNoneBlendsOverTheirVideo) 
   }
 }
 
-// A picture of another shape but as many pixels, without new video, shows the cache as it is.
+// A picture of another shape but as many pixels, without new video, shows the cache as it is:
+// after a plain picture, and after an overlay that showed in some blocks only (the video then
+// split between the cache and the output).
 TEST_F(CompositorTest, ReshapedPictureWithoutVideoShowsTheCacheAsItIs) {
-  picture pic(8, 4);
-  for (std::size_t i = 0; i < pic.y.size(); ++i) pic.y[i] = uint8_t(20 + i);
-  lr_frame f;
-  pic.describe(f);
-  const uint32_t* first = video::lr_compose_cpu(f);
-  const std::vector<uint32_t> shown(first, first + 32);
-  lr_frame g;
-  g.w = 4, g.h = 8, g.changed = true, g.has_video = true;
-  const uint32_t* out = video::lr_compose_cpu(g);
-  EXPECT_EQ(std::vector<uint32_t>(out, out + 32), shown);
-}
-
-// After an overlay that showed in some blocks only, the video is split between the cache and the
-// output; a picture of another shape without new video still shows all of it.
-TEST_F(CompositorTest, ReshapedPictureAfterASparseOverlayShowsTheWholeVideo) {
-  picture pic(70, 4);
-  for (std::size_t i = 0; i < pic.y.size(); ++i) pic.y[i] = uint8_t(20 + i);
-  lr_frame plain;
-  pic.describe(plain);
-  const uint32_t* first = video::lr_compose_cpu(plain);
-  const std::vector<uint32_t> video(first, first + 280);
-  rgba_overlay ov(70, 4);
-  ov.set(40, 1, 255, 255, 255, 255);  // the second block of row 1 only
-  lr_frame f;
-  pic.describe(f);
-  ov.attach(f, {0, 0, 70, 4});
-  video::lr_compose_cpu(f);
-  lr_frame g;
-  g.w = 140, g.h = 2, g.changed = true, g.has_video = true;
-  const uint32_t* out = video::lr_compose_cpu(g);
-  EXPECT_EQ(std::vector<uint32_t>(out, out + 280), video);
+  struct reshape_case {
+    int w, h, new_w, new_h;
+    bool sparse_overlay;
+  };
+  for (const reshape_case c : {reshape_case{8, 4, 4, 8, false}, reshape_case{70, 4, 140, 2, true}}) {
+    const std::size_t n = std::size_t(c.w) * c.h;
+    picture pic(c.w, c.h);
+    for (std::size_t i = 0; i < pic.y.size(); ++i) pic.y[i] = uint8_t(20 + i);
+    lr_frame plain;
+    pic.describe(plain);
+    const uint32_t* first = video::lr_compose_cpu(plain);
+    const std::vector<uint32_t> video(first, first + n);
+    rgba_overlay ov(c.w, c.h);
+    if (c.sparse_overlay) {
+      ov.set(40, 1, 255, 255, 255, 255);  // the second block of row 1 only
+      lr_frame f;
+      pic.describe(f);
+      ov.attach(f, {0, 0, c.w, c.h});
+      video::lr_compose_cpu(f);
+    }
+    lr_frame g;
+    g.w = c.new_w, g.h = c.new_h, g.changed = true, g.has_video = true;
+    const uint32_t* out = video::lr_compose_cpu(g);
+    EXPECT_EQ(std::vector<uint32_t>(out, out + n), video) << c.w << "x" << c.h;
+  }
 }
 
 // Whole compositions of random pictures against the per-pixel formula, through every kernel form
