@@ -1,13 +1,15 @@
 // Composes 640x480 and 1920x1080 disc pictures with a half-transparent 320x240 overlay, with one
 // thread and with the compositor's three, and prints the time per picture beside the plain
 // YUV420P to XRGB conversion of libswscale (one thread) and libyuv, measured in the same run. Our
-// time without overlay (the conversion alone, straight into the output) is shown too.
+// time without overlay (the conversion alone, straight into the output) is shown too, and that
+// with a typical game overlay: clear but for a scoreboard along the top and a few sprites.
 #include <libyuv/convert_argb.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -23,8 +25,27 @@ namespace {
 
 struct source {
   int w, h;
-  std::vector<uint8_t> y, u, v, overlay;
+  std::vector<uint8_t> y, u, v, overlay, game_overlay;
 };
+
+// A 320x240 overlay of a game in play: a scoreboard of digits in the top 16 rows, a player's ship
+// and five enemies of 16x16, opaque with clear holes; the rest clear.
+std::vector<uint8_t> make_game_overlay(std::mt19937& rng) {
+  std::vector<uint8_t> px(320 * 240 * 4, 0);
+  auto paint = [&](int x0, int y0, int w, int h) {
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) {
+        if (rng() % 3 == 0) continue;  // the holes in a glyph or a sprite
+        uint8_t* p = &px[(std::size_t(y) * 320 + x) * 4];
+        p[0] = uint8_t(rng()), p[1] = uint8_t(rng()), p[2] = uint8_t(rng()), p[3] = 255;
+      }
+  };
+  for (int digit = 0; digit < 6; ++digit) paint(8 + 10 * digit, 2, 8, 12);     // score, player 1
+  for (int digit = 0; digit < 6; ++digit) paint(250 + 10 * digit, 2, 8, 12);   // score, player 2
+  const int sprites[][2] = {{150, 200}, {40, 60}, {200, 90}, {100, 120}, {260, 150}, {20, 170}};
+  for (const auto& at : sprites) paint(at[0], at[1], 16, 16);
+  return px;
+}
 
 source make_source(int w, int h) {
   source s{w,
@@ -32,12 +53,14 @@ source make_source(int w, int h) {
            std::vector<uint8_t>(std::size_t(w) * h),
            std::vector<uint8_t>(std::size_t(w / 2) * (h / 2)),
            std::vector<uint8_t>(std::size_t(w / 2) * (h / 2)),
-           std::vector<uint8_t>(320 * 240 * 4)};
+           std::vector<uint8_t>(320 * 240 * 4),
+           {}};
   std::mt19937 rng(1);
   for (auto& b : s.y) b = uint8_t(rng());
   for (auto& b : s.u) b = uint8_t(rng());
   for (auto& b : s.v) b = uint8_t(rng());
   for (std::size_t i = 0; i < s.overlay.size(); ++i) s.overlay[i] = (i % 4 == 3) ? 128 : uint8_t(rng());
+  s.game_overlay = make_game_overlay(rng);
   return s;
 }
 
@@ -76,11 +99,18 @@ void race(std::vector<contender>& field) {
   }
 }
 
+// With an argument, only the contenders whose names hold it run (for a profiler), beside the references.
+const char* only = nullptr;
+
 void measure(int w, int h) {
   const source s = make_source(w, h);
   const lr_frame f = describe(s);
   lr_frame bare = f;  // the same picture without overlay: our conversion alone
   bare.overlay = nullptr;
+  lr_frame game = f;  // a typical game overlay
+  game.overlay = s.game_overlay.data();
+  lr_frame game_still = game;  // the same, on a frame where only the video changed
+  game_still.overlay_changed = false;
   std::vector<uint8_t> dst(std::size_t(w) * h * 4);
   video::compose_pool alone(0), three(video::compose_pool::default_workers);
   bool differs = false;
@@ -95,22 +125,31 @@ void measure(int w, int h) {
       {"ours, 1 thread", [&] { video::compose_on(alone, f, differs); }},
       {"ours, 3 threads", [&] { video::compose_on(three, f, differs); }},
       {"ours, no overlay, 1 th", [&] { video::compose_on(alone, bare, differs); }},
+      {"ours, game overlay, 1 th", [&] { video::compose_on(alone, game, differs); }},
+      {"ours, game, still ovl, 1 th", [&] {
+         video::compose_on(alone, game_still, differs);
+       }},
       {"libswscale conversion", [&] { sws_scale(sws, planes, strides, 0, h, out_planes, out_strides); }},
       {"libyuv conversion",
        [&] { libyuv::I420ToARGB(s.y.data(), w, s.u.data(), w / 2, s.v.data(), w / 2, dst.data(), w * 4, w, h); }},
   };
+  if (only)
+    std::erase_if(field, [](const contender& c) {
+      return !std::strstr(c.name, only) && !std::strstr(c.name, "conversion");
+    });
   race(field);
   sws_freeContext(sws);
-  const double libyuv = field[4].best_us, swscale = field[3].best_us;
+  const double libyuv = field.back().best_us, swscale = field[field.size() - 2].best_us;
   std::printf("%dx%d\n", w, h);
   for (const contender& c : field)
-    std::printf("  %-22s %9.1f us/picture   x%.2f of libyuv   x%.2f of libswscale\n", c.name, c.best_us,
+    std::printf("  %-27s %9.1f us/picture   x%.2f of libyuv   x%.2f of libswscale\n", c.name, c.best_us,
                 c.best_us / libyuv, c.best_us / swscale);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) only = argv[1];
   std::printf("Composition = YUV420P to XRGB8888 plus a 320x240 overlay at alpha 128 stretched over the picture.\n");
   measure(640, 480);
   measure(1920, 1080);

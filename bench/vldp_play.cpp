@@ -2,19 +2,25 @@
 // the pictures per second with raw libmpeg2 decoding of the same stream in the same run; then
 // times searches: a target just before the next I picture (every picture of the group before it
 // is decoded and passed over), one two after an I picture (the longest walk), and one three after
-// an I picture as the cheap reference.
+// an I picture as the cheap reference. Last, the playback again with this process (the thread, the
+// host's clock and the reference) on one core, as on a small board.
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "raw_mpeg2.h"
 #include "ldp/vldp.h"
 #include "ldp/vldp_host_callbacks.h"
+#include "ldp/vldp_pacing.h"
 #include "support/media_cache.h"
 #include "support/paths.h"
 #include "video/yuv_buffers.h"
@@ -27,9 +33,100 @@ double seconds_since(clock_type::time_point start) {
 }
 
 std::atomic<int> shown{0};
+std::mutex shown_lock;
+std::condition_variable shown_moved;
 int count_display() {
-  ++shown;
+  {
+    const std::lock_guard hold(shown_lock);
+    ++shown;
+  }
+  shown_moved.notify_all();
   return ldp_vldp_display_frame();
+}
+
+double best_raw_rate(const std::vector<uint8_t>& data, int rounds, int& pictures) {
+  double best = 1e9;
+  for (int r = 0; r < rounds; ++r) {
+    const auto start = clock_type::now();
+    pictures = decode_raw(data);
+    best = std::min(best, seconds_since(start));
+  }
+  return pictures / best;
+}
+
+// The host's player clock, moved after every shown picture to one and a half periods past the
+// next due time: whichever due time it reads (that of the picture just shown, or the next), the
+// next picture is then due and not late enough (two periods) to be dropped, so the thread never
+// waits on the clock and never skips. It sleeps between pictures, as a host thread does, and
+// looks again after a millisecond without a picture (when it read a due time from before the play).
+class pacer {
+ public:
+  pacer(vldp_host_info& host, vldp_player_info& player) : host_(host), player_(player), thread_([this] { run(); }) {}
+  ~pacer() {
+    {
+      const std::lock_guard hold(shown_lock);
+      running_ = false;
+    }
+    shown_moved.notify_all();
+    thread_.join();
+  }
+
+ private:
+  void run() {
+    std::unique_lock hold(shown_lock);
+    while (running_) {
+      const int seen = shown.load();
+      vldp_parse_progress.update_pending.store(false);  // nobody draws the indexing progress here
+      const uint32_t ahead = vldp_next_due.load() + player_.late_ms.load() * 3 / 4;
+      if (int32_t(ahead - host_.timer_ms.load()) > 0) {
+        host_.timer_ms = ahead;
+        vldp_clock_moved(ahead);
+      }
+      shown_moved.wait_for(hold, std::chrono::milliseconds(1), [&] { return !running_ || shown.load() != seen; });
+    }
+  }
+  vldp_host_info& host_;
+  vldp_player_info& player_;
+  bool running_ = true;  // under shown_lock
+  std::thread thread_;
+};
+
+// Pictures per second of playback from the start of the file to its end, best of rounds.
+double best_play_rate(vldp_host_info& host, vldp_player_info& player, int rounds, int& pictures) {
+  double best = 1e9;
+  for (int r = 0; r < rounds; ++r) {
+    shown = 0;
+    const auto start = clock_type::now();
+    // Playback starts at the clock's present reading; the pacer only ever moves it forward.
+    if (player.play(host.timer_ms.load()) != 1) return 0;
+    const pacer paced(host, player);
+    while (player.status.load() == VLDP_STAT_PLAYING) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    best = std::min(best, seconds_since(start));
+    pictures = shown.load();
+  }
+  return pictures / best;
+}
+
+vldp_host_info host;
+
+vldp_player_info* start_player(const std::string& video) {
+  host.timer_ms = 0;
+  ldp_vldp_install_callbacks(host);
+  host.display_frame = count_display;
+  host.prepare_frame_nv12 = nullptr;  // the figures are for the planar YUV path
+  vldp_player_info* player = vldp_init(&host);
+  if (!player) return nullptr;
+  std::atomic<bool> indexing{true};
+  std::thread progress([&] {
+    while (indexing) {
+      vldp_parse_progress.update_pending.store(false);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  const bool opened = player->open_and_block(video.c_str()) == 1;
+  indexing = false;
+  progress.join();
+  return opened ? player : nullptr;
 }
 }  // namespace
 
@@ -46,50 +143,15 @@ int main() {
   const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
   constexpr int rounds = 3;
-  double raw_best = 1e9;
-  int raw_pictures = 0;
-  for (int r = 0; r < rounds; ++r) {
-    const auto start = clock_type::now();
-    raw_pictures = decode_raw(data);
-    raw_best = std::min(raw_best, seconds_since(start));
-  }
+  int raw_pictures = 0, vldp_pictures = 0;
+  const double raw_pps = best_raw_rate(data, rounds, raw_pictures);
 
   vldp_set_cache_dir(test_paths::scratch_dir("bench_vldp_cache").c_str());
-  vldp_host_info host;
-  ldp_vldp_install_callbacks(host);
-  host.display_frame = count_display;
-  host.prepare_frame_nv12 = nullptr;  // the figures are for the planar YUV path
-  vldp_player_info* player = vldp_init(&host);
+  vldp_player_info* player = start_player(video);
   if (!player) return 1;
-  // Nobody draws the indexing progress here.
-  std::atomic<bool> running{true};
-  std::thread pacer([&] {
-    while (running) {
-      vldp_parse_progress.update_pending.store(false);
-      // The player clock runs half a frame period ahead of the next picture's due time: every
-      // picture is due when the thread gets to it, and none is late enough (two periods) to be
-      // dropped, so the thread never waits and never skips.
-      const uint32_t ahead = vldp_next_due.load() + 16;
-      if (int32_t(ahead - host.timer_ms.load()) > 0) host.timer_ms = ahead;
-    }
-  });
-  if (player->open_and_block(video.c_str()) != 1) return 1;
-
-  double vldp_best = 1e9;
-  int vldp_pictures = 0;
-  for (int r = 0; r < rounds; ++r) {
-    shown = 0;
-    const auto start = clock_type::now();
-    // Playback starts at the clock's present reading; the pacer only ever moves it forward.
-    if (player->play(host.timer_ms.load()) != 1) return 1;
-    while (player->status.load() == VLDP_STAT_PLAYING) std::this_thread::yield();
-    vldp_best = std::min(vldp_best, seconds_since(start));
-    vldp_pictures = shown.load();
-  }
+  const double vldp_pps = best_play_rate(host, *player, rounds, vldp_pictures);
 
   // Searches run on a still player clock, as in a game that waits for its search to finish.
-  running = false;
-  pacer.join();
 
   // Beside the host's wall time, the thread's own record: from taking the search to the target
   // picture prepared.
@@ -132,13 +194,28 @@ int main() {
   player->shutdown();
   video::yuv_reset();
 
-  const double raw_pps = raw_pictures / raw_best;
-  const double vldp_pps = vldp_pictures / vldp_best;
+  // One core: the one this thread runs on now; the new "vldp" thread and the pacer inherit it.
+  const int core = sched_getcpu();
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(core, &one);
+  double one_raw_pps = 0, one_vldp_pps = 0;
+  int one_pictures = 0;
+  if (sched_setaffinity(0, sizeof one, &one) == 0) {
+    one_raw_pps = best_raw_rate(data, rounds, raw_pictures);
+    if ((player = start_player(video))) {
+      one_vldp_pps = best_play_rate(host, *player, rounds, one_pictures);
+      player->shutdown();
+      video::yuv_reset();
+    }
+  }
   std::printf("stream: %s, %dx%d, %d pictures, group of %d\n", video.c_str(), spec.width, spec.height, raw_pictures,
               spec.gop);
   std::printf("raw libmpeg2 decoding:          %8.1f pictures/s\n", raw_pps);
   std::printf("VLDP thread into YUV buffers:   %8.1f pictures/s (%d shown)\n", vldp_pps, vldp_pictures);
   std::printf("ratio VLDP / raw:               %8.3f\n", vldp_pps / raw_pps);
+  std::printf("on one core (cpu %d): raw %8.1f, VLDP %8.1f pictures/s (%d shown), ratio %5.3f\n", core, one_raw_pps,
+              one_vldp_pps, one_pictures, one_raw_pps > 0 ? one_vldp_pps / one_raw_pps : 0.0);
   for (const search_case& c : cases)
     std::printf("search to %u, %s: avg %5.2f ms, max %5.2f ms; thread to the prepared target %5.2f ms\n", c.target,
                 c.what, c.avg, c.max, c.thread);

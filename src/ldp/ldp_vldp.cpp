@@ -10,6 +10,7 @@
 #include "ldp/vldp.h"
 #include "ldp/vldp_backend_state.h"
 #include "ldp/vldp_host_callbacks.h"
+#include "ldp/vldp_pacing.h"
 #include "machine/game.h"
 #include "machine/machine_clock.h"
 #include "sound/sound.h"
@@ -262,7 +263,9 @@ bool ldp_vldp::change_speed(unsigned int numerator, unsigned int denominator) {
 }
 
 void ldp_vldp::think() {
-  vldp_backend::host_info().timer_ms.store(ms_since_play + blocking_ms, std::memory_order_release);
+  const uint32_t timer = ms_since_play + blocking_ms;
+  vldp_backend::host_info().timer_ms.store(timer);
+  vldp_clock_moved(timer);
 }
 
 void ldp_vldp::enable_audio1() { soundtrack_set_channel_off(1, false); }

@@ -14,6 +14,7 @@ std::atomic<uint8_t> byte{0};
 std::atomic<uint8_t> accepted{0};
 std::atomic<uint32_t> acks{0};
 std::atomic<bool> quitting{false};
+std::atomic<uint32_t> wakes{0};
 }  // namespace
 
 void post(uint8_t code, void (*fill)(command_args&, const void*), const void* data) {
@@ -52,6 +53,25 @@ void wait(uint32_t ms) {
   const uint8_t seen = byte.load(std::memory_order_acquire);
   box_wake.wait_for(hold, std::chrono::milliseconds(ms), [seen] {
     return quitting.load(std::memory_order_acquire) || byte.load(std::memory_order_acquire) != seen;
+  });
+}
+
+uint32_t clock_wakes() { return wakes.load(); }
+
+void wake_for_clock() {
+  {
+    std::lock_guard<std::mutex> hold(box_lock);
+    wakes.fetch_add(1);
+  }
+  box_wake.notify_all();
+}
+
+void wait_for_clock(uint32_t seen_wakes, uint32_t ms) {
+  std::unique_lock<std::mutex> hold(box_lock);
+  const uint8_t seen = byte.load(std::memory_order_acquire);
+  box_wake.wait_for(hold, std::chrono::milliseconds(ms), [seen, seen_wakes] {
+    return quitting.load(std::memory_order_acquire) || byte.load(std::memory_order_acquire) != seen ||
+           wakes.load() != seen_wakes;
   });
 }
 

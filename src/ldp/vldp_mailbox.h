@@ -51,4 +51,12 @@ bool quit_requested();
 // across a shut-down and a new start, so a new thread never sees a stale command.
 void reset_quit_request();
 
+// The player clock's wake-ups: a thread that waits for a due time takes the count, reads the clock,
+// and sleeps until the count moves (or a command comes, or ms pass); the host moves the count
+// whenever it advances the clock past what the thread waits for. A picture due on the next host
+// tick then costs the hand-over between two threads, not a poll period.
+uint32_t clock_wakes();
+void wake_for_clock();
+void wait_for_clock(uint32_t seen_wakes, uint32_t ms);
+
 }  // namespace vldp_mailbox

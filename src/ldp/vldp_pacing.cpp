@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ldp/vldp.h"
+#include "ldp/vldp_mailbox.h"
 
 bool lr_vldp_frame_ready() {
   const vldp_player_info* player = vldp_running_player();
@@ -23,6 +24,14 @@ void lr_vldp_status_text(char* buffer, std::size_t size) {
   const vldp_host_info* host = vldp_running_host();
   std::snprintf(buffer, size, "vldp status=%d timer=%u wait=%u frame=%u", player ? player->status.load() : -1,
                 host ? host->timer_ms.load() : 0u, vldp_wait_timer.load(), player ? player->current_frame.load() : 0u);
+}
+
+void vldp_clock_moved(uint32_t timer) {
+  // The clock was stored before this load and the thread publishes the due time before it reads
+  // the clock (both sequentially consistent): either the thread sees the new time or this sees
+  // the due time it waits for.
+  const uint32_t next_due = vldp_next_due.load();
+  if (next_due != 0 && static_cast<int32_t>(timer - next_due) >= 0) vldp_mailbox::wake_for_clock();
 }
 
 void vldp_picture_taken() { vldp_presented_picture.exchange(vldp_shown_picture.load()); }

@@ -1,10 +1,14 @@
 // What the frame loop asks of the disc player's decoder thread.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 // True when the front end need not wait for the laserdisc picture of this frame.
 bool lr_vldp_frame_ready();
 // "vldp status=%d timer=%u wait=%u frame=%u" for the debug frame line.
 void lr_vldp_status_text(char* buffer, std::size_t size);
+// The host has moved its player clock (vldp_host_info::timer_ms) to `timer`: wakes the thread at
+// once when the picture it waits for is now due, rather than at its next look at the clock.
+void vldp_clock_moved(uint32_t timer);
 // The frame loop has taken the decoder thread's last displayed picture.
 void vldp_picture_taken();

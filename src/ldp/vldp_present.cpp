@@ -103,10 +103,12 @@ void present_frame(const picture& pic) {
         vldp_seek_stats::picture_prepared();
         elapsed = since_base();
         while (elapsed < due) {
-          // Published while waiting too, so a host that watches it knows which time it waits for.
-          vldp_next_due.store(s.time_base + uint32_t(due), std::memory_order_release);
+          // Published while waiting too, so a host that watches it knows which time it waits for
+          // (and wakes this thread when its clock gets there: see vldp_clock_moved).
+          vldp_next_due.store(s.time_base + uint32_t(due));
           vldp_wait_timer.store(timer_now(), std::memory_order_release);
-          nap(1);
+          const uint32_t wakes = vldp_mailbox::clock_wakes();
+          if (since_base() < due) vldp_mailbox::wait_for_clock(wakes, 1);
           if (vldp_mailbox::quit_requested()) s.abort = true;
           if (s.abort) {
             aborted = true;

@@ -293,7 +293,7 @@ void refuse(uint8_t byte, const char* warning_format) {
 
 void nap(uint32_t ms) { vldp_mailbox::wait(ms); }
 
-uint32_t timer_now() { return thread_state.host->timer_ms.load(std::memory_order_acquire); }
+uint32_t timer_now() { return thread_state.host->timer_ms.load(); }
 
 void lock_handler(const taken_command& cmd) {
   ack(cmd);

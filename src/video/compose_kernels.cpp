@@ -10,6 +10,17 @@ inline int32_t clamp255(int32_t c) { return std::clamp(c, 0, 255); }
 // (a + b) / 255 with truncation, exact for every sum up to 255 x 255.
 inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
+// Column x of a row with an overlay: its video goes to the output where the overlay does not show
+// there (false), else to the cache and to `video` for the blend (true).
+bool convert_under_overlay(const fused_row& row, const uint8_t* u, const uint8_t* v, int chroma_w, int x,
+                           uint32_t& video) {
+  const int cx = std::min(x >> 1, chroma_w - 1);
+  video = yuv_to_xrgb(row.y[x], u[cx], v[cx]);
+  const bool shown = block_shown(row, x);
+  (shown ? row.cache : row.out)[x] = video;
+  return shown;
+}
+
 }  // namespace
 
 uint32_t yuv_to_xrgb(int y, int u, int v) {
@@ -63,9 +74,11 @@ void convert_blend_columns(const fused_row* rows, int count, const uint8_t* u, c
       convert_columns(row.y, u, v, chroma_w, row.out, from, width);
       continue;
     }
-    convert_columns(row.y, u, v, chroma_w, row.cache, from, width);
-    for (int x = from; x < width; ++x)
-      row.out[x] = blend_pixel(row.cache[x], reinterpret_cast<const uint8_t*>(row.overlay + x));
+    for (int x = from; x < width; ++x) {
+      uint32_t video;
+      if (!convert_under_overlay(row, u, v, chroma_w, x, video)) continue;
+      row.out[x] = blend_pixel(video, reinterpret_cast<const uint8_t*>(row.overlay + x));
+    }
   }
 }
 
@@ -87,9 +100,9 @@ void convert_blend_prepared_columns(const fused_row* rows, int count, const uint
       convert_columns(row.y, u, v, chroma_w, row.out, from, width);
       continue;
     }
-    convert_columns(row.y, u, v, chroma_w, row.cache, from, width);
     for (int x = from; x < width; ++x) {
-      const uint32_t video = row.cache[x];
+      uint32_t video;
+      if (!convert_under_overlay(row, u, v, chroma_w, x, video)) continue;
       const uint16_t* p = row.prepared + overlay.columns[x];
       const uint32_t q = p[3 * plane];
       uint32_t px = 0;
@@ -97,6 +110,20 @@ void convert_blend_prepared_columns(const fused_row* rows, int count, const uint
       row.out[x] = px;
     }
   }
+}
+
+void alpha_bits_portable(const uint32_t* row, int count, uint64_t* bits) {
+  for (int w = 0; w < (count + 63) / 64; ++w) bits[w] = 0;
+  for (int x = 0; x < count; ++x)
+    if (reinterpret_cast<const uint8_t*>(row + x)[3]) bits[x / 64] |= uint64_t(1) << (x % 64);
+}
+
+void alpha_bits(const uint32_t* row, int count, uint64_t* bits) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return alpha_bits_avx2(row, count, bits);
+#endif
+  alpha_bits_portable(row, count, bits);
 }
 
 std::vector<kernel_form> vector_forms() {
@@ -126,7 +153,5 @@ const kernel_form& fastest_form() {
   }();
   return chosen;
 }
-
-
 
 }  // namespace video::compose_kernels

@@ -34,13 +34,27 @@ void convert_columns(const uint8_t* y, const uint8_t* u, const uint8_t* v, int c
 // One output row of the single pass over new video: converted into its cache row and, where an
 // overlay row is given, blended with it into its output row. A row without overlay is converted
 // into its output row alone (the output row then holds the video, and the cache row is untouched).
+//
+// Where a row's overlay shows in only some blocks of overlay_block output columns, the others are
+// converted into the output row alone, like a row without overlay: a mostly clear overlay then
+// costs little more than the plain conversion.
+inline constexpr int overlay_block = 32;
 struct fused_row {
   const uint8_t* y;
   uint32_t* cache;
   uint32_t* out;
   const uint32_t* overlay;   // the stretched overlay row (bytes R, G, B, A), or null
   const uint16_t* prepared;  // or the overlay row as prepared planes (see overlay_lanes), or null
+  const uint8_t* shown;      // per block: nonzero where the overlay shows; null when it shows in every block
 };
+
+inline bool block_shown(const fused_row& row, int x) { return !row.shown || row.shown[x / overlay_block]; }
+
+// Sets bit x of bits (count + 63) / 64 words) where pixel x (bytes R, G, B, A) has a nonzero alpha.
+void alpha_bits_portable(const uint32_t* row, int count, uint64_t* bits);
+void alpha_bits_avx2(const uint32_t* row, int count, uint64_t* bits);
+// The fastest of the two this CPU runs.
+void alpha_bits(const uint32_t* row, int count, uint64_t* bits);
 // One or two rows (count) that share the chroma rows u and v: the chroma terms are worked out once
 // for both, and each row is written while its samples are still in the first-level cache.
 using convert_blend_fn = void (*)(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,

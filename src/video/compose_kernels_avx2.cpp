@@ -131,7 +131,7 @@ template <class Blend>
       const __m256i g_0 = _mm256_packus_epi16(channel2(ah, al, mg), zero);
       const __m256i bg = _mm256_unpacklo_epi8(b_r, g_0), r = _mm256_unpackhi_epi8(b_r, g_0);
       const __m256i video_lo = _mm256_unpacklo_epi16(bg, r), video_hi = _mm256_unpackhi_epi16(bg, r);
-      if (!Blend::has(row)) {
+      if (!Blend::has(row) || !block_shown(row, x)) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), video_lo);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), video_hi);
         continue;
@@ -183,6 +183,22 @@ template <class Blend>
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes + 3 * n + x), _mm256_sub_epi16(c255, a));
   }
   if (x < count) prepare_overlay_portable(row + x, count - x, planes + x, plane);
+}
+
+// Eight alphas per step: the compare marks the clear pixels, whose complement is the bits.
+[[gnu::target("avx2")]] void alpha_bits_avx2(const uint32_t* row, int count, uint64_t* bits) {
+  const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u)), zero = _mm256_setzero_si256();
+  int x = 0;
+  for (; x + 64 <= count; x += 64) {
+    uint64_t word = 0;
+    for (int i = 0; i < 64; i += 8) {
+      const __m256i px = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x + i)), alpha);
+      const int clear = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(px, zero)));
+      word |= uint64_t(~clear & 0xFF) << i;
+    }
+    bits[x / 64] = word;
+  }
+  if (x < count) alpha_bits_portable(row + x, count - x, bits + x / 64);
 }
 
 // Eight output pixels at a time come from at most eight neighbouring source pixels when the overlay

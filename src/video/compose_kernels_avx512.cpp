@@ -178,6 +178,7 @@ struct prepared_words {
         _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(ud, k_gu), _mm512_mullo_epi32(vd, k_gv)), m_g));
     const chroma_halves mb = spread(_mm512_add_epi32(_mm512_mullo_epi32(ud, neg_bu), m_b));
     prepared_words over = {};
+    int over_at = -1;
     for (int i = 0; i < count; ++i) {
       const fused_row& row = rows[i];
       const __m512i luma = _mm512_cvtepu8_epi16(
@@ -188,14 +189,14 @@ struct prepared_words {
       const __m512i g_0 = _mm512_packus_epi16(channel(ah, al, mg), zero);
       const __m512i bg = _mm512_unpacklo_epi8(b_r, g_0), r = _mm512_unpackhi_epi8(b_r, g_0);
       const __m512i video_lo = _mm512_unpacklo_epi16(bg, r), video_hi = _mm512_unpackhi_epi16(bg, r);
-      if (!row.prepared) {
+      if (!row.prepared || !block_shown(row, x)) {
         _mm512_storeu_si512(row.out + x, video_lo);
         _mm512_storeu_si512(row.out + x + 16, video_hi);
         continue;
       }
       _mm512_storeu_si512(row.cache + x, video_lo);
       _mm512_storeu_si512(row.cache + x + 16, video_hi);
-      if (i == 0 || !shared) over = gather_prepared(row.prepared, overlay, x);
+      if (!shared || over_at != x) over = gather_prepared(row.prepared, overlay, x), over_at = x;
       const __m512i ob = blend_words(_mm512_and_si512(bg, low_bytes), over.b, over.q);
       const __m512i og = blend_words(_mm512_srli_epi16(bg, 8), over.g, over.q);
       const __m512i orr = blend_words(r, over.r, over.q);

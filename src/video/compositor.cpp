@@ -1,9 +1,10 @@
 // The CPU compositor: the disc picture converted to XRGB8888 (cached, so an overlay-only change
 // costs one blend pass), the overlay stretched over it and alpha-blended.
 //
-// A row that shows no overlay leaves its converted video in the output row alone: the cache row is
-// written only once an overlay is to be blended over it, which spares a full-size write for every
-// picture whose overlay is mostly clear.
+// A block of a row (overlay_block columns) that shows no overlay leaves its converted video in the
+// output alone: the cache is written only where an overlay is to be blended over the video, which
+// spares a full-size write for every picture whose overlay is mostly clear. Which blocks of each
+// overlay row show anything is worked out when the overlay changes.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -24,14 +25,16 @@ struct compose_job {
   const lr_frame* source = nullptr;  // planes to convert, null to use the cache as it is
   uint32_t* cache = nullptr;
   uint32_t* output = nullptr;
-  uint8_t* video_in_output = nullptr;  // per row: the output row, not the cache row, holds its video
+  uint8_t* video_in_output = nullptr;  // per block: the output, not the cache, holds its video
   int width = 0, height = 0;
+  int blocks = 0;  // per row
   const uint8_t* overlay = nullptr;
   int overlay_pitch = 0;
   SDL_Rect overlay_src = {0, 0, 0, 0};
   int overlay_w = 0;
   const int32_t* column_map = nullptr;  // overlay column (pixels) shown in each output column
   const uint8_t* row_flags = nullptr;
+  const uint8_t* shown_blocks = nullptr;  // per overlay row, `blocks` flags: the overlay shows there
   // overlay_slots overlay rows per band: stretched to the output width, or prepared for the form's
   // prepared pass over new video (then lanes says where each output column reads them).
   uint32_t* stretched = nullptr;
@@ -52,14 +55,27 @@ constexpr int overlay_slots = 2;
 const uint8_t neutral_chroma[1] = {128};
 
 std::vector<uint32_t> cache;
-// Per row of the picture the cache was filled for (video_rows_width wide): 1 where the output row
-// holds the converted video and the cache row is stale.
+// Per block of each row of the picture the cache was filled for (video_rows_width wide): 1 where
+// the output holds the converted video and the cache is stale.
 std::vector<uint8_t> video_in_output;
 int video_rows_width = 0;
 std::vector<uint32_t> output;
 std::vector<uint32_t> previous_output;
 std::vector<int32_t> column_map;
 std::vector<uint8_t> row_flags;
+std::vector<uint8_t> shown_blocks;
+std::vector<uint64_t> alpha_row_bits;
+// What the overlay maps were worked out for; they stand until the overlay or the geometry changes.
+struct overlay_geometry {
+  const uint8_t* pixels = nullptr;
+  int pitch = 0, overlay_w = 0, out_w = 0;
+  SDL_Rect src = {0, 0, 0, 0};
+  bool operator==(const overlay_geometry& o) const {
+    return pixels == o.pixels && pitch == o.pitch && overlay_w == o.overlay_w && out_w == o.out_w &&
+           src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h;
+  }
+};
+overlay_geometry mapped_overlay;
 std::vector<uint32_t> stretched_rows;
 std::vector<uint16_t> prepared_rows;
 std::vector<int32_t> prepared_columns;
@@ -103,6 +119,7 @@ class band_overlay {
     int64_t row = -1;
     uint32_t* stretched = nullptr;
     uint16_t* prepared = nullptr;
+    const uint8_t* shown = nullptr;
   };
   const slot* over_row(int r) {
     if (!job_.overlay) return nullptr;
@@ -120,6 +137,7 @@ class band_overlay {
     else if (victim.prepared)
       job_.form->prepared.prepare(row + job_.overlay_src.x, job_.overlay_src.w, victim.prepared, job_.lanes.plane);
     victim.row = s;
+    victim.shown = job_.shown_blocks + std::size_t(s) * job_.blocks;
     return &victim;
   }
 
@@ -134,9 +152,14 @@ void convert_rows(const compose_job& job, band_overlay& overlay, int r, int coun
   for (int i = 0; i < count; ++i) {
     const std::size_t at = std::size_t(r + i) * job.width;
     const band_overlay::slot* over = overlay.over_row(r + i);
-    rows[i] = {job.source->y + std::size_t(r + i) * job.source->y_pitch, job.cache + at, job.output + at,
-               over ? over->stretched : nullptr, over ? over->prepared : nullptr};
-    job.video_in_output[r + i] = over == nullptr;
+    rows[i] = {job.source->y + std::size_t(r + i) * job.source->y_pitch,
+               job.cache + at,
+               job.output + at,
+               over ? over->stretched : nullptr,
+               over ? over->prepared : nullptr,
+               over ? over->shown : nullptr};
+    uint8_t* in_output = job.video_in_output + std::size_t(r + i) * job.blocks;
+    for (int b = 0; b < job.blocks; ++b) in_output[b] = !over || !over->shown[b];
   }
   const chroma_rows c = chroma_for(job, r);
   if (job.prepared_pass)
@@ -145,28 +168,55 @@ void convert_rows(const compose_job& job, band_overlay& overlay, int r, int coun
     job.form->convert_blend(rows, count, c.u, c.v, c.width, job.width);
 }
 
-// The cached video: the overlay blended over it, or the row copied where none shows.
+int blocks_across(int width) { return (width + compose_kernels::overlay_block - 1) / compose_kernels::overlay_block; }
+
+// Columns of blocks from..to-1 of a row of the given width.
+struct column_span {
+  std::size_t at, count;
+};
+column_span block_columns(int from, int to, int width) {
+  const int first = from * compose_kernels::overlay_block;
+  return {std::size_t(first), std::size_t(std::min(to * compose_kernels::overlay_block, width) - first)};
+}
+
+// The cached video: the overlay blended over it where it shows, elsewhere the video itself.
 void blend_row(const compose_job& job, band_overlay& overlay, int r) {
   uint32_t* video = job.cache + std::size_t(r) * job.width;
   uint32_t* out = job.output + std::size_t(r) * job.width;
+  uint8_t* in_output = job.video_in_output + std::size_t(r) * job.blocks;
   const band_overlay::slot* over = overlay.over_row(r);
-  if (job.video_in_output[r]) {
-    if (!over) return;  // the output row is the video already
-    std::memcpy(video, out, std::size_t(job.width) * 4);
-    job.video_in_output[r] = 0;
+  for (int b = 0; b < job.blocks;) {
+    const bool shown = over && over->shown[b];
+    int end = b + 1;  // a run of blocks that all show the overlay, or all do not
+    while (end < job.blocks && (over && over->shown[end]) == shown) ++end;
+    for (int i = b; i < end; ++i) {
+      if (in_output[i] == !shown) continue;  // the video is where this block wants it
+      const column_span c = block_columns(i, i + 1, job.width);
+      if (shown)
+        std::memcpy(video + c.at, out + c.at, c.count * 4);
+      else
+        std::memcpy(out + c.at, video + c.at, c.count * 4);
+      in_output[i] = !shown;
+    }
+    if (shown) {
+      const column_span c = block_columns(b, end, job.width);
+      job.form->blend(video + c.at, over->stretched + c.at, out + c.at, int(c.count));
+    }
+    b = end;
   }
-  if (over)
-    job.form->blend(video, over->stretched, out, job.width);
-  else
-    std::memcpy(out, video, std::size_t(job.width) * 4);
 }
 
 // Puts the video that output rows hold back into the cache, for a picture of another shape that
 // reuses the cache as it is.
 void gather_video_rows() {
   const std::size_t w = std::size_t(video_rows_width);
-  for (std::size_t r = 0; r < video_in_output.size(); ++r)
-    if (video_in_output[r]) std::memcpy(cache.data() + r * w, output.data() + r * w, w * 4);
+  const int blocks = blocks_across(video_rows_width);
+  for (std::size_t r = 0; r * blocks < video_in_output.size(); ++r)
+    for (int b = 0; b < blocks; ++b)
+      if (video_in_output[r * blocks + b]) {
+        const column_span c = block_columns(b, b + 1, video_rows_width);
+        std::memcpy(cache.data() + r * w + c.at, output.data() + r * w + c.at, c.count * 4);
+      }
   video_in_output.assign(video_in_output.size(), 0);
 }
 
@@ -187,17 +237,53 @@ void compose_band(const void* context, int band) {
   }
 }
 
+// Whether any of bits first..last is set.
+bool any_bit(const uint64_t* bits, int first, int last) {
+  for (int w = first / 64; w <= last / 64; ++w) {
+    uint64_t word = bits[w];
+    if (w == first / 64) word &= ~uint64_t(0) << (first % 64);
+    if (w == last / 64 && last % 64 != 63) word &= (uint64_t(1) << (last % 64 + 1)) - 1;
+    if (word) return true;
+  }
+  return false;
+}
+
+// Which output columns show which overlay column, and which blocks of each overlay row show
+// anything. A block shows its overlay when any pixel between the first and last overlay columns
+// it shows is not clear (for a shrunk overlay, perhaps one it skips: blending a clear pixel gives
+// the video unchanged).
 void map_overlay(const lr_frame& f) {
+  const overlay_geometry geometry = {f.overlay, f.overlay_pitch, f.overlay_w, f.w, f.overlay_src};
+  if (!f.overlay_changed && geometry == mapped_overlay && !row_flags.empty()) return;
+  mapped_overlay = {};  // unmapped until this is done
   const SDL_Rect& src = f.overlay_src;
+  const int blocks = blocks_across(f.w);
   column_map.resize(std::size_t(f.w));
   for (int x = 0; x < f.w; ++x) column_map[x] = int32_t(src.x + int64_t(x) * src.w / f.w);
   row_flags.resize(std::size_t(src.h));
+  shown_blocks.resize(std::size_t(src.h) * blocks);
+  alpha_row_bits.resize(std::size_t(src.w + 63) / 64);
   for (int i = 0; i < src.h; ++i) {
     const uint8_t* row = f.overlay + std::size_t(src.y + i) * f.overlay_pitch + std::size_t(src.x) * 4;
+    bool have_bits = false;  // worked out for the row only once some block starts on a clear pixel
     uint8_t any = 0;
-    for (int x = 0; x < src.w && !any; ++x) any = row[4 * x + 3] != 0;
+    uint8_t* shown = shown_blocks.data() + std::size_t(i) * blocks;
+    for (int b = 0; b < blocks; ++b) {
+      const column_span c = block_columns(b, b + 1, f.w);
+      const int first = column_map[c.at] - src.x, last = column_map[c.at + c.count - 1] - src.x;
+      if (row[4 * first + 3] != 0) {
+        shown[b] = 1;
+      } else {
+        if (!have_bits)
+          compose_kernels::alpha_bits(reinterpret_cast<const uint32_t*>(row), src.w, alpha_row_bits.data());
+        have_bits = true;
+        shown[b] = any_bit(alpha_row_bits.data(), first, last);
+      }
+      any |= shown[b];
+    }
     row_flags[i] = any;
   }
+  mapped_overlay = geometry;
 }
 
 // Whether the form's prepared pass can take this overlay geometry; if so, where it reads.
@@ -226,8 +312,9 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
   } else if (video_rows_width != f.w) {
     gather_video_rows();
   }
-  if (video_rows_width != f.w || video_in_output.size() != std::size_t(f.h)) {
-    video_in_output.assign(std::size_t(f.h), 0);
+  const std::size_t block_flags = std::size_t(f.h) * blocks_across(f.w);
+  if (video_rows_width != f.w || video_in_output.size() != block_flags) {
+    video_in_output.assign(block_flags, 0);
     video_rows_width = f.w;
   }
   output.resize(n);
@@ -239,6 +326,7 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
   job.video_in_output = video_in_output.data();
   job.width = f.w;
   job.height = f.h;
+  job.blocks = blocks_across(f.w);
   job.form = chosen_form ? chosen_form : &compose_kernels::fastest_form();
   // Rows prepared at the output width are laid out for chroma that covers the row.
   const bool has_chroma = f.w >= 2 && f.h >= 2;
@@ -252,6 +340,7 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
     job.overlay_src = f.overlay_src;
     job.column_map = column_map.data();
     job.row_flags = row_flags.data();
+    job.shown_blocks = shown_blocks.data();
     const std::size_t slots = std::size_t(compose_pool::band_count) * overlay_slots;
     job.prepared_pass = job.prepared_pass && lay_prepared_lanes(*job.form, f);
     const bool stretched_first = !job.prepared_pass || !job.form->prepared.lay_lanes;
@@ -303,6 +392,9 @@ void lr_compose_reset() {
   previous_output = {};
   column_map = {};
   row_flags = {};
+  shown_blocks = {};
+  alpha_row_bits = {};
+  mapped_overlay = {};
   stretched_rows = {};
   prepared_rows = {};
   prepared_columns = {};

@@ -44,13 +44,16 @@ uint32_t overlay_pixel(alpha_kind kind, std::mt19937& rng) {
 }
 
 // Two rows of one chroma row, each showing one of two overlay rows (the same one for both, or
-// none) stretched from src_w columns; checked against conversion then blend by the portable kernels.
+// none) stretched from src_w columns, in every block or (masked) in some blocks only; checked
+// against conversion then blend by the portable kernels.
 struct two_rows {
   int width, chroma_w, src_w;
   std::vector<uint8_t> y[2], u, v;
   std::vector<uint32_t> source[2];  // overlay rows, src_w pixels
   std::vector<int32_t> columns;     // source column under each output column
   int shown[2];                     // source row shown by each output row, -1 for none
+  bool masked = false;              // the overlay rows show in the blocks of their mask only
+  std::vector<uint8_t> blocks[2];   // per source row: the blocks it shows in
 
   two_rows(int w, int sw, std::mt19937& rng, alpha_kind kind)
       : width(w), chroma_w(std::max(w / 2, 1)), src_w(sw), u(chroma_w), v(chroma_w), columns(w) {
@@ -66,6 +69,16 @@ struct two_rows {
     const int pick = int(rng() % 5);
     shown[0] = pick == 0 ? -1 : 0;
     shown[1] = pick == 1 ? -1 : (pick == 2 ? 1 : 0);
+    masked = rng() % 2;
+    for (auto& mask : blocks) {
+      mask.resize((w + kernels::overlay_block - 1) / kernels::overlay_block);
+      for (auto& b : mask) b = rng() % 2;
+    }
+  }
+
+  const uint8_t* mask(int i) const { return masked && shown[i] >= 0 ? blocks[shown[i]].data() : nullptr; }
+  bool blended(int i, int x) const {
+    return shown[i] >= 0 && (!masked || blocks[shown[i]][x / kernels::overlay_block]);
   }
 
   std::vector<uint32_t> stretched(int i) const {
@@ -74,21 +87,23 @@ struct two_rows {
     return row;
   }
 
-  // Rows with an overlay: the video in the cache row, the blend in the output row. Rows without:
-  // the video in the output row, the cache row untouched.
+  // Where a row's overlay shows: the video in the cache row, the blend in the output row.
+  // Elsewhere: the video in the output row, the cache row untouched.
   void expect(int count, const std::vector<uint32_t>* cache, const std::vector<uint32_t>* out, const char* name) const {
     for (int i = 0; i < count; ++i) {
-      std::vector<uint32_t> video(width), expected(width);
+      std::vector<uint32_t> video(width), expected(width), expected_cache(width, untouched_pixel);
       kernels::convert_row_portable(y[i].data(), u.data(), v.data(), chroma_w, video.data(), width);
+      expected = video;
       if (shown[i] >= 0) {
-        kernels::blend_row_portable(video.data(), stretched(i).data(), expected.data(), width);
-        ASSERT_EQ(cache[i], video) << name << " width " << width << " row " << i << " of " << count;
-      } else {
-        expected = video;
-        ASSERT_EQ(cache[i], std::vector<uint32_t>(width, untouched_pixel)) << name << " width " << width;
+        std::vector<uint32_t> blend(width);
+        kernels::blend_row_portable(video.data(), stretched(i).data(), blend.data(), width);
+        for (int x = 0; x < width; ++x)
+          if (blended(i, x)) expected[x] = blend[x], expected_cache[x] = video[x];
       }
+      ASSERT_EQ(cache[i], expected_cache) << name << " width " << width << " row " << i << " of " << count
+                                          << (masked ? " masked" : "");
       ASSERT_EQ(out[i], expected) << name << " width " << width << " from " << src_w << " row " << i << " of "
-                                  << count;
+                                  << count << (masked ? " masked" : "");
     }
   }
 
@@ -99,7 +114,8 @@ struct two_rows {
       cache[i].assign(width, untouched_pixel);
       out[i].assign(width, untouched_pixel);
       if (shown[i] >= 0) over[i] = stretched(i);
-      rows[i] = {y[i].data(), cache[i].data(), out[i].data(), shown[i] >= 0 ? over[i].data() : nullptr, nullptr};
+      rows[i] = {y[i].data(), cache[i].data(), out[i].data(), shown[i] >= 0 ? over[i].data() : nullptr, nullptr,
+                 mask(i)};
     }
     form.convert_blend(rows, count, u.data(), v.data(), chroma_w, width);
     expect(count, cache, out, form.name);
@@ -132,7 +148,7 @@ struct two_rows {
       cache[i].assign(width, untouched_pixel);
       out[i].assign(width, untouched_pixel);
       rows[i] = {y[i].data(), cache[i].data(), out[i].data(), nullptr,
-                 shown[i] >= 0 ? planes[shown[i]].data() : nullptr};
+                 shown[i] >= 0 ? planes[shown[i]].data() : nullptr, mask(i)};
     }
     convert_blend(rows, count, u.data(), v.data(), chroma_w, width, {read_columns.data(), lanes.data(), plane});
     expect(count, cache, out, name);
@@ -235,7 +251,7 @@ TEST(ComposeSinglePass, ConversionIsExactForEveryTriple) {
       std::fill(u.begin(), u.end(), uint8_t(cu));
       for (int cv = 0; cv < 256; ++cv) {
         std::fill(v.begin(), v.end(), uint8_t(cv));
-        const kernels::fused_row row = {y.data(), nullptr, out.data(), nullptr, nullptr};
+        const kernels::fused_row row = {y.data(), nullptr, out.data(), nullptr, nullptr, nullptr};
         if (form.prepared.convert_blend)
           form.prepared.convert_blend(&row, 1, u.data(), v.data(), width / 2, width, {});
         else

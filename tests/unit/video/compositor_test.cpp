@@ -92,6 +92,19 @@ TEST(ComposeArithmetic, VectorStretchMatchesPortable) {
   }
 }
 
+TEST(ComposeArithmetic, AlphaBitsMatchPortableAtEveryLength) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+  std::mt19937 rng(3);
+  for (int count = 0; count <= 200; ++count) {
+    std::vector<uint32_t> row(std::size_t(count) + 1);
+    for (auto& p : row) p = (rng() % 5 == 0 ? uint32_t(rng() % 256) << 24 : 0) | (rng() & 0xFFFFFF);
+    std::vector<uint64_t> a(4, ~uint64_t(0)), b(4, ~uint64_t(0));
+    kernels::alpha_bits_portable(row.data() + 1, count, a.data());  // rows need not be aligned
+    kernels::alpha_bits_avx2(row.data() + 1, count, b.data());
+    ASSERT_EQ(a, b) << count;
+  }
+}
+
 class CompositorTest : public VideoTest {};
 
 TEST_F(CompositorTest, OverlayIsStretchedOverTheWholeOutput) {
@@ -192,55 +205,99 @@ TEST_F(CompositorTest, OverlayMovingOverRowsThatShowedNoneBlendsOverTheirVideo) 
   }
 }
 
-// A picture of another shape but as many pixels, without new video, shows the cache as it is.
+// A picture of another shape but as many pixels, without new video, shows the cache as it is:
+// after a plain picture, and after an overlay that showed in some blocks only (the video then
+// split between the cache and the output).
 TEST_F(CompositorTest, ReshapedPictureWithoutVideoShowsTheCacheAsItIs) {
-  picture pic(8, 4);
-  for (std::size_t i = 0; i < pic.y.size(); ++i) pic.y[i] = uint8_t(20 + i);
-  lr_frame f;
-  pic.describe(f);
-  const uint32_t* first = video::lr_compose_cpu(f);
-  const std::vector<uint32_t> shown(first, first + 32);
-  lr_frame g;
-  g.w = 4, g.h = 8, g.changed = true, g.has_video = true;
-  const uint32_t* out = video::lr_compose_cpu(g);
-  EXPECT_EQ(std::vector<uint32_t>(out, out + 32), shown);
+  struct reshape_case {
+    int w, h, new_w, new_h;
+    bool sparse_overlay;
+  };
+  for (const reshape_case c : {reshape_case{8, 4, 4, 8, false}, reshape_case{70, 4, 140, 2, true}}) {
+    const std::size_t n = std::size_t(c.w) * c.h;
+    picture pic(c.w, c.h);
+    for (std::size_t i = 0; i < pic.y.size(); ++i) pic.y[i] = uint8_t(20 + i);
+    lr_frame plain;
+    pic.describe(plain);
+    const uint32_t* first = video::lr_compose_cpu(plain);
+    const std::vector<uint32_t> video(first, first + n);
+    rgba_overlay ov(c.w, c.h);
+    if (c.sparse_overlay) {
+      ov.set(40, 1, 255, 255, 255, 255);  // the second block of row 1 only
+      lr_frame f;
+      pic.describe(f);
+      ov.attach(f, {0, 0, c.w, c.h});
+      video::lr_compose_cpu(f);
+    }
+    lr_frame g;
+    g.w = c.new_w, g.h = c.new_h, g.changed = true, g.has_video = true;
+    const uint32_t* out = video::lr_compose_cpu(g);
+    EXPECT_EQ(std::vector<uint32_t>(out, out + n), video) << c.w << "x" << c.h;
+  }
 }
 
 // Whole compositions of random pictures against the per-pixel formula, through every kernel form
 // this CPU runs: odd and even sizes, overlays stretched and shrunk, with clear, opaque, half and
-// random alphas.
+// random alphas, and sparse overlays (a few small rectangles on clear) that show in some blocks of
+// a row and not in others; each sparse overlay then moves, over the cached video, twice.
 struct random_geometry {
   int w, h;
   SDL_Rect src;
 };
 
+void fill_overlay(rgba_overlay& ov, int alpha_kind, std::mt19937& rng) {
+  for (int y = 0; y < ov.h; ++y)
+    for (int x = 0; x < ov.w; ++x) {
+      const uint8_t alphas[4] = {0, 255, 128, uint8_t(rng())};
+      ov.set(x, y, uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), alpha_kind < 4 ? alphas[alpha_kind] : 0);
+    }
+  if (alpha_kind < 4) return;
+  for (int n = 0; n < 3; ++n) {
+    const int x0 = int(rng() % ov.w), y0 = int(rng() % ov.h);
+    const int x1 = std::min(ov.w, x0 + 1 + int(rng() % 9)), y1 = std::min(ov.h, y0 + 1 + int(rng() % 5));
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) ov.at(x, y)[3] = uint8_t(1 + rng() % 255);
+  }
+}
+
+constexpr int sparse_kind = 4;
+
+void expect_composition_matches(const uint32_t* out, const picture& pic, rgba_overlay& ov, const random_geometry& g,
+                                 const char* form, int step) {
+  const int cw = g.w / 2, ch = g.h / 2;
+  const bool chroma = cw > 0 && ch > 0;
+  for (int r = 0; r < g.h; ++r) {
+    for (int x = 0; x < g.w; ++x) {
+      const std::size_t c = chroma ? std::size_t(std::min(r / 2, ch - 1)) * cw + std::min(x / 2, cw - 1) : 0;
+      const uint32_t video =
+          kernels::yuv_to_xrgb(pic.y[std::size_t(r) * g.w + x], chroma ? pic.u[c] : 128, chroma ? pic.v[c] : 128);
+      const int ox = g.src.x + int(int64_t(x) * g.src.w / g.w), oy = g.src.y + int(int64_t(r) * g.src.h / g.h);
+      ASSERT_EQ(out[std::size_t(r) * g.w + x], kernels::blend_pixel(video, ov.at(ox, oy)))
+          << form << " " << g.w << "x" << g.h << " step " << step << " at " << x << "," << r;
+    }
+  }
+}
+
 void expect_random_compositions_match(const random_geometry& g, std::mt19937& rng, const char* form) {
-  for (int alpha_kind = 0; alpha_kind < 4; ++alpha_kind) {
+  for (int alpha_kind = 0; alpha_kind <= sparse_kind; ++alpha_kind) {
     picture pic(g.w, g.h);
     for (auto& s : pic.y) s = uint8_t(rng());
     for (auto& s : pic.u) s = uint8_t(rng());
     for (auto& s : pic.v) s = uint8_t(rng());
     rgba_overlay ov(g.src.x + g.src.w + 2, g.src.y + g.src.h + 1);
-    for (int y = 0; y < ov.h; ++y)
-      for (int x = 0; x < ov.w; ++x) {
-        const uint8_t alphas[4] = {0, 255, 128, uint8_t(rng())};
-        ov.set(x, y, uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), alphas[alpha_kind]);
-      }
+    fill_overlay(ov, alpha_kind, rng);
     lr_frame f;
     pic.describe(f);
     ov.attach(f, g.src);
-    const uint32_t* out = video::lr_compose_cpu(f);
-    const int cw = g.w / 2, ch = g.h / 2;
-    const bool chroma = cw > 0 && ch > 0;
-    for (int r = 0; r < g.h; ++r) {
-      for (int x = 0; x < g.w; ++x) {
-        const std::size_t c = chroma ? std::size_t(std::min(r / 2, ch - 1)) * cw + std::min(x / 2, cw - 1) : 0;
-        const uint32_t video =
-            kernels::yuv_to_xrgb(pic.y[std::size_t(r) * g.w + x], chroma ? pic.u[c] : 128, chroma ? pic.v[c] : 128);
-        const int ox = g.src.x + int(int64_t(x) * g.src.w / g.w), oy = g.src.y + int(int64_t(r) * g.src.h / g.h);
-        ASSERT_EQ(out[std::size_t(r) * g.w + x], kernels::blend_pixel(video, ov.at(ox, oy)))
-            << form << " " << g.w << "x" << g.h << " alpha kind " << alpha_kind << " at " << x << "," << r;
-      }
+    expect_composition_matches(video::lr_compose_cpu(f), pic, ov, g, form, alpha_kind);
+    if (::testing::Test::HasFatalFailure() || alpha_kind != sparse_kind) continue;
+    for (int move = 1; move <= 2; ++move) {  // only the overlay changes
+      fill_overlay(ov, sparse_kind, rng);
+      f.video_new = false;
+      f.y = f.u = f.v = nullptr;
+      ov.attach(f, g.src);
+      expect_composition_matches(video::lr_compose_cpu(f), pic, ov, g, form, alpha_kind + move);
+      if (::testing::Test::HasFatalFailure()) return;
     }
   }
 }
@@ -248,7 +305,8 @@ void expect_random_compositions_match(const random_geometry& g, std::mt19937& rn
 TEST_F(CompositorTest, RandomPicturesMatchThePerPixelFormula) {
   const random_geometry cases[] = {{640, 480, {0, 0, 320, 240}}, {97, 31, {3, 2, 40, 20}},   {33, 7, {0, 0, 100, 9}},
                                    {130, 66, {1, 1, 130, 66}},   {64, 16, {10, 0, 200, 16}}, {1, 1, {0, 0, 1, 1}},
-                                   {40, 1, {0, 0, 20, 1}},       {719, 13, {5, 3, 320, 7}}};
+                                   {40, 1, {0, 0, 20, 1}},       {719, 13, {5, 3, 320, 7}},  {31, 6, {0, 0, 31, 6}},
+                                   {32, 4, {0, 0, 16, 4}},       {65, 4, {2, 0, 61, 4}},     {96, 8, {0, 0, 200, 8}}};
   std::vector<kernels::kernel_form> forms = kernels::vector_forms();
   forms.push_back(
       {"portable", kernels::blend_row_portable, kernels::stretch_row_portable, kernels::convert_blend_portable, {}});
