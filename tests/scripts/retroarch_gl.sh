@@ -13,20 +13,10 @@ set -euo pipefail
 core=$(realpath "$1")
 build=$(realpath "$2")
 
-for tool in retroarch xvfb-run; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 0
-  fi
-done
+source "$(dirname "$0")/retroarch_run.bash"
+retroarch_skip_unless_runnable "$core"
 if ! nm -D --defined-only "$core" 2>/dev/null | grep -q ' T retro_run$'; then
   echo "skipped: $core does not export the libretro interface yet"
-  exit 0
-fi
-# An AddressSanitizer build cannot be loaded into an uninstrumented RetroArch; the headless
-# integration tests cover that build.
-if readelf -d "$core" 2>/dev/null | grep -qE 'NEEDED.*lib(asan|tsan)'; then
-  echo "skipped: $core is a sanitizer build, which RetroArch cannot load"
   exit 0
 fi
 png_info="$build/tools/headless/lorvek_headless"
@@ -39,7 +29,6 @@ rm -rf "$scratch"
 mkdir -p "$scratch/roms"
 # An empty but well-formed zip archive (only its end-of-directory record).
 printf 'PK\005\006\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0' > "$scratch/roms/nosuch.zip"
-source "$(dirname "$0")/retroarch_run.bash"
 retroarch_setup
 
 run_retroarch "$core" "$scratch/roms/nosuch.zip" error_screen 120

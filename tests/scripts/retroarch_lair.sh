@@ -8,16 +8,8 @@ set -euo pipefail
 core=$(realpath "$1")
 build=$(realpath "$2")
 
-for tool in retroarch xvfb-run; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 0
-  fi
-done
-if readelf -d "$core" 2>/dev/null | grep -qE 'NEEDED.*lib(asan|tsan)'; then
-  echo "skipped: $core is a sanitizer build, which RetroArch cannot load"
-  exit 0
-fi
+source "$(dirname "$0")/retroarch_run.bash"
+retroarch_skip_unless_runnable "$core"
 headless="$build/tools/headless/lorvek_headless"
 discgen="$build/tools/discgen/lorvek_make_disc"
 image="$build/board_roms/lair/search_play.bin"
@@ -32,7 +24,6 @@ rm -rf "$scratch"
 bash "$(dirname "$0")/../../scripts/lay_out_lair_roms.sh" "$image" "$scratch/content/roms/lair"
 
 png_info=$headless
-source "$(dirname "$0")/retroarch_run.bash"
 retroarch_setup
 run_retroarch "$core" "$scratch/content/vldp/lair/lair.txt" lair_playing 400
 frame=$("$headless" --png-frame "$shot") || fail "cannot read $shot"
