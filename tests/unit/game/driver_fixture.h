@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "cpu/cop421/cop421.h"
 #include "cpu/z80/z80.h"
 #include "players/ldv1000.h"
@@ -11,13 +13,13 @@
 class DriverFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    machine_fakes::install(placeholder_);
+    machine_fakes::install(*placeholder_);
     cpu_core_install(cpu::type::Z80, &z80_core_kind);
     ldv1000::module_reset();
   }
   void TearDown() override {
     cpu_shutdown();
-    active_game = &placeholder_;
+    active_game = placeholder_.get();
     machine_fakes::uninstall();
     z80_module_reset();
     cop421_module_reset();
@@ -31,5 +33,7 @@ class DriverFixture : public ::testing::Test {
   static int z80_irq_line() { return cpu_z80(0) ? cpu_z80(0)->regs.irq_line : -1; }
 
  private:
-  machine_fakes::recording_game placeholder_;
+  // On the heap: a game holds its whole memory map, and a fixture megabytes long puts the
+  // parameter interface of a parameterised test beyond what the sanitizer accepts as an offset.
+  std::unique_ptr<machine_fakes::recording_game> placeholder_ = std::make_unique<machine_fakes::recording_game>();
 };
