@@ -22,10 +22,19 @@ build/release/tests/lorvek_unit --gtest_shuffle --gtest_brief=1
 # alone; every other test runs in its own process as in Release.
 echo "== Sanitizer build (address, undefined) and tests"
 scripts/build.sh sanitize
-ctest --test-dir build/sanitize --output-on-failure -j "$jobs" --timeout 900 -LE 'release-only|unit-binary'
+# Mesa's OpenGL driver, which the GPU tests reach through EGL, is unloaded at exit and leaves
+# allocations the leak check can only place in an unknown module, so nothing can name them in a
+# suppression: the GPU tests run with the leak check off (every other sanitizer check stays on).
+gpu_tests='^(Gl|Vk|GpuChoice|GpuVerification|Renderers/Gpu)'
+gpu_unit_suites='Gl*:Vk*:GpuChoice*:Renderers/Gpu*'
+ctest --test-dir build/sanitize --output-on-failure -j "$jobs" --timeout 900 -LE 'release-only|unit-binary' -E "$gpu_tests"
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+  ctest --test-dir build/sanitize --output-on-failure -j "$jobs" --timeout 900 -LE 'release-only|unit-binary' -R "$gpu_tests"
 
 echo "== Sanitizer unit tests in one process, in random order"
-build/sanitize/tests/lorvek_unit --gtest_shuffle --gtest_brief=1
+build/sanitize/tests/lorvek_unit --gtest_shuffle --gtest_brief=1 --gtest_filter="-$gpu_unit_suites"
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+  build/sanitize/tests/lorvek_unit --gtest_shuffle --gtest_brief=1 --gtest_filter="$gpu_unit_suites"
 
 echo "== ThreadSanitizer build and run of the suites with threads of their own"
 scripts/build.sh tsan --target lorvek_threaded
