@@ -12,7 +12,9 @@
 class IScoreboard;
 struct SDL_Cursor;
 
-class thayers : public game, private ssi263::speech_host {
+// The speech host comes first so that it sits at the start of the object: the game base holds a
+// whole memory map, and a base placed after it would lie megabytes from the object's start.
+class thayers : private ssi263::speech_host, public game {
  public:
   static constexpr int key_count = 42;
   struct key_rect {
