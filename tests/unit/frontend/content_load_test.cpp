@@ -267,7 +267,7 @@ TEST_F(ContentLoad, AStartUpOutOfTimeStopsThePlayersDecoderThread) {
                             "\n");
   lr_set_wall_clock(&out_of_time_once_the_decoder_runs);
   {
-    abandoned_coroutine_allocations unchecked;
+    [[maybe_unused]] abandoned_coroutine_allocations unchecked;
     load(framefile);
   }
   lr_set_wall_clock(nullptr);
