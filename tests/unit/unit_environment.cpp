@@ -1,3 +1,5 @@
+// Process-wide state every test starts from, whatever ran before it in the same process.
+//
 // The logger lives for the whole process and keeps the severity it was created with. It is made
 // here, before any test and at the most verbose level, so that the order the tests run in never
 // decides which lines the others see (a test that starts the core first would otherwise fix it at
@@ -5,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "startup/ground/log.h"
+#include "startup/ground/quit_flag.h"
 
 namespace {
 
@@ -14,5 +17,16 @@ class verbose_logger : public ::testing::Environment {
 };
 
 const ::testing::Environment* const logger = ::testing::AddGlobalTestEnvironment(new verbose_logger);
+
+// The quit flag outlives an unload and only the next load lowers it; a test that stopped an engine
+// must not make a later test's player refuse to start.
+class quit_flag_down : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { quit_flag_clear(); }
+};
+
+const bool quit_flag_listener = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new quit_flag_down);
+  return true;
+}();
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "frontend/message.h"
 #include "frontend/run_state.h"
 #include "startup/ground/log.h"
+#include "startup/ground/quit_flag.h"
 
 extern "C" {
 void retro_set_environment(retro_environment_t);
@@ -196,6 +197,8 @@ void reset_core_state() {
   lr_input_reset();
   lr_content_load_reset();
   lr_message_reset();
+  // An unload raises the quit flag and only the next load lowers it.
+  quit_flag_clear();
   log_reset_for_load();
   log_set_callback(nullptr);
   lr_cb = lr_frontend_callbacks{};
