@@ -121,14 +121,16 @@ void measure(int w, int h) {
   game.overlay = s.game_overlay.data();
   lr_frame game_still = game;  // the same, on a frame where only the video changed
   game_still.overlay_changed = false;
-  std::vector<uint8_t> dst(std::size_t(w) * h * 4);
+  // Each reference writes a buffer of its own, as the compositor does: none finds its output lines
+  // left in the cache by the contender before it.
+  std::vector<uint8_t> swscale_out(std::size_t(w) * h * 4), libyuv_out(std::size_t(w) * h * 4);
   video::compose_pool alone(0), three(video::compose_pool::default_workers);
   bool differs = false;
   SwsContext* sws =
       sws_getContext(w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
   const uint8_t* planes[3] = {s.y.data(), s.u.data(), s.v.data()};
   const int strides[3] = {w, w / 2, w / 2};
-  uint8_t* out_planes[1] = {dst.data()};
+  uint8_t* out_planes[1] = {swscale_out.data()};
   const int out_strides[1] = {w * 4};
 
   std::vector<contender> field = {
@@ -141,7 +143,8 @@ void measure(int w, int h) {
        }},
       {"libswscale conversion", [&] { sws_scale(sws, planes, strides, 0, h, out_planes, out_strides); }},
       {"libyuv conversion",
-       [&] { libyuv::I420ToARGB(s.y.data(), w, s.u.data(), w / 2, s.v.data(), w / 2, dst.data(), w * 4, w, h); }},
+       [&] { libyuv::I420ToARGB(s.y.data(), w, s.u.data(), w / 2, s.v.data(), w / 2, libyuv_out.data(), w * 4,
+                           w, h); }},
   };
   if (only)
     std::erase_if(field, [](const contender& c) {

@@ -1,5 +1,6 @@
 // The AVX2 forms of the compositor's row kernels; the same pixels as the portable forms.
 #include <algorithm>
+#include <cstdint>
 
 #include "video/compose_kernels.h"
 
@@ -111,6 +112,8 @@ template <class Blend>
   const __m256i neg_rv = _mm256_set1_epi32(-coef_rv), neg_bu = _mm256_set1_epi32(-coef_bu);
   const __m256i k_gu = _mm256_set1_epi32(coef_gu), k_gv = _mm256_set1_epi32(coef_gv);
   const __m256i flip = _mm256_set1_epi16(int16_t(0x8000)), zero = _mm256_setzero_si256();
+  // A row's steps are 64 bytes apart: a row that starts on 32 bytes is streamed whole.
+  const bool stream_cache[2] = {streams(rows[0], 32), count == 2 && streams(rows[1], 32)};
   const int vector_end = std::min(width, 2 * chroma_w) & ~15;
   for (int x = 0; x < vector_end; x += 16) {
     const __m256i ud = _mm256_cvtepu8_epi32(
@@ -136,11 +139,18 @@ template <class Blend>
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), video_hi);
         continue;
       }
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.cache + x), video_lo);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.cache + x + 8), video_hi);
+      auto* cached = reinterpret_cast<__m256i*>(row.cache + x);
+      if (stream_cache[i]) {
+        _mm256_stream_si256(cached, video_lo);
+        _mm256_stream_si256(cached + 1, video_hi);
+      } else {
+        _mm256_storeu_si256(cached, video_lo);
+        _mm256_storeu_si256(cached + 1, video_hi);
+      }
       blend.store(row, x, bg, r, video_lo, video_hi);
     }
   }
+  _mm_sfence();  // the streamed cache rows are in place before the composition ends
   return vector_end;
 }
 }  // namespace

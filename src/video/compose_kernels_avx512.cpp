@@ -1,5 +1,6 @@
 // The AVX-512 forms of the compositor's row kernels, with the same pixels as the portable forms.
 #include <algorithm>
+#include <cstdint>
 
 #include "video/compose_kernels.h"
 
@@ -167,6 +168,8 @@ struct prepared_words {
   const __m512i low_bytes = _mm512_set1_epi16(0x00FF), zero = _mm512_setzero_si512();
   // Both rows of a pair most often show the same overlay row.
   const bool shared = count == 2 && rows[0].prepared && rows[1].prepared == rows[0].prepared;
+  // A row's steps are 128 bytes apart: a row that starts on a line is streamed whole.
+  const bool stream_cache[2] = {streams(rows[0], 64), count == 2 && streams(rows[1], 64)};
   const int vector_end = std::min(width, 2 * chroma_w) & ~31;
   for (int x = 0; x < vector_end; x += 32) {
     const __m512i ud = _mm512_cvtepu8_epi32(
@@ -194,8 +197,13 @@ struct prepared_words {
         _mm512_storeu_si512(row.out + x + 16, video_hi);
         continue;
       }
-      _mm512_storeu_si512(row.cache + x, video_lo);
-      _mm512_storeu_si512(row.cache + x + 16, video_hi);
+      if (stream_cache[i]) {
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(row.cache + x), video_lo);
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(row.cache + x + 16), video_hi);
+      } else {
+        _mm512_storeu_si512(row.cache + x, video_lo);
+        _mm512_storeu_si512(row.cache + x + 16, video_hi);
+      }
       if (!shared || over_at != x) over = gather_prepared(row.prepared, overlay, x), over_at = x;
       const __m512i ob = blend_words(_mm512_and_si512(bg, low_bytes), over.b, over.q);
       const __m512i og = blend_words(_mm512_srli_epi16(bg, 8), over.g, over.q);
@@ -205,6 +213,7 @@ struct prepared_words {
       _mm512_storeu_si512(row.out + x + 16, _mm512_unpackhi_epi16(gb, orr));
     }
   }
+  _mm_sfence();  // the streamed cache rows are in place before the composition ends
   convert_blend_prepared_columns(rows, count, u, v, chroma_w, vector_end, width, overlay);
 }
 

@@ -41,6 +41,7 @@ struct compose_job {
   uint16_t* prepared = nullptr;
   compose_kernels::overlay_lanes lanes = {};
   bool prepared_pass = false;  // new video goes through the form's prepared pass
+  bool stream_cache = false;   // the cache is written past the processor's caches
   const compose_kernels::kernel_form* form = nullptr;
 };
 
@@ -51,16 +52,34 @@ constexpr std::size_t prepared_planes = 4;
 // two different ones, and the next pair most often shows the second again.
 constexpr int overlay_slots = 2;
 
+// From this size on, a cache would not stay in the processor's caches until an overlay-only change
+// reads it: its rows are written past them, which spares reading each line in before it is written.
+constexpr std::size_t stream_cache_bytes = std::size_t(4) << 20;
+
 // Neutral chroma for pictures too small to carry any.
 const uint8_t neutral_chroma[1] = {128};
 
-std::vector<uint32_t> cache;
+// The rows of a picture start on a cache line, so that the kernels' full-line stores never split one.
+template <class T>
+struct line_aligned {
+  using value_type = T;
+  static constexpr std::align_val_t alignment{64};
+  line_aligned() = default;
+  template <class U>
+  line_aligned(const line_aligned<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), alignment)); }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, alignment); }
+  bool operator==(const line_aligned&) const = default;
+};
+using pixel_buffer = std::vector<uint32_t, line_aligned<uint32_t>>;
+
+pixel_buffer cache;
 // Per block of each row of the picture the cache was filled for (video_rows_width wide): 1 where
 // the output holds the converted video and the cache is stale.
 std::vector<uint8_t> video_in_output;
 int video_rows_width = 0;
-std::vector<uint32_t> output;
-std::vector<uint32_t> previous_output;
+pixel_buffer output;
+pixel_buffer previous_output;
 std::vector<int32_t> column_map;
 std::vector<uint8_t> row_flags;
 std::vector<uint8_t> shown_blocks;
@@ -157,7 +176,8 @@ void convert_rows(const compose_job& job, band_overlay& overlay, int r, int coun
                job.output + at,
                over ? over->stretched : nullptr,
                over ? over->prepared : nullptr,
-               over ? over->shown : nullptr};
+               over ? over->shown : nullptr,
+               job.stream_cache};
     uint8_t* in_output = job.video_in_output + std::size_t(r + i) * job.blocks;
     for (int b = 0; b < job.blocks; ++b) in_output[b] = !over || !over->shown[b];
   }
@@ -328,6 +348,7 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
   job.height = f.h;
   job.blocks = blocks_across(f.w);
   job.form = chosen_form ? chosen_form : &compose_kernels::fastest_form();
+  job.stream_cache = n * sizeof(uint32_t) >= stream_cache_bytes;
   // Rows prepared at the output width are laid out for chroma that covers the row.
   const bool has_chroma = f.w >= 2 && f.h >= 2;
   job.prepared_pass = job.source && job.form->prepared.convert_blend && (job.form->prepared.lay_lanes || has_chroma);

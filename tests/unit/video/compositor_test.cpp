@@ -322,6 +322,18 @@ TEST_F(CompositorTest, RandomPicturesMatchThePerPixelFormula) {
   video::compose_use_form(nullptr);
 }
 
+// A picture large enough for its cache to be written past the processor's caches, with a width
+// that starts some rows on a cache line and others not; the sparse overlay's moves read it back.
+TEST_F(CompositorTest, LargePictureWithStreamedCacheMatchesThePerPixelFormula) {
+  std::mt19937 rng(7);
+  for (const kernels::kernel_form& form : kernels::vector_forms()) {
+    video::compose_use_form(&form);
+    expect_random_compositions_match({1030, 1020, {0, 0, 320, 240}}, rng, form.name);
+    if (HasFatalFailure()) break;
+  }
+  video::compose_use_form(nullptr);
+}
+
 TEST_F(CompositorTest, SizeChangeWithoutVideoGivesBlackUnderTheOverlay) {
   picture pic(8, 4, 235);
   lr_frame f;
