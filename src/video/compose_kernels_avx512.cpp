@@ -99,6 +99,17 @@ struct chroma_halves {
 
 constexpr int32_t e_bias = -16 * coef_y;
 
+// Thirty-two pixels, past the processor's caches where asked (p then starts on a line).
+[[LORVEK_AVX512]] inline void put32(uint32_t* p, __m512i lo, __m512i hi, bool stream) {
+  if (stream) {
+    _mm512_stream_si512(reinterpret_cast<__m512i*>(p), lo);
+    _mm512_stream_si512(reinterpret_cast<__m512i*>(p + 16), hi);
+  } else {
+    _mm512_storeu_si512(p, lo);
+    _mm512_storeu_si512(p + 16, hi);
+  }
+}
+
 }  // namespace
 
 // Pixel words 0 (bytes R, G) and 1 (bytes B, A) of 32 overlay pixels gathered in column order, then
@@ -169,7 +180,9 @@ struct prepared_words {
   // Both rows of a pair most often show the same overlay row.
   const bool shared = count == 2 && rows[0].prepared && rows[1].prepared == rows[0].prepared;
   // A row's steps are 128 bytes apart: a row that starts on a line is streamed whole.
-  const bool stream_cache[2] = {streams(rows[0], 64), count == 2 && streams(rows[1], 64)};
+  bool stream_cache[2] = {}, stream_out[2] = {};
+  for (int i = 0; i < count; ++i)
+    stream_cache[i] = streams(rows[i], rows[i].cache, 64), stream_out[i] = streams(rows[i], rows[i].out, 64);
   const int vector_end = std::min(width, 2 * chroma_w) & ~31;
   for (int x = 0; x < vector_end; x += 32) {
     const __m512i ud = _mm512_cvtepu8_epi32(
@@ -193,27 +206,19 @@ struct prepared_words {
       const __m512i bg = _mm512_unpacklo_epi8(b_r, g_0), r = _mm512_unpackhi_epi8(b_r, g_0);
       const __m512i video_lo = _mm512_unpacklo_epi16(bg, r), video_hi = _mm512_unpackhi_epi16(bg, r);
       if (!row.prepared || !block_shown(row, x)) {
-        _mm512_storeu_si512(row.out + x, video_lo);
-        _mm512_storeu_si512(row.out + x + 16, video_hi);
+        put32(row.out + x, video_lo, video_hi, stream_out[i]);
         continue;
       }
-      if (stream_cache[i]) {
-        _mm512_stream_si512(reinterpret_cast<__m512i*>(row.cache + x), video_lo);
-        _mm512_stream_si512(reinterpret_cast<__m512i*>(row.cache + x + 16), video_hi);
-      } else {
-        _mm512_storeu_si512(row.cache + x, video_lo);
-        _mm512_storeu_si512(row.cache + x + 16, video_hi);
-      }
+      put32(row.cache + x, video_lo, video_hi, stream_cache[i]);
       if (!shared || over_at != x) over = gather_prepared(row.prepared, overlay, x), over_at = x;
       const __m512i ob = blend_words(_mm512_and_si512(bg, low_bytes), over.b, over.q);
       const __m512i og = blend_words(_mm512_srli_epi16(bg, 8), over.g, over.q);
       const __m512i orr = blend_words(r, over.r, over.q);
       const __m512i gb = _mm512_or_si512(ob, _mm512_slli_epi16(og, 8));
-      _mm512_storeu_si512(row.out + x, _mm512_unpacklo_epi16(gb, orr));
-      _mm512_storeu_si512(row.out + x + 16, _mm512_unpackhi_epi16(gb, orr));
+      put32(row.out + x, _mm512_unpacklo_epi16(gb, orr), _mm512_unpackhi_epi16(gb, orr), stream_out[i]);
     }
   }
-  _mm_sfence();  // the streamed cache rows are in place before the composition ends
+  _mm_sfence();  // the streamed rows are in place before the composition ends
   convert_blend_prepared_columns(rows, count, u, v, chroma_w, vector_end, width, overlay);
 }
 

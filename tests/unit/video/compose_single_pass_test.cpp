@@ -28,11 +28,11 @@ void convert_blend_prepared_portable(const kernels::fused_row* rows, int count, 
 
 constexpr uint32_t untouched_pixel = 0xDEADBEEF;
 
-// A cache row that starts on a 64-byte line when asked (where the vector forms may stream it).
-struct cache_row {
+// A row that starts on a 64-byte line when asked (where the vector forms may stream it).
+struct pixel_row {
   std::vector<uint32_t> storage;
   uint32_t* pixels;
-  cache_row(int width, bool on_line) : storage(std::size_t(width) + 16, untouched_pixel), pixels(storage.data()) {
+  pixel_row(int width, bool on_line) : storage(std::size_t(width) + 16, untouched_pixel), pixels(storage.data()) {
     if (on_line)
       while (reinterpret_cast<std::uintptr_t>(pixels) % 64 != 0) ++pixels;
   }
@@ -64,7 +64,7 @@ struct two_rows {
   std::vector<int32_t> columns;     // source column under each output column
   int shown[2];                     // source row shown by each output row, -1 for none
   bool masked = false;              // the overlay rows show in the blocks of their mask only
-  bool stream = false;              // the cache rows are to be streamed and start on a line
+  bool stream = false;              // the rows are to be streamed and start on a line
   std::vector<uint8_t> blocks[2];   // per source row: the blocks it shows in
 
   two_rows(int w, int sw, std::mt19937& rng, alpha_kind kind)
@@ -121,22 +121,22 @@ struct two_rows {
   }
 
   void check_stretched(const kernels::kernel_form& form, int count) const {
-    const cache_row cache_rows[2] = {{width, stream}, {width, stream}};
+    const pixel_row cache_rows[2] = {{width, stream}, {width, stream}};
+    const pixel_row out_rows[2] = {{width, stream}, {width, stream}};
     std::vector<uint32_t> cache[2], out[2], over[2];
     kernels::fused_row rows[2];
     for (int i = 0; i < count; ++i) {
-      out[i].assign(width, untouched_pixel);
       if (shown[i] >= 0) over[i] = stretched(i);
       rows[i] = {y[i].data(),
                  cache_rows[i].pixels,
-                 out[i].data(),
+                 out_rows[i].pixels,
                  shown[i] >= 0 ? over[i].data() : nullptr,
                  nullptr,
                  mask(i),
                  stream};
     }
     form.convert_blend(rows, count, u.data(), v.data(), chroma_w, width);
-    for (int i = 0; i < count; ++i) cache[i] = cache_rows[i].row(width);
+    for (int i = 0; i < count; ++i) cache[i] = cache_rows[i].row(width), out[i] = out_rows[i].row(width);
     expect(count, cache, out, form.name);
   }
 
@@ -161,21 +161,21 @@ struct two_rows {
     if (lay_lanes) {
       ASSERT_TRUE(lay_lanes(columns.data(), width, lanes.data())) << name;
     }
-    const cache_row cache_rows[2] = {{width, stream}, {width, stream}};
+    const pixel_row cache_rows[2] = {{width, stream}, {width, stream}};
+    const pixel_row out_rows[2] = {{width, stream}, {width, stream}};
     std::vector<uint32_t> cache[2], out[2];
     kernels::fused_row rows[2];
     for (int i = 0; i < count; ++i) {
-      out[i].assign(width, untouched_pixel);
       rows[i] = {y[i].data(),
                  cache_rows[i].pixels,
-                 out[i].data(),
+                 out_rows[i].pixels,
                  nullptr,
                  shown[i] >= 0 ? planes[shown[i]].data() : nullptr,
                  mask(i),
                  stream};
     }
     convert_blend(rows, count, u.data(), v.data(), chroma_w, width, {read_columns.data(), lanes.data(), plane});
-    for (int i = 0; i < count; ++i) cache[i] = cache_rows[i].row(width);
+    for (int i = 0; i < count; ++i) cache[i] = cache_rows[i].row(width), out[i] = out_rows[i].row(width);
     expect(count, cache, out, name);
   }
 };
