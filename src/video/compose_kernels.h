@@ -62,7 +62,8 @@ inline bool streams(const fused_row& row, const uint32_t* pixels, std::uintptr_t
 // Sets bit x of bits (count + 63) / 64 words) where pixel x (bytes R, G, B, A) has a nonzero alpha.
 void alpha_bits_portable(const uint32_t* row, int count, uint64_t* bits);
 void alpha_bits_avx2(const uint32_t* row, int count, uint64_t* bits);
-// The fastest of the two this CPU runs.
+void alpha_bits_avx512(const uint32_t* row, int count, uint64_t* bits);
+// The fastest of those this CPU runs.
 void alpha_bits(const uint32_t* row, int count, uint64_t* bits);
 // One or two rows (count) that share the chroma rows u and v: the chroma terms are worked out once
 // for both, and each row is written while its samples are still in the first-level cache.

@@ -134,6 +134,19 @@ constexpr int32_t e_bias = -16 * coef_y;
   if (x < count) prepare_overlay_portable(row + x, count - x, planes + x, plane);
 }
 
+// Sixteen alphas per step: the test marks the pixels whose alpha byte is not zero.
+[[LORVEK_AVX512]] void alpha_bits_avx512(const uint32_t* row, int count, uint64_t* bits) {
+  const __m512i alpha = _mm512_set1_epi32(int32_t(0xFF000000u));
+  int x = 0;
+  for (; x + 64 <= count; x += 64) {
+    uint64_t word = 0;
+    for (int i = 0; i < 64; i += 16)
+      word |= uint64_t(_mm512_test_epi32_mask(_mm512_loadu_si512(row + x + i), alpha)) << i;
+    bits[x / 64] = word;
+  }
+  if (x < count) alpha_bits_portable(row + x, count - x, bits + x / 64);
+}
+
 bool lay_lanes_avx512(const int32_t* columns, int width, uint16_t* lanes) {
   for (int x = 0; x + 32 <= width; x += 32) {
     for (int lane = 0; lane < 32; ++lane) {

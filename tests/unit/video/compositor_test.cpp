@@ -93,15 +93,28 @@ TEST(ComposeArithmetic, VectorStretchMatchesPortable) {
 }
 
 TEST(ComposeArithmetic, AlphaBitsMatchPortableAtEveryLength) {
-  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+  struct vector_form {
+    const char* name;
+    bool runs;
+    void (*bits)(const uint32_t*, int, uint64_t*);
+  };
+  const vector_form forms[] = {
+      {"avx2", __builtin_cpu_supports("avx2") != 0, kernels::alpha_bits_avx2},
+      {"avx512", __builtin_cpu_supports("avx512f") != 0, kernels::alpha_bits_avx512},
+      {"fastest", true, kernels::alpha_bits},
+  };
   std::mt19937 rng(3);
   for (int count = 0; count <= 200; ++count) {
     std::vector<uint32_t> row(std::size_t(count) + 1);
     for (auto& p : row) p = (rng() % 5 == 0 ? uint32_t(rng() % 256) << 24 : 0) | (rng() & 0xFFFFFF);
-    std::vector<uint64_t> a(4, ~uint64_t(0)), b(4, ~uint64_t(0));
+    std::vector<uint64_t> a(4, ~uint64_t(0));
     kernels::alpha_bits_portable(row.data() + 1, count, a.data());  // rows need not be aligned
-    kernels::alpha_bits_avx2(row.data() + 1, count, b.data());
-    ASSERT_EQ(a, b) << count;
+    for (const vector_form& form : forms) {
+      if (!form.runs) continue;
+      std::vector<uint64_t> b(4, ~uint64_t(0));
+      form.bits(row.data() + 1, count, b.data());
+      ASSERT_EQ(a, b) << form.name << " " << count;
+    }
   }
 }
 
