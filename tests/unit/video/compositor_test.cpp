@@ -100,7 +100,7 @@ TEST(ComposeArithmetic, AlphaBitsMatchPortableAtEveryLength) {
   };
   const vector_form forms[] = {
       {"avx2", __builtin_cpu_supports("avx2") != 0, kernels::alpha_bits_avx2},
-      {"avx512", __builtin_cpu_supports("avx512f") != 0, kernels::alpha_bits_avx512},
+      {"avx512", __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"), kernels::alpha_bits_avx512},
       {"fastest", true, kernels::alpha_bits},
   };
   std::mt19937 rng(3);
