@@ -1,48 +1,22 @@
 // Plays a generated test disc through the "vldp" thread as fast as its pacing allows and compares
-// the pictures per second with raw libmpeg2 decoding of the same stream in the same run; then
-// times searches: a target just before the next I picture (every picture of the group before it
-// is decoded and passed over), one two after an I picture (the longest walk), and one three after
-// an I picture as the cheap reference. Last, the playback again with this process (the thread, the
-// host's clock and the reference) on one core, as on a small board.
+// the pictures per second with raw libmpeg2 decoding of the same stream in the same run; then the
+// playback again with this process (the thread, the host's clock and the reference) on one core,
+// as on a small board. Searches are timed by bench_vldp_search.
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "raw_mpeg2.h"
-#include "ldp/vldp.h"
-#include "ldp/vldp_host_callbacks.h"
+#include "vldp_bench_player.h"
 #include "ldp/vldp_pacing.h"
 #include "support/media_cache.h"
 #include "support/paths.h"
 #include "video/yuv_buffers.h"
 
 namespace {
-using clock_type = std::chrono::steady_clock;
-
-double seconds_since(clock_type::time_point start) {
-  return std::chrono::duration<double>(clock_type::now() - start).count();
-}
-
-std::atomic<int> shown{0};
-std::mutex shown_lock;
-std::condition_variable shown_moved;
-int count_display() {
-  {
-    const std::lock_guard hold(shown_lock);
-    ++shown;
-  }
-  shown_moved.notify_all();
-  return ldp_vldp_display_frame();
-}
+using namespace vldp_bench;
 
 double best_raw_rate(const std::vector<uint8_t>& data, int rounds, int& pictures) {
   double best = 1e9;
@@ -107,27 +81,6 @@ double best_play_rate(vldp_host_info& host, vldp_player_info& player, int rounds
   return pictures / best;
 }
 
-vldp_host_info host;
-
-vldp_player_info* start_player(const std::string& video) {
-  host.timer_ms = 0;
-  ldp_vldp_install_callbacks(host);
-  host.display_frame = count_display;
-  host.prepare_frame_nv12 = nullptr;  // the figures are for the planar YUV path
-  vldp_player_info* player = vldp_init(&host);
-  if (!player) return nullptr;
-  std::atomic<bool> indexing{true};
-  std::thread progress([&] {
-    while (indexing) {
-      vldp_parse_progress.update_pending.store(false);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  });
-  const bool opened = player->open_and_block(video.c_str()) == 1;
-  indexing = false;
-  progress.join();
-  return opened ? player : nullptr;
-}
 }  // namespace
 
 int main() {
@@ -139,8 +92,7 @@ int main() {
     return 1;
   }
   const std::string video = disc->video_files[0];
-  std::ifstream in(video, std::ios::binary);
-  const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> data = read_file(video);
 
   constexpr int rounds = 3;
   int raw_pictures = 0, vldp_pictures = 0;
@@ -150,46 +102,6 @@ int main() {
   vldp_player_info* player = start_player(video);
   if (!player) return 1;
   const double vldp_pps = best_play_rate(host, *player, rounds, vldp_pictures);
-
-  // Searches run on a still player clock, as in a game that waits for its search to finish.
-
-  // Beside the host's wall time, the thread's own record: from taking the search to the target
-  // picture prepared.
-  double thread_ms = 0;
-  auto time_search = [&](uint32_t target, int repeats, double& worst) {
-    double total = 0;
-    worst = 0;
-    vldp_reset_seek_stats();
-    for (int i = 0; i < repeats; ++i) {
-      const auto start = clock_type::now();
-      if (player->search_and_block(target, 0) != 1) std::fprintf(stderr, "search to %u failed\n", target);
-      const double ms = seconds_since(start) * 1000;
-      total += ms;
-      worst = std::max(worst, ms);
-    }
-    float* decode_ms = nullptr;
-    const uint32_t samples = std::min<uint32_t>(vldp_get_seek_stats(&decode_ms, nullptr), 4096);
-    thread_ms = 0;
-    for (uint32_t i = 0; i < samples; ++i) thread_ms += decode_ms[i];
-    if (samples) thread_ms /= samples;
-    return total / repeats;
-  };
-  struct search_case {
-    uint32_t target;
-    const char* what;
-    double avg = 0, max = 0, thread = 0;
-  };
-  // Groups of 12 start at 0, 12, ... 360. A target up to two pictures after an I picture starts
-  // at the I picture before it (B pictures after an I may lean on the previous group).
-  search_case cases[] = {
-      {359, "just before an I picture (11 passed over)"},
-      {362, "two after an I picture (14 passed over)"},
-      {363, "three after an I picture (3 passed over)"},
-  };
-  for (search_case& c : cases) {
-    c.avg = time_search(c.target, 20, c.max);
-    c.thread = thread_ms;
-  }
 
   player->shutdown();
   video::yuv_reset();
@@ -216,8 +128,5 @@ int main() {
   std::printf("ratio VLDP / raw:               %8.3f\n", vldp_pps / raw_pps);
   std::printf("on one core (cpu %d): raw %8.1f, VLDP %8.1f pictures/s (%d shown), ratio %5.3f\n", core, one_raw_pps,
               one_vldp_pps, one_pictures, one_raw_pps > 0 ? one_vldp_pps / one_raw_pps : 0.0);
-  for (const search_case& c : cases)
-    std::printf("search to %u, %s: avg %5.2f ms, max %5.2f ms; thread to the prepared target %5.2f ms\n", c.target,
-                c.what, c.avg, c.max, c.thread);
   return 0;
 }

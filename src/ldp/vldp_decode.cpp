@@ -366,23 +366,9 @@ void search_handler(const taken_command& cmd, bool is_skip) {
     set_status(VLDP_STAT_ERROR);
     return;
   }
-  uint64_t entry = position;
-  uint32_t steps = 0;
-  auto walk_to_i_picture = [&] {
-    while (s.index.entries[entry] == vldp_index::not_i_picture && entry > 0) {
-      --entry;
-      ++steps;
-    }
-  };
-  walk_to_i_picture();
-  // B pictures that follow an I picture in stream order may lean on the group before it: start at
-  // the I picture before so that they decode whole.
-  if (steps <= 2 && entry > 0) {
-    --entry;
-    ++steps;
-    walk_to_i_picture();
-  }
-  s.hide = steps;
+  const vldp_index::search_start start = vldp_index::find_search_start(s.index, position);
+  const uint64_t entry = start.entry;
+  s.hide = start.passed_over;
   s.hide_counted = 0;
   if (s.index.entries[entry] != vldp_index::not_i_picture) {
     if (!vldp_source::is_precached() || s.index.entries[entry] < vldp_source::size())
