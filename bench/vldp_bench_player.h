@@ -1,13 +1,11 @@
 // What the disc-player benchmarks share: the "vldp" thread started with the back end's own
-// callbacks (so pictures go into the real YUV buffers), a count of displayed pictures that a
-// benchmark thread can sleep on, and a file's bytes for the raw libmpeg2 reference.
+// callbacks (so pictures go into the real YUV buffers) and a count of displayed pictures, and a
+// file's bytes for the raw libmpeg2 reference.
 #pragma once
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,15 +21,9 @@ inline double seconds_since(clock_type::time_point start) {
 }
 
 inline std::atomic<int> shown{0};
-inline std::mutex shown_lock;
-inline std::condition_variable shown_moved;
 
 inline int count_display() {
-  {
-    const std::lock_guard hold(shown_lock);
-    ++shown;
-  }
-  shown_moved.notify_all();
+  ++shown;
   return ldp_vldp_display_frame();
 }
 

@@ -28,40 +28,32 @@ double best_raw_rate(const std::vector<uint8_t>& data, int rounds, int& pictures
   return pictures / best;
 }
 
-// The host's player clock, moved after every shown picture to one and a half periods past the
-// next due time: whichever due time it reads (that of the picture just shown, or the next), the
-// next picture is then due and not late enough (two periods) to be dropped, so the thread never
-// waits on the clock and never skips. It sleeps between pictures, as a host thread does, and
-// looks again after a millisecond without a picture (when it read a due time from before the play).
+// The host's player clock, moved whenever the thread has news (a picture shown, a due time
+// published) to one and a half periods past the next due time: whichever due time it reads (that
+// of the picture just shown, or the next), the next picture is then due and not late enough (two
+// periods) to be dropped, so the thread never waits long on the clock and never skips. It waits for
+// the news through the thread's own hand-over, and ends with the playback.
 class pacer {
  public:
   pacer(vldp_host_info& host, vldp_player_info& player) : host_(host), player_(player), thread_([this] { run(); }) {}
-  ~pacer() {
-    {
-      const std::lock_guard hold(shown_lock);
-      running_ = false;
-    }
-    shown_moved.notify_all();
-    thread_.join();
-  }
+  ~pacer() { thread_.join(); }
 
  private:
   void run() {
-    std::unique_lock hold(shown_lock);
-    while (running_) {
-      const int seen = shown.load();
-      vldp_parse_progress.update_pending.store(false);  // nobody draws the indexing progress here
+    for (;;) {
+      const uint32_t news = lr_vldp_news();
+      if (player_.status.load() != VLDP_STAT_PLAYING) return;
       const uint32_t ahead = vldp_next_due.load() + player_.late_ms.load() * 3 / 4;
       if (int32_t(ahead - host_.timer_ms.load()) > 0) {
         host_.timer_ms = ahead;
         vldp_clock_moved(ahead);
       }
-      shown_moved.wait_for(hold, std::chrono::milliseconds(1), [&] { return !running_ || shown.load() != seen; });
+      // Spinning through the wait as the host's own waits do (on one core it sleeps instead).
+      lr_vldp_wait_for_news(news, std::chrono::milliseconds(1), std::chrono::milliseconds(1));
     }
   }
   vldp_host_info& host_;
   vldp_player_info& player_;
-  bool running_ = true;  // under shown_lock
   std::thread thread_;
 };
 
@@ -73,8 +65,7 @@ double best_play_rate(vldp_host_info& host, vldp_player_info& player, int rounds
     const auto start = clock_type::now();
     // Playback starts at the clock's present reading; the pacer only ever moves it forward.
     if (player.play(host.timer_ms.load()) != 1) return 0;
-    const pacer paced(host, player);
-    while (player.status.load() == VLDP_STAT_PLAYING) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    { const pacer paced(host, player); }
     best = std::min(best, seconds_since(start));
     pictures = shown.load();
   }

@@ -19,7 +19,7 @@
 namespace {
 using namespace vldp_bench;
 
-constexpr int repeats = 15;
+constexpr int repeats = 25;
 
 // The bytes before the first start code of anything but the sequence header and what belongs to
 // it (extensions, user data): what the player caches and feeds after every reset.
@@ -74,6 +74,7 @@ struct target_result {
   uint32_t passed_over = 0;
   double vldp_median = 0, raw_median = 0, vldp_best = 0, raw_best = 0, thread_median = 0;
   double ratio() const { return vldp_median / raw_median; }
+  double best_ratio() const { return vldp_best / raw_best; }
 };
 
 // The frames to search for in a file: frame 0, and around an I picture in the middle: the I
@@ -153,15 +154,19 @@ int main() {
   video::yuv_reset();
 
   std::printf("searches on a still player clock, %d of each; times in ms, median (best)\n", repeats);
-  std::printf("%-16s %6s %6s %16s %16s %9s %7s\n", "file", "frame", "passed", "VLDP search", "raw decode",
-              "thread", "ratio");
-  std::vector<double> ratios;
+  std::printf("%-17s %6s %6s %16s %16s %7s %15s\n", "file", "frame", "passed", "VLDP search", "raw decode", "thread",
+              "ratio (best)");
+  std::vector<double> ratios, best_ratios;
   for (const target_result& r : results) {
-    std::printf("%-16s %6u %6u %7.2f (%6.2f) %7.2f (%6.2f) %9.2f %7.3f\n", r.file.c_str(), r.frame, r.passed_over,
-                r.vldp_median, r.vldp_best, r.raw_median, r.raw_best, r.thread_median, r.ratio());
+    std::printf("%-17s %6u %6u %7.2f (%6.2f) %7.2f (%6.2f) %7.2f %6.3f (%6.3f)\n", r.file.c_str(), r.frame,
+                r.passed_over, r.vldp_median, r.vldp_best, r.raw_median, r.raw_best, r.thread_median, r.ratio(),
+                r.best_ratio());
     ratios.push_back(r.ratio());
+    best_ratios.push_back(r.best_ratio());
   }
-  std::printf("search / raw decode of its pictures: median %.3f, worst %.3f\n", median(ratios),
+  std::printf("search / raw decode of its pictures, from the medians: median %.3f, worst %.3f\n", median(ratios),
               *std::max_element(ratios.begin(), ratios.end()));
+  std::printf("search / raw decode of its pictures, from the bests:   median %.3f, worst %.3f\n",
+              median(best_ratios), *std::max_element(best_ratios.begin(), best_ratios.end()));
   return 0;
 }

@@ -160,17 +160,25 @@ bool last_picture_whole() {
   return s.watch.last_slice_row() >= rows;
 }
 
+// The watch reads the bytes just before the decoder gets them, a slice of the read at a time, so
+// that a search whose target comes out early in the read never scans the rest of it.
+constexpr std::ptrdiff_t watch_slice_bytes = 16384;
+
 void decode_buffer(uint8_t* start, uint8_t* end) {
   state& s = current();
-  s.watch.feed(start, end);
-  mpeg2_buffer(s.decoder, start, end);
   const mpeg2_info_t* info = mpeg2_info(s.decoder);
-  for (;;) {
-    const mpeg2_state_t st = mpeg2_parse(s.decoder);
-    if (st == STATE_BUFFER) return;
-    if ((st == STATE_SLICE || st == STATE_END || st == STATE_INVALID_END) && info->display_fbuf) {
-      decoder_picture(info);
-      if (s.in_decode && abort_pending()) return;
+  for (uint8_t* piece = start; piece < end;) {
+    uint8_t* const piece_end = end - piece > watch_slice_bytes ? piece + watch_slice_bytes : end;
+    s.watch.feed(piece, piece_end);
+    mpeg2_buffer(s.decoder, piece, piece_end);
+    piece = piece_end;
+    for (;;) {
+      const mpeg2_state_t st = mpeg2_parse(s.decoder);
+      if (st == STATE_BUFFER) break;
+      if ((st == STATE_SLICE || st == STATE_END || st == STATE_INVALID_END) && info->display_fbuf) {
+        decoder_picture(info);
+        if (s.in_decode && abort_pending()) return;
+      }
     }
   }
 }
