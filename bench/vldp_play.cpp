@@ -1,7 +1,7 @@
 // Plays a generated test disc through the "vldp" thread as fast as its pacing allows and compares
 // the pictures per second with raw libmpeg2 decoding of the same stream in the same run; then the
 // playback again with this process (the thread, the host's clock and the reference) on one core,
-// as on a small board. Searches are timed by bench_vldp_search.
+// as on a small board. Raw and VLDP rounds take turns. Searches are timed by bench_vldp_search.
 #include <sched.h>
 
 #include <algorithm>
@@ -48,8 +48,8 @@ class pacer {
         host_.timer_ms = ahead;
         vldp_clock_moved(ahead);
       }
-      // Spinning through the wait as the host's own waits do (on one core it sleeps instead).
-      lr_vldp_wait_for_news(news, std::chrono::milliseconds(1), std::chrono::milliseconds(1));
+      // A short spin first, as the front end's wait for a picture does (none on one core).
+      lr_vldp_wait_for_news(news, std::chrono::milliseconds(1), std::chrono::microseconds(40));
     }
   }
   vldp_host_info& host_;
@@ -85,15 +85,22 @@ int main() {
   const std::string video = disc->video_files[0];
   const std::vector<uint8_t> data = read_file(video);
 
-  constexpr int rounds = 3;
+  // Raw and VLDP rounds take turns, and each keeps its best: on a busy machine both then meet the
+  // same quiet moments.
+  constexpr int rounds = 7;
   int raw_pictures = 0, vldp_pictures = 0;
-  const double raw_pps = best_raw_rate(data, rounds, raw_pictures);
+  auto best_of_turns = [&](vldp_player_info& player, double& raw_pps, double& vldp_pps, int& pictures) {
+    for (int r = 0; r < rounds; ++r) {
+      raw_pps = std::max(raw_pps, best_raw_rate(data, 1, raw_pictures));
+      vldp_pps = std::max(vldp_pps, best_play_rate(host, player, 1, pictures));
+    }
+  };
 
   vldp_set_cache_dir(test_paths::scratch_dir("bench_vldp_cache").c_str());
   vldp_player_info* player = start_player(video);
   if (!player) return 1;
-  const double vldp_pps = best_play_rate(host, *player, rounds, vldp_pictures);
-
+  double raw_pps = 0, vldp_pps = 0;
+  best_of_turns(*player, raw_pps, vldp_pps, vldp_pictures);
   player->shutdown();
   video::yuv_reset();
 
@@ -104,13 +111,10 @@ int main() {
   CPU_SET(core, &one);
   double one_raw_pps = 0, one_vldp_pps = 0;
   int one_pictures = 0;
-  if (sched_setaffinity(0, sizeof one, &one) == 0) {
-    one_raw_pps = best_raw_rate(data, rounds, raw_pictures);
-    if ((player = start_player(video))) {
-      one_vldp_pps = best_play_rate(host, *player, rounds, one_pictures);
-      player->shutdown();
-      video::yuv_reset();
-    }
+  if (sched_setaffinity(0, sizeof one, &one) == 0 && (player = start_player(video))) {
+    best_of_turns(*player, one_raw_pps, one_vldp_pps, one_pictures);
+    player->shutdown();
+    video::yuv_reset();
   }
   std::printf("stream: %s, %dx%d, %d pictures, group of %d\n", video.c_str(), spec.width, spec.height, raw_pictures,
               spec.gop);

@@ -36,9 +36,11 @@ uint32_t host_ack_copy = 0;
 constexpr uint32_t wait_limit_ms = 7499;
 constexpr uint32_t idle_nap_ms = 16;
 // The longest a host wait goes between two looks at the thread's answer (and two turns handed to the
-// front end). On more than one core it spins through that time, as the host has nothing else to do
-// and a spin sees the answer at once; on one core it sleeps until the thread's news wakes it.
+// front end); the thread's news wakes it at once. On more than one core it first spins briefly: the
+// answer often comes within that, and a longer spin would only take a core from the busy thread
+// on a loaded machine.
 constexpr std::chrono::microseconds host_wait_step{1000};
+constexpr std::chrono::microseconds host_wait_spin{40};
 
 const char* const idle_warning = "VLDP WARNING : Idle handler received command which it is ignoring";
 const char* const lock_warning = "WARNING : lock handler received a command %x that wasn't to unlock it";
@@ -136,7 +138,7 @@ int send_command(uint8_t code, void (*fill)(vldp_mailbox::command_args&, const v
       if (vldp_mailbox::last_seen() == byte) return 1;
     }
     machine_clock::delay(0);
-    vldp_mailbox::wait_for_news(news, host_wait_step, host_wait_step);
+    vldp_mailbox::wait_for_news(news, host_wait_step, host_wait_spin);
   }
   std::fputs("VLDP error!  Timed out waiting for internal thread to accept command!\n", stderr);
   return 0;
@@ -163,7 +165,7 @@ int wait_for_status(int expected, int final_status = -1) {
       result = 0;
       break;
     }
-    vldp_mailbox::wait_for_news(news, host_wait_step, host_wait_step);
+    vldp_mailbox::wait_for_news(news, host_wait_step, host_wait_spin);
   }
   if (player_info.status.load(std::memory_order_acquire) == VLDP_STAT_BUSY) return 2;
   if (host_ticks() - start > wait_limit_ms)
