@@ -69,6 +69,8 @@ void mpeg2_stream_watch::feed(uint8_t* start, uint8_t* end) {
     }
     uint8_t* one = static_cast<uint8_t*>(std::memchr(p, 0x01, size_t(end - p)));
     uint8_t* stop = one ? one + 1 : end;
+    // Only the last four bytes stay in the window.
+    if (stop - p > 4) p = stop - 4;
     for (; p < stop; ++p) window_ = (window_ << 8) | *p;
   }
 }

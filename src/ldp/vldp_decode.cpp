@@ -160,17 +160,25 @@ bool last_picture_whole() {
   return s.watch.last_slice_row() >= rows;
 }
 
+// The watch reads the bytes just before the decoder gets them, a slice of the read at a time, so
+// that a search whose target comes out early in the read never scans the rest of it.
+constexpr std::ptrdiff_t watch_slice_bytes = 16384;
+
 void decode_buffer(uint8_t* start, uint8_t* end) {
   state& s = current();
-  s.watch.feed(start, end);
-  mpeg2_buffer(s.decoder, start, end);
   const mpeg2_info_t* info = mpeg2_info(s.decoder);
-  for (;;) {
-    const mpeg2_state_t st = mpeg2_parse(s.decoder);
-    if (st == STATE_BUFFER) return;
-    if ((st == STATE_SLICE || st == STATE_END || st == STATE_INVALID_END) && info->display_fbuf) {
-      decoder_picture(info);
-      if (s.in_decode && abort_pending()) return;
+  for (uint8_t* piece = start; piece < end;) {
+    uint8_t* const piece_end = end - piece > watch_slice_bytes ? piece + watch_slice_bytes : end;
+    s.watch.feed(piece, piece_end);
+    mpeg2_buffer(s.decoder, piece, piece_end);
+    piece = piece_end;
+    for (;;) {
+      const mpeg2_state_t st = mpeg2_parse(s.decoder);
+      if (st == STATE_BUFFER) break;
+      if ((st == STATE_SLICE || st == STATE_END || st == STATE_INVALID_END) && info->display_fbuf) {
+        decoder_picture(info);
+        if (s.in_decode && abort_pending()) return;
+      }
     }
   }
 }
@@ -366,23 +374,9 @@ void search_handler(const taken_command& cmd, bool is_skip) {
     set_status(VLDP_STAT_ERROR);
     return;
   }
-  uint64_t entry = position;
-  uint32_t steps = 0;
-  auto walk_to_i_picture = [&] {
-    while (s.index.entries[entry] == vldp_index::not_i_picture && entry > 0) {
-      --entry;
-      ++steps;
-    }
-  };
-  walk_to_i_picture();
-  // B pictures that follow an I picture in stream order may lean on the group before it: start at
-  // the I picture before so that they decode whole.
-  if (steps <= 2 && entry > 0) {
-    --entry;
-    ++steps;
-    walk_to_i_picture();
-  }
-  s.hide = steps;
+  const vldp_index::search_start start = vldp_index::find_search_start(s.index, position);
+  const uint64_t entry = start.entry;
+  s.hide = start.passed_over;
   s.hide_counted = 0;
   if (s.index.entries[entry] != vldp_index::not_i_picture) {
     if (!vldp_source::is_precached() || s.index.entries[entry] < vldp_source::size())
