@@ -401,6 +401,7 @@ void cpu_free_list() { free_records(); }
 void cpu_reset_globals() {
   free_records();
   s.ms = 0;
+  s.interleave = 1;
   s.active_id = 0;
   s.paused = false;
   s.pause_stack.clear();

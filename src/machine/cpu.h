@@ -51,6 +51,6 @@ Uint32 elapsed_ms_time(Uint32 start);
 // Frees every record and its instance without shutting the cores down.
 void cpu_free_list();
 // Puts the scheduler back to its load-time state: no CPUs (their instances destroyed), no pause,
-// no active CPU. The interleave keeps its value.
+// no active CPU, one slice per millisecond (a driver's interleave is its own, not the next game's).
 void cpu_reset_globals();
 void g_cpu_break(char* unused);
