@@ -21,10 +21,6 @@ z80_pair z80_context::* const register_by_index[register_count] = {
 
 z80_cpu::z80_cpu(const cpu_bus& bus) { set_bus(bus); }
 
-z80_cpu::~z80_cpu() {
-  if (z80_selected() == this) z80_select(nullptr);
-}
-
 void z80_cpu::set_bus(const cpu_bus& bus) {
   mem_read = bus.mem_read ? z80_read_hook{bus.mem_read, bus.board} : z80_read_hook{array_read, this};
   mem_write = bus.mem_write ? z80_write_hook{bus.mem_write, bus.board} : z80_write_hook{array_write, this};
