@@ -210,7 +210,7 @@ void frontend::picture(const void* data, unsigned width, unsigned height, size_t
   if (rec.hardware && hw_.read_frame(width, height, last_picture_)) {
     rec.hash = picture_hash(last_picture_.pixels.data(), width, height, size_t(width) * 4, 4);
     if (observer_) observer_(rec, last_picture_.pixels.data());
-  } else if (!rec.duplicate && !rec.hardware) {
+  } else if (!rec.duplicate && !rec.hardware && copy_pictures_) {
     unsigned bpp = bytes_per_pixel(pixel_format_);
     rec.hash = picture_hash(data, width, height, pitch, bpp);
     last_picture_.width = width;
