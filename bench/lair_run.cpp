@@ -6,7 +6,7 @@
 //   bench_lair_run              all cores, then the same again pinned to one core (a child run)
 //   bench_lair_run --one-core   pinned to the core it starts on only
 //
-// The front end's own copies of each picture are left out of the timing; the core's profile
+// The front end's own copies of each picture and of the sound are left out of the timing; the core's profile
 // (LORVEK_LR_PROFILE) splits its time into engine, decoder wait, compose and audio.
 #include <sched.h>
 #include <spawn.h>
@@ -99,7 +99,7 @@ bool run_core(const test_media::test_disc& disc, core_run& out) {
   if (!s.fe.load_game(framefile)) return false;
   // Past the search (the launcher settings give it a second) and into play.
   s.fe.run_frames(warm_up_runs);
-  s.fe.set_copy_pictures(false);
+  s.fe.set_copy_output(false);
   out.per_run_ms.reserve(measured_runs);
   for (int i = 0; i < measured_runs; ++i) {
     const auto start = clock_type::now();
@@ -107,14 +107,13 @@ bool run_core(const test_media::test_disc& disc, core_run& out) {
     out.per_run_ms.push_back(ms_since(start));
   }
   // A disc picture comes at least every third run: the last one copied is a current one.
-  s.fe.set_copy_pictures(true);
+  s.fe.set_copy_output(true);
   s.fe.run_frames(3);
   out.last_frame = test_core::disc_frame_on(s.fe.last_picture());
   s.fe.unload_game();
   for (const headless::log_record& line : s.fe.logs())
     if (line.text.find("Per-frame time") != std::string::npos ||
-        line.text.find("decoder behind") != std::string::npos || line.text.find("Slow") != std::string::npos ||
-        (std::getenv("BENCH_ALL_LOGS") && line.frame > warm_up_runs))
+        line.text.find("decoder behind") != std::string::npos || line.text.find("Slow") != std::string::npos)
       out.profile_lines.push_back(line.text.substr(0, line.text.find_last_not_of("\r\n") + 1));
   return true;
 }

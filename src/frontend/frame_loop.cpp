@@ -21,13 +21,13 @@
 lr_run_state lr_run;
 bool lr_debug_log = false;
 bool lr_profile = false;
+uint64_t lr_decoder_wait_ns = lr_default_decoder_wait_ns;
 
 namespace {
 
 constexpr int error_screen_frames = 300;
 constexpr unsigned error_width = 640, error_height = 480;
 constexpr unsigned silent_frames = 735;
-constexpr uint64_t decoder_limit_ns = 10'000'000;
 constexpr auto decoder_poll_step = std::chrono::microseconds(200);
 constexpr double sample_rate = 44100.0;
 
@@ -50,7 +50,7 @@ void error_screen_frame() {
 void wait_for_decoder(uint64_t frame_start) {
   for (;;) {
     if (lr_vldp_frame_ready()) return;
-    if (lr_wall_ns() >= frame_start + decoder_limit_ns) break;
+    if (lr_wall_ns() >= frame_start + lr_decoder_wait_ns) break;
     std::this_thread::sleep_for(decoder_poll_step);
   }
   ++lr_run.decoder_behind_count;
