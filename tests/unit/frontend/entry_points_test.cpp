@@ -58,6 +58,24 @@ TEST(EntryPoints, ProfilingSwitchFromTheEnvironment) {
   retro_init();
 }
 
+TEST(EntryPoints, DecoderWaitFromTheEnvironment) {
+  struct {
+    const char* value;
+    uint64_t ns;
+  } const cases[] = {{nullptr, 10'000'000},  {"", 10'000'000},     {"0", 10'000'000}, {"abc", 10'000'000},
+                     {"60001", 10'000'000}, {"1", 1'000'000},     {"5000", 5'000'000'000}};
+  for (const auto& c : cases) {
+    if (c.value)
+      setenv("LORVEK_LR_DECODER_WAIT_MS", c.value, 1);
+    else
+      unsetenv("LORVEK_LR_DECODER_WAIT_MS");
+    retro_init();
+    EXPECT_EQ(lr_decoder_wait_ns, c.ns) << (c.value ? c.value : "(unset)");
+  }
+  unsetenv("LORVEK_LR_DECODER_WAIT_MS");
+  retro_init();
+}
+
 // The usage text silences printerror for the rest of that load only; the next load speaks again.
 TEST(EntryPoints, AnEarlierUsageTextDoesNotSilenceALaterLoad) {
   reset_core_state();
