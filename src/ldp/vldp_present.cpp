@@ -139,9 +139,14 @@ void present_frame(const picture& pic) {
           // Published while waiting too, so a host that watches it knows which time it waits for
           // (and wakes this thread when its clock gets there: see vldp_clock_moved).
           vldp_next_due.store(s.time_base + uint32_t(due));
-          vldp_wait_timer.store(timer_now(), std::memory_order_release);
-          const uint32_t wakes = vldp_mailbox::clock_wakes();
-          if (since_base() < due) vldp_mailbox::wait_for_clock(wakes, 1);
+          // Only a clock value seen to come before the due time says "dealt with": one that reached
+          // it would let the front end take its picture before this one is shown.
+          const uint32_t now = timer_now();
+          if (from_base(now) < due) {
+            vldp_wait_timer.store(now, std::memory_order_release);
+            const uint32_t wakes = vldp_mailbox::clock_wakes();
+            if (since_base() < due) vldp_mailbox::wait_for_clock(wakes, 1);
+          }
           if (vldp_mailbox::quit_requested()) s.abort = true;
           if (s.abort) {
             aborted = true;
