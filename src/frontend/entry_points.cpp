@@ -37,6 +37,12 @@ bool profiling_from_environment() {
   return value && value[0] != '\0' && std::strcmp(value, "0") != 0;
 }
 
+uint64_t decoder_wait_from_environment() {
+  const char* value = std::getenv("LORVEK_LR_DECODER_WAIT_MS");
+  const long ms = value ? std::strtol(value, nullptr, 10) : 0;
+  return ms >= 1 && ms <= 60000 ? uint64_t(ms) * 1'000'000 : lr_default_decoder_wait_ns;
+}
+
 bool engine_done() {
   const int state = lr_engine_state;
   return state == ENGINE_FINISHED || state == ENGINE_FAILED;
@@ -82,6 +88,7 @@ LR_EXPORT void retro_init(void) {
     logger_create(severity);
   }
   lr_profile = profiling_from_environment();
+  lr_decoder_wait_ns = decoder_wait_from_environment();
   if (TTF_WasInit() == 0 && TTF_Init() != 0) LOGW("SDL_ttf: %s", SDL_GetError());
 }
 

@@ -20,13 +20,13 @@
 lr_run_state lr_run;
 bool lr_debug_log = false;
 bool lr_profile = false;
+uint64_t lr_decoder_wait_ns = lr_default_decoder_wait_ns;
 
 namespace {
 
 constexpr int error_screen_frames = 300;
 constexpr unsigned error_width = 640, error_height = 480;
 constexpr unsigned silent_frames = 735;
-constexpr uint64_t decoder_limit_ns = 10'000'000;
 // The longest sleep between two looks at the decoder thread (its news wakes the wait at once), and
 // how long the first look spins on more than one core.
 constexpr auto decoder_poll_step = std::chrono::microseconds(200);
@@ -53,7 +53,7 @@ void wait_for_decoder(uint64_t frame_start) {
   for (auto spin = decoder_first_spin;; spin = {}) {
     const uint32_t news = lr_vldp_news();
     if (lr_vldp_frame_ready()) return;
-    if (lr_wall_ns() >= frame_start + decoder_limit_ns) break;
+    if (lr_wall_ns() >= frame_start + lr_decoder_wait_ns) break;
     lr_vldp_wait_for_news(news, decoder_poll_step, spin);
   }
   ++lr_run.decoder_behind_count;

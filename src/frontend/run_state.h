@@ -19,6 +19,10 @@ extern lr_run_state lr_run;
 // Set by retro_init from "LORVEK_LR_LOG" and "LORVEK_LR_PROFILE".
 extern bool lr_debug_log;
 extern bool lr_profile;
+// How long a frame waits for the disc picture, from its start: 10 ms, or "LORVEK_LR_DECODER_WAIT_MS"
+// (1 to 60000) read by retro_init, for runs whose pictures must not depend on how busy the machine is.
+constexpr uint64_t lr_default_decoder_wait_ns = 10'000'000;
+extern uint64_t lr_decoder_wait_ns;
 
 // Turns the error screen on (black picture and silence for 300 frames, then SHUTDOWN).
 void lr_start_error_screen();

@@ -325,6 +325,8 @@ void open_handler(const taken_command& cmd) {
   s.watch.new_file();
   s.skipped_picture_logged = false;
   s.sequence_refusal_logged = false;
+  s.pause_pending = false;
+  s.unshown = false;
   vldp_presented_picture.store(-1);
   vldp_shown_picture.store(-1);
   if (vldp_source::is_open()) {
@@ -400,6 +402,10 @@ void search_handler(const taken_command& cmd, bool is_skip) {
   reset_decoder();
   s.watch.restart();
   decode_buffer(s.header_cache, s.header_cache + s.header_length);
+  // Whatever the player was holding or about to hold belongs to the stream before the jump.
+  s.pause_pending = false;
+  s.unshown = false;
+  s.target_pending = !is_skip;
   if (!is_skip) {
     s.extra_delay = cmd.args.min_delay_ms;
     s.paused = true;
@@ -440,6 +446,8 @@ void take_play(const taken_command& cmd) {
   s.time_base = cmd.args.timer;
   s.presented = 1;
   s.paused = false;
+  s.pause_pending = false;
+  s.unshown = false;
   s.hide = s.hide_counted = 0;
   set_status(VLDP_STAT_PLAYING);
   ack(cmd);

@@ -42,9 +42,9 @@ int ldp_vldp_display_frame() {
   return 0;
 }
 
-void ldp_vldp_render_blank_frame() {
-  if (video::yuv_exists()) video::set_yuv_mode(video::YUV_BLANK_ONCE);
-}
+// The blank shows now, while the player searches or stands idle. Left for the next prepared picture
+// (one blank picture instead of it), it would cover the very picture a search went for.
+void ldp_vldp_render_blank_frame() { video::yuv_show_blank(); }
 
 void ldp_vldp_report_parse_progress(double progress) {
   vldp_parse_progress.progress = progress;

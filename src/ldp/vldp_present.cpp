@@ -23,6 +23,33 @@ void take_speedchange(const taken_command& cmd) {
   current().speed_hold = cmd.args.hold;
 }
 
+// A PAUSE while playing holds the frame the host's player was on when it posted it: the pictures
+// due by the clock it carries are still shown (however late), the first one due after it is not.
+void take_pause(const taken_command& cmd) {
+  ack(cmd);
+  state& s = current();
+  s.pause_pending = true;
+  s.pause_at = cmd.args.timer;
+}
+
+// Signed distance of a host clock value from the time base.
+int64_t from_base(uint32_t timer) { return static_cast<int32_t>(timer - current().time_base); }
+
+// True when the pending pause comes before a picture due at `due`: the player then stops there.
+bool pause_comes_before(int64_t due) {
+  const state& s = current();
+  return s.pause_pending && due > from_base(s.pause_at);
+}
+
+// The player stops on the picture on screen; `first_showing`: the picture in hand has not been
+// shown yet and stays unshown.
+void stop_for_pause(bool first_showing) {
+  state& s = current();
+  s.pause_pending = false;
+  s.paused = true;
+  if (first_showing) s.unshown = true;
+}
+
 // Between pictures while playing.
 void play_handler() {
   state& s = current();
@@ -34,10 +61,7 @@ void play_handler() {
     case VLDP_CMD_SEARCH:
     case VLDP_CMD_QUIT:
     case VLDP_CMD_SKIP: s.abort = true; break;
-    case VLDP_CMD_PAUSE:
-      ack(cmd);
-      s.paused = true;
-      break;
+    case VLDP_CMD_PAUSE: take_pause(cmd); break;
     case VLDP_CMD_STEPFORWARD:
       ack(cmd);
       s.step_pending = true;
@@ -81,7 +105,7 @@ void paused_handler() {
 }
 
 // Signed distance on the player clock.
-int64_t since_base() { return static_cast<int32_t>(timer_now() - current().time_base); }
+int64_t since_base() { return from_base(timer_now()); }
 }  // namespace
 
 void set_status(int status) {
@@ -92,19 +116,28 @@ void set_status(int status) {
 void present_frame(const picture& pic) {
   state& s = current();
   uint32_t hold = 0;
+  // The first showing of this picture (later turns show it again while paused or held).
+  bool first_showing = true;
   for (;;) {
     // Set when a command cut this showing short: the picture is then neither shown nor counted.
     bool aborted = false;
     const int64_t due = int64_t(s.extra_delay) + period_due(s.presented);
     s.extra_delay = 0;
+    if (pause_comes_before(due)) stop_for_pause(first_showing);
+    // A search's target is what the search is for, and the pictures due before a pause lead to the
+    // frame it holds: neither is given up as late.
+    const bool must_show = s.target_pending || s.pause_pending;
     int64_t elapsed = since_base();
-    if (elapsed < due + s.info->late_ms.load()) {
-      const int accepted = s.host->prepare_frame ? s.host->prepare_frame(pic.y, pic.u, pic.v, int(pic.y_pitch),
-                                                                         int(pic.chroma_pitch), int(pic.chroma_pitch))
-                                                 : 0;
+    if (must_show || elapsed < due + s.info->late_ms.load()) {
+      // Paused before this picture was shown: the screen keeps the one before it.
+      bool keep_screen = s.paused && s.unshown;
+      const int accepted = keep_screen            ? 1
+                           : s.host->prepare_frame ? s.host->prepare_frame(pic.y, pic.u, pic.v, int(pic.y_pitch),
+                                                                           int(pic.chroma_pitch), int(pic.chroma_pitch))
+                                                   : 0;
       // A refused picture costs its period and nothing else.
       if (accepted) {
-        vldp_seek_stats::picture_prepared();
+        if (!keep_screen) vldp_seek_stats::picture_prepared();
         elapsed = since_base();
         // The first look at the clock spins briefly: a host that keeps just ahead of the pictures
         // moves it within microseconds.
@@ -113,11 +146,16 @@ void present_frame(const picture& pic) {
           // Published while waiting too, so a host that watches it knows which time it waits for
           // (and wakes this thread when its clock gets there: see vldp_clock_moved).
           vldp_next_due.store(s.time_base + uint32_t(due));
-          vldp_wait_timer.store(timer_now(), std::memory_order_release);
-          vldp_mailbox::announce();
-          const uint32_t wakes = vldp_mailbox::clock_wakes();
-          if (since_base() < due) vldp_mailbox::wait_for_clock(wakes, 1, spin);
-          spin = {};
+          // Only a clock value seen to come before the due time says "dealt with": one that reached
+          // it would let the front end take its picture before this one is shown.
+          const uint32_t now = timer_now();
+          if (from_base(now) < due) {
+            vldp_wait_timer.store(now, std::memory_order_release);
+            vldp_mailbox::announce();
+            const uint32_t wakes = vldp_mailbox::clock_wakes();
+            if (since_base() < due) vldp_mailbox::wait_for_clock(wakes, 1, spin);
+            spin = {};
+          }
           if (vldp_mailbox::quit_requested()) s.abort = true;
           if (s.abort) {
             aborted = true;
@@ -126,7 +164,14 @@ void present_frame(const picture& pic) {
           if (vldp_mailbox::pending()) {
             const taken_command cmd = vldp_mailbox::take();
             const uint8_t code = code_of(cmd.byte);
-            if (code == VLDP_CMD_PAUSE || code == VLDP_CMD_STEPFORWARD) {
+            if (code == VLDP_CMD_PAUSE && !s.paused) {
+              take_pause(cmd);
+              if (pause_comes_before(due)) {
+                stop_for_pause(first_showing);
+                keep_screen = true;
+                break;
+              }
+            } else if (code == VLDP_CMD_PAUSE || code == VLDP_CMD_STEPFORWARD) {
               ack(cmd);
               s.paused = true;
               if (code == VLDP_CMD_STEPFORWARD) s.step_pending = true;
@@ -140,13 +185,16 @@ void present_frame(const picture& pic) {
           elapsed = since_base();
         }
         vldp_wait_timer.store(all_ones, std::memory_order_release);
-        if (!aborted) {
+        if (!aborted && !keep_screen) {
           vldp_shown_picture.store(s.picture_counter, std::memory_order_release);
           if (s.host->display_frame) s.host->display_frame();
+          s.unshown = false;
           vldp_seek_stats::picture_shown(timer_now());
         }
       }
     }
+    s.target_pending = false;
+    first_showing = false;
     if (!aborted) {
       ++s.presented;
       vldp_next_due.store(s.time_base + period_due(s.presented), std::memory_order_release);
@@ -155,6 +203,13 @@ void present_frame(const picture& pic) {
 
     if (s.paused) {
       paused_handler();
+      // A picture the pause kept off the screen is the next one: play or a step shows it first.
+      if (s.unshown && !s.abort && (!s.paused || s.step_pending)) {
+        // Still paused, a step shows it now; play shows it when it falls due.
+        if (s.step_pending) s.unshown = false;
+        s.step_pending = false;
+        continue;
+      }
       if (!s.paused && hold == 0) break;
       if (s.abort || s.step_pending) break;
       continue;

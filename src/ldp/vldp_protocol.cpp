@@ -270,7 +270,13 @@ int op_skip(uint32_t frame) {
   return send_command(VLDP_CMD_SKIP, fill_search, &request);
 }
 
-int op_pause() { return is_running() ? send_command(VLDP_CMD_PAUSE) : 0; }
+// The pause carries the host's player clock as it posts it: the thread stops on the picture due by
+// then, the frame the host's player stopped on, however far ahead or behind the thread is.
+int op_pause() {
+  if (!is_running()) return 0;
+  const uint32_t timer = thread_state.host->timer_ms.load();
+  return send_command(VLDP_CMD_PAUSE, fill_timer, &timer);
+}
 int op_step_forward() { return is_running() ? send_command(VLDP_CMD_STEPFORWARD) : 0; }
 int op_no_op() { return 0; }
 

@@ -37,6 +37,15 @@ struct state {
   uint32_t speed_skip = 0;
   uint32_t speed_hold = 0;
   uint32_t pending_frame = 0;
+  // The picture in hand is a search's target: shown however late, since it is what the search is for.
+  bool target_pending = false;
+  // A PAUSE taken while playing, for the host's clock at the moment it was posted: pictures due by
+  // then are still shown, the first one due after it is not.
+  bool pause_pending = false;
+  uint32_t pause_at = 0;
+  // Paused before the picture in hand fell due: the screen keeps the picture before it, and this one
+  // is shown first when play resumes or a step comes.
+  bool unshown = false;
   bool in_decode = false;
   int picture_counter = -1;
   // The bytes fed to the decoder, as they go by.

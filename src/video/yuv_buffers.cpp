@@ -21,6 +21,8 @@ std::recursive_mutex buffers_mutex;
 std::unique_ptr<yuv_buffer> back_buffer;  // both exist or neither
 std::unique_ptr<yuv_buffer> front_buffer;
 bool new_frame = false;
+// The front buffer holds the blank picture that yuv_show_blank put there (no picture shown since).
+bool front_is_blank = false;
 std::vector<uint8_t> nv12_scratch;  // split chroma of NV12 pictures that need the options
 
 // Set from the emulator, read by the decoder thread inside prepare.
@@ -139,13 +141,16 @@ void yuv_alloc(int w, int h) {
     LOGE("refusing a %dx%d picture buffer", w, h);
     return;
   }
-  if (back_buffer) yuv_free();
-  back_buffer = make_buffer(w, h);
   if (focus_rect) {
     const float fw = float(w) * stretch[0], fh = float(h) * stretch[1];
     focus_rect = float_rect{float(w / 2) - fw * 0.5f, float(h / 2) - fh * 0.5f, fw, fh};
     focus_rect_default = focus_rect;
   }
+  // Buffers of this size are kept (a game rebuilding its overlays allocates again): new ones would
+  // put black in place of the disc picture on show until the decoder's next picture.
+  if (back_buffer && front_buffer && back_buffer->width == w && back_buffer->height == h) return;
+  if (back_buffer) yuv_free();
+  back_buffer = make_buffer(w, h);
   fill(*back_buffer, black_y, black_u, black_v);
   front_buffer = make_buffer(w, h);
   fill(*front_buffer, black_y, black_u, black_v);
@@ -156,6 +161,7 @@ void yuv_free() {
   std::lock_guard lock(buffers_mutex);
   destroy_buffer(back_buffer);
   destroy_buffer(front_buffer);
+  front_is_blank = false;
 }
 
 void yuv_free_if_allocated() {
@@ -228,8 +234,20 @@ void yuv_display_frame() {
   SDL_LockMutex(second);
   std::swap(back_buffer, front_buffer);
   new_frame = true;
+  front_is_blank = false;
   SDL_UnlockMutex(second);
   SDL_UnlockMutex(first);
+}
+
+void yuv_show_blank() {
+  std::lock_guard lock(buffers_mutex);
+  if (!back_buffer || !front_buffer || front_is_blank) return;
+  SDL_LockMutex(back_buffer->mutex);
+  yuv_blank();
+  set_pitches(*back_buffer);
+  SDL_UnlockMutex(back_buffer->mutex);
+  yuv_display_frame();
+  front_is_blank = true;
 }
 
 void yuv_blank() {

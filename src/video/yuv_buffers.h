@@ -22,6 +22,9 @@ void yuv_free_if_allocated();
 int yuv_prepare_frame(const uint8_t* y, const uint8_t* u, const uint8_t* v, int y_pitch, int u_pitch, int v_pitch);
 int yuv_prepare_frame_nv12(const uint8_t* y, int y_pitch, const uint8_t* uv, int uv_pitch);
 void yuv_display_frame();
+// Shows the blank picture at once (nothing when it is already on show), leaving the next prepared
+// picture alone.
+void yuv_show_blank();
 // Fills the back buffer with the blank colour; only called with the buffers locked.
 void yuv_blank();
 bool yuv_exists();

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +27,24 @@ const std::vector<board_roms::rom_file> kLairSet = {
 const std::vector<board_roms::rom_file> kSuperdSet = {
     {"sdq-prog.bin", 16384}, {"sdq-char.bin", 8192}, {"sdq-cprm.bin", 32}};
 
+// Every frame waits for its disc picture as long as it takes, so the pictures follow the emulated
+// clock however busy the machine is (the core's default gives up after 10 ms of wall time).
+constexpr const char* kDecoderWait = "LORVEK_LR_DECODER_WAIT_MS";
+
 class LairBoard : public ::testing::Test {
  protected:
-  void SetUp() override { SKIP_WITHOUT_CORE_INTERFACE(); }
+  void SetUp() override {
+    SKIP_WITHOUT_CORE_INTERFACE();
+    if (const char* value = std::getenv(kDecoderWait)) saved_wait_ = value;
+    setenv(kDecoderWait, "5000", 1);
+  }
+  void TearDown() override {
+    if (saved_wait_)
+      setenv(kDecoderWait, saved_wait_->c_str(), 1);
+    else
+      unsetenv(kDecoderWait);
+  }
+  std::optional<std::string> saved_wait_;
 
   // A disc of 150 frame-numbered pictures at the board's rate.
   static std::optional<test_media::test_disc> disc_at(int rate_num, std::string& error) {
@@ -47,7 +64,7 @@ class LairBoard : public ::testing::Test {
   }
   void start_board(test_core::session& s, const std::string& game, const std::string& board,
                    const std::string& program, const std::vector<board_roms::rom_file>& set, int rate_num,
-                   const std::string& words = "") {
+                   const std::string& words = "", bool blank_searches = false) {
     ASSERT_TRUE(s.open) << s.fe.error();
     std::string error;
     const std::optional<test_media::test_disc> disc = disc_at(rate_num, error);
@@ -58,13 +75,20 @@ class LairBoard : public ::testing::Test {
     std::ofstream(s.scratch + "/roms/" + game + ".commands") << words << "\n";
     // The boards' own sound chips, and the pictures while the player searches.
     s.fe.set_option("lorvek_prefer_samples", "disabled");
-    s.fe.set_option("lorvek_blank_searches", "disabled");
+    s.fe.set_option("lorvek_blank_searches", blank_searches ? "enabled" : "disabled");
     ASSERT_TRUE(s.fe.load_game(framefile));
   }
 
-  // The disc frame on each of the next `count` pictures (no_frame_code where none shows).
+  // The disc frame on each picture (no_frame_code where none shows) up to the first one the board's
+  // search brings and `count` more. While the player searches, the engine's clock does not wait for
+  // the decoder thread, so how many frames a search takes depends on how busy the machine is.
   static std::vector<int> frames_shown(test_core::session& s, int count) {
+    constexpr int search_deadline = 3000;
     std::vector<int> shown;
+    for (int i = 0; i < search_deadline && first_searched(shown) == test_media::no_frame_code; ++i) {
+      s.fe.run_frames(1);
+      shown.push_back(test_core::disc_frame_on(s.fe.last_picture()));
+    }
     for (int i = 0; i < count; ++i) {
       s.fe.run_frames(1);
       shown.push_back(test_core::disc_frame_on(s.fe.last_picture()));
@@ -72,10 +96,8 @@ class LairBoard : public ::testing::Test {
     return shown;
   }
 
-  // The first picture the board's search brought: the disc shows frame 0 until then. The search
-  // ends when the player says so and the program starts play at once; the decoder shows the
-  // searched picture or, when it is late (a busy machine), one of the next few.
-  static bool brought(int first, int target) { return first >= target && first <= target + 3; }
+  // The first disc picture after the board's search (black until then): the searched frame itself,
+  // however busy the machine.
   static int first_searched(const std::vector<int>& shown) {
     for (int f : shown)
       if (f != test_media::no_frame_code && f != 0) return f;
@@ -88,19 +110,38 @@ class LairBoard : public ::testing::Test {
   }
 };
 
-TEST_F(LairBoard, TheSearchedFrameShowsAndPlayGoesOnAtTheDiscRate) {
-  test_core::session s("lair_search_play");
-  start(s, "search_play");
-  const std::vector<int> shown = frames_shown(s, 300);
+struct output_case {
+  const char* name;
+  bool can_dupe;
+  bool blank_searches;
+};
+
+class LairSearchOutput : public LairBoard, public ::testing::WithParamInterface<output_case> {};
+
+// Whether the front end takes repeated frames and whether the player blanks while it seeks, the
+// searched frame is the first picture and play goes on from it.
+TEST_P(LairSearchOutput, TheSearchedFrameShowsAndPlayGoesOnAtTheDiscRate) {
+  test_core::session s(std::string("lair_search_play_") + GetParam().name);
+  s.fe.set_can_dupe(GetParam().can_dupe);
+  start_board(s, "lair", "lair", "search_play", kLairSet, 24000, "", GetParam().blank_searches);
+  const std::vector<int> shown = frames_shown(s, 200);
   const int first = first_searched(shown);
-  ASSERT_TRUE(brought(first, 25)) << first;
+  ASSERT_EQ(first, 25);
   // From there on the frames never go back, and two seconds of output (120 pictures at 59.94 Hz)
   // move the disc on by two seconds of its 23.976 frames per second.
-  const size_t at = index_of(shown, first);
+  // Counted from the first picture of play: the runs before it hold the searched frame for as long
+  // as the board takes to send the play command, and a run whose engine waited long for the player
+  // is given back without emulated time.
+  const size_t at = index_of(shown, first + 1);
   ASSERT_LT(at + 120, shown.size());
   for (size_t i = at + 1; i <= at + 120; ++i) ASSERT_GE(shown[i], shown[i - 1]) << "picture " << i;
-  EXPECT_NEAR(shown[at + 120] - first, 48, 2);
+  EXPECT_NEAR(shown[at + 120] - (first + 1), 48, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, LairSearchOutput,
+                         ::testing::Values(output_case{"Repeats", true, false}, output_case{"NoRepeats", false, false},
+                                           output_case{"BlankWhileSeeking", true, true}),
+                         [](const ::testing::TestParamInfo<output_case>& info) { return std::string(info.param.name); });
 
 struct dip_case {
   const char* name;
@@ -113,8 +154,7 @@ class LairDipBank : public LairBoard, public ::testing::WithParamInterface<dip_c
 TEST_P(LairDipBank, TheProgramSearchesToTheBanksValue) {
   test_core::session s(std::string("lair_dip_") + GetParam().name);
   start(s, "dip_search", GetParam().words);
-  const int first = first_searched(frames_shown(s, 240));
-  EXPECT_TRUE(brought(first, GetParam().frame)) << first;
+  EXPECT_EQ(first_searched(frames_shown(s, 1)), GetParam().frame);
 }
 
 // "-bank 0" takes the switches as written: a 1 is a switch that reads 0. Without it the launcher
@@ -128,8 +168,7 @@ TEST_F(LairBoard, TheFrameTheQueryAnswersPlusTenIsSearched) {
   test_core::session s("lair_frame_query");
   start(s, "frame_query");
   const std::vector<int> shown = frames_shown(s, 600);
-  const int first = first_searched(shown);
-  ASSERT_TRUE(brought(first, 20)) << first;
+  ASSERT_EQ(first_searched(shown), 20);
   // The held picture and then the one the second search brings.
   std::vector<int> distinct;
   for (int f : shown)
@@ -137,9 +176,8 @@ TEST_F(LairBoard, TheFrameTheQueryAnswersPlusTenIsSearched) {
   ASSERT_GE(distinct.size(), 2u);
   const int held = distinct[distinct.size() - 2], last = distinct.back();
   EXPECT_GT(held, 20);
-  // The still picture is the last one shown while playing, one ahead of the frame the player
-  // reports: the answer is the held frame or the one before it.
-  EXPECT_TRUE(last == held + 10 || last == held + 9) << held << " then " << last;
+  // The still picture is the frame the player reports.
+  EXPECT_EQ(last, held + 10) << held << " then " << last;
   // It stays there.
   EXPECT_EQ(shown.back(), last);
   EXPECT_EQ(shown[shown.size() - 5], last);
@@ -191,14 +229,14 @@ TEST_F(LairBoard, ScoreboardDigitsAreOnThePictureAndTheNotesInTheSound) {
 TEST_F(LairBoard, SuperdsCommandPathSearchesAndPlays) {
   test_core::session s("superd_search_play");
   start_board(s, "sdq", "superd", "search_play", kSuperdSet, 30000);
-  const std::vector<int> shown = frames_shown(s, 900);
+  const std::vector<int> shown = frames_shown(s, 200);
   const int first = first_searched(shown);
-  ASSERT_TRUE(brought(first, 30)) << first;
-  const size_t at = index_of(shown, first);
+  ASSERT_EQ(first, 30);
+  // One second of output from the first picture of play, at superd's 29.97 frames per second.
+  const size_t at = index_of(shown, first + 1);
   ASSERT_LT(at + 60, shown.size());
   for (size_t i = at + 1; i <= at + 60; ++i) ASSERT_GE(shown[i], shown[i - 1]) << "picture " << i;
-  // One second of output at superd's 29.97 frames per second.
-  EXPECT_NEAR(shown[at + 60] - first, 30, 2);
+  EXPECT_NEAR(shown[at + 60] - (first + 1), 30, 1);
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ size_t frontend::audio_batch_cb(const int16_t* data, size_t frames) {
   audio_record rec{g_active->frame_, frames, true};
   for (size_t i = 0; data && i < frames * 2; ++i) rec.silent = rec.silent && data[i] == 0;
   g_active->audio_.push_back(rec);
-  if (data) g_active->samples_.insert(g_active->samples_.end(), data, data + frames * 2);
+  if (data && g_active->copy_output_) g_active->samples_.insert(g_active->samples_.end(), data, data + frames * 2);
   return frames;
 }
 
@@ -210,7 +210,7 @@ void frontend::picture(const void* data, unsigned width, unsigned height, size_t
   if (rec.hardware && hw_.read_frame(width, height, last_picture_)) {
     rec.hash = picture_hash(last_picture_.pixels.data(), width, height, size_t(width) * 4, 4);
     if (observer_) observer_(rec, last_picture_.pixels.data());
-  } else if (!rec.duplicate && !rec.hardware) {
+  } else if (!rec.duplicate && !rec.hardware && copy_output_) {
     unsigned bpp = bytes_per_pixel(pixel_format_);
     rec.hash = picture_hash(data, width, height, pitch, bpp);
     last_picture_.width = width;

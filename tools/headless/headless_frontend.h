@@ -105,6 +105,10 @@ class frontend {
   hw_render_host& hardware() { return hw_; }
   // Stop run_frames at the first SHUTDOWN request (true by default, as a real front end does).
   void set_stop_on_shutdown(bool stop) { stop_on_shutdown_ = stop; }
+  // While off, software pictures are only recorded (size, duplicate or not), neither hashed nor
+  // kept as last_picture(), and sound is not kept: a benchmark then times the core rather than
+  // this front end's copies.
+  void set_copy_output(bool copy) { copy_output_ = copy; }
   // Called for every non-duplicate picture with its pixels (a hardware frame's read back as
   // XRGB8888).
   void set_picture_observer(std::function<void(const picture_record&, const void* data)> observer) {
@@ -193,6 +197,7 @@ class frontend {
   std::optional<unsigned> preferred_hw_;
   hw_render_host hw_;
   bool stop_on_shutdown_ = true;
+  bool copy_output_ = true;
   std::function<void(const picture_record&, const void*)> observer_;
 
   bool game_loaded_ = false;

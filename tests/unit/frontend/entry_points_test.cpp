@@ -25,6 +25,15 @@ void* retro_get_memory_data(unsigned);
 
 namespace {
 
+// retro_init with the environment variable `name` set to `value` (unset when null).
+void init_with(const char* name, const char* value) {
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+  retro_init();
+}
+
 TEST(EntryPoints, SystemInfo) {
   EXPECT_EQ(retro_api_version(), 1u);
   retro_system_info info{};
@@ -47,15 +56,23 @@ TEST(EntryPoints, ProfilingSwitchFromTheEnvironment) {
     bool on;
   } const cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"00", true}, {"1", true}};
   for (const auto& c : cases) {
-    if (c.value)
-      setenv("LORVEK_LR_PROFILE", c.value, 1);
-    else
-      unsetenv("LORVEK_LR_PROFILE");
-    retro_init();
+    init_with("LORVEK_LR_PROFILE", c.value);
     EXPECT_EQ(lr_profile, c.on) << (c.value ? c.value : "(unset)");
   }
-  unsetenv("LORVEK_LR_PROFILE");
-  retro_init();
+  init_with("LORVEK_LR_PROFILE", nullptr);
+}
+
+TEST(EntryPoints, DecoderWaitFromTheEnvironment) {
+  struct {
+    const char* value;
+    uint64_t ns;
+  } const cases[] = {{nullptr, 10'000'000},  {"", 10'000'000},     {"0", 10'000'000}, {"abc", 10'000'000},
+                     {"60001", 10'000'000}, {"1", 1'000'000},     {"5000", 5'000'000'000}};
+  for (const auto& c : cases) {
+    init_with("LORVEK_LR_DECODER_WAIT_MS", c.value);
+    EXPECT_EQ(lr_decoder_wait_ns, c.ns) << (c.value ? c.value : "(unset)");
+  }
+  init_with("LORVEK_LR_DECODER_WAIT_MS", nullptr);
 }
 
 // The usage text silences printerror for the rest of that load only; the next load speaks again.

@@ -22,6 +22,7 @@ std::atomic<int> fake_host::width{0};
 std::atomic<int> fake_host::height{0};
 std::atomic<bool> fake_host::hold_blank{false};
 std::atomic<bool> fake_host::hold_progress{false};
+std::atomic<bool> fake_host::hold_busy_blank{false};
 std::atomic<int> fake_host::held{0};
 std::mutex fake_host::shown_lock;
 std::vector<int> fake_host::shown;
@@ -53,6 +54,8 @@ void wait_while(const std::atomic<bool>& hold) {
 void blank() {
   ++fake_host::blank_count;
   wait_while(fake_host::hold_blank);
+  const vldp_player_info* player = vldp_running_player();
+  if (player && player->status.load() == VLDP_STAT_BUSY) wait_while(fake_host::hold_busy_blank);
 }
 void progress(double) { wait_while(fake_host::hold_progress); }
 uint32_t get_ticks() {
@@ -76,6 +79,7 @@ fake_host::fake_host() {
   ticks_only_when_acked = false;
   hold_blank = false;
   hold_progress = false;
+  hold_busy_blank = false;
   held = 0;
 }
 

@@ -29,6 +29,8 @@ struct fake_host {
   // calls caught.
   static std::atomic<bool> hold_blank;
   static std::atomic<bool> hold_progress;
+  // While set, a blank the thread asks for while it is busy (a search's, not the idle loop's) waits.
+  static std::atomic<bool> hold_busy_blank;
   static std::atomic<int> held;
   static std::mutex shown_lock;
   static std::vector<int> shown;  // every shown frame code, in order

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fake_vldp_host.h"
 #include "ldp/vldp.h"
@@ -53,9 +54,31 @@ TEST_F(HostCallbacks, BlankBeforeBuffersDoesNothing) {
   const int mode = video::get_yuv_mode();
   ldp_vldp_render_blank_frame();
   EXPECT_EQ(video::get_yuv_mode(), mode);
+  EXPECT_FALSE(video::yuv_exists());
+}
+
+// A blank shows at once (a search shows black while it seeks), and the picture prepared after it
+// is shown as it is: the blank never takes the place of the picture a search went for.
+TEST_F(HostCallbacks, ABlankShowsAtOnceAndLeavesTheNextPictureAlone) {
   ldp_vldp_report_mpeg_dimensions(64, 48);
+  std::vector<uint8_t> y(64 * 48, 200), u(32 * 24, 90), v(32 * 24, 160);
+  ASSERT_EQ(ldp_vldp_prepare_frame(y.data(), u.data(), v.data(), 64, 32, 32), 1);
+  ldp_vldp_display_frame();
+  video::yuv_clear_new_frame();
+
   ldp_vldp_render_blank_frame();
-  EXPECT_EQ(video::get_yuv_mode(), video::YUV_BLANK_ONCE);
+  EXPECT_TRUE(video::yuv_new_frame_pending());
+  EXPECT_EQ(video::yuv_front_buffer()->y[0], 16);
+  EXPECT_EQ(video::get_yuv_mode(), video::YUV_LIVE);
+  // Blanking again while the blank is on show changes nothing.
+  video::yuv_clear_new_frame();
+  ldp_vldp_render_blank_frame();
+  EXPECT_FALSE(video::yuv_new_frame_pending());
+
+  ASSERT_EQ(ldp_vldp_prepare_frame(y.data(), u.data(), v.data(), 64, 32, 32), 1);
+  ldp_vldp_display_frame();
+  EXPECT_EQ(video::yuv_front_buffer()->y[0], 200);
+  EXPECT_EQ(video::yuv_front_buffer()->u[0], 90);
 }
 
 TEST_F(HostCallbacks, TwoScreenshotRequestsGiveOneVideoRequest) {

@@ -97,6 +97,74 @@ TEST_F(VldpPlaying, PauseStepAndResume) {
   EXPECT_EQ(codes[1], paused_on + 3);
 }
 
+// Waits (a few seconds at most) for the thread to report `status`.
+bool reaches(vldp_player_info* player, int status) {
+  for (int i = 0; i < 5000 && player->status.load() != status; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return player->status.load() == status;
+}
+
+// Moves the host's player clock on in steps, giving the thread time to act on each.
+void run_clock(fake_host& host, uint32_t from_ms, uint32_t to_ms) {
+  for (uint32_t ms = from_ms; ms <= to_ms; ms += 17) {
+    host.info.timer_ms = ms;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// A pause holds the frame the host's player was on when it posted it (the picture due by its
+// clock), not the next picture the thread already had in hand; play then goes on with that one.
+TEST_F(VldpPlaying, PauseHoldsTheFrameDueAtTheHostsClockAndPlayGoesOnWithTheNext) {
+  ASSERT_EQ(player->search_and_block(5, 0), 1);
+  host.reset_records();
+  ASSERT_EQ(player->play(0), 1);
+  host.pace(player, 0, 120);  // 6, 7 and 8 by 100 ms
+  ASSERT_EQ(fake_host::last_shown.load(), 8);
+  host.info.timer_ms = 120;  // the thread holds 9 for 133 ms
+  ASSERT_EQ(player->pause(), 1);
+  run_clock(host, 120, 400);
+  ASSERT_TRUE(reaches(player, VLDP_STAT_PAUSED));
+  EXPECT_EQ(fake_host::last_shown.load(), 8);
+  EXPECT_EQ(player->current_frame.load(), 8u);
+  EXPECT_EQ(host.shown_codes(), (std::vector<int>{6, 7, 8}));
+
+  host.reset_records();
+  ASSERT_EQ(player->play(1000), 1);
+  const std::vector<int> codes = codes_of(host.pace(player, 1000, 1100));
+  ASSERT_GE(codes.size(), 2u);
+  EXPECT_EQ(codes[0], 9);
+  EXPECT_EQ(codes[1], 10);
+}
+
+// However far behind the thread is, a pause still ends on the picture due at the pause's clock.
+TEST_F(VldpPlaying, PauseCatchesUpToItsFrameWhenTheThreadIsBehind) {
+  ASSERT_EQ(player->search_and_block(5, 0), 1);
+  ASSERT_EQ(player->play(0), 1);
+  // 6 falls due at 33 ms; by 200 ms six pictures have (6 to 11), and the pause comes then.
+  host.info.timer_ms = 200;
+  ASSERT_EQ(player->pause(), 1);
+  run_clock(host, 200, 600);
+  ASSERT_TRUE(reaches(player, VLDP_STAT_PAUSED));
+  EXPECT_EQ(fake_host::last_shown.load(), 11);
+  EXPECT_EQ(player->current_frame.load(), 11u);
+}
+
+// A search's target is shown however late the thread gets to it: it is what the search is for.
+TEST_F(VldpPlaying, ASearchShowsItsTargetHoweverLate) {
+  host.info.blank_during_searches = 1;
+  fake_host::hold_busy_blank = true;
+  const int held = fake_host::held.load();
+  ASSERT_EQ(player->search(20, 0), 1);
+  for (int i = 0; i < 5000 && fake_host::held.load() == held; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(fake_host::held.load(), held);
+  // Held at the search's blank, the thread falls five seconds behind the player clock.
+  host.info.timer_ms = host.info.timer_ms + 5000;
+  fake_host::hold_busy_blank = false;
+  ASSERT_TRUE(reaches(player, VLDP_STAT_PAUSED));
+  EXPECT_EQ(fake_host::last_shown.load(), 20);
+}
+
 TEST_F(VldpPlaying, PausedPictureIsShownAgainAfterALock) {
   ASSERT_EQ(player->search_and_block(5, 0), 1);
   ASSERT_EQ(player->lock(0), 1);

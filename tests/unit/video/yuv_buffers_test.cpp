@@ -239,6 +239,26 @@ TEST_F(YuvBuffersTest, AllocationAtTheSequenceHeaderSize) {
   EXPECT_EQ(video::yuv_get_width(), 720) << "a refused size keeps the buffers";
 }
 
+// A game that rebuilds its overlays allocates the disc picture again at the same size: the picture
+// on show stays; a new size gives new, black buffers.
+TEST_F(YuvBuffersTest, AllocationAtTheSameSizeKeepsThePictureOnShow) {
+  video::yuv_alloc(64, 32);
+  const std::vector<uint8_t> y(64 * 32, 200), u(32 * 16, 90), v(32 * 16, 160);
+  video::yuv_prepare_frame(y.data(), u.data(), v.data(), 64, 32, 32);
+  video::yuv_display_frame();
+  EXPECT_TRUE(all(shown().y, 200));
+  video::lr_alloc_yuv();  // the sequence size, 640x480, differs
+  EXPECT_TRUE(all(shown().y, 16));
+  video::yuv_prepare_frame(std::vector<uint8_t>(640 * 480, 200).data(), std::vector<uint8_t>(320 * 240, 90).data(),
+                           std::vector<uint8_t>(320 * 240, 160).data(), 640, 320, 320);
+  video::yuv_display_frame();
+  video::lr_alloc_yuv();
+  const front kept = shown();
+  EXPECT_EQ(kept.w, 640);
+  EXPECT_TRUE(all(kept.y, 200));
+  EXPECT_TRUE(all(kept.u, 90));
+}
+
 // The decoder thread prepares and shows while the front end describes and composes.
 TEST_F(YuvBuffersTest, DecoderAndFrontEndShareTheBuffersSafely) {
   video::yuv_alloc(64, 32);
