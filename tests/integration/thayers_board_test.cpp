@@ -56,10 +56,10 @@ TEST(ThayersBoard, TheKeyboardOptionShowsTheKeyboardAlongTheBottom) {
     EXPECT_TRUE(test_core::runs_to_disc_frame(s.fe, 5, 120));
     ASSERT_EQ(s.fe.run_frames(2), 2u);
     pictures[keyboard] = s.fe.last_picture();
-    s.fe.unload_game();
     ASSERT_EQ(pictures[keyboard].width, 320u);
     ASSERT_EQ(pictures[keyboard].height, 240u);
     EXPECT_EQ(test_core::disc_frame_on(pictures[keyboard]), 5) << "the disc shows through above the keyboard";
+    s.fe.unload_game();
   }
   // The keyboard is 1/2.25 of the width, centred along the bottom edge: columns 88-229, rows
   // 182-239 of this picture.
