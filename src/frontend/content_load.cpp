@@ -252,6 +252,9 @@ void build_game_args(const content_names& names, const content_plan& plan, const
   apply_commands_file(plan.rom + "/" + names.game + ".commands");
   if (plan.base != plan.rom) apply_commands_file(plan.base + "/" + names.game + ".commands");
   if (!system.empty()) apply_commands_file(system + "/lorvek/" + names.game + ".commands");
+  // The thayers on-screen keyboard is played with the mouse or the light gun.
+  lr_set_pointer_mode(std::any_of(args.begin(), args.end(),
+                                  [](const std::string& word) { return word == "-tq_keyboard" || word == "-tqkeys"; }));
 }
 
 // The user reads these lines: they go to the front end as they are, without the logger's

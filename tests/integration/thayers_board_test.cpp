@@ -3,7 +3,7 @@
 // has answered the handshake; keys typed through the front end's keyboard callback, the RetroPad
 // start and coin reach the board and choose the frame it searches; a spoken phrase is heard while
 // the board's clock stands still; "-tq_keyboard" lays the keyboard picture along the bottom of the
-// picture.
+// picture, where the pointer types on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +52,14 @@ TEST(ThayersBoard, TheKeyboardOptionShowsTheKeyboardAlongTheBottom) {
     ASSERT_TRUE(board_roms::lay_out(board_roms::image_path("thayers", "keys"), tq_set, s.scratch + "/roms/tq"));
     const std::string content = test_core::board_content(*disc, s.scratch, "tq");
     if (keyboard) std::ofstream(s.scratch + "/roms/tq.commands") << "-tq_keyboard\n";
+    // Later the light gun plays the keyboard: its first click (on no key) sets the keyboard up for
+    // pointing, then it is aimed at the "A" (640 x 480 pointer space: x 232, y 443) and clicks.
+    headless::input_script script;
+    ASSERT_TRUE(script.parse("150 gun trigger 1\n152 gun trigger 0\n160 gun pos -9010 27716\n"
+                             "162 gun trigger 1\n166 gun trigger 0\n",
+                             error))
+        << error;
+    s.fe.set_input_script(script);
     ASSERT_TRUE(s.fe.load_game(content));
     EXPECT_TRUE(test_core::runs_to_disc_frame(s.fe, 5, 120));
     ASSERT_EQ(s.fe.run_frames(2), 2u);
@@ -59,6 +67,7 @@ TEST(ThayersBoard, TheKeyboardOptionShowsTheKeyboardAlongTheBottom) {
     ASSERT_EQ(pictures[keyboard].width, 320u);
     ASSERT_EQ(pictures[keyboard].height, 240u);
     EXPECT_EQ(test_core::disc_frame_on(pictures[keyboard]), 5) << "the disc shows through above the keyboard";
+    if (keyboard) EXPECT_TRUE(test_core::runs_to_disc_frame(s.fe, 11, 300)) << "a click on A reached the board";
     s.fe.unload_game();
   }
   // The keyboard is 1/2.25 of the width, centred along the bottom edge: columns 88-229, rows
