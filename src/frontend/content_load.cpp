@@ -252,9 +252,6 @@ void build_game_args(const content_names& names, const content_plan& plan, const
   apply_commands_file(plan.rom + "/" + names.game + ".commands");
   if (plan.base != plan.rom) apply_commands_file(plan.base + "/" + names.game + ".commands");
   if (!system.empty()) apply_commands_file(system + "/lorvek/" + names.game + ".commands");
-  // The thayers on-screen keyboard is played with the mouse or the light gun.
-  lr_set_pointer_mode(std::any_of(args.begin(), args.end(),
-                                  [](const std::string& word) { return word == "-tq_keyboard" || word == "-tqkeys"; }));
 }
 
 // The user reads these lines: they go to the front end as they are, without the logger's
@@ -380,6 +377,10 @@ LR_EXPORT bool retro_load_game(const retro_game_info* info) {
   } else {
     build_game_args(names, plan, system);
   }
+  // The thayers on-screen keyboard is played with the mouse or the light gun.
+  const auto& words = lr_args();
+  if (std::any_of(words.begin(), words.end(), [](const std::string& w) { return w == "-tq_keyboard" || w == "-tqkeys"; }))
+    lr_set_pointer_mode(true);
   std::string joined;
   for (const auto& word : lr_args()) joined += word + " ";
   lr_log(LR_LOG_INFO, "Engine arguments: %s", joined.c_str());
