@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ldp/vldp.h"
+#include "ldp/vldp_mailbox.h"
 #include "machine/machine_clock.h"
 #include "startup/ground/log.h"
 #include "video/text_drawing.h"
@@ -58,7 +59,9 @@ void ldp_vldp_report_parse_progress(double progress) {
 void ldp_vldp_report_mpeg_dimensions(int width, int height) {
   const uint32_t start = engine_ms();
   while (vldp_parse_progress.update_pending.load(std::memory_order_acquire)) {
-    if (engine_ms() - start > progress_draw_wait_ms) break;
+    // An engine that is being stopped (or abandoned) draws nothing more and its clock stands still:
+    // only the quit request ends this wait then.
+    if (engine_ms() - start > progress_draw_wait_ms || vldp_mailbox::quit_requested()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (yuv_alloc_pending.exchange(false)) video::yuv_alloc(width, height);

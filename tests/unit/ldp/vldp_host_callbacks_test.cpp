@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "fake_vldp_host.h"
 #include "ldp/vldp.h"
+#include "ldp/vldp_mailbox.h"
 #include "ldp_fakes.h"
 #include "machine/machine_clock.h"
 #include "support/frame_code.h"
@@ -80,6 +84,27 @@ TEST_F(HostCallbacks, ProgressReportsAndTheDrawWaitEnds) {
   EXPECT_GE(moving.load(), 3000u);
   EXPECT_TRUE(video::yuv_exists());
   EXPECT_FALSE(yuv_alloc_pending.load());
+}
+
+// A start-up abandoned from outside stops the engine's clock while the decoder thread waits for a
+// progress report to be drawn: the quit request must end the wait, or the shutdown's join hangs.
+TEST_F(HostCallbacks, TheDrawWaitEndsOnTheQuitRequestWhenTheEngineClockStands) {
+  ldp_test::clock_and_game env(29970);
+  ldp_vldp_report_parse_progress(0.5);
+  machine_clock::use({[] { return uint64_t(1000); }, [](uint32_t) {}});
+  vldp_mailbox::request_quit();
+  std::atomic<bool> returned{false};
+  std::thread decoder([&] {
+    ldp_vldp_report_mpeg_dimensions(64, 48);
+    returned = true;
+  });
+  for (int tries = 0; !returned && tries < 500; ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const bool ended_by_the_quit_request = returned;
+  vldp_parse_progress.update_pending = false;  // lets a hung wait end so the test can report it
+  decoder.join();
+  vldp_mailbox::reset_quit_request();
+  EXPECT_TRUE(ended_by_the_quit_request);
+  EXPECT_TRUE(video::yuv_exists());
 }
 
 // The whole road: the thread decodes, the callbacks fill the video output's buffers, and the front
