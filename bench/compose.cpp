@@ -3,6 +3,9 @@
 // YUV420P to XRGB conversion of libswscale (one thread) and libyuv, measured in the same run. Our
 // time without overlay (the conversion alone, straight into the output) is shown too, and that
 // with a typical game overlay: clear but for a scoreboard along the top and a few sprites.
+//
+// Each row shows the fastest and the median batch over the repeats, and its ratio to libyuv's
+// fastest and median batch: on a loaded machine the fastest batches are the stable figure.
 #include <libyuv/convert_argb.h>
 
 #include <algorithm>
@@ -80,7 +83,14 @@ lr_frame describe(const source& s) {
 struct contender {
   const char* name;
   std::function<void()> once;
-  double best_us = 1e30;
+  std::vector<double> batch_us = {};  // per picture, one figure per batch
+
+  double best() const { return *std::min_element(batch_us.begin(), batch_us.end()); }
+  double median() const {
+    std::vector<double> sorted = batch_us;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
+  }
 };
 
 // The contenders take turns, batch by batch, and each keeps its best batch: a busy machine then
@@ -89,12 +99,12 @@ void race(std::vector<contender>& field) {
   using clock = std::chrono::steady_clock;
   for (auto& c : field)
     for (int i = 0; i < 3; ++i) c.once();
-  for (int round = 0; round < 25; ++round) {
+  for (int round = 0; round < 41; ++round) {
     for (auto& c : field) {
       constexpr int N = 10;
       const auto t0 = clock::now();
       for (int i = 0; i < N; ++i) c.once();
-      c.best_us = std::min(c.best_us, std::chrono::duration<double, std::micro>(clock::now() - t0).count() / N);
+      c.batch_us.push_back(std::chrono::duration<double, std::micro>(clock::now() - t0).count() / N);
     }
   }
 }
@@ -111,14 +121,16 @@ void measure(int w, int h) {
   game.overlay = s.game_overlay.data();
   lr_frame game_still = game;  // the same, on a frame where only the video changed
   game_still.overlay_changed = false;
-  std::vector<uint8_t> dst(std::size_t(w) * h * 4);
+  // Each reference writes a buffer of its own, as the compositor does: none finds its output lines
+  // left in the cache by the contender before it.
+  std::vector<uint8_t> swscale_out(std::size_t(w) * h * 4), libyuv_out(std::size_t(w) * h * 4);
   video::compose_pool alone(0), three(video::compose_pool::default_workers);
   bool differs = false;
   SwsContext* sws =
       sws_getContext(w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
   const uint8_t* planes[3] = {s.y.data(), s.u.data(), s.v.data()};
   const int strides[3] = {w, w / 2, w / 2};
-  uint8_t* out_planes[1] = {dst.data()};
+  uint8_t* out_planes[1] = {swscale_out.data()};
   const int out_strides[1] = {w * 4};
 
   std::vector<contender> field = {
@@ -131,7 +143,8 @@ void measure(int w, int h) {
        }},
       {"libswscale conversion", [&] { sws_scale(sws, planes, strides, 0, h, out_planes, out_strides); }},
       {"libyuv conversion",
-       [&] { libyuv::I420ToARGB(s.y.data(), w, s.u.data(), w / 2, s.v.data(), w / 2, dst.data(), w * 4, w, h); }},
+       [&] { libyuv::I420ToARGB(s.y.data(), w, s.u.data(), w / 2, s.v.data(), w / 2, libyuv_out.data(), w * 4,
+                           w, h); }},
   };
   if (only)
     std::erase_if(field, [](const contender& c) {
@@ -139,11 +152,12 @@ void measure(int w, int h) {
     });
   race(field);
   sws_freeContext(sws);
-  const double libyuv = field.back().best_us, swscale = field[field.size() - 2].best_us;
-  std::printf("%dx%d\n", w, h);
+  const contender &libyuv = field.back(), &swscale = field[field.size() - 2];
+  std::printf("%dx%d (us/picture: fastest / median batch; x of libyuv, x of libswscale: the same)\n", w, h);
   for (const contender& c : field)
-    std::printf("  %-27s %9.1f us/picture   x%.2f of libyuv   x%.2f of libswscale\n", c.name, c.best_us,
-                c.best_us / libyuv, c.best_us / swscale);
+    std::printf("  %-27s %8.1f / %8.1f   libyuv %7.1f / %7.1f  x%.2f / x%.2f   libswscale x%.2f / x%.2f\n", c.name,
+                c.best(), c.median(), libyuv.best(), libyuv.median(), c.best() / libyuv.best(),
+                c.median() / libyuv.median(), c.best() / swscale.best(), c.median() / swscale.median());
 }
 
 }  // namespace

@@ -1,48 +1,22 @@
 // Plays a generated test disc through the "vldp" thread as fast as its pacing allows and compares
-// the pictures per second with raw libmpeg2 decoding of the same stream in the same run; then
-// times searches: a target just before the next I picture (every picture of the group before it
-// is decoded and passed over), one two after an I picture (the longest walk), and one three after
-// an I picture as the cheap reference. Last, the playback again with this process (the thread, the
-// host's clock and the reference) on one core, as on a small board.
+// the pictures per second with raw libmpeg2 decoding of the same stream in the same run; then the
+// playback again with this process (the thread, the host's clock and the reference) on one core,
+// as on a small board. Raw and VLDP rounds take turns. Searches are timed by bench_vldp_search.
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "raw_mpeg2.h"
-#include "ldp/vldp.h"
-#include "ldp/vldp_host_callbacks.h"
+#include "vldp_bench_player.h"
 #include "ldp/vldp_pacing.h"
 #include "support/media_cache.h"
 #include "support/paths.h"
 #include "video/yuv_buffers.h"
 
 namespace {
-using clock_type = std::chrono::steady_clock;
-
-double seconds_since(clock_type::time_point start) {
-  return std::chrono::duration<double>(clock_type::now() - start).count();
-}
-
-std::atomic<int> shown{0};
-std::mutex shown_lock;
-std::condition_variable shown_moved;
-int count_display() {
-  {
-    const std::lock_guard hold(shown_lock);
-    ++shown;
-  }
-  shown_moved.notify_all();
-  return ldp_vldp_display_frame();
-}
+using namespace vldp_bench;
 
 double best_raw_rate(const std::vector<uint8_t>& data, int rounds, int& pictures) {
   double best = 1e9;
@@ -54,40 +28,32 @@ double best_raw_rate(const std::vector<uint8_t>& data, int rounds, int& pictures
   return pictures / best;
 }
 
-// The host's player clock, moved after every shown picture to one and a half periods past the
-// next due time: whichever due time it reads (that of the picture just shown, or the next), the
-// next picture is then due and not late enough (two periods) to be dropped, so the thread never
-// waits on the clock and never skips. It sleeps between pictures, as a host thread does, and
-// looks again after a millisecond without a picture (when it read a due time from before the play).
+// The host's player clock, moved whenever the thread has news (a picture shown, a due time
+// published) to one and a half periods past the next due time: whichever due time it reads (that
+// of the picture just shown, or the next), the next picture is then due and not late enough (two
+// periods) to be dropped, so the thread never waits long on the clock and never skips. It waits for
+// the news through the thread's own hand-over, and ends with the playback.
 class pacer {
  public:
   pacer(vldp_host_info& host, vldp_player_info& player) : host_(host), player_(player), thread_([this] { run(); }) {}
-  ~pacer() {
-    {
-      const std::lock_guard hold(shown_lock);
-      running_ = false;
-    }
-    shown_moved.notify_all();
-    thread_.join();
-  }
+  ~pacer() { thread_.join(); }
 
  private:
   void run() {
-    std::unique_lock hold(shown_lock);
-    while (running_) {
-      const int seen = shown.load();
-      vldp_parse_progress.update_pending.store(false);  // nobody draws the indexing progress here
+    for (;;) {
+      const uint32_t news = lr_vldp_news();
+      if (player_.status.load() != VLDP_STAT_PLAYING) return;
       const uint32_t ahead = vldp_next_due.load() + player_.late_ms.load() * 3 / 4;
       if (int32_t(ahead - host_.timer_ms.load()) > 0) {
         host_.timer_ms = ahead;
         vldp_clock_moved(ahead);
       }
-      shown_moved.wait_for(hold, std::chrono::milliseconds(1), [&] { return !running_ || shown.load() != seen; });
+      // A short spin first, as the front end's wait for a picture does (none on one core).
+      lr_vldp_wait_for_news(news, std::chrono::milliseconds(1), std::chrono::microseconds(40));
     }
   }
   vldp_host_info& host_;
   vldp_player_info& player_;
-  bool running_ = true;  // under shown_lock
   std::thread thread_;
 };
 
@@ -99,35 +65,13 @@ double best_play_rate(vldp_host_info& host, vldp_player_info& player, int rounds
     const auto start = clock_type::now();
     // Playback starts at the clock's present reading; the pacer only ever moves it forward.
     if (player.play(host.timer_ms.load()) != 1) return 0;
-    const pacer paced(host, player);
-    while (player.status.load() == VLDP_STAT_PLAYING) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    { const pacer paced(host, player); }
     best = std::min(best, seconds_since(start));
     pictures = shown.load();
   }
   return pictures / best;
 }
 
-vldp_host_info host;
-
-vldp_player_info* start_player(const std::string& video) {
-  host.timer_ms = 0;
-  ldp_vldp_install_callbacks(host);
-  host.display_frame = count_display;
-  host.prepare_frame_nv12 = nullptr;  // the figures are for the planar YUV path
-  vldp_player_info* player = vldp_init(&host);
-  if (!player) return nullptr;
-  std::atomic<bool> indexing{true};
-  std::thread progress([&] {
-    while (indexing) {
-      vldp_parse_progress.update_pending.store(false);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  });
-  const bool opened = player->open_and_block(video.c_str()) == 1;
-  indexing = false;
-  progress.join();
-  return opened ? player : nullptr;
-}
 }  // namespace
 
 int main() {
@@ -139,58 +83,24 @@ int main() {
     return 1;
   }
   const std::string video = disc->video_files[0];
-  std::ifstream in(video, std::ios::binary);
-  const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> data = read_file(video);
 
-  constexpr int rounds = 3;
+  // Raw and VLDP rounds take turns, and each keeps its best: on a busy machine both then meet the
+  // same quiet moments.
+  constexpr int rounds = 7;
   int raw_pictures = 0, vldp_pictures = 0;
-  const double raw_pps = best_raw_rate(data, rounds, raw_pictures);
+  auto best_of_turns = [&](vldp_player_info& player, double& raw_pps, double& vldp_pps, int& pictures) {
+    for (int r = 0; r < rounds; ++r) {
+      raw_pps = std::max(raw_pps, best_raw_rate(data, 1, raw_pictures));
+      vldp_pps = std::max(vldp_pps, best_play_rate(host, player, 1, pictures));
+    }
+  };
 
   vldp_set_cache_dir(test_paths::scratch_dir("bench_vldp_cache").c_str());
   vldp_player_info* player = start_player(video);
   if (!player) return 1;
-  const double vldp_pps = best_play_rate(host, *player, rounds, vldp_pictures);
-
-  // Searches run on a still player clock, as in a game that waits for its search to finish.
-
-  // Beside the host's wall time, the thread's own record: from taking the search to the target
-  // picture prepared.
-  double thread_ms = 0;
-  auto time_search = [&](uint32_t target, int repeats, double& worst) {
-    double total = 0;
-    worst = 0;
-    vldp_reset_seek_stats();
-    for (int i = 0; i < repeats; ++i) {
-      const auto start = clock_type::now();
-      if (player->search_and_block(target, 0) != 1) std::fprintf(stderr, "search to %u failed\n", target);
-      const double ms = seconds_since(start) * 1000;
-      total += ms;
-      worst = std::max(worst, ms);
-    }
-    float* decode_ms = nullptr;
-    const uint32_t samples = std::min<uint32_t>(vldp_get_seek_stats(&decode_ms, nullptr), 4096);
-    thread_ms = 0;
-    for (uint32_t i = 0; i < samples; ++i) thread_ms += decode_ms[i];
-    if (samples) thread_ms /= samples;
-    return total / repeats;
-  };
-  struct search_case {
-    uint32_t target;
-    const char* what;
-    double avg = 0, max = 0, thread = 0;
-  };
-  // Groups of 12 start at 0, 12, ... 360. A target up to two pictures after an I picture starts
-  // at the I picture before it (B pictures after an I may lean on the previous group).
-  search_case cases[] = {
-      {359, "just before an I picture (11 passed over)"},
-      {362, "two after an I picture (14 passed over)"},
-      {363, "three after an I picture (3 passed over)"},
-  };
-  for (search_case& c : cases) {
-    c.avg = time_search(c.target, 20, c.max);
-    c.thread = thread_ms;
-  }
-
+  double raw_pps = 0, vldp_pps = 0;
+  best_of_turns(*player, raw_pps, vldp_pps, vldp_pictures);
   player->shutdown();
   video::yuv_reset();
 
@@ -201,13 +111,10 @@ int main() {
   CPU_SET(core, &one);
   double one_raw_pps = 0, one_vldp_pps = 0;
   int one_pictures = 0;
-  if (sched_setaffinity(0, sizeof one, &one) == 0) {
-    one_raw_pps = best_raw_rate(data, rounds, raw_pictures);
-    if ((player = start_player(video))) {
-      one_vldp_pps = best_play_rate(host, *player, rounds, one_pictures);
-      player->shutdown();
-      video::yuv_reset();
-    }
+  if (sched_setaffinity(0, sizeof one, &one) == 0 && (player = start_player(video))) {
+    best_of_turns(*player, one_raw_pps, one_vldp_pps, one_pictures);
+    player->shutdown();
+    video::yuv_reset();
   }
   std::printf("stream: %s, %dx%d, %d pictures, group of %d\n", video.c_str(), spec.width, spec.height, raw_pictures,
               spec.gop);
@@ -216,8 +123,5 @@ int main() {
   std::printf("ratio VLDP / raw:               %8.3f\n", vldp_pps / raw_pps);
   std::printf("on one core (cpu %d): raw %8.1f, VLDP %8.1f pictures/s (%d shown), ratio %5.3f\n", core, one_raw_pps,
               one_vldp_pps, one_pictures, one_raw_pps > 0 ? one_vldp_pps / one_raw_pps : 0.0);
-  for (const search_case& c : cases)
-    std::printf("search to %u, %s: avg %5.2f ms, max %5.2f ms; thread to the prepared target %5.2f ms\n", c.target,
-                c.what, c.avg, c.max, c.thread);
   return 0;
 }

@@ -52,7 +52,12 @@ for name in "${names[@]}"; do
     tail -n 40 "$logs"/*.log
     status=1
   fi
-  runs=$(cat "$logs"/*.log | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s + 0}')
+  # Each process's last count: with several jobs main.log repeats the jobs' lines, and a crash
+  # prints the statistics twice.
+  job_logs=("$logs"/fuzz-*.log)
+  [ -e "${job_logs[0]}" ] || job_logs=("$logs/main.log")
+  runs=$(for log in "${job_logs[@]}"; do sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1; done |
+    awk '{s += $1} END {print s + 0}')
   echo "   executions: $runs, corpus: $(ls "$corpus" | wc -l) inputs"
 done
 exit $status

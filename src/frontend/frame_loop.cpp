@@ -1,6 +1,5 @@
 // retro_run: one emulated video frame per call, or one frame of the error screen.
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "frontend/callbacks.h"
@@ -28,7 +27,10 @@ constexpr int error_screen_frames = 300;
 constexpr unsigned error_width = 640, error_height = 480;
 constexpr unsigned silent_frames = 735;
 constexpr uint64_t decoder_limit_ns = 10'000'000;
+// The longest sleep between two looks at the decoder thread (its news wakes the wait at once), and
+// how long the first look spins on more than one core.
 constexpr auto decoder_poll_step = std::chrono::microseconds(200);
+constexpr auto decoder_first_spin = std::chrono::microseconds(40);
 constexpr double sample_rate = 44100.0;
 
 const uint32_t lr_black_frame[error_width * error_height] = {};
@@ -48,10 +50,11 @@ void error_screen_frame() {
 
 // Waits for the disc picture of this frame, at most until 10 ms after the frame's start.
 void wait_for_decoder(uint64_t frame_start) {
-  for (;;) {
+  for (auto spin = decoder_first_spin;; spin = {}) {
+    const uint32_t news = lr_vldp_news();
     if (lr_vldp_frame_ready()) return;
     if (lr_wall_ns() >= frame_start + decoder_limit_ns) break;
-    std::this_thread::sleep_for(decoder_poll_step);
+    lr_vldp_wait_for_news(news, decoder_poll_step, spin);
   }
   ++lr_run.decoder_behind_count;
 }

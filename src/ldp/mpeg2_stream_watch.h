@@ -27,6 +27,7 @@ class mpeg2_stream_watch {
   void start_code(uint8_t code);
   // One byte after a start code whose first bytes matter (at index `after_` - 1).
   void header_byte(uint8_t& byte);
+  void sequence_extension_byte(uint8_t byte);
 
   uint32_t window_ = 0;  // the last four bytes
   uint32_t last_slice_row_ = 0;
@@ -35,4 +36,8 @@ class mpeg2_stream_watch {
   uint32_t after_ = 0;     // bytes read since it
   uint8_t extension_ = 0;  // the extension's identifier, after an extension start code
   bool warned_ = false;
+  // A sequence header was read and its extension may still come; what that extension said so far.
+  bool sequence_extension_due_ = false;
+  bool interlaced_said_ = false;
+  bool chroma_known_ = false;
 };

@@ -78,6 +78,20 @@ void cache_sequence_header() {
   s.header_length = last_start;
 }
 
+// The top bits of the picture size that the first sequence's extension (when the cached header
+// holds one) adds to the sequence header's twelve.
+void add_extension_size(uint32_t& width, uint32_t& height) {
+  const state& s = current();
+  for (uint32_t i = 0; i + 7 <= s.header_length; ++i) {
+    const uint8_t* unit = s.header_cache + i;
+    const bool sequence_extension = unit[0] == 0 && unit[1] == 0 && unit[2] == 1 && unit[3] == 0xB5 && unit[4] >> 4 == 1;
+    if (!sequence_extension) continue;
+    width |= uint32_t(unit[5] & 1) << 13 | uint32_t(unit[6] >> 7) << 12;
+    height |= uint32_t((unit[6] >> 5) & 3) << 12;
+    return;
+  }
+}
+
 // The display shape and size of the pictures, for the host and the video output.
 void announce_geometry(uint32_t width, uint32_t height, uint8_t aspect_code) {
   state& s = current();
@@ -160,17 +174,52 @@ bool last_picture_whole() {
   return s.watch.last_slice_row() >= rows;
 }
 
+// A sequence (header and extension together: the extension carries the size's top bits, up to
+// 16383x16383) whose pictures are larger than the output may receive. libmpeg2 would allocate its
+// frame buffers at that size with the next picture and decode into them, taking seconds and
+// gigabytes for a few bytes of input; the rest of the stream is refused instead.
+bool refuse_sequence(const mpeg2_sequence_t* sequence) {
+  if (!sequence || !larger_than_output(sequence->picture_width, sequence->picture_height)) return false;
+  state& s = current();
+  s.sequence_refused = true;
+  if (!s.sequence_refusal_logged) {
+    s.sequence_refusal_logged = true;
+    LOGE("VLDP ERROR : a sequence of %ux%u pictures is larger than %ux%u; the stream is not decoded past it",
+         sequence->picture_width, sequence->picture_height, max_picture_width, max_picture_height);
+  }
+  return true;
+}
+
+// Forgets the stream fed so far, as at the start of a file.
+void reset_decoder() {
+  state& s = current();
+  mpeg2_reset(s.decoder, 1);
+  s.sequence_refused = false;
+}
+
+// The watch reads the bytes just before the decoder gets them, a slice of the read at a time, so
+// that a search whose target comes out early in the read never scans the rest of it.
+constexpr std::ptrdiff_t watch_slice_bytes = 16384;
+
 void decode_buffer(uint8_t* start, uint8_t* end) {
   state& s = current();
-  s.watch.feed(start, end);
-  mpeg2_buffer(s.decoder, start, end);
   const mpeg2_info_t* info = mpeg2_info(s.decoder);
-  for (;;) {
-    const mpeg2_state_t st = mpeg2_parse(s.decoder);
-    if (st == STATE_BUFFER) return;
-    if ((st == STATE_SLICE || st == STATE_END || st == STATE_INVALID_END) && info->display_fbuf) {
-      decoder_picture(info);
-      if (s.in_decode && abort_pending()) return;
+  for (uint8_t* piece = start; piece < end;) {
+    if (s.sequence_refused) return;
+    uint8_t* const piece_end = end - piece > watch_slice_bytes ? piece + watch_slice_bytes : end;
+    s.watch.feed(piece, piece_end);
+    mpeg2_buffer(s.decoder, piece, piece_end);
+    piece = piece_end;
+    for (;;) {
+      const mpeg2_state_t st = mpeg2_parse(s.decoder);
+      if (st == STATE_BUFFER) break;
+      if ((st == STATE_SEQUENCE || st == STATE_SEQUENCE_MODIFIED || st == STATE_SEQUENCE_REPEATED) &&
+          refuse_sequence(info->sequence))
+        return;
+      if ((st == STATE_SLICE || st == STATE_END || st == STATE_INVALID_END) && info->display_fbuf) {
+        decoder_picture(info);
+        if (s.in_decode && abort_pending()) return;
+      }
     }
   }
 }
@@ -208,7 +257,7 @@ void render() {
     return;
   }
   static std::vector<uint8_t> buffer(read_buffer_size);
-  for (;;) {
+  while (!s.sequence_refused) {
     const uint32_t got = vldp_source::read(buffer.data(), read_buffer_size);
     if (vldp_source::failed()) {
       set_status(VLDP_STAT_ERROR);
@@ -228,7 +277,7 @@ void render() {
   // A stream that stops without its end code leaves libmpeg2 holding its last picture back;
   // the end code makes it hand that picture out. A stream cut inside a picture is not flushed:
   // that picture would come out half decoded over an older one.
-  if (!s.watch.ended_with_end_code() && last_picture_whole()) {
+  if (!s.sequence_refused && !s.watch.ended_with_end_code() && last_picture_whole()) {
     uint8_t end_code[sizeof sequence_end_code];
     std::memcpy(end_code, sequence_end_code, sizeof end_code);
     s.in_decode = true;
@@ -243,7 +292,7 @@ void render() {
   // file) has failed; it must not leave the host waiting for a pause that never comes.
   const bool search_unfinished = s.info->status.load() == VLDP_STAT_BUSY;
   if (search_unfinished) LOGE("SEARCH ERROR : the requested frame could not be decoded");
-  mpeg2_reset(s.decoder, 1);
+  reset_decoder();
   s.watch.restart();
   s.picture_counter = -1;
   rewind_source();
@@ -271,10 +320,11 @@ void open_handler(const taken_command& cmd) {
   const std::string& name = cmd.args.file;
   set_status(VLDP_STAT_BUSY);
   ack(cmd);
-  mpeg2_reset(s.decoder, 1);
+  reset_decoder();
   s.picture_counter = -1;
   s.watch.new_file();
   s.skipped_picture_logged = false;
+  s.sequence_refusal_logged = false;
   vldp_presented_picture.store(-1);
   vldp_shown_picture.store(-1);
   if (vldp_source::is_open()) {
@@ -295,9 +345,11 @@ void open_handler(const taken_command& cmd) {
   if (got < sizeof header || header[0] != 0 || header[1] != 0 || header[2] != 1 || header[3] != 0xB3)
     return open_failed("VLDP ERROR : Did not find expected header.  Is this mpeg stream demultiplexed??");
 
-  const uint32_t width = (uint32_t(header[4]) << 4) | (header[5] >> 4);
-  const uint32_t height = (uint32_t(header[5] & 0x0F) << 8) | header[6];
+  uint32_t width = (uint32_t(header[4]) << 4) | (header[5] >> 4);
+  uint32_t height = (uint32_t(header[5] & 0x0F) << 8) | header[6];
   if (width == 0 || height == 0) return open_failed("VLDP ERROR : the sequence header gives no picture size");
+  cache_sequence_header();
+  add_extension_size(width, height);
   if (larger_than_output(width, height))
     return open_failed(string_printf("VLDP ERROR : the picture size %ux%u is larger than %ux%u", width, height,
                                      max_picture_width, max_picture_height)
@@ -322,7 +374,6 @@ void open_handler(const taken_command& cmd) {
   s.info->uses_fields = s.index.uses_fields ? 1 : 0;
 
   if (s.host->report_mpeg_dimensions) s.host->report_mpeg_dimensions(int(width), int(height));
-  cache_sequence_header();
   vldp_source::seek(0);
   set_status(VLDP_STAT_STOPPED);
 }
@@ -346,7 +397,7 @@ void search_handler(const taken_command& cmd, bool is_skip) {
   }
   // A full reset: whatever the decoder held (reference pictures, a size change it was half way
   // through) belongs to the stream before the jump, and the cached header sets it up afresh.
-  mpeg2_reset(s.decoder, 1);
+  reset_decoder();
   s.watch.restart();
   decode_buffer(s.header_cache, s.header_cache + s.header_length);
   if (!is_skip) {
@@ -366,23 +417,9 @@ void search_handler(const taken_command& cmd, bool is_skip) {
     set_status(VLDP_STAT_ERROR);
     return;
   }
-  uint64_t entry = position;
-  uint32_t steps = 0;
-  auto walk_to_i_picture = [&] {
-    while (s.index.entries[entry] == vldp_index::not_i_picture && entry > 0) {
-      --entry;
-      ++steps;
-    }
-  };
-  walk_to_i_picture();
-  // B pictures that follow an I picture in stream order may lean on the group before it: start at
-  // the I picture before so that they decode whole.
-  if (steps <= 2 && entry > 0) {
-    --entry;
-    ++steps;
-    walk_to_i_picture();
-  }
-  s.hide = steps;
+  const vldp_index::search_start start = vldp_index::find_search_start(s.index, position);
+  const uint64_t entry = start.entry;
+  s.hide = start.passed_over;
   s.hide_counted = 0;
   if (s.index.entries[entry] != vldp_index::not_i_picture) {
     if (!vldp_source::is_precached() || s.index.entries[entry] < vldp_source::size())

@@ -41,6 +41,23 @@ bool write_header(std::FILE* out, bool complete, bool uses_fields, uint64_t vide
 }
 }  // namespace
 
+search_start find_search_start(const frame_index& index, uint64_t position) {
+  search_start start{position, 0};
+  auto walk_to_i_picture = [&] {
+    while (index.entries[start.entry] == not_i_picture && start.entry > 0) {
+      --start.entry;
+      ++start.passed_over;
+    }
+  };
+  walk_to_i_picture();
+  if (start.passed_over <= 2 && start.entry > 0) {
+    --start.entry;
+    ++start.passed_over;
+    walk_to_i_picture();
+  }
+  return start;
+}
+
 bool read_dat(const std::string& path, uint64_t video_size, frame_index& index) {
   file_ptr in(wrk_fopen(path.c_str(), "rb"));
   if (!in) return false;

@@ -27,6 +27,17 @@ struct scan_source {
   bool (*abort)() = nullptr;           // may be null; true stops the build
 };
 
+// Where a search for the picture at index position `position` (below the entry count) starts:
+// the entry it seeks to and how many pictures are decoded and passed over before the target. The
+// walk goes back to the I picture at or before the position; when that is at most two pictures
+// back (B pictures after an I picture may lean on the group before it) it goes on to the I
+// picture before that one, so that they decode whole.
+struct search_start {
+  uint64_t entry = 0;
+  uint32_t passed_over = 0;
+};
+search_start find_search_start(const frame_index& index, uint64_t position);
+
 // Reads one ".dat" file; false (with `index` untouched) for a missing, short, foreign, incomplete,
 // damaged or mismatched file.
 bool read_dat(const std::string& path, uint64_t video_size, frame_index& index);

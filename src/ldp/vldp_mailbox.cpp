@@ -1,5 +1,7 @@
 #include "ldp/vldp_mailbox.h"
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +17,32 @@ std::atomic<uint8_t> accepted{0};
 std::atomic<uint32_t> acks{0};
 std::atomic<bool> quitting{false};
 std::atomic<uint32_t> wakes{0};
+
+std::mutex news_lock;
+std::condition_variable news_wake;
+std::atomic<uint32_t> news{0};
+// Hosts asleep in wait_for_news: the thread takes the lock and notifies only when there are any.
+std::atomic<uint32_t> news_waiters{0};
+
+bool more_than_one_core() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  return sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1;
+}
+
+// True when `done` came true within the spin.
+template <class Done>
+bool spin_for(std::chrono::microseconds spin, Done done) {
+  if (spin.count() <= 0 || !more_than_one_core()) return false;
+  const auto end = std::chrono::steady_clock::now() + spin;
+  do {
+    for (int i = 0; i < 64; ++i) {
+      if (done()) return true;
+      __builtin_ia32_pause();
+    }
+  } while (std::chrono::steady_clock::now() < end);
+  return done();
+}
 }  // namespace
 
 void post(uint8_t code, void (*fill)(command_args&, const void*), const void* data) {
@@ -44,13 +72,13 @@ taken_command take() {
 void acknowledge(uint8_t accepted_byte) {
   accepted.store(accepted_byte, std::memory_order_relaxed);
   acks.fetch_add(1, std::memory_order_release);
+  announce();
 }
 
 uint8_t last_seen() { return accepted.load(std::memory_order_relaxed); }
 
-void wait(uint32_t ms) {
+void wait(uint32_t ms, uint8_t seen) {
   std::unique_lock<std::mutex> hold(box_lock);
-  const uint8_t seen = byte.load(std::memory_order_acquire);
   box_wake.wait_for(hold, std::chrono::milliseconds(ms), [seen] {
     return quitting.load(std::memory_order_acquire) || byte.load(std::memory_order_acquire) != seen;
   });
@@ -66,13 +94,41 @@ void wake_for_clock() {
   box_wake.notify_all();
 }
 
-void wait_for_clock(uint32_t seen_wakes, uint32_t ms) {
-  std::unique_lock<std::mutex> hold(box_lock);
-  const uint8_t seen = byte.load(std::memory_order_acquire);
-  box_wake.wait_for(hold, std::chrono::milliseconds(ms), [seen, seen_wakes] {
+void wait_for_clock(uint32_t seen_wakes, uint32_t ms, std::chrono::microseconds spin) {
+  // Any pending command ends the wait, also one posted before it began: the pacing takes or leaves
+  // for every command it finds.
+  const uint8_t seen = accepted.load(std::memory_order_relaxed);
+  const auto moved = [seen, seen_wakes] {
     return quitting.load(std::memory_order_acquire) || byte.load(std::memory_order_acquire) != seen ||
            wakes.load() != seen_wakes;
-  });
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  if (spin_for(spin, moved)) return;
+  std::unique_lock<std::mutex> hold(box_lock);
+  box_wake.wait_until(hold, end, moved);
+}
+
+uint32_t news_count() { return news.load(); }
+
+void announce() {
+  // Both sequentially consistent: either this sees the waiter, or the waiter (which counts itself
+  // before it looks) sees the new count.
+  news.fetch_add(1);
+  if (news_waiters.load() == 0) return;
+  { const std::lock_guard<std::mutex> hold(news_lock); }
+  news_wake.notify_all();
+}
+
+void wait_for_news(uint32_t seen_news, std::chrono::microseconds timeout, std::chrono::microseconds spin) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  const auto moved = [seen_news] { return news.load() != seen_news; };
+  if (spin_for(spin, moved)) return;
+  news_waiters.fetch_add(1);
+  {
+    std::unique_lock<std::mutex> hold(news_lock);
+    news_wake.wait_until(hold, end, moved);
+  }
+  news_waiters.fetch_sub(1);
 }
 
 void request_quit() {

@@ -4,6 +4,7 @@
 // lock, so a command's arguments are always the ones written with it. The acknowledge counter is
 // written only by the thread.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -39,8 +40,10 @@ uint8_t pending_byte();  // the mailbox byte as it is now
 taken_command take();    // byte and arguments, consistent with each other
 void acknowledge(uint8_t byte);
 uint8_t last_seen();
-// Sleeps up to ms, waking early when a new command is posted or shut-down is requested.
-void wait(uint32_t ms);
+// Sleeps up to ms, waking early when shut-down is requested or the mailbox byte differs from
+// `seen`: the last accepted byte, so that a command posted before the wait began ends it too, or
+// a pending byte the caller leaves pending on purpose.
+void wait(uint32_t ms, uint8_t seen);
 
 // Shut-down request: set by the host before it posts QUIT, so every waiting loop of the thread
 // (render, pacing, lock, index build) gives up promptly even if QUIT itself is not accepted.
@@ -52,11 +55,22 @@ bool quit_requested();
 void reset_quit_request();
 
 // The player clock's wake-ups: a thread that waits for a due time takes the count, reads the clock,
-// and sleeps until the count moves (or a command comes, or ms pass); the host moves the count
+// and sleeps until the count moves (or a command is pending, or ms pass); the host moves the count
 // whenever it advances the clock past what the thread waits for. A picture due on the next host
 // tick then costs the hand-over between two threads, not a poll period.
+// A wait given a spin time first spins for up to that long when this thread may use more than one
+// core: the other side often answers within it, and a sleep costs a wake-up from another core,
+// slower than the answer. On one core it never spins (it would only delay the answer).
 uint32_t clock_wakes();
 void wake_for_clock();
-void wait_for_clock(uint32_t seen_wakes, uint32_t ms);
+void wait_for_clock(uint32_t seen_wakes, uint32_t ms, std::chrono::microseconds spin = {});
+
+// The thread's news for the host side: every acknowledgement, status change and step of the
+// pacing (a picture shown, a due time or a wait published) moves a count, and a host that waits for
+// one of them sleeps until the count moves (or ms pass) instead of polling: on a one-core machine
+// the hand-over then costs a wake-up, not a scheduler tick.
+uint32_t news_count();
+void announce();
+void wait_for_news(uint32_t seen_news, std::chrono::microseconds timeout, std::chrono::microseconds spin = {});
 
 }  // namespace vldp_mailbox

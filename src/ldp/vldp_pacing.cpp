@@ -7,6 +7,11 @@
 #include "ldp/vldp.h"
 #include "ldp/vldp_mailbox.h"
 
+uint32_t lr_vldp_news() { return vldp_mailbox::news_count(); }
+void lr_vldp_wait_for_news(uint32_t seen, std::chrono::microseconds timeout, std::chrono::microseconds spin) {
+  vldp_mailbox::wait_for_news(seen, timeout, spin);
+}
+
 bool lr_vldp_frame_ready() {
   const vldp_player_info* player = vldp_running_player();
   const vldp_host_info* host = vldp_running_host();

@@ -1,8 +1,15 @@
 // What the frame loop asks of the disc player's decoder thread.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
+// A count the decoder thread moves whenever what lr_vldp_frame_ready reads may have changed (a
+// picture shown, a due time or a wait published, a status change); take it before the test.
+uint32_t lr_vldp_news();
+// Sleeps until the count moves from `seen`, at most `timeout`; on more than one core it first spins
+// for up to `spin` (the thread often answers within it, sooner than a wake-up comes).
+void lr_vldp_wait_for_news(uint32_t seen, std::chrono::microseconds timeout, std::chrono::microseconds spin = {});
 // True when the front end need not wait for the laserdisc picture of this frame.
 bool lr_vldp_frame_ready();
 // "vldp status=%d timer=%u wait=%u frame=%u" for the debug frame line.

@@ -10,6 +10,7 @@ using vldp_mailbox::code_of;
 using vldp_mailbox::taken_command;
 
 constexpr uint32_t all_ones = 0xFFFFFFFFu;
+constexpr std::chrono::microseconds first_look_spin{40};
 
 uint32_t period_due(uint32_t count) {
   // fpks is never 0: every rate the thread sets is at least 1000.
@@ -83,7 +84,10 @@ void paused_handler() {
 int64_t since_base() { return static_cast<int32_t>(timer_now() - current().time_base); }
 }  // namespace
 
-void set_status(int status) { current().info->status.store(status, std::memory_order_release); }
+void set_status(int status) {
+  current().info->status.store(status, std::memory_order_release);
+  vldp_mailbox::announce();
+}
 
 void present_frame(const picture& pic) {
   state& s = current();
@@ -102,13 +106,18 @@ void present_frame(const picture& pic) {
       if (accepted) {
         vldp_seek_stats::picture_prepared();
         elapsed = since_base();
+        // The first look at the clock spins briefly: a host that keeps just ahead of the pictures
+        // moves it within microseconds.
+        std::chrono::microseconds spin = first_look_spin;
         while (elapsed < due) {
           // Published while waiting too, so a host that watches it knows which time it waits for
           // (and wakes this thread when its clock gets there: see vldp_clock_moved).
           vldp_next_due.store(s.time_base + uint32_t(due));
           vldp_wait_timer.store(timer_now(), std::memory_order_release);
+          vldp_mailbox::announce();
           const uint32_t wakes = vldp_mailbox::clock_wakes();
-          if (since_base() < due) vldp_mailbox::wait_for_clock(wakes, 1);
+          if (since_base() < due) vldp_mailbox::wait_for_clock(wakes, 1, spin);
+          spin = {};
           if (vldp_mailbox::quit_requested()) s.abort = true;
           if (s.abort) {
             aborted = true;
@@ -141,6 +150,7 @@ void present_frame(const picture& pic) {
     if (!aborted) {
       ++s.presented;
       vldp_next_due.store(s.time_base + period_due(s.presented), std::memory_order_release);
+      vldp_mailbox::announce();
     }
 
     if (s.paused) {

@@ -35,6 +35,12 @@ uint32_t host_ack_copy = 0;
 
 constexpr uint32_t wait_limit_ms = 7499;
 constexpr uint32_t idle_nap_ms = 16;
+// The longest a host wait goes between two looks at the thread's answer (and two turns handed to the
+// front end); the thread's news wakes it at once. On more than one core it first spins briefly: the
+// answer often comes within that, and a longer spin would only take a core from the busy thread
+// on a loaded machine.
+constexpr std::chrono::microseconds host_wait_step{1000};
+constexpr std::chrono::microseconds host_wait_spin{40};
 
 const char* const idle_warning = "VLDP WARNING : Idle handler received command which it is ignoring";
 const char* const lock_warning = "WARNING : lock handler received a command %x that wasn't to unlock it";
@@ -49,8 +55,6 @@ uint32_t host_ticks() {
   vldp_host_info* host = thread_state.host;
   return host && host->get_ticks ? host->get_ticks() : steady_ms();
 }
-
-void set_status(int status) { player_info.status.store(status, std::memory_order_release); }
 
 void quit_sequence() {
   if (thread_state.host->render_blank_frame) thread_state.host->render_blank_frame();
@@ -126,6 +130,7 @@ int send_command(uint8_t code, void (*fill)(vldp_mailbox::command_args&, const v
   const uint32_t start = host_ticks();
   const uint8_t byte = post_command(code, fill, data);
   while (host_ticks() - start <= wait_limit_ms) {
+    const uint32_t news = vldp_mailbox::news_count();
     const uint32_t acks = vldp_mailbox::ack_count();
     if (acks != host_ack_copy) {
       host_ack_copy = acks;
@@ -133,7 +138,7 @@ int send_command(uint8_t code, void (*fill)(vldp_mailbox::command_args&, const v
       if (vldp_mailbox::last_seen() == byte) return 1;
     }
     machine_clock::delay(0);
-    std::this_thread::yield();
+    vldp_mailbox::wait_for_news(news, host_wait_step, host_wait_spin);
   }
   std::fputs("VLDP error!  Timed out waiting for internal thread to accept command!\n", stderr);
   return 0;
@@ -149,9 +154,9 @@ int wait_for_status(int expected, int final_status = -1) {
       result = 0;
       break;
     }
+    const uint32_t news = vldp_mailbox::news_count();
     const int status = player_info.status.load(std::memory_order_acquire);
     machine_clock::delay(0);
-    std::this_thread::yield();
     if (status == expected) {
       result = 1;
       break;
@@ -160,6 +165,7 @@ int wait_for_status(int expected, int final_status = -1) {
       result = 0;
       break;
     }
+    vldp_mailbox::wait_for_news(news, host_wait_step, host_wait_spin);
   }
   if (player_info.status.load(std::memory_order_acquire) == VLDP_STAT_BUSY) return 2;
   if (host_ticks() - start > wait_limit_ms)
@@ -291,7 +297,13 @@ void refuse(uint8_t byte, const char* warning_format) {
   LOGW(warning_format, byte);
 }
 
-void nap(uint32_t ms) { vldp_mailbox::wait(ms); }
+void nap(uint32_t ms) {
+  // A command refused here stays pending and does not end the nap; any other command does, also
+  // one posted before the nap began.
+  const uint8_t pending_byte = vldp_mailbox::pending_byte();
+  const bool refused = int(pending_byte) == thread_state.refused_byte;
+  vldp_mailbox::wait(ms, refused ? pending_byte : vldp_mailbox::last_seen());
+}
 
 uint32_t timer_now() { return thread_state.host->timer_ms.load(); }
 

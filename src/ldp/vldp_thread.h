@@ -47,6 +47,10 @@ struct state {
   uint8_t aspect_code = 0;
   // A picture without usable buffers was skipped since the file was opened (logged once).
   bool skipped_picture_logged = false;
+  // The decoder reached a sequence whose pictures are larger than the output: nothing more is fed
+  // to it until its next full reset. Logged once per open file.
+  bool sequence_refused = false;
+  bool sequence_refusal_logged = false;
 };
 
 state& current();

@@ -6,9 +6,6 @@
 
 #include "cpu/z80/z80.h"
 #include "machine/cpu_cores.h"
-#include "machine/game.h"
-#include "machine/game_bus.h"
-#include "machine/input_pump.h"
 #include "machine/machine_clock.h"
 #include "machine/player_link.h"
 #include "sound/sound.h"
@@ -36,6 +33,14 @@ struct scheduler_state {
 };
 scheduler_state s;
 
+cpu_bus no_bus() { return {}; }
+void no_interrupt() {}
+void no_irq(unsigned) {}
+void no_input_poll() {}
+// Wiring to the layers above, installed once and the same for every game: not per-load state.
+cpu_board_link board_link = {.bus_for_new_cpu = no_bus, .nmi = no_interrupt, .irq = no_irq};
+cpu_input_poll input_poll = no_input_poll;
+
 Uint32 period_to_us(double period_ms) { return Uint32(period_ms * 1000.0 + 0.5); }
 
 void recalc_one(cpu_record& c) {
@@ -51,13 +56,6 @@ void install_core(cpu_record& c, const cpu_core_kind& kind, const cpu_core_ops& 
   if (!ops.info) c.ops.info = cpu_generic_info;
   if (!ops.dasm) c.ops.dasm = cpu_generic_dasm;
   if (!ops.select) c.ops.select = cpu_generic_select;
-}
-
-// The board a CPU added now belongs to: the game under construction, else the running game.
-cpu_bus bus_for_new_cpu() {
-  game* board = game_being_built();
-  if (!board) board = active_game;
-  return board ? game_cpu_bus(*board) : cpu_bus{};
 }
 
 // Makes the CPU the one whose slice or operation is running; the core's board-facing free
@@ -81,14 +79,14 @@ inline void deliver_interrupts(cpu_record& c, Uint32 m) {
   bool delivered = false;
   run_timer(c.nmi_period_us, c.next_nmi_ms, c.nmi_count, c.pending_nmi, m);
   if (c.pending_nmi > 0) {
-    if (active_game) active_game->do_nmi();
+    board_link.nmi();
     --c.pending_nmi;
     delivered = true;
   }
   for (unsigned line = 0; line < cpu_irq_lines; ++line) {
     run_timer(c.irq_period_us[line], c.next_irq_ms[line], c.irq_count[line], c.pending_irq[line], m);
     if (c.pending_irq[line] > 0 && !delivered) {
-      if (active_game) active_game->do_irq(line);
+      board_link.irq(line);
       --c.pending_irq[line];
       return;  // the remaining lines wait for the next slice
     }
@@ -149,7 +147,7 @@ void run_slices(Uint32 m) {
 void poll_input_when_due() {
   if (machine_clock::elapsed_since(s.last_input_poll) > input_poll_interval_ms) {
     s.last_input_poll = Uint32(machine_clock::now_ms());
-    check_input();
+    input_poll();
   }
 }
 
@@ -189,7 +187,7 @@ void add_cpu(const cpu_record* record) {
     quit_flag_set();
     return;
   }
-  cpu_core_ops ops = kind->create(bus_for_new_cpu());
+  cpu_core_ops ops = kind->create(board_link.bus_for_new_cpu());
   if (!ops.self) {
     LOGE("cpu type %d: its core could not make the CPU; it is left out", int(record->type));
     quit_flag_set();
@@ -404,10 +402,18 @@ void cpu_free_list() { free_records(); }
 void cpu_reset_globals() {
   free_records();
   s.ms = 0;
+  s.interleave = 1;
   s.active_id = 0;
   s.paused = false;
   s.pause_stack.clear();
   s.running = nullptr;
+}
+
+void cpu_install_board_link(const cpu_board_link& link) { board_link = link; }
+cpu_input_poll cpu_install_input_poll(cpu_input_poll poll) {
+  const cpu_input_poll replaced = input_poll;
+  input_poll = poll ? poll : no_input_poll;
+  return replaced;
 }
 
 void g_cpu_break(char*) { LOGW("You have to compile withcpu::type::DEBUG defined to use the debugger!"); }

@@ -10,6 +10,20 @@
 
 struct z80_cpu;
 
+// What the scheduler asks of the board whose CPUs it runs: the bus a CPU added now is bound to, and
+// the board's NMI and IRQ handlers. The game base class installs its answers when a game is built
+// (they are the same for every game); until then a new CPU has no bus and interrupts go nowhere.
+struct cpu_board_link {
+  cpu_bus (*bus_for_new_cpu)();
+  void (*nmi)();
+  void (*irq)(unsigned line);
+};
+void cpu_install_board_link(const cpu_board_link& link);
+// The input pump the run loop calls every 16 ms. It lives above the scheduler, so the engine
+// installs it when it starts; until then the loop polls nothing. Returns the one it replaces.
+using cpu_input_poll = void (*)();
+cpu_input_poll cpu_install_input_poll(cpu_input_poll poll);
+
 // Adding and running CPUs. A CPU added while a game is being constructed is bound to that game's
 // memory map and ports, else to the running game's; with neither, to its memory array alone. The
 // CPU just added is the active one until the scheduler moves on.
@@ -51,6 +65,6 @@ Uint32 elapsed_ms_time(Uint32 start);
 // Frees every record and its instance without shutting the cores down.
 void cpu_free_list();
 // Puts the scheduler back to its load-time state: no CPUs (their instances destroyed), no pause,
-// no active CPU. The interleave keeps its value.
+// no active CPU, one slice per millisecond (a driver's interleave is its own, not the next game's).
 void cpu_reset_globals();
 void g_cpu_break(char* unused);

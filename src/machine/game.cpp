@@ -11,6 +11,7 @@
 #include "startup/ground/log.h"
 #include "startup/ground/quit_flag.h"
 #include "startup/ground/sram.h"
+#include "video/game_link.h"
 
 namespace {
 constexpr int player_status_playing = 3;
@@ -19,6 +20,65 @@ constexpr Sint32 game_type_cliff = 5;
 constexpr Sint32 unstretched = 24;
 
 game* being_built = nullptr;
+
+// A CPU core reaches the game's memory map and ports through the bus it is bound to when the game
+// adds it.
+game& of(void* board) { return *static_cast<game*>(board); }
+Uint8 bus_mem_read(void* board, Uint16 address) { return of(board).cpu_mem_read(address); }
+void bus_mem_write(void* board, Uint16 address, Uint8 value) { of(board).cpu_mem_write(address, value); }
+Uint8 bus_mem_read_wide(void* board, Uint32 address) { return of(board).cpu_mem_read(address); }
+void bus_mem_write_wide(void* board, Uint32 address, Uint8 value) { of(board).cpu_mem_write(address, value); }
+Uint8 bus_port_read(void* board, Uint16 port) { return of(board).port_read(port); }
+void bus_port_write(void* board, Uint16 port, Uint8 value) { of(board).port_write(port, value); }
+
+cpu_bus bus_of(game& board) {
+  return {.board = &board,
+          .mem_read = bus_mem_read,
+          .mem_write = bus_mem_write,
+          .mem_read_wide = bus_mem_read_wide,
+          .mem_write_wide = bus_mem_write_wide,
+          .port_read = bus_port_read,
+          .port_write = bus_port_write};
+}
+
+// The board a CPU added now belongs to: the game under construction, else the running game.
+cpu_bus new_cpu_bus() {
+  game* board = being_built ? being_built : active_game;
+  return board ? bus_of(*board) : cpu_bus{};
+}
+void running_game_nmi() {
+  if (active_game) active_game->do_nmi();
+}
+void running_game_irq(unsigned line) {
+  if (active_game) active_game->do_irq(line);
+}
+// What the video output reads of a game, answered from the game object itself.
+class game_video_link final : public video::game_link {
+ public:
+  explicit game_video_link(game& g) : g_(g) {}
+  int overlay_width() const override { return int(g_.get_video_overlay_width()); }
+  int overlay_height() const override { return int(g_.get_video_overlay_height()); }
+  int overlay_bpp() const override { return g_.get_overlay_bpp(); }
+  bool overlay_option(unsigned bit) const override { return bit < 8 && g_.get_overlay_option(Uint8(bit)); }
+  bool overlay_full_rect() const override { return g_.get_overlay_full_rect(); }
+  bool software_scoreboard() const override { return g_.get_software_scoreboard(); }
+  void raise_software_scoreboard() override { g_.set_software_scoreboard(true); }
+  int border_size() const override { return g_.get_border_size(); }
+  SDL_Surface* video_overlay(int i) const override { return g_.get_video_overlay(i); }
+  SDL_Surface* active_video_overlay() const override { return g_.get_active_video_overlay(); }
+  void mark_overlay_changed() override { g_.set_video_overlay_needs_update(true); }
+  void set_overlay_clip_x(int x) override { g_.set_overlay_clip_x(x); }
+  int vertical_stretch() const override { return g_.get_vertical_stretch(); }
+  Uint8 game_type() const override { return g_.get_game_type(); }
+  bool fastboot() const override { return g_.get_fastboot(); }
+
+ private:
+  game& g_;
+};
+
+const cpu_board_link scheduler_link = {
+    .bus_for_new_cpu = new_cpu_bus, .nmi = running_game_nmi, .irq = running_game_irq};
+
 }  // namespace
 
 game* active_game = nullptr;
@@ -26,11 +86,14 @@ game* active_game = nullptr;
 game* game_being_built() { return being_built; }
 void game_construction_finished() { being_built = nullptr; }
 
-game::game() { being_built = this; }
+game::game() : video_link_(std::make_unique<game_video_link>(*this)) {
+  being_built = this;
+  cpu_install_board_link(scheduler_link);
+}
 
 game::~game() {
   if (being_built == this) being_built = nullptr;
-  video_link::detach_game(*this);
+  video_link::detach_game(*video_link_);
   free_overlays();
 }
 
@@ -165,7 +228,7 @@ void game::pre_shutdown() {
 
 bool game::init_video() {
   Uint32 format = overlay_bpp == 8 ? SDL_PIXELFORMAT_INDEX8 : SDL_PIXELFORMAT_ABGR8888;
-  video_link::attach_game(*this);
+  video_link::attach_game(*video_link_);
   video_link::alloc_yuv();
   video_link::init_display();
   if (game_type != GAME_TYPE_SCRIPTED) video_link::set_window_title(short_name);
@@ -209,7 +272,7 @@ void game::free_overlays() {
 
 void game::shutdown_video() {
   video_link::palette_shutdown();
-  video_link::detach_game(*this);
+  video_link::detach_game(*video_link_);
   free_overlays();
 }
 

@@ -5,12 +5,16 @@
 #pragma once
 #include <unzip.h>
 
+#include <memory>
 #include <vector>
 
 #include "machine/cpu_record.h"
 #include "machine/rom_entry.h"
 
 struct SDL_Surface;
+namespace video {
+class game_link;
+}
 
 enum : Uint8 { GAME_TYPE_SCRIPTED = 23 };
 
@@ -210,6 +214,8 @@ class game {
   // The overlay is re-created on the game's first resize request only (drivers ask at every
   // repaint); the next load's game starts afresh.
   bool resized = false;
+  // What the video output reads of this game while it is attached (from init_video on).
+  std::unique_ptr<video::game_link> video_link_;
 };
 
 // The current game; set by the game factory, null outside a run.

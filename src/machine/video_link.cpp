@@ -1,9 +1,6 @@
 // The game's way to the video output: display set-up, the overlay hand-over and the palette.
 #include "machine/video_link.h"
 
-#include <memory>
-
-#include "machine/game.h"
 #include "machine/machine_clock.h"
 #include "video/game_link.h"
 #include "video/layer_controls.h"
@@ -13,49 +10,23 @@
 #include "video/yuv_buffers.h"
 
 namespace {
-
-// What the video output reads of the running game, answered from the game object itself.
-class game_video_link final : public video::game_link {
- public:
-  explicit game_video_link(game& g) : g_(g) {}
-  int overlay_width() const override { return int(g_.get_video_overlay_width()); }
-  int overlay_height() const override { return int(g_.get_video_overlay_height()); }
-  int overlay_bpp() const override { return g_.get_overlay_bpp(); }
-  bool overlay_option(unsigned bit) const override { return bit < 8 && g_.get_overlay_option(Uint8(bit)); }
-  bool overlay_full_rect() const override { return g_.get_overlay_full_rect(); }
-  bool software_scoreboard() const override { return g_.get_software_scoreboard(); }
-  void raise_software_scoreboard() override { g_.set_software_scoreboard(true); }
-  int border_size() const override { return g_.get_border_size(); }
-  SDL_Surface* video_overlay(int i) const override { return g_.get_video_overlay(i); }
-  SDL_Surface* active_video_overlay() const override { return g_.get_active_video_overlay(); }
-  void mark_overlay_changed() override { g_.set_video_overlay_needs_update(true); }
-  void set_overlay_clip_x(int x) override { g_.set_overlay_clip_x(x); }
-  int vertical_stretch() const override { return g_.get_vertical_stretch(); }
-  Uint8 game_type() const override { return g_.get_game_type(); }
-  bool fastboot() const override { return g_.get_fastboot(); }
-  bool links(const game& g) const { return &g == &g_; }
-
- private:
-  game& g_;
-};
-
-std::unique_ptr<game_video_link> linked_game;
-
+// The game the video output reads; the game base class owns it.
+video::game_link* linked_game = nullptr;
 }  // namespace
 
 namespace video_link {
-void attach_game(game& g) {
-  linked_game = std::make_unique<game_video_link>(g);
-  video::set_game_link(linked_game.get());
+void attach_game(video::game_link& link) {
+  linked_game = &link;
+  video::set_game_link(&link);
 }
-void detach_game(const game& g) {
-  if (!linked_game || !linked_game->links(g)) return;
+void detach_game(const video::game_link& link) {
+  if (linked_game != &link) return;
   video::set_game_link(nullptr);
-  linked_game.reset();
+  linked_game = nullptr;
 }
 void reset() {
   video::set_game_link(nullptr);
-  linked_game.reset();
+  linked_game = nullptr;
 }
 void alloc_yuv() {
   video::lr_alloc_yuv();

@@ -4,13 +4,16 @@
 #include <cstdint>
 
 struct SDL_Surface;
-class game;
+namespace video {
+class game_link;
+}
 
 namespace video_link {
-// The video output reads the game's overlay settings and surfaces from the attached game.
-void attach_game(game& g);
-// Does nothing unless `g` is the attached game.
-void detach_game(const game& g);
+// The video output reads the game's overlay settings and surfaces through the attached link, which
+// the game owns.
+void attach_game(video::game_link& link);
+// Does nothing unless `link` is the attached one.
+void detach_game(const video::game_link& link);
 // Forgets any linked game (load-time value).
 void reset();
 // Allocates the disc-picture buffers, then gives the front end 2 ms.

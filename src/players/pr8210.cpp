@@ -48,6 +48,14 @@ void seek() {
   s.digits.clear();
 }
 
+// The player's status leaves searching only when someone asks for it. The real player acts on a
+// play, pause or step as soon as its search is done, whether or not the board has read a frame
+// since, so those commands bring the status up to date before they reach the player.
+ldp& player_as_it_is_now() {
+  active_player->get_status();
+  return *active_player;
+}
+
 // Returns the new muted state.
 bool toggle_audio(int channel) {
   const bool unmute = s.audio_muted[channel];
@@ -72,15 +80,15 @@ void carry_out(unsigned code) {
   switch (code) {
     case 0: break;
     case 2: LOGD("slow reverse (unsupported)"); break;
-    case 4: active_player->pre_step_forward(); break;
+    case 4: player_as_it_is_now().pre_step_forward(); break;
     case 6: LOGD("Chapter (unsupported)"); break;
     case 8: LOGD("scan forward (unsupported)"); break;
-    case 10: active_player->pre_pause(); break;
+    case 10: player_as_it_is_now().pre_pause(); break;
     case 12: LOGD("3x play reverse (unsupported)"); break;
     case 14: toggle_audio(0); break;
     case 16: LOGD("3X play forward (unsupported)"); break;
-    case 18: active_player->pre_step_backward(); break;
-    case 20: active_player->pre_play(); break;
+    case 18: player_as_it_is_now().pre_step_backward(); break;
+    case 20: player_as_it_is_now().pre_play(); break;
     case 22: toggle_audio(1); break;
     case 24: LOGD("slow forward (unsupported)"); break;
     case 26: seek(); break;

@@ -34,12 +34,21 @@ bool read_file(const std::string& path, std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+namespace {
+// Where the chunks start: after the RIFF header, or after a bare "WAVE" (the decoder also reads a
+// file whose RIFF header was stripped). 0 for anything else, which the decoder refuses itself.
+size_t first_chunk(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() >= riff_header && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+      std::memcmp(bytes.data() + 8, "WAVE", 4) == 0)
+    return riff_header;
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "WAVE", 4) == 0) return 4;
+  return 0;
+}
+}  // namespace
+
 bool wav_chunks_fit(const std::vector<uint8_t>& bytes, std::string& why) {
-  // What is not a RIFF/WAVE file declares nothing the decoder would trust; it refuses it itself.
-  if (bytes.size() < riff_header || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
-    return true;
-  size_t at = riff_header;
+  size_t at = first_chunk(bytes);
+  if (at == 0) return true;
   while (bytes.size() - at >= chunk_header) {
     const uint64_t declared = le32(bytes.data() + at + 4);
     const size_t left = bytes.size() - at - chunk_header;

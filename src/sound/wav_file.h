@@ -13,7 +13,8 @@ namespace sound {
 // A file larger than any sound the engine plays is not read at all.
 constexpr uint64_t max_wav_file_bytes = 256ull << 20;
 
-// False when the bytes are a RIFF/WAVE file one of whose chunks, up to and including the first
+// False when the bytes are a RIFF/WAVE file (or one whose RIFF header was stripped, starting at
+// "WAVE", which the decoder reads too) one of whose chunks, up to and including the first
 // data chunk (the decoder reads no further), declares more bytes than follow its header; `why`
 // then says which. Anything else is left to the decoder, which refuses what is no WAV file.
 bool wav_chunks_fit(const std::vector<uint8_t>& bytes, std::string& why);

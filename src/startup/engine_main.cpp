@@ -115,8 +115,6 @@ const engine_steps real_steps = {
 
 }  // namespace
 
-const engine_steps& engine_real_steps() { return real_steps; }
-
 void install_engine_host(const engine_host& installed) { host = installed; }
 
 void lr_engine_main() {

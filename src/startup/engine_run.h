@@ -34,6 +34,3 @@ struct engine_steps {
 // One whole run, from the reset to the end of the common tail; reports ready, running, failed and
 // finished through lr_engine_state. Returns once the tail is done (the caller parks).
 void engine_run(const engine_steps& steps);
-
-// The steps bound to the real modules.
-const engine_steps& engine_real_steps();

@@ -1,12 +1,15 @@
 #include "startup/layer_links.h"
 
 #include "ldp/player_link.h"
+#include "machine/cpu.h"
+#include "machine/input_pump.h"
 #include "machine/player_link.h"
 #include "players/player_resets.h"
 #include "video/hw_scoreboards.h"
 #include "video/scoreboard_collection.h"
 
 void install_layer_links() {
+  cpu_install_input_poll(check_input);
   player_link::install_player(ldp_player_operations());
   player_link::install_interpreters(players::reset_for_cpu_init);
   set_hardware_scoreboard_hooks(hardware_scoreboard_operations());

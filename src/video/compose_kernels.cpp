@@ -120,6 +120,8 @@ void alpha_bits_portable(const uint32_t* row, int count, uint64_t* bits) {
 
 void alpha_bits(const uint32_t* row, int count, uint64_t* bits) {
 #if defined(__x86_64__) || defined(__i386__)
+  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  if (avx512) return alpha_bits_avx512(row, count, bits);
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2) return alpha_bits_avx2(row, count, bits);
 #endif

@@ -46,14 +46,24 @@ struct fused_row {
   const uint32_t* overlay;   // the stretched overlay row (bytes R, G, B, A), or null
   const uint16_t* prepared;  // or the overlay row as prepared planes (see overlay_lanes), or null
   const uint8_t* shown;      // per block: nonzero where the overlay shows; null when it shows in every block
+  // The row is written past the processor's caches where the vector forms can (cache and output
+  // rows that start on a vector's alignment): for pictures too large for the caches to keep, whose
+  // cache is read only when the overlay alone changes and whose output goes on to the front end.
+  bool stream = false;
 };
 
 inline bool block_shown(const fused_row& row, int x) { return !row.shown || row.shown[x / overlay_block]; }
+// Whether a vector form streams pixels of the row (its cache or its output) with stores of the
+// given alignment.
+inline bool streams(const fused_row& row, const uint32_t* pixels, std::uintptr_t alignment) {
+  return row.stream && reinterpret_cast<std::uintptr_t>(pixels) % alignment == 0;
+}
 
 // Sets bit x of bits (count + 63) / 64 words) where pixel x (bytes R, G, B, A) has a nonzero alpha.
 void alpha_bits_portable(const uint32_t* row, int count, uint64_t* bits);
 void alpha_bits_avx2(const uint32_t* row, int count, uint64_t* bits);
-// The fastest of the two this CPU runs.
+void alpha_bits_avx512(const uint32_t* row, int count, uint64_t* bits);
+// The fastest of those this CPU runs.
 void alpha_bits(const uint32_t* row, int count, uint64_t* bits);
 // One or two rows (count) that share the chroma rows u and v: the chroma terms are worked out once
 // for both, and each row is written while its samples are still in the first-level cache.

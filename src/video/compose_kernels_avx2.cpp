@@ -1,5 +1,6 @@
 // The AVX2 forms of the compositor's row kernels; the same pixels as the portable forms.
 #include <algorithm>
+#include <cstdint>
 
 #include "video/compose_kernels.h"
 
@@ -100,6 +101,18 @@ struct prepared_blend {
   }
 };
 
+// Sixteen pixels, past the processor's caches where asked (p then starts on 32 bytes).
+[[gnu::target("avx2")]] inline void put16(uint32_t* p, __m256i lo, __m256i hi, bool stream) {
+  auto* to = reinterpret_cast<__m256i*>(p);
+  if (stream) {
+    _mm256_stream_si256(to, lo);
+    _mm256_stream_si256(to + 1, hi);
+  } else {
+    _mm256_storeu_si256(to, lo);
+    _mm256_storeu_si256(to + 1, hi);
+  }
+}
+
 template <class Blend>
 [[gnu::target("avx2")]] int convert_blend_vectors(const fused_row* rows, int count, const uint8_t* u,
                                                   const uint8_t* v, int chroma_w, int width, const Blend& blend) {
@@ -111,6 +124,10 @@ template <class Blend>
   const __m256i neg_rv = _mm256_set1_epi32(-coef_rv), neg_bu = _mm256_set1_epi32(-coef_bu);
   const __m256i k_gu = _mm256_set1_epi32(coef_gu), k_gv = _mm256_set1_epi32(coef_gv);
   const __m256i flip = _mm256_set1_epi16(int16_t(0x8000)), zero = _mm256_setzero_si256();
+  // A row's steps are 64 bytes apart: a row that starts on 32 bytes is streamed whole.
+  bool stream_cache[2] = {}, stream_out[2] = {};
+  for (int i = 0; i < count; ++i)
+    stream_cache[i] = streams(rows[i], rows[i].cache, 32), stream_out[i] = streams(rows[i], rows[i].out, 32);
   const int vector_end = std::min(width, 2 * chroma_w) & ~15;
   for (int x = 0; x < vector_end; x += 16) {
     const __m256i ud = _mm256_cvtepu8_epi32(
@@ -132,15 +149,14 @@ template <class Blend>
       const __m256i bg = _mm256_unpacklo_epi8(b_r, g_0), r = _mm256_unpackhi_epi8(b_r, g_0);
       const __m256i video_lo = _mm256_unpacklo_epi16(bg, r), video_hi = _mm256_unpackhi_epi16(bg, r);
       if (!Blend::has(row) || !block_shown(row, x)) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), video_lo);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), video_hi);
+        put16(row.out + x, video_lo, video_hi, stream_out[i]);
         continue;
       }
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.cache + x), video_lo);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.cache + x + 8), video_hi);
+      put16(row.cache + x, video_lo, video_hi, stream_cache[i]);
       blend.store(row, x, bg, r, video_lo, video_hi);
     }
   }
+  _mm_sfence();  // the streamed rows are in place before the composition ends
   return vector_end;
 }
 }  // namespace

@@ -1,5 +1,6 @@
 // The AVX-512 forms of the compositor's row kernels, with the same pixels as the portable forms.
 #include <algorithm>
+#include <cstdint>
 
 #include "video/compose_kernels.h"
 
@@ -98,6 +99,17 @@ struct chroma_halves {
 
 constexpr int32_t e_bias = -16 * coef_y;
 
+// Thirty-two pixels, past the processor's caches where asked (p then starts on a line).
+[[LORVEK_AVX512]] inline void put32(uint32_t* p, __m512i lo, __m512i hi, bool stream) {
+  if (stream) {
+    _mm512_stream_si512(reinterpret_cast<__m512i*>(p), lo);
+    _mm512_stream_si512(reinterpret_cast<__m512i*>(p + 16), hi);
+  } else {
+    _mm512_storeu_si512(p, lo);
+    _mm512_storeu_si512(p + 16, hi);
+  }
+}
+
 }  // namespace
 
 // Pixel words 0 (bytes R, G) and 1 (bytes B, A) of 32 overlay pixels gathered in column order, then
@@ -120,6 +132,19 @@ constexpr int32_t e_bias = -16 * coef_y;
     _mm512_storeu_si512(planes + std::size_t(3) * plane + x, _mm512_sub_epi16(c255, a));
   }
   if (x < count) prepare_overlay_portable(row + x, count - x, planes + x, plane);
+}
+
+// Sixteen alphas per step: the test marks the pixels whose alpha byte is not zero.
+[[LORVEK_AVX512]] void alpha_bits_avx512(const uint32_t* row, int count, uint64_t* bits) {
+  const __m512i alpha = _mm512_set1_epi32(int32_t(0xFF000000u));
+  int x = 0;
+  for (; x + 64 <= count; x += 64) {
+    uint64_t word = 0;
+    for (int i = 0; i < 64; i += 16)
+      word |= uint64_t(_mm512_test_epi32_mask(_mm512_loadu_si512(row + x + i), alpha)) << i;
+    bits[x / 64] = word;
+  }
+  if (x < count) alpha_bits_portable(row + x, count - x, bits + x / 64);
 }
 
 bool lay_lanes_avx512(const int32_t* columns, int width, uint16_t* lanes) {
@@ -167,6 +192,10 @@ struct prepared_words {
   const __m512i low_bytes = _mm512_set1_epi16(0x00FF), zero = _mm512_setzero_si512();
   // Both rows of a pair most often show the same overlay row.
   const bool shared = count == 2 && rows[0].prepared && rows[1].prepared == rows[0].prepared;
+  // A row's steps are 128 bytes apart: a row that starts on a line is streamed whole.
+  bool stream_cache[2] = {}, stream_out[2] = {};
+  for (int i = 0; i < count; ++i)
+    stream_cache[i] = streams(rows[i], rows[i].cache, 64), stream_out[i] = streams(rows[i], rows[i].out, 64);
   const int vector_end = std::min(width, 2 * chroma_w) & ~31;
   for (int x = 0; x < vector_end; x += 32) {
     const __m512i ud = _mm512_cvtepu8_epi32(
@@ -190,21 +219,19 @@ struct prepared_words {
       const __m512i bg = _mm512_unpacklo_epi8(b_r, g_0), r = _mm512_unpackhi_epi8(b_r, g_0);
       const __m512i video_lo = _mm512_unpacklo_epi16(bg, r), video_hi = _mm512_unpackhi_epi16(bg, r);
       if (!row.prepared || !block_shown(row, x)) {
-        _mm512_storeu_si512(row.out + x, video_lo);
-        _mm512_storeu_si512(row.out + x + 16, video_hi);
+        put32(row.out + x, video_lo, video_hi, stream_out[i]);
         continue;
       }
-      _mm512_storeu_si512(row.cache + x, video_lo);
-      _mm512_storeu_si512(row.cache + x + 16, video_hi);
+      put32(row.cache + x, video_lo, video_hi, stream_cache[i]);
       if (!shared || over_at != x) over = gather_prepared(row.prepared, overlay, x), over_at = x;
       const __m512i ob = blend_words(_mm512_and_si512(bg, low_bytes), over.b, over.q);
       const __m512i og = blend_words(_mm512_srli_epi16(bg, 8), over.g, over.q);
       const __m512i orr = blend_words(r, over.r, over.q);
       const __m512i gb = _mm512_or_si512(ob, _mm512_slli_epi16(og, 8));
-      _mm512_storeu_si512(row.out + x, _mm512_unpacklo_epi16(gb, orr));
-      _mm512_storeu_si512(row.out + x + 16, _mm512_unpackhi_epi16(gb, orr));
+      put32(row.out + x, _mm512_unpacklo_epi16(gb, orr), _mm512_unpackhi_epi16(gb, orr), stream_out[i]);
     }
   }
+  _mm_sfence();  // the streamed rows are in place before the composition ends
   convert_blend_prepared_columns(rows, count, u, v, chroma_w, vector_end, width, overlay);
 }
 

@@ -41,6 +41,7 @@ struct compose_job {
   uint16_t* prepared = nullptr;
   compose_kernels::overlay_lanes lanes = {};
   bool prepared_pass = false;  // new video goes through the form's prepared pass
+  bool stream = false;         // cache and output rows are written past the processor's caches
   const compose_kernels::kernel_form* form = nullptr;
 };
 
@@ -51,16 +52,35 @@ constexpr std::size_t prepared_planes = 4;
 // two different ones, and the next pair most often shows the second again.
 constexpr int overlay_slots = 2;
 
+// From this size on, neither the cache (read only when the overlay alone changes) nor the output
+// (read once by the front end) would stay in the processor's caches for long: their rows are
+// written past them, which spares reading each line in before it is written.
+constexpr std::size_t stream_bytes = std::size_t(4) << 20;
+
 // Neutral chroma for pictures too small to carry any.
 const uint8_t neutral_chroma[1] = {128};
 
-std::vector<uint32_t> cache;
+// The rows of a picture start on a cache line, so that the kernels' full-line stores never split one.
+template <class T>
+struct line_aligned {
+  using value_type = T;
+  static constexpr std::align_val_t alignment{64};
+  line_aligned() = default;
+  template <class U>
+  line_aligned(const line_aligned<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), alignment)); }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, alignment); }
+  bool operator==(const line_aligned&) const = default;
+};
+using pixel_buffer = std::vector<uint32_t, line_aligned<uint32_t>>;
+
+pixel_buffer cache;
 // Per block of each row of the picture the cache was filled for (video_rows_width wide): 1 where
 // the output holds the converted video and the cache is stale.
 std::vector<uint8_t> video_in_output;
 int video_rows_width = 0;
-std::vector<uint32_t> output;
-std::vector<uint32_t> previous_output;
+pixel_buffer output;
+pixel_buffer previous_output;
 std::vector<int32_t> column_map;
 std::vector<uint8_t> row_flags;
 std::vector<uint8_t> shown_blocks;
@@ -157,7 +177,8 @@ void convert_rows(const compose_job& job, band_overlay& overlay, int r, int coun
                job.output + at,
                over ? over->stretched : nullptr,
                over ? over->prepared : nullptr,
-               over ? over->shown : nullptr};
+               over ? over->shown : nullptr,
+               job.stream};
     uint8_t* in_output = job.video_in_output + std::size_t(r + i) * job.blocks;
     for (int b = 0; b < job.blocks; ++b) in_output[b] = !over || !over->shown[b];
   }
@@ -237,47 +258,89 @@ void compose_band(const void* context, int band) {
   }
 }
 
-// Whether any of bits first..last is set.
-bool any_bit(const uint64_t* bits, int first, int last) {
-  for (int w = first / 64; w <= last / 64; ++w) {
-    uint64_t word = bits[w];
-    if (w == first / 64) word &= ~uint64_t(0) << (first % 64);
-    if (w == last / 64 && last % 64 != 63) word &= (uint64_t(1) << (last % 64 + 1)) - 1;
-    if (word) return true;
-  }
-  return false;
+// The overlay columns one block of output columns shows, as words of a row's alpha bits: the first
+// and last words and their masks (the last mask is zero when both are one word).
+struct block_words {
+  int first_column;  // within overlay_src
+  int first, last;
+  uint64_t first_mask, last_mask;
+};
+
+block_words words_of(int first_column, int last_column) {
+  const uint64_t from_first = ~uint64_t(0) << (first_column % 64);
+  const uint64_t to_last = last_column % 64 == 63 ? ~uint64_t(0) : (uint64_t(1) << (last_column % 64 + 1)) - 1;
+  const int first = first_column / 64, last = last_column / 64;
+  if (first == last) return {first_column, first, last, from_first & to_last, 0};
+  return {first_column, first, last, from_first, to_last};
 }
 
-// Which output columns show which overlay column, and which blocks of each overlay row show
-// anything. A block shows its overlay when any pixel between the first and last overlay columns
-// it shows is not clear (for a shrunk overlay, perhaps one it skips: blending a clear pixel gives
-// the video unchanged).
+bool block_shows(const uint64_t* bits, const block_words& b) {
+  uint64_t any = (bits[b.first] & b.first_mask) | (bits[b.last] & b.last_mask);
+  for (int w = b.first + 1; w < b.last; ++w) any |= bits[w];
+  return any != 0;
+}
+
+// What the column map and the block words were worked out for.
+struct column_geometry {
+  int out_w = 0;
+  SDL_Rect src = {0, 0, 0, 0};
+  bool operator==(const column_geometry& o) const {
+    return out_w == o.out_w && src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h;
+  }
+};
+column_geometry mapped_columns;
+std::vector<block_words> block_spans;
+
+// Which output columns show which overlay column, and which overlay columns each block shows; they
+// stand until the output width or the overlay's source rectangle changes.
+void map_columns(const lr_frame& f) {
+  const column_geometry geometry = {f.w, f.overlay_src};
+  if (geometry == mapped_columns && column_map.size() == std::size_t(f.w)) return;
+  mapped_columns = {};  // unmapped until this is done
+  const SDL_Rect& src = f.overlay_src;
+  column_map.resize(std::size_t(f.w));
+  for (int x = 0; x < f.w; ++x) column_map[x] = int32_t(src.x + int64_t(x) * src.w / f.w);
+  block_spans.resize(std::size_t(blocks_across(f.w)));
+  for (std::size_t b = 0; b < block_spans.size(); ++b) {
+    const column_span c = block_columns(int(b), int(b) + 1, f.w);
+    block_spans[b] = words_of(column_map[c.at] - src.x, column_map[c.at + c.count - 1] - src.x);
+  }
+  mapped_columns = geometry;
+}
+
+// Which blocks of each overlay row show anything. A block shows its overlay when any pixel between
+// the first and last overlay columns it shows is not clear (for a shrunk overlay, perhaps one it
+// skips: blending a clear pixel gives the video unchanged).
 void map_overlay(const lr_frame& f) {
+  map_columns(f);
   const overlay_geometry geometry = {f.overlay, f.overlay_pitch, f.overlay_w, f.w, f.overlay_src};
   if (!f.overlay_changed && geometry == mapped_overlay && !row_flags.empty()) return;
   mapped_overlay = {};  // unmapped until this is done
   const SDL_Rect& src = f.overlay_src;
   const int blocks = blocks_across(f.w);
-  column_map.resize(std::size_t(f.w));
-  for (int x = 0; x < f.w; ++x) column_map[x] = int32_t(src.x + int64_t(x) * src.w / f.w);
   row_flags.resize(std::size_t(src.h));
   shown_blocks.resize(std::size_t(src.h) * blocks);
   alpha_row_bits.resize(std::size_t(src.w + 63) / 64);
+  const uint64_t* bits = alpha_row_bits.data();
   for (int i = 0; i < src.h; ++i) {
     const uint8_t* row = f.overlay + std::size_t(src.y + i) * f.overlay_pitch + std::size_t(src.x) * 4;
+    uint8_t* shown = shown_blocks.data() + std::size_t(i) * blocks;
     bool have_bits = false;  // worked out for the row only once some block starts on a clear pixel
     uint8_t any = 0;
-    uint8_t* shown = shown_blocks.data() + std::size_t(i) * blocks;
     for (int b = 0; b < blocks; ++b) {
-      const column_span c = block_columns(b, b + 1, f.w);
-      const int first = column_map[c.at] - src.x, last = column_map[c.at + c.count - 1] - src.x;
-      if (row[4 * first + 3] != 0) {
+      const block_words& words = block_spans[b];
+      if (row[4 * words.first_column + 3] != 0) {
         shown[b] = 1;
       } else {
-        if (!have_bits)
+        if (!have_bits) {
           compose_kernels::alpha_bits(reinterpret_cast<const uint32_t*>(row), src.w, alpha_row_bits.data());
-        have_bits = true;
-        shown[b] = any_bit(alpha_row_bits.data(), first, last);
+          have_bits = true;
+          if (std::none_of(alpha_row_bits.begin(), alpha_row_bits.end(), [](uint64_t w) { return w != 0; })) {
+            std::fill(shown + b, shown + blocks, 0);  // a clear row: the usual case in a game's overlay
+            break;
+          }
+        }
+        shown[b] = block_shows(bits, words);
       }
       any |= shown[b];
     }
@@ -328,6 +391,7 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
   job.height = f.h;
   job.blocks = blocks_across(f.w);
   job.form = chosen_form ? chosen_form : &compose_kernels::fastest_form();
+  job.stream = n * sizeof(uint32_t) >= stream_bytes;
   // Rows prepared at the output width are laid out for chroma that covers the row.
   const bool has_chroma = f.w >= 2 && f.h >= 2;
   job.prepared_pass = job.source && job.form->prepared.convert_blend && (job.form->prepared.lay_lanes || has_chroma);
@@ -395,6 +459,8 @@ void lr_compose_reset() {
   shown_blocks = {};
   alpha_row_bits = {};
   mapped_overlay = {};
+  mapped_columns = {};
+  block_spans = {};
   stretched_rows = {};
   prepared_rows = {};
   prepared_columns = {};

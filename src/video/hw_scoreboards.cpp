@@ -22,7 +22,7 @@ bool HwScoreboard::DoUpdateDigit(Uint32 value, int position) {
   return true;
 }
 
-USBScoreboard::USBScoreboard() { std::fill(std::begin(digits), std::end(digits), BLANK); }
+USBScoreboard::USBScoreboard() { std::fill(std::begin(digits), std::end(digits), blank_digit); }
 
 USBScoreboard* USBScoreboard::Create() {
   USBScoreboard* board = new USBScoreboard();

@@ -31,7 +31,7 @@ Uint32 shadow_pixel(const SDL_Surface* overlay) {
 }  // namespace
 
 bool draw_led(int code, int x, int y, uint8_t last) {
-  if (code < 0 || code >= LED_IMAGE_COUNT) return false;
+  if (code < 0 || code >= led_image_count) return false;
   if (!blit_at(led_image(code), nullptr, scoreboard_panel_surface(), int16_t(x), int16_t(y))) {
     LOGE("Could not Blit Scoreboard LED's %s", SDL_GetError());
     quit_flag_set();
@@ -55,16 +55,16 @@ void draw_overlay_leds(const unsigned* values, int count, int x, int y) {
   SDL_Surface* overlay = get_overlay_for_drawing();
   SDL_Surface* strip = picture(PIC_OVERLAY_LEDS);
   const Uint32 shadow = shadow_pixel(overlay);
-  const unsigned cells = strip ? unsigned(strip->w / OVERLAY_LED_W) : 0;
+  const unsigned cells = strip ? unsigned(strip->w / overlay_led_width) : 0;
   for (int i = 0; i < count; ++i) {
-    const int xi = x + OVERLAY_LED_W * i;
+    const int xi = x + overlay_led_width * i;
     if (!video_flag(VF_ORIGINAL_OVERLAY) && overlay) {
-      SDL_Rect shade = {xi - 1, y + 1, OVERLAY_LED_W, OVERLAY_LED_H};
+      SDL_Rect shade = {xi - 1, y + 1, overlay_led_width, overlay_led_height};
       SDL_FillRect(overlay, &shade, shadow);
     }
     // A value past the strip's last cell has no picture; its cell stays as it is.
     if (strip && values[i] >= cells) continue;
-    const SDL_Rect cell = {OVERLAY_LED_W * int(values[i]), 0, OVERLAY_LED_W, OVERLAY_LED_H};
+    const SDL_Rect cell = {overlay_led_width * int(values[i]), 0, overlay_led_width, overlay_led_height};
     if (!blit_at(strip, &cell, overlay, xi, y)) {
       LOGE("Could not Blit Overlay LED's: %s", SDL_GetError());
       quit_flag_set();

@@ -17,8 +17,8 @@ namespace par {
 namespace {
 
 // The classic data-register addresses of the first two ports, for the opening line.
-constexpr unsigned CLASSIC_ADDRESSES[2] = {0x378, 0x278};
-constexpr const char* DEVICE_PREFIX = "parport";
+constexpr unsigned classic_addresses[2] = {0x378, 0x278};
+constexpr const char* device_prefix = "parport";
 
 class ppdev_backend final : public port_backend {
  public:
@@ -58,8 +58,8 @@ std::string dev_path(const std::string& name) { return system_root + "/dev/" + n
 
 // The number of a "parportN" folder, -1 for any other name.
 int port_number(const std::string& name) {
-  const std::size_t prefix = std::strlen(DEVICE_PREFIX);
-  if (name.compare(0, prefix, DEVICE_PREFIX) != 0 || name.size() == prefix) return -1;
+  const std::size_t prefix = std::strlen(device_prefix);
+  if (name.compare(0, prefix, device_prefix) != 0 || name.size() == prefix) return -1;
   const std::string digits = name.substr(prefix);
   if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 3) return -1;
   return std::stoi(digits);
@@ -82,7 +82,7 @@ std::string port_at(unsigned address) {
 }  // namespace
 
 std::string device_for(unsigned port) {
-  if (port <= 1) return dev_path(DEVICE_PREFIX + std::to_string(port));
+  if (port <= 1) return dev_path(device_prefix + std::to_string(port));
   const std::string name = port_at(port);
   return name.empty() ? std::string() : dev_path(name);
 }
@@ -106,7 +106,7 @@ bool parse_port_choice(const std::string& text, Uint32* port, std::string* refus
 
 bool init(unsigned port) {
   if (port_open) close();
-  LOGI("Opening parallel port at address 0x%04x", port <= 1 ? CLASSIC_ADDRESSES[port] : port);
+  LOGI("Opening parallel port at address 0x%04x", port <= 1 ? classic_addresses[port] : port);
   const std::string device = device_for(port);
   if (device.empty()) {
     LOGE("No parallel port on this machine is at address 0x%04x", port);

@@ -19,7 +19,7 @@ SDL_Surface* sdl_load_image(const char* path) { return IMG_Load(path); }
 picture_loader load_bmp = sdl_load_bmp;
 picture_loader load_image = sdl_load_image;
 
-std::array<SDL_Surface*, LED_IMAGE_COUNT> led_images{};
+std::array<SDL_Surface*, led_image_count> led_images{};
 std::array<SDL_Surface*, PIC_SLOT_COUNT> video_images{};
 
 // The slots the annunciator lamps fill, in load order; each is looked for in the bezel folder first.
@@ -139,7 +139,7 @@ SDL_Surface* load_led_strip(const char* name) {
 }
 
 bool load_bmps() {
-  for (int n = 0; n < LED_IMAGE_COUNT; ++n) led_images[std::size_t(n)] = load_one_bmp(string_printf("led%d.bmp", n).c_str(), false);
+  for (int n = 0; n < led_image_count; ++n) led_images[std::size_t(n)] = load_one_bmp(string_printf("led%d.bmp", n).c_str(), false);
   for (int slot = PIC_PLAYER1; slot <= PIC_TIME; ++slot) video_images[std::size_t(slot)] = load_one_bmp(kLabelBmps[slot], false);
   video_images[PIC_OVERLAY_LEDS] =
       load_led_strip(get_overlay_scoreboard_mode() == 1 ? "overlayleds1.bmp" : "overlayleds2.bmp");
@@ -164,7 +164,7 @@ void convert_overlay_pictures(const SDL_PixelFormat* format) {
 }
 
 SDL_Surface* led_image(int code) {
-  return code >= 0 && code < LED_IMAGE_COUNT ? led_images[std::size_t(code)] : nullptr;
+  return code >= 0 && code < led_image_count ? led_images[std::size_t(code)] : nullptr;
 }
 
 SDL_Surface* picture(int slot) { return slot >= 0 && slot < PIC_SLOT_COUNT ? video_images[std::size_t(slot)] : nullptr; }

@@ -22,10 +22,10 @@ enum picture_slot : int {
   PIC_ANNUN_ON = 8,
   PIC_SLOT_COUNT = 19,
 };
-inline constexpr int LED_IMAGE_COUNT = 18;
+inline constexpr int led_image_count = 18;
 
 // The cell size of the overlay LED strip: cell v lies at x = 8v.
-inline constexpr int OVERLAY_LED_W = 8, OVERLAY_LED_H = 13;
+inline constexpr int overlay_led_width = 8, overlay_led_height = 13;
 
 // How the engine opens a BMP and a picture of any format; it gives the front end its frame back
 // first. Until it installs its own, plain SDL loads are used.

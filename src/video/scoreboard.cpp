@@ -4,7 +4,7 @@ namespace {
 
 constexpr Uint32 kH = 12, kP = 14, kHP = 16;
 
-bool valid_position(int position) { return position >= 0 && position < IScoreboard::DIGIT_COUNT; }
+bool valid_position(int position) { return position >= 0 && position < IScoreboard::digit_count; }
 bool second_player_score(int position) { return position >= 6 && position <= 11; }
 // The places where a scoreboard with a mode shows "H" again on every store.
 bool h_place(int position) { return position == 3 || position == 5 || position == 12 || position == 13; }
@@ -21,7 +21,7 @@ settings current;
 }  // namespace
 
 bool IScoreboard::UpdateDigit(Uint32 value, int position) {
-  if (!ok || value > HIGHEST_CODE || !valid_position(position)) return false;
+  if (!ok || value > highest_code || !valid_position(position)) return false;
   return DoUpdateDigit(value, position);
 }
 
@@ -38,14 +38,14 @@ bool IScoreboard::DoGetDigit(Uint32* value, int position) {
 bool IScoreboard::Init() {
   ok = true;
   bool result = true;
-  for (int p = 0; p < DIGIT_COUNT && result; ++p) result = UpdateDigit(BLANK, p);
+  for (int p = 0; p < digit_count && result; ++p) result = UpdateDigit(blank_digit, p);
   ok = result;
   return result;
 }
 
 void IScoreboard::Clear() {
-  for (int p = 0; p < DIGIT_COUNT; ++p)
-    if (!UpdateDigit(BLANK, p)) return;
+  for (int p = 0; p < digit_count; ++p)
+    if (!UpdateDigit(blank_digit, p)) return;
 }
 
 void IScoreboard::ClearAndDelete() {

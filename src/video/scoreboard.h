@@ -10,9 +10,9 @@
 
 class IScoreboard {
  public:
-  static constexpr int DIGIT_COUNT = 16;
-  static constexpr Uint32 BLANK = 15;
-  static constexpr Uint32 HIGHEST_CODE = 15;
+  static constexpr int digit_count = 16;
+  static constexpr Uint32 blank_digit = 15;
+  static constexpr Uint32 highest_code = 15;
 
   // Virtual operations, in this order.
   virtual void Invalidate() = 0;
@@ -52,7 +52,7 @@ class IScoreboard {
   // player's digits the codes 12 and 14 arriving one after the other combine into 16.
   bool StoreDigit(Uint32 value, int position);
 
-  Uint32 digits[DIGIT_COUNT] = {};
+  Uint32 digits[digit_count] = {};
   bool needs_repaint = false;
   Uint8 mode_ = 0;
   bool ok = false;

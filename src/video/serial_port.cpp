@@ -22,21 +22,21 @@ struct rate {
   unsigned baud;
   unsigned code;  // the termios speed code; BOTHER for a rate without one
 };
-constexpr rate OPEN_RATES[] = {
+constexpr rate open_rates[] = {
     {110, B110},     {300, B300},       {600, B600},       {1200, B1200},     {2400, B2400},
     {4800, B4800},   {9600, B9600},     {14400, BOTHER},   {19200, B19200},   {38400, B38400},
     {56000, BOTHER}, {57600, B57600},   {115200, B115200}, {128000, BOTHER},  {256000, BOTHER},
 };
-constexpr unsigned SCOREBOARD_REFUSED[] = {128000, 256000};
-constexpr unsigned DATA_BITS[] = {5, 6, 7, 8, 16};
-constexpr unsigned PARITY_COUNT = 5, STOP_BITS_COUNT = 3;
-enum : unsigned { PARITY_EVEN = 1, PARITY_ODD = 2, PARITY_MARK = 3, PARITY_SPACE = 4 };
-enum : unsigned { STOP_BITS_1_5 = 1, STOP_BITS_2 = 2 };
+constexpr unsigned scoreboard_refused[] = {128000, 256000};
+constexpr unsigned data_bits_table[] = {5, 6, 7, 8, 16};
+constexpr unsigned parity_count = 5, stop_bits_count = 3;
+enum : unsigned { parity_even = 1, parity_odd = 2, parity_mark = 3, parity_space = 4 };
+enum : unsigned { stop_bits_1_5 = 1, stop_bits_2 = 2 };
 // A write that cannot go on for this long has failed (a stalled device never blocks the game).
-constexpr int WRITE_TIMEOUT_MS = 1000;
+constexpr int write_timeout_ms = 1000;
 
 const rate* find_rate(unsigned baud) {
-  for (const rate& r : OPEN_RATES)
+  for (const rate& r : open_rates)
     if (r.baud == baud) return &r;
   return nullptr;
 }
@@ -52,10 +52,10 @@ tcflag_t size_flag(unsigned bits) {
 
 tcflag_t parity_flags(unsigned index) {
   switch (index) {
-    case PARITY_EVEN: return PARENB;
-    case PARITY_ODD: return PARENB | PARODD;
-    case PARITY_MARK: return PARENB | CMSPAR | PARODD;
-    case PARITY_SPACE: return PARENB | CMSPAR;
+    case parity_even: return PARENB;
+    case parity_odd: return PARENB | PARODD;
+    case parity_mark: return PARENB | CMSPAR | PARODD;
+    case parity_space: return PARENB | CMSPAR;
     default: return 0;
   }
 }
@@ -65,7 +65,7 @@ bool ioctl_set_line(int fd, int line, bool level) {
   return ioctl(fd, level ? TIOCMBIS : TIOCMBIC, &bits) == 0;
 }
 bool ioctl_get_lines(int fd, int* bits) { return ioctl(fd, TIOCMGET, bits) == 0; }
-constexpr serial_modem_ops REAL_MODEM = {ioctl_set_line, ioctl_get_lines};
+constexpr serial_modem_ops real_modem = {ioctl_set_line, ioctl_get_lines};
 
 void monotonic_clock(Uint32* seconds, Uint32* microseconds) {
   timespec now{};
@@ -78,25 +78,25 @@ bool open_failure_is_missing(int error) { return error == ENOENT || error == ENO
 
 }  // namespace
 
-SerialPort::SerialPort() : modem_(REAL_MODEM) {}
+SerialPort::SerialPort() : modem_(real_modem) {}
 
 SerialPort::~SerialPort() {
   if (is_open()) Close();
 }
 
 void SerialPort::set_modem_ops(const serial_modem_ops& ops) {
-  modem_.set_line = ops.set_line ? ops.set_line : REAL_MODEM.set_line;
-  modem_.get_lines = ops.get_lines ? ops.get_lines : REAL_MODEM.get_lines;
+  modem_.set_line = ops.set_line ? ops.set_line : real_modem.set_line;
+  modem_.get_lines = ops.get_lines ? ops.get_lines : real_modem.get_lines;
 }
 
 Sint8 SerialPort::Open(const char* device, unsigned baud, unsigned data_bits_index, unsigned parity_index,
                        unsigned stop_bits_index) {
   if (is_open()) Close();
   const std::string path = serial_device_path(device);
-  if (path.empty()) return NOT_FOUND;
+  if (path.empty()) return not_found;
   // Non-blocking from the start: opening a serial line must not wait for its carrier.
   fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) return open_failure_is_missing(errno) ? NOT_FOUND : OPEN_FAILED;
+  if (fd_ < 0) return open_failure_is_missing(errno) ? not_found : open_failed;
   device_ = path;
   write_failure_logged_ = false;
   ioctl(fd_, TIOCEXCL);  // no one else opens the line while we hold it
@@ -105,16 +105,16 @@ Sint8 SerialPort::Open(const char* device, unsigned baud, unsigned data_bits_ind
 
 Sint8 SerialPort::configure(unsigned baud, unsigned data_bits_index, unsigned parity_index, unsigned stop_bits_index) {
   termios2 settings{};
-  if (ioctl(fd_, TCGETS2, &settings) != 0) return GET_SETTINGS_FAILED;
+  if (ioctl(fd_, TCGETS2, &settings) != 0) return get_settings_failed;
   const rate* r = find_rate(baud);
-  if (!r) return BAUD_REFUSED;
-  if (data_bits_index >= std::size(DATA_BITS)) return DATA_BITS_REFUSED;
-  if (stop_bits_index >= STOP_BITS_COUNT) return STOP_BITS_REFUSED;
-  if (parity_index >= PARITY_COUNT) return PARITY_REFUSED;
-  const unsigned bits = DATA_BITS[data_bits_index];
+  if (!r) return baud_refused;
+  if (data_bits_index >= std::size(data_bits_table)) return data_bits_refused;
+  if (stop_bits_index >= stop_bits_count) return stop_bits_refused;
+  if (parity_index >= parity_count) return parity_refused;
+  const unsigned bits = data_bits_table[data_bits_index];
   // A UART sends 5 to 8 data bits, and one and a half stop bits only with 5 of them (where two
   // are asked for).
-  if (bits == 16 || (stop_bits_index == STOP_BITS_1_5 && bits != 5)) return SET_SETTINGS_FAILED;
+  if (bits == 16 || (stop_bits_index == stop_bits_1_5 && bits != 5)) return set_settings_failed;
 
   // Raw bytes both ways: no echo, no line editing, no translation of any byte.
   settings.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
@@ -126,12 +126,12 @@ Sint8 SerialPort::configure(unsigned baud, unsigned data_bits_index, unsigned pa
   settings.c_ispeed = settings.c_ospeed = baud;
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
-  if (ioctl(fd_, TCSETS2, &settings) != 0) return SET_SETTINGS_FAILED;
+  if (ioctl(fd_, TCSETS2, &settings) != 0) return set_settings_failed;
 
   // Reads and writes wait through poll with their own time-outs.
   const int flags = fcntl(fd_, F_GETFL);
-  if (flags < 0 || fcntl(fd_, F_SETFL, flags | O_NONBLOCK) != 0) return IO_MODE_FAILED;
-  return OPENED;
+  if (flags < 0 || fcntl(fd_, F_SETFL, flags | O_NONBLOCK) != 0) return io_mode_failed;
+  return open_succeeded;
 }
 
 bool SerialPort::Close() {
@@ -168,7 +168,7 @@ Sint8 SerialPort::WriteBytes(const void* data, unsigned count) {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && errno == EAGAIN) {
-      const int ready = wait_for(POLLOUT, WRITE_TIMEOUT_MS);
+      const int ready = wait_for(POLLOUT, write_timeout_ms);
       if (ready == 0) return write_failed("the device took nothing for a second");
       if (ready < 0) return write_failed(std::strerror(errno));
     } else {
@@ -276,8 +276,8 @@ bool SerialPort::IsDCD() { return modem_bit(TIOCM_CD); }
 
 bool serial_baud_supported(int baud) {
   if (baud <= 0 || !find_rate(unsigned(baud))) return false;
-  return std::find(std::begin(SCOREBOARD_REFUSED), std::end(SCOREBOARD_REFUSED), unsigned(baud)) ==
-         std::end(SCOREBOARD_REFUSED);
+  return std::find(std::begin(scoreboard_refused), std::end(scoreboard_refused), unsigned(baud)) ==
+         std::end(scoreboard_refused);
 }
 
 std::string serial_device_path(const char* name) {

@@ -23,20 +23,20 @@ class SerialPort {
  public:
   // Open's results.
   enum : Sint8 {
-    OPENED = 1,
-    NOT_FOUND = -1,
-    OPEN_FAILED = -2,
-    GET_SETTINGS_FAILED = -3,
-    BAUD_REFUSED = -4,
-    SET_SETTINGS_FAILED = -5,
-    IO_MODE_FAILED = -6,
-    DATA_BITS_REFUSED = -7,
-    STOP_BITS_REFUSED = -8,
-    PARITY_REFUSED = -9,
+    open_succeeded = 1,
+    not_found = -1,
+    open_failed = -2,
+    get_settings_failed = -3,
+    baud_refused = -4,
+    set_settings_failed = -5,
+    io_mode_failed = -6,
+    data_bits_refused = -7,
+    stop_bits_refused = -8,
+    parity_refused = -9,
   };
   // Index tables of Open: data bits 5, 6, 7, 8, 16; parity none, even, odd, mark, space; stop bits
   // 1, 1.5, 2.
-  enum : unsigned { DATA_BITS_8 = 3, PARITY_NONE = 0, STOP_BITS_1 = 0 };
+  enum : unsigned { data_bits_8 = 3, parity_none = 0, stop_bits_1 = 0 };
 
   SerialPort();
   ~SerialPort();

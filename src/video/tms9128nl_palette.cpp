@@ -11,17 +11,17 @@ struct rgb {
   Uint8 r, g, b;
 };
 
-constexpr rgb CHIP_COLOURS[16] = {
+constexpr rgb chip_colours[16] = {
     {0, 0, 0},       {0, 0, 0},       {36, 219, 36},   {109, 255, 109}, {36, 36, 255},   {73, 109, 255},
     {182, 36, 36},   {73, 219, 255},  {255, 36, 36},   {255, 109, 109}, {219, 219, 36},  {219, 219, 146},
     {36, 146, 36},   {219, 73, 182},  {182, 182, 182}, {255, 255, 255},
 };
-constexpr rgb FIXED_RED = {155, 34, 34}, FIXED_GREY = {45, 45, 45};
+constexpr rgb fixed_red = {155, 34, 34}, fixed_grey = {45, 45, 45};
 // Colour 6 while the video shows through, and gtg's colour 5.
-constexpr rgb SEE_THROUGH_RED = {125, 0, 128}, GTG_WHITE = {240, 240, 240};
-constexpr Uint8 SEE_THROUGH_GREY = 0x7F;
+constexpr rgb see_through_red = {125, 0, 128}, gtg_white = {240, 240, 240};
+constexpr Uint8 see_through_grey = 0x7F;
 // gtg moves its overlay right while its grey text is up.
-constexpr int GTG_GREY_CLIP_X = 10;
+constexpr int gtg_grey_clip_x = 10;
 
 void put(const rgb& c, SDL_Color* out) {
   out->r = c.r;
@@ -50,15 +50,15 @@ void tms9128nl_convert_color(Uint8 colour, SDL_Color* out) {
     colour = gtg_colour(colour);
     if (colour == 5) {
       if (chip.grey_char_drawn)
-        if (video::game_link* game = video::current_game_link()) game->set_overlay_clip_x(GTG_GREY_CLIP_X);
-      put(GTG_WHITE, out);
+        if (video::game_link* game = video::current_game_link()) game->set_overlay_clip_x(gtg_grey_clip_x);
+      put(gtg_white, out);
       return;
     }
   }
-  if (colour == 6 && chip.transparent) put(SEE_THROUGH_RED, out);
-  else if (colour < 16) put(CHIP_COLOURS[colour], out);
-  else if (colour == tms9128nl::INDEX_RED) put(FIXED_RED, out);
-  else if (colour == tms9128nl::INDEX_GREY) put(FIXED_GREY, out);
+  if (colour == 6 && chip.transparent) put(see_through_red, out);
+  else if (colour < 16) put(chip_colours[colour], out);
+  else if (colour == tms9128nl::index_red) put(fixed_red, out);
+  else if (colour == tms9128nl::index_grey) put(fixed_grey, out);
   else LOGW("UNSUPPORTED COLOR passed into convert color : %d", int(colour));
 }
 
@@ -68,17 +68,17 @@ void calc_palette() {
   SDL_Color fg{0, 0, 0, 255}, bg{0, 0, 0, 255}, red{0, 0, 0, 255}, grey{0, 0, 0, 255};
   tms9128nl_convert_color(chip.foreground, &fg);
   tms9128nl_convert_color(chip.backdrop, &bg);
-  tms9128nl_convert_color(INDEX_RED, &red);
-  tms9128nl_convert_color(INDEX_GREY, &grey);
-  palette::set_color(INDEX_BACKDROP, bg);
-  palette::set_color(INDEX_FOREGROUND, fg);
-  if (chip.mode == GRAPHICS_II) {
-    palette::set_color(INDEX_BLEND_QUARTER, blend(fg, 1, bg, 3));
-    palette::set_color(INDEX_BLEND_HALF, blend(fg, 1, bg, 1));
-    palette::set_color(INDEX_BLEND_THREE_QUARTERS, blend(fg, 3, bg, 1));
-    palette::set_color(INDEX_RED, red);
-    palette::set_color(INDEX_RED_EDGE, blend(red, 3, bg, 1));
-    palette::set_color(INDEX_GREY, grey);
+  tms9128nl_convert_color(index_red, &red);
+  tms9128nl_convert_color(index_grey, &grey);
+  palette::set_color(index_backdrop, bg);
+  palette::set_color(index_foreground, fg);
+  if (chip.mode == mode_graphics_2) {
+    palette::set_color(index_blend_quarter, blend(fg, 1, bg, 3));
+    palette::set_color(index_blend_half, blend(fg, 1, bg, 1));
+    palette::set_color(index_blend_three_quarters, blend(fg, 3, bg, 1));
+    palette::set_color(index_red, red);
+    palette::set_color(index_red_edge, blend(red, 3, bg, 1));
+    palette::set_color(index_grey, grey);
   }
   palette::finalize();
   mark_changed();
@@ -88,9 +88,9 @@ void calc_palette() {
 
 void tms9128nl_palette_calculate() {
   using namespace tms9128nl;
-  palette::set_transparency(INDEX_BACKDROP, false);
-  palette::set_transparency(INDEX_SEE_THROUGH, true);
-  palette::set_color(INDEX_SEE_THROUGH, SDL_Color{SEE_THROUGH_GREY, SEE_THROUGH_GREY, SEE_THROUGH_GREY, 0});
+  palette::set_transparency(index_backdrop, false);
+  palette::set_transparency(index_see_through, true);
+  palette::set_color(index_see_through, SDL_Color{see_through_grey, see_through_grey, see_through_grey, 0});
   calc_palette();
   tms9128nl_reset();
 }

@@ -4,28 +4,28 @@
 
 namespace tms9128nl {
 
-constexpr int WIDTH = 320, HEIGHT = 240;
+constexpr int picture_width = 320, picture_height = 240;
 // The chip addresses 16 KiB; its 14-bit address counters wrap there.
-constexpr unsigned VRAM_SIZE = 0x4000;
-constexpr unsigned ADDRESS_MASK = VRAM_SIZE - 1;
+constexpr unsigned vram_size = 0x4000;
+constexpr unsigned vram_address_mask = vram_size - 1;
 // The border rows above and below the drawing area without "-vertical_stretch".
-constexpr int UNSTRETCHED = 24;
+constexpr int unstretched_rows = 24;
 
-enum video_mode : int { GRAPHICS_I = 0, TEXT = 1, GRAPHICS_II = 2, MULTICOLOUR = 3 };
+enum video_mode : int { mode_graphics_1 = 0, mode_text = 1, mode_graphics_2 = 2, mode_multicolour = 3 };
 
 // Palette indexes of the picture.
-constexpr Uint8 INDEX_BACKDROP = 0;
+constexpr Uint8 index_backdrop = 0;
 // Graphics II blends of foreground and backdrop, used between widened pixels.
-constexpr Uint8 INDEX_BLEND_QUARTER = 1, INDEX_BLEND_HALF = 2, INDEX_BLEND_THREE_QUARTERS = 3;
-constexpr Uint8 INDEX_RED = 64, INDEX_RED_EDGE = 65, INDEX_GREY = 68;
-constexpr Uint8 INDEX_SEE_THROUGH = 127;
-constexpr Uint8 INDEX_FOREGROUND = 255;
+constexpr Uint8 index_blend_quarter = 1, index_blend_half = 2, index_blend_three_quarters = 3;
+constexpr Uint8 index_red = 64, index_red_edge = 65, index_grey = 68;
+constexpr Uint8 index_see_through = 127;
+constexpr Uint8 index_foreground = 255;
 
 // How a cell's set pattern bits are inked.
-enum cell_kind : int { KIND_FOREGROUND = 0, KIND_RED = 1, KIND_GREY = 2, KIND_SHIFTED = 3 };
+enum cell_kind : int { kind_foreground = 0, kind_red = 1, kind_grey = 2, kind_shifted = 3 };
 
 struct chip_state {
-  Uint8 vram[VRAM_SIZE];
+  Uint8 vram[vram_size];
   Uint8 registers[8];
   bool control_latch;
   Uint8 first_byte;
@@ -44,7 +44,7 @@ struct chip_state {
   bool blank_pending;
   int stretch, row_offset;
   bool compact, spritelite, gtg_layout;
-  Uint8 picture[WIDTH * HEIGHT];
+  Uint8 picture[picture_width * picture_height];
   // An overlay the picture does not fit was reported.
   bool overlay_refusal_logged;
 };

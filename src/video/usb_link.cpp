@@ -8,23 +8,23 @@
 namespace {
 
 // The game whose board shows its own start-up digits on the scoreboard.
-constexpr Uint8 GAME_TYPE_FILTERED = 17;
+constexpr Uint8 game_type_filtered = 17;
 // Nothing is sent before this many counted updates.
-constexpr Uint32 WARM_UP_UPDATES = 15;
+constexpr Uint32 warm_up_updates = 15;
 // Start-up filter: a link up to this rate is slow.
-constexpr Uint32 SLOW_LINK_MAX_BAUD = 19199;
+constexpr Uint32 slow_link_max_baud = 19199;
 // On a slow link the filter drops this many updates before its late rules apply.
-constexpr Uint32 SLOW_LINK_DROPPED = 247400;
+constexpr Uint32 slow_link_dropped = 247400;
 // On a fast link the early rules apply up to this count, the release-only rule at the next one.
-constexpr Uint32 FAST_LINK_EARLY_LAST = 43;
-constexpr int HOLD_POSITION = 11, ALIAS_POSITION = 7;
-constexpr Uint32 HOLD_CODE = 5, RELEASE_CODE = 0, HIGHEST_DIGIT_BEFORE_END = 11;
-constexpr char ALIAS_CHARACTER = 'a';
-constexpr char CHARACTERS[16] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '-', 'e', 'h', 'l', 'p', ' '};
-constexpr Uint32 BLANK = 15;
-constexpr int SECOND_SCORE_FIRST = 6, SECOND_SCORE_LAST = 11;
+constexpr Uint32 fast_link_early_last = 43;
+constexpr int hold_position = 11, alias_position = 7;
+constexpr Uint32 hold_code = 5, release_code = 0, highest_digit_before_end = 11;
+constexpr char alias_character = 'a';
+constexpr char digit_characters[16] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '-', 'e', 'h', 'l', 'p', ' '};
+constexpr Uint32 blank_digit = 15;
+constexpr int second_score_first = 6, second_score_last = 11;
 // The device settles while the game is being set up: a real sleep of the calling thread.
-constexpr std::chrono::milliseconds SETTLE_TIME{10};
+constexpr std::chrono::milliseconds settle_time{10};
 
 struct link_state {
   bool connected = false;
@@ -41,13 +41,13 @@ SerialPort line;
 
 // Digits and the blank count towards the warm-up; the glyphs do not.
 char character_of(Uint32 code) {
-  if (code <= 9 || code == BLANK) ++usb.counted_updates;
-  return code < 16 ? CHARACTERS[code] : ' ';
+  if (code <= 9 || code == blank_digit) ++usb.counted_updates;
+  return code < 16 ? digit_characters[code] : ' ';
 }
 
 void send(const Uint8 (&message)[3]) {
   if (!usb.started) {
-    if (usb.counted_updates < WARM_UP_UPDATES) return;
+    if (usb.counted_updates < warm_up_updates) return;
     usb.started = true;
   }
   line.WriteBytes(message, 3);
@@ -58,8 +58,8 @@ void send_code(Uint8 (&message)[3], Uint32 code) {
   send(message);
 }
 
-bool is_release(Uint32 code, int position) { return code == RELEASE_CODE && position == HOLD_POSITION; }
-bool ends_filter(Uint32 code, int position) { return code > HIGHEST_DIGIT_BEFORE_END && position == HOLD_POSITION; }
+bool is_release(Uint32 code, int position) { return code == release_code && position == hold_position; }
+bool ends_filter(Uint32 code, int position) { return code > highest_digit_before_end && position == hold_position; }
 
 // While output is held only the release goes out.
 void held(Uint8 (&message)[3], Uint32 code, int position) {
@@ -71,8 +71,8 @@ void held(Uint8 (&message)[3], Uint32 code, int position) {
 // The board's own start-up is over: its second score's digits are blanked straight away.
 void end_filter(Uint8 (&message)[3], Uint32 code) {
   usb.startup_filter = false;
-  for (int p = SECOND_SCORE_FIRST; p <= SECOND_SCORE_LAST; ++p) {
-    const Uint8 blank[3] = {0, Uint8(p), Uint8(CHARACTERS[BLANK])};
+  for (int p = second_score_first; p <= second_score_last; ++p) {
+    const Uint8 blank[3] = {0, Uint8(p), Uint8(digit_characters[blank_digit])};
     line.WriteBytes(blank, 3);
   }
   if (!usb.hold) send_code(message, code);
@@ -85,12 +85,12 @@ void late_rules(Uint8 (&message)[3], Uint32 code, int position) {
 }
 
 void fast_early_rules(Uint8 (&message)[3], Uint32 code, int position) {
-  if (code == HOLD_CODE && position == HOLD_POSITION) {
+  if (code == hold_code && position == hold_position) {
     usb.hold = true;
   } else if (usb.hold) {
     held(message, code, position);
-  } else if ((code == 12 || code == 14) && position == ALIAS_POSITION) {
-    message[2] = ALIAS_CHARACTER;
+  } else if ((code == 12 || code == 14) && position == alias_position) {
+    message[2] = alias_character;
     send(message);
   } else {
     send_code(message, code);
@@ -99,12 +99,12 @@ void fast_early_rules(Uint8 (&message)[3], Uint32 code, int position) {
 
 void filtered(Uint8 (&message)[3], Uint32 code, int position) {
   const Uint32 c = usb.counted_updates;
-  if (usb.baud <= SLOW_LINK_MAX_BAUD) {
-    if (c < SLOW_LINK_DROPPED) ++usb.counted_updates;
+  if (usb.baud <= slow_link_max_baud) {
+    if (c < slow_link_dropped) ++usb.counted_updates;
     else late_rules(message, code, position);
-  } else if (c <= FAST_LINK_EARLY_LAST) {
+  } else if (c <= fast_link_early_last) {
     fast_early_rules(message, code, position);
-  } else if (c == FAST_LINK_EARLY_LAST + 1) {
+  } else if (c == fast_link_early_last + 1) {
     if (usb.hold) held(message, code, position);
     else send_code(message, code);
   } else {
@@ -121,7 +121,7 @@ std::string device_name(const usb_link_settings& s) {
 namespace usb_link {
 
 bool open(const usb_link_settings& s) {
-  if (s.game_type == GAME_TYPE_FILTERED) {
+  if (s.game_type == game_type_filtered) {
     if (s.fastboot) return false;
     usb.startup_filter = true;
   }
@@ -132,10 +132,10 @@ bool open(const usb_link_settings& s) {
   LOGI("Setting BAUD rate: %u", s.baud);
   usb.baud = s.baud;
   const std::string name = device_name(s);
-  const Sint8 opened = line.Open(name.c_str(), s.baud, SerialPort::DATA_BITS_8, SerialPort::PARITY_NONE,
-                                 SerialPort::STOP_BITS_1);
-  std::this_thread::sleep_for(SETTLE_TIME);
-  if (opened != SerialPort::OPENED) {
+  const Sint8 opened = line.Open(name.c_str(), s.baud, SerialPort::data_bits_8, SerialPort::parity_none,
+                                 SerialPort::stop_bits_1);
+  std::this_thread::sleep_for(settle_time);
+  if (opened != SerialPort::open_succeeded) {
     LOGE("Failed to open USB device: %s", name.c_str());
     return false;
   }
@@ -145,7 +145,7 @@ bool open(const usb_link_settings& s) {
   line.SetDTR(false);
   line.SetRTS(s.rts_on);
   usb.connected = true;
-  std::this_thread::sleep_for(SETTLE_TIME);
+  std::this_thread::sleep_for(settle_time);
   line.FlushReceiver();
   return true;
 }

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,9 +46,9 @@ bool white_row_on_top(const uint32_t* pixels, unsigned width, unsigned height, s
 }
 
 // The battery RAM image the core saved under the game's name, wherever its RAM folder is.
-std::optional<std::vector<uint8_t>> saved_ram(const std::string& scratch) {
+std::optional<std::vector<uint8_t>> saved_ram(const std::string& scratch, const std::string& game = "cliff") {
   for (const auto& entry : fs::recursive_directory_iterator(scratch)) {
-    if (entry.path().filename() != "cliff.gz") continue;
+    if (entry.path().filename() != game + ".gz") continue;
     gzFile file = gzopen(entry.path().c_str(), "rb");
     if (!file) return std::nullopt;
     std::vector<uint8_t> image(4096);
@@ -131,6 +132,62 @@ TEST_F(CliffBoard, PulseTrainsSearchAndPlayUnderTheVideoChipAndTheBatteryRamIsKe
   while (first < pictures.size() && pictures[first].disc_frame == test_media::no_frame_code) ++first;
   ASSERT_LT(first, pictures.size()) << "no disc picture in the second run";
   EXPECT_EQ(pictures[first].disc_frame, 150);
+}
+
+// Two variants of the board running our variants program (tests/board_roms/cliff/variants.asm)
+// under their own ROM names, with the fast boot on: each reads its own switch banks, its own fast
+// boot patch, and on gtg the board's answer at 0xE1BA while the disc plays (1 or 119 by preset).
+struct variant_case {
+  const char* game;
+  std::vector<board_roms::rom_file> files;
+  const char* words;  // the command line's extra words
+  std::vector<uint8_t> banks;
+  std::vector<uint8_t> boot_bytes;  // 0x0008-0x000B after the fast boot's patch (0x11 0x22 0x33 0x44 in the ROM)
+  uint8_t special_stopped, special_playing;
+};
+
+const variant_case kVariants[] = {
+    {"gtg",
+     {{"gtg.rm0", 8192}, {"gtg.rm1", 8192}, {"gtg.rm2", 8192}, {"gtg.rm3", 8192}, {"gtg.rm4", 8192}},
+     "-preset 2",
+     {0xFF, 0x01, 0xF3, 0x1F, 0xFD, 0xFF, 0xFF},
+     {0x00, 0x00, 0x33, 0x00},
+     0x5A,
+     119},
+    {"cliff_ox",
+     {{"cliff-0X_u0.bin", 8192},
+      {"cliff-0X_u1.bin", 8192},
+      {"cliff-0X_u2.bin", 8192},
+      {"cliff-0X_u3.bin", 8192},
+      {"cliff-0X_u4.bin", 8192}},
+     "",
+     {0xFF, 0x4F, 0x73, 0xFF, 0xFF, 0xFF, 0xFF},
+     {0x00, 0x00, 0x00, 0x44},
+     0x5A,
+     0x5A},
+};
+
+TEST_F(CliffBoard, VariantsReadTheirOwnBanksBootPatchAndSpecialAddress) {
+  for (const variant_case& c : kVariants) {
+    SCOPED_TRACE(c.game);
+    test_core::session s(std::string("cliff_variant_") + c.game);
+    ASSERT_TRUE(s.open) << s.fe.error();
+    ASSERT_TRUE(board_roms::lay_out(board_roms::image_path("cliff", "variants"), c.files, s.scratch + "/roms/" + c.game));
+    std::ofstream(s.scratch + "/roms/" + c.game + ".commands") << c.words << "\n";  // beside the ROM folder
+    const std::string content = test_core::board_content(*disc, s.scratch, c.game);
+    ASSERT_TRUE(s.fe.load_game(content));
+    ASSERT_EQ(s.fe.run_frames(240), 240u);
+    s.fe.unload_game();
+
+    auto ram = saved_ram(s.scratch, c.game);
+    ASSERT_TRUE(ram);
+    ASSERT_EQ(ram->size(), 2048u);
+    ASSERT_EQ((*ram)[0x010], 0xA5) << "the program ran to its end";
+    EXPECT_EQ(std::vector<uint8_t>(ram->begin() + 0x20, ram->begin() + 0x27), c.banks);
+    EXPECT_EQ(std::vector<uint8_t>(ram->begin() + 0x30, ram->begin() + 0x34), c.boot_bytes);
+    EXPECT_EQ((*ram)[0x040], c.special_stopped);
+    EXPECT_EQ((*ram)[0x041], c.special_playing);
+  }
 }
 
 }  // namespace

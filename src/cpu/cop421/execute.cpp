@@ -8,17 +8,17 @@ namespace cop421 {
 
 namespace {
 
-enum : Uint8 { EN_SERIAL_LOW = 0x1, EN_L_DRIVE = 0x4, EN_SERIAL_HIGH = 0x8 };
+enum : Uint8 { en_serial_low = 0x1, en_l_drive = 0x4, en_serial_high = 0x8 };
 
 void port_step(state& s) {
-  bool serial_low = s.en & EN_SERIAL_LOW, serial_high = s.en & EN_SERIAL_HIGH;
+  bool serial_low = s.en & en_serial_low, serial_high = s.en & en_serial_high;
   if (!serial_low && !serial_high) {
     cop421_write_so(s, 0);
     s.sio = static_cast<Uint8>(((s.sio << 1) | cop421_read_si(s)) & 0xF);
   } else if (serial_low && serial_high) {
     cop421_write_so(s, 1);
   }
-  if (s.en & EN_L_DRIVE)
+  if (s.en & en_l_drive)
     cop421_write_l(s, s.q);
   else
     s.l = cop421_read_l(s);

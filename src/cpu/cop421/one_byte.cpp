@@ -7,7 +7,7 @@ namespace cop421 {
 
 namespace {
 
-constexpr Uint32 SUBROUTINE_PAGE_START = 0x080, SUBROUTINE_PAGE_END = 0x0FF;
+constexpr Uint32 subroutine_page_start = 0x080, subroutine_page_end = 0x0FF;
 
 // The bit of M that RMB and SMB change, by opcode.
 int changed_bit(Uint8 op) {
@@ -43,11 +43,11 @@ void exchange_and_step(state& s, Uint8 op, int step) {
 }
 
 void jump_or_call_subroutine(state& s, Uint8 op) {
-  if (s.pc >= SUBROUTINE_PAGE_START && s.pc <= SUBROUTINE_PAGE_END) {
+  if (s.pc >= subroutine_page_start && s.pc <= subroutine_page_end) {
     s.pc = op;  // a jump within the subroutine page, nothing pushed
   } else {
     cop421_push_pc(s);
-    s.pc = SUBROUTINE_PAGE_START + (op & 0x3F);
+    s.pc = subroutine_page_start + (op & 0x3F);
   }
 }
 

@@ -5,23 +5,23 @@
 
 namespace cop421 {
 
-constexpr Uint32 PROGRAM_MASK = 0x3FF;  // 1 KiB of program memory
-constexpr Uint32 RAM_ROWS = 4, RAM_DIGITS = 16;
-constexpr Uint32 STACK_LEVELS = 3;
+constexpr Uint32 program_mask = 0x3FF;  // 1 KiB of program memory
+constexpr Uint32 ram_rows = 4, ram_digits = 16;
+constexpr Uint32 stack_levels = 3;
 
 // The instruction timer's count runs 0, 1, ..., 1024 and the tick that finds it above 1023
 // raises the flag and starts it again at 0: the flag rises once every 1,025 instruction cycles,
 // one more than the data sheet's 1,024. Kept on purpose: the board's program has always been
 // run with this period.
-constexpr Uint32 TIMER_LAST_COUNT = 1023;
+constexpr Uint32 timer_last_count = 1023;
 
 struct state {
   const Uint8* program = nullptr;
   Uint32 pc = 0;                    // 10 bits
-  Uint32 stack[STACK_LEVELS] = {};  // return addresses: SA (top), SB, SC
+  Uint32 stack[stack_levels] = {};  // return addresses: SA (top), SB, SC
   Uint8 a = 0;                      // accumulator
   Uint8 br = 0, bd = 0;             // RAM row and digit select
-  Uint8 ram[RAM_ROWS][RAM_DIGITS] = {};
+  Uint8 ram[ram_rows][ram_digits] = {};
   Uint8 c = 0;    // carry
   Uint8 en = 0;   // enable register
   Uint8 g = 0;    // G output register
@@ -36,11 +36,11 @@ struct state {
 
 inline state& of(void* self) { return *static_cast<state*>(self); }
 
-inline Uint8 program_byte(const state& s, Uint32 address) { return s.program[address & PROGRAM_MASK]; }
-inline void advance_pc(state& s) { s.pc = (s.pc + 1) & PROGRAM_MASK; }
+inline Uint8 program_byte(const state& s, Uint32 address) { return s.program[address & program_mask]; }
+inline void advance_pc(state& s) { s.pc = (s.pc + 1) & program_mask; }
 
 // Any row and digit select, even one loaded from an out-of-range value, lands inside the RAM.
-inline Uint8& ram_at(state& s, Uint32 row, Uint32 digit) { return s.ram[row % RAM_ROWS][digit % RAM_DIGITS]; }
+inline Uint8& ram_at(state& s, Uint32 row, Uint32 digit) { return s.ram[row % ram_rows][digit % ram_digits]; }
 inline Uint8& m(state& s) { return ram_at(s, s.br, s.bd); }
 
 // The return stack: a call pushes the address after it; what was at the bottom is lost. A return
@@ -51,14 +51,14 @@ inline void cop421_push_pc(state& s) {
   s.stack[0] = s.pc;
 }
 inline void cop421_pop_pc(state& s) {
-  s.pc = s.stack[0] & PROGRAM_MASK;
+  s.pc = s.stack[0] & program_mask;
   s.stack[0] = s.stack[1];
   s.stack[1] = s.stack[2];
   s.stack[2] = 0;
 }
 
 inline void cop421_tick_timer(state& s) {
-  if (s.timer_count > TIMER_LAST_COUNT) {
+  if (s.timer_count > timer_last_count) {
     s.timer_count = 0;
     s.timer_flag = 1;
   } else {

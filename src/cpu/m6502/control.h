@@ -49,7 +49,7 @@ inline void brk(run_state& r) {
   php(r);
   r.i = 1;
   r.b = 1;
-  r.pc = array_word(r.mem, IRQ_VECTOR);
+  r.pc = array_word(r.mem, irq_vector);
 }
 
 }  // namespace m6502

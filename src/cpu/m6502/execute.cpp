@@ -12,7 +12,7 @@ namespace m6502 {
 
 namespace {
 
-constexpr Sint32 JAM_CYCLES = 2;
+constexpr Sint32 jam_cycles = 2;
 
 // CLI and RTI: a pending IRQ that I no longer masks is entered right after the instruction,
 // before the next one, when budget is left (otherwise at the start of the next call). PLP does
@@ -37,7 +37,7 @@ void note_jam(m6502_cpu& cpu, Uint16 pc, Uint8 op) {
 inline void jam(run_state& r) {
   --r.pc;
   note_jam(r.cpu, r.pc, r.mem[r.pc]);
-  charge(r, std::max(JAM_CYCLES, r.budget));
+  charge(r, std::max(jam_cycles, r.budget));
 }
 
 // Owed cycles (interrupt entries, reset, burns) are paid before any instruction. An IRQ entered

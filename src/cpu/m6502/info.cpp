@@ -11,10 +11,10 @@ const char* info(void* self, const void*, int kind) {
   const m6502_context& r = cpu.regs;
   text[0] = '\0';
   switch (kind) {
-    case 0: snprintf(text, M6502_INFO_TEXT_SIZE, "PC:%04X", static_cast<unsigned>(r.pc)); break;
-    case 1: snprintf(text, M6502_INFO_TEXT_SIZE, " A:%02X", r.a); break;
-    case 2: snprintf(text, M6502_INFO_TEXT_SIZE, " X:%02X", r.x); break;
-    case 3: snprintf(text, M6502_INFO_TEXT_SIZE, " Y:%02X", r.y); break;
+    case 0: snprintf(text, m6502_info_text_size, "PC:%04X", static_cast<unsigned>(r.pc)); break;
+    case 1: snprintf(text, m6502_info_text_size, " A:%02X", r.a); break;
+    case 2: snprintf(text, m6502_info_text_size, " X:%02X", r.x); break;
+    case 3: snprintf(text, m6502_info_text_size, " Y:%02X", r.y); break;
     case 128: {
       static const char letters[] = "NVRBDIZC";  // bit 5 shows as R
       for (int bit = 0; bit < 8; ++bit) text[bit] = (r.p & (0x80 >> bit)) ? letters[bit] : '.';

@@ -94,8 +94,8 @@ namespace m6502 {
 void reset(m6502_cpu& cpu) {
   m6502_context& r = cpu.regs;
   r.p = U | I | Z;
-  r.burn_cycles = RESET_CYCLES;
-  r.pc = array_word(cpu.memory, RESET_VECTOR);
+  r.burn_cycles = reset_cycles;
+  r.pc = array_word(cpu.memory, reset_vector);
   r.irq_pending = 0;
   r.jammed = 0;
   cpu.jam_reported = false;

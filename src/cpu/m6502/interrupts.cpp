@@ -11,7 +11,7 @@ void enter_interrupt(m6502_cpu& cpu, Uint16 vector) {
   m6502_context& r = cpu.regs;
   r.pc = push_interrupt_frame(cpu.memory, r.s, static_cast<Uint16>(r.pc), r.p, vector);
   r.p = static_cast<Uint8>((r.p & ~B) | I | U);
-  r.burn_cycles += INTERRUPT_CYCLES;
+  r.burn_cycles += interrupt_cycles;
 }
 
 void request_irq(m6502_cpu& cpu) {
@@ -21,7 +21,7 @@ void request_irq(m6502_cpu& cpu) {
     cpu.regs.p |= U;
     return;
   }
-  enter_interrupt(cpu, IRQ_VECTOR);
+  enter_interrupt(cpu, irq_vector);
 }
 
 }  // namespace
@@ -31,5 +31,5 @@ void m6502_irq() {
 }
 
 void m6502_nmi() {
-  if (m6502_selected && !m6502_selected->regs.jammed) enter_interrupt(*m6502_selected, NMI_VECTOR);
+  if (m6502_selected && !m6502_selected->regs.jammed) enter_interrupt(*m6502_selected, nmi_vector);
 }

@@ -80,8 +80,8 @@ inline Uint16 next_word(run_state& r) {
 }
 
 // The stack page of the memory array; S wraps within it.
-inline void push(run_state& r, Uint8 value) { r.mem[STACK_PAGE + r.s--] = value; }
-inline Uint8 pull(run_state& r) { return r.mem[STACK_PAGE + ++r.s]; }
+inline void push(run_state& r, Uint8 value) { r.mem[stack_page + r.s--] = value; }
+inline Uint8 pull(run_state& r) { return r.mem[stack_page + ++r.s]; }
 inline void push_word(run_state& r, Uint16 value) {
   push(r, static_cast<Uint8>(value >> 8));
   push(r, static_cast<Uint8>(value));
@@ -93,11 +93,11 @@ inline Uint16 pull_word(run_state& r) {
 
 // The IRQ entry of the loop: at the start of a call, and right after CLI or RTI.
 inline void enter_irq(run_state& r) {
-  r.pc = push_interrupt_frame(r.mem, r.s, r.pc, packed_status(r), IRQ_VECTOR);
+  r.pc = push_interrupt_frame(r.mem, r.s, r.pc, packed_status(r), irq_vector);
   r.i = 1;
   r.b = 0;
   r.cpu.regs.irq_pending = 0;
-  charge(r, INTERRUPT_CYCLES);
+  charge(r, interrupt_cycles);
 }
 
 }  // namespace m6502

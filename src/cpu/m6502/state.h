@@ -4,8 +4,8 @@
 
 #include "cpu/m6502/m6502.h"
 
-constexpr size_t M6502_ADDRESS_SPACE = 0x10000;
-constexpr size_t M6502_INFO_TEXT_SIZE = 81;
+constexpr size_t m6502_address_space = 0x10000;
+constexpr size_t m6502_info_text_size = 81;
 
 struct m6502_cpu {
   m6502_context regs{};
@@ -13,9 +13,9 @@ struct m6502_cpu {
   Uint8* memory = nullptr;  // never null: the board's array, or the detached block below
   bool jam_reported = false;  // the warning of a JAM comes once until the next reset
   cpu_bus bus{};
-  char info_text[M6502_INFO_TEXT_SIZE] = {};
+  char info_text[m6502_info_text_size] = {};
   // What the CPU sees until a board hands over its array (or when it hands over none).
-  Uint8 detached_memory[M6502_ADDRESS_SPACE] = {};
+  Uint8 detached_memory[m6502_address_space] = {};
 };
 
 // The instance the board-facing free functions act on; null while none is selected.
@@ -24,9 +24,9 @@ extern m6502_cpu* m6502_selected;
 namespace m6502 {
 
 enum : Uint8 { N = 0x80, V = 0x40, U = 0x20, B = 0x10, D = 0x08, I = 0x04, Z = 0x02, C = 0x01 };
-enum : Uint16 { STACK_PAGE = 0x0100, NMI_VECTOR = 0xFFFA, RESET_VECTOR = 0xFFFC, IRQ_VECTOR = 0xFFFE };
-constexpr Sint32 INTERRUPT_CYCLES = 7;
-constexpr Sint32 RESET_CYCLES = 6;
+enum : Uint16 { stack_page = 0x0100, nmi_vector = 0xFFFA, reset_vector = 0xFFFC, irq_vector = 0xFFFE };
+constexpr Sint32 interrupt_cycles = 7;
+constexpr Sint32 reset_cycles = 6;
 
 // A little-endian word of the memory array; the second byte wraps to 0x0000 after 0xFFFF.
 inline Uint16 array_word(const Uint8* memory, Uint16 address) {
@@ -47,9 +47,9 @@ inline void data_write(m6502_cpu& cpu, Uint16 address, Uint8 value) {
 // Pushes PC (high byte first) and P with B clear and bit 5 set onto the stack page, S wrapping
 // within it, and returns the handler address read from `vector`.
 inline Uint16 push_interrupt_frame(Uint8* memory, Uint8& s, Uint16 pc, Uint8 p, Uint16 vector) {
-  memory[STACK_PAGE + s--] = static_cast<Uint8>(pc >> 8);
-  memory[STACK_PAGE + s--] = static_cast<Uint8>(pc);
-  memory[STACK_PAGE + s--] = static_cast<Uint8>((p & ~B) | U);
+  memory[stack_page + s--] = static_cast<Uint8>(pc >> 8);
+  memory[stack_page + s--] = static_cast<Uint8>(pc);
+  memory[stack_page + s--] = static_cast<Uint8>((p & ~B) | U);
   return array_word(memory, vector);
 }
 

@@ -19,7 +19,7 @@ constexpr mode_cost mode_costs[16] = {
     {1, 1}, {4, 2}, {0, 0}, {4, 0},  // n8,R  n16,R  (undefined)  D,R
     {1, 1}, {5, 2}, {0, 0}, {2, 2},  // n8,PCR  n16,PCR  (undefined)  [n16]
 };
-constexpr Uint8 INDIRECT_CYCLES = 3;
+constexpr Uint8 indirect_cycles = 3;
 
 inline Uint32 sign8(Uint32 v) { return static_cast<Uint32>(static_cast<Sint32>(static_cast<Sint8>(v))); }
 
@@ -71,7 +71,7 @@ Uint32 indexed_address(state& c) {
   ea &= 0xFFFF;
 
   if (post & 0x10) {
-    c.cycles += INDIRECT_CYCLES;
+    c.cycles += indirect_cycles;
     ea = read16(c, ea);
   }
   return ea;

@@ -10,47 +10,47 @@ namespace m6809 {
 
 namespace {
 
-constexpr Uint32 VECTOR_FIRQ = 0xFFF6, VECTOR_IRQ = 0xFFF8, VECTOR_NMI = 0xFFFC;
-constexpr Uint32 ENTRY_CYCLES = 7;  // NMI and IRQ, besides the 12 of pushing every register
-constexpr Uint32 FIRQ_CYCLES = 10;  // in all: only PC and CC are pushed
-constexpr Uint32 LAST_OPCODE_INDEX = 0x2FF;
-constexpr Uint32 TRAP_OPCODE = 0x02, NOP_OPCODE = 0x12;
+constexpr Uint32 vector_firq = 0xFFF6, vector_irq = 0xFFF8, vector_nmi = 0xFFFC;
+constexpr Uint32 entry_cycles = 7;  // NMI and IRQ, besides the 12 of pushing every register
+constexpr Uint32 firq_cycles = 10;  // in all: only PC and CC are pushed
+constexpr Uint32 last_opcode_index = 0x2FF;
+constexpr Uint32 trap_opcode = 0x02, nop_opcode = 0x12;
 
 // At most one interrupt is taken before an instruction: NMI whatever the masks, then FIRQ while
 // F is clear, then IRQ while I is clear. A masked request stays pending and does not hold back a
 // lower one that is not masked.
 void take_interrupt(state& c) {
   if (c.nmi_pending) {
-    c.flag_bits |= CC_E;
+    c.flag_bits |= cc_e;
     push_all(c);
-    c.flag_bits |= CC_F | CC_I;
-    c.cycles += ENTRY_CYCLES;
-    c.pc = read16(c, VECTOR_NMI);
+    c.flag_bits |= cc_f | cc_i;
+    c.cycles += entry_cycles;
+    c.pc = read16(c, vector_nmi);
     c.nmi_pending = 0;
-  } else if (c.firq_pending && !(c.flag_bits & CC_F)) {
-    c.flag_bits &= ~CC_E;
+  } else if (c.firq_pending && !(c.flag_bits & cc_f)) {
+    c.flag_bits &= ~cc_e;
     push16(c, c.s, c.pc);
     push8(c, c.s, build_cc(c));
-    c.flag_bits |= CC_F | CC_I;
-    c.cycles += FIRQ_CYCLES;
-    c.pc = read16(c, VECTOR_FIRQ);
+    c.flag_bits |= cc_f | cc_i;
+    c.cycles += firq_cycles;
+    c.pc = read16(c, vector_firq);
     c.firq_pending = 0;
-  } else if (c.irq_pending && !(c.flag_bits & CC_I)) {
-    c.flag_bits |= CC_E;
+  } else if (c.irq_pending && !(c.flag_bits & cc_i)) {
+    c.flag_bits |= cc_e;
     push_all(c);
-    c.flag_bits |= CC_I;
-    c.cycles += ENTRY_CYCLES;
-    c.pc = read16(c, VECTOR_IRQ);
+    c.flag_bits |= cc_i;
+    c.cycles += entry_cycles;
+    c.pc = read16(c, vector_irq);
     c.irq_pending = 0;
   }
 }
 
 // The instruction's bytes, PC wrapping at 0x10000 like every other address.
 inline void fetch(state& c) {
-  if (c.pc <= 0x10000 - FETCH_BYTES) {
-    std::memcpy(c.fetched, c.memory + c.pc, FETCH_BYTES);
+  if (c.pc <= 0x10000 - fetch_bytes) {
+    std::memcpy(c.fetched, c.memory + c.pc, fetch_bytes);
   } else {
-    for (unsigned i = 0; i < FETCH_BYTES; ++i) c.fetched[i] = c.memory[(c.pc + i) & 0xFFFF];
+    for (unsigned i = 0; i < fetch_bytes; ++i) c.fetched[i] = c.memory[(c.pc + i) & 0xFFFF];
   }
 }
 
@@ -80,10 +80,10 @@ void op_trap(state& c) {
   Uint32 index = c.trap(c.trap_argument, &context);
   m6809_set_context(
       &c, &context,
-      M6809_SET_CC | M6809_SET_DP | M6809_SET_A | M6809_SET_B | M6809_SET_X | M6809_SET_Y | M6809_SET_U | M6809_SET_S);
-  if (index > LAST_OPCODE_INDEX || index == TRAP_OPCODE) {
+      m6809_set_cc | m6809_set_dp | m6809_set_a | m6809_set_b | m6809_set_x | m6809_set_y | m6809_set_u | m6809_set_s);
+  if (index > last_opcode_index || index == trap_opcode) {
     LOGD("6809 trap named opcode index 0x%X; running NOP", index);
-    index = NOP_OPCODE;
+    index = nop_opcode;
   }
   Uint32 stood_for = index > 0xFF ? 2 : 1;
   dispatch(c, c.pages[index >> 8][index & 0xFF], context.pc - stood_for);
@@ -106,7 +106,7 @@ void push_all(state& c) {
 void install_dispatch_group(handler_pages& pages) {
   pages[0][0x10] = op_prefix<1>;
   pages[0][0x11] = op_prefix<2>;
-  pages[0][TRAP_OPCODE] = op_trap;
+  pages[0][trap_opcode] = op_trap;
 }
 
 Uint32 m6809_execute(void* self, Uint32 cycles) {

@@ -8,8 +8,8 @@ namespace m6809 {
 
 namespace {
 
-constexpr Uint32 LONG_BRANCH_TAKEN_CYCLES = 1;
-constexpr Uint32 VECTOR_SWI3 = 0xFFF2, VECTOR_SWI2 = 0xFFF4, VECTOR_SWI = 0xFFFA;
+constexpr Uint32 long_branch_taken_cycles = 1;
+constexpr Uint32 vector_swi3 = 0xFFF2, vector_swi2 = 0xFFF4, vector_swi = 0xFFFA;
 
 // The sixteen conditions in opcode order: BRA, BRN, BHI, BLS, BCC, BCS, BNE, BEQ, BVC, BVS, BPL,
 // BMI, BGE, BLT, BGT, BLE.
@@ -45,7 +45,7 @@ void op_branch(state& c) {
 template <unsigned CONDITION>
 void op_long_branch(state& c) {
   if (holds<CONDITION>(c)) {
-    c.cycles += LONG_BRANCH_TAKEN_CYCLES;
+    c.cycles += long_branch_taken_cycles;
     c.pc = (c.pc + operand_word(c, 0)) & 0xFFFF;
   }
 }
@@ -65,7 +65,7 @@ void op_rts(state& c) { c.pc = pull16(c, c.s); }
 void op_rti(state& c) {
   write_cc(c, pull8(c, c.s));
   c.cycles += 1;
-  if (c.flag_bits & CC_E) {
+  if (c.flag_bits & cc_e) {
     c.a = pull8(c, c.s);
     c.b = pull8(c, c.s);
     c.dp = pull8(c, c.s);
@@ -80,7 +80,7 @@ void op_rti(state& c) {
 
 template <Uint32 VECTOR, Uint32 MASKS>
 void op_software_interrupt(state& c) {
-  c.flag_bits |= CC_E;
+  c.flag_bits |= cc_e;
   push_all(c);
   c.flag_bits |= MASKS;
   c.pc = read16(c, VECTOR);
@@ -103,9 +103,9 @@ void install_flow_group(handler_pages& pages) {
   for (Uint32 op : {0x9Du, 0xADu, 0xBDu}) pages[0][op] = op_jsr;
   pages[0][0x39] = op_rts;
   pages[0][0x3B] = op_rti;
-  pages[0][0x3F] = op_software_interrupt<VECTOR_SWI, CC_F | CC_I>;
-  pages[1][0x3F] = op_software_interrupt<VECTOR_SWI2, 0>;
-  pages[2][0x3F] = op_software_interrupt<VECTOR_SWI3, 0>;
+  pages[0][0x3F] = op_software_interrupt<vector_swi, cc_f | cc_i>;
+  pages[1][0x3F] = op_software_interrupt<vector_swi2, 0>;
+  pages[2][0x3F] = op_software_interrupt<vector_swi3, 0>;
 }
 
 }  // namespace m6809

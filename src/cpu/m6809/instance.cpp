@@ -11,8 +11,8 @@ namespace m6809 {
 
 namespace {
 
-constexpr Uint32 VECTOR_RESET = 0xFFFE;
-constexpr Uint32 DEFAULT_TRAP_OPCODE = 0x12;  // NOP
+constexpr Uint32 vector_reset = 0xFFFE;
+constexpr Uint32 default_trap_opcode = 0x12;  // NOP
 
 state* selected = nullptr;
 // Requests made while no instance is selected land here and reach no CPU.
@@ -28,15 +28,15 @@ void array_write(void* self, Uint16 address, Uint8 value) {
   if (c.memory) c.memory[address] = value;
 }
 
-Uint32 default_trap(void*, m6809_context*) { return DEFAULT_TRAP_OPCODE; }
+Uint32 default_trap(void*, m6809_context*) { return default_trap_opcode; }
 
 // F and I are set, E keeps its value, DP is cleared and PC comes from the reset vector; the
 // other registers and condition codes are left as they were.
 void m6809_reset(void* self) {
   state& c = of(self);
-  c.flag_bits |= CC_F | CC_I;
+  c.flag_bits |= cc_f | cc_i;
   c.dp = 0;
-  c.pc = read16(c, VECTOR_RESET);
+  c.pc = read16(c, vector_reset);
   c.nmi_pending = c.firq_pending = c.irq_pending = 0;
 }
 
@@ -61,7 +61,7 @@ Uint32 get_context(void* self, Uint8* buffer) {
 void set_context(void* self, const Uint8* buffer) {
   m6809_context context;
   std::memcpy(&context, buffer, sizeof context);
-  m6809_set_context(self, &context, M6809_SET_ALL);
+  m6809_set_context(self, &context, m6809_set_all);
 }
 
 const char* m6809_info(void* self, const void*, int index) {
@@ -135,17 +135,17 @@ void m6809_get_context(void* self, m6809_context* context) {
 
 void m6809_set_context(void* self, const m6809_context* context, unsigned mask) {
   state& c = of(self);
-  if (mask & M6809_SET_CC) write_cc(c, context->cc);
-  if (mask & M6809_SET_DP) c.dp = context->dp & 0xFF;
-  if (mask & M6809_SET_A) c.a = context->a & 0xFF;
-  if (mask & M6809_SET_B) c.b = context->b & 0xFF;
-  if (mask & M6809_SET_X) c.x = context->x & 0xFFFF;
-  if (mask & M6809_SET_Y) c.y = context->y & 0xFFFF;
-  if (mask & M6809_SET_U) c.u = context->u & 0xFFFF;
-  if (mask & M6809_SET_S) c.s = context->s & 0xFFFF;
-  if (mask & M6809_SET_PC) c.pc = context->pc & 0xFFFF;
-  if (mask & M6809_SET_CYCLES) c.cycles = context->cycles;
-  if (mask & M6809_SET_THRESHOLD) c.threshold = context->threshold;
+  if (mask & m6809_set_cc) write_cc(c, context->cc);
+  if (mask & m6809_set_dp) c.dp = context->dp & 0xFF;
+  if (mask & m6809_set_a) c.a = context->a & 0xFF;
+  if (mask & m6809_set_b) c.b = context->b & 0xFF;
+  if (mask & m6809_set_x) c.x = context->x & 0xFFFF;
+  if (mask & m6809_set_y) c.y = context->y & 0xFFFF;
+  if (mask & m6809_set_u) c.u = context->u & 0xFFFF;
+  if (mask & m6809_set_s) c.s = context->s & 0xFFFF;
+  if (mask & m6809_set_pc) c.pc = context->pc & 0xFFFF;
+  if (mask & m6809_set_cycles) c.cycles = context->cycles;
+  if (mask & m6809_set_threshold) c.threshold = context->threshold;
 }
 
 void m6809_set_cycle_callback(void* self, Uint32 threshold, void (*callback)(void*), void* argument) {

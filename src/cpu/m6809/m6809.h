@@ -17,18 +17,18 @@ struct m6809_context {
 
 // Which fields m6809_set_context copies back.
 enum : unsigned {
-  M6809_SET_CC = 0x1,
-  M6809_SET_DP = 0x2,
-  M6809_SET_A = 0x4,
-  M6809_SET_B = 0x8,
-  M6809_SET_X = 0x10,
-  M6809_SET_Y = 0x20,
-  M6809_SET_U = 0x40,
-  M6809_SET_S = 0x80,
-  M6809_SET_PC = 0x100,
-  M6809_SET_CYCLES = 0x200,
-  M6809_SET_THRESHOLD = 0x400,
-  M6809_SET_ALL = 0x7FF,
+  m6809_set_cc = 0x1,
+  m6809_set_dp = 0x2,
+  m6809_set_a = 0x4,
+  m6809_set_b = 0x8,
+  m6809_set_x = 0x10,
+  m6809_set_y = 0x20,
+  m6809_set_u = 0x40,
+  m6809_set_s = 0x80,
+  m6809_set_pc = 0x100,
+  m6809_set_cycles = 0x200,
+  m6809_set_threshold = 0x400,
+  m6809_set_all = 0x7FF,
 };
 
 extern const cpu_core_kind m6809_core_kind;

@@ -8,28 +8,28 @@ namespace {
 
 // TFR and EXG register codes; the codes naming no register stand for CC.
 enum : Uint32 {
-  CODE_D = 0,
-  CODE_X = 1,
-  CODE_Y = 2,
-  CODE_U = 3,
-  CODE_S = 4,
-  CODE_PC = 5,
-  CODE_A = 8,
-  CODE_B = 9,
-  CODE_DP = 11
+  code_d = 0,
+  code_x = 1,
+  code_y = 2,
+  code_u = 3,
+  code_s = 4,
+  code_pc = 5,
+  code_a = 8,
+  code_b = 9,
+  code_dp = 11
 };
 
 Uint32 transfer_read(const state& c, Uint32 code) {
   switch (code) {
-    case CODE_D: return reg_d(c);
-    case CODE_X: return c.x;
-    case CODE_Y: return c.y;
-    case CODE_U: return c.u;
-    case CODE_S: return c.s;
-    case CODE_PC: return c.pc;
-    case CODE_A: return c.a;
-    case CODE_B: return c.b;
-    case CODE_DP: return c.dp;
+    case code_d: return reg_d(c);
+    case code_x: return c.x;
+    case code_y: return c.y;
+    case code_u: return c.u;
+    case code_s: return c.s;
+    case code_pc: return c.pc;
+    case code_a: return c.a;
+    case code_b: return c.b;
+    case code_dp: return c.dp;
     default: return build_cc(c);
   }
 }
@@ -38,15 +38,15 @@ Uint32 transfer_read(const state& c, Uint32 code) {
 // 16-bit register arrives unchanged.
 void transfer_write(state& c, Uint32 code, Uint32 value) {
   switch (code) {
-    case CODE_D: set_d(c, value); break;
-    case CODE_X: c.x = value & 0xFFFF; break;
-    case CODE_Y: c.y = value & 0xFFFF; break;
-    case CODE_U: c.u = value & 0xFFFF; break;
-    case CODE_S: c.s = value & 0xFFFF; break;
-    case CODE_PC: c.pc = value & 0xFFFF; break;
-    case CODE_A: c.a = value & 0xFF; break;
-    case CODE_B: c.b = value & 0xFF; break;
-    case CODE_DP: c.dp = value & 0xFF; break;
+    case code_d: set_d(c, value); break;
+    case code_x: c.x = value & 0xFFFF; break;
+    case code_y: c.y = value & 0xFFFF; break;
+    case code_u: c.u = value & 0xFFFF; break;
+    case code_s: c.s = value & 0xFFFF; break;
+    case code_pc: c.pc = value & 0xFFFF; break;
+    case code_a: c.a = value & 0xFF; break;
+    case code_b: c.b = value & 0xFF; break;
+    case code_dp: c.dp = value & 0xFF; break;
     default: write_cc(c, value); break;
   }
 }

@@ -35,7 +35,7 @@ using page = std::array<opcode, 256>;
 // Page 0 holds the single-byte opcodes, page 1 those after 0x10, page 2 those after 0x11.
 const page* opcode_pages();
 
-constexpr unsigned FETCH_BYTES = 5;  // the longest instruction
+constexpr unsigned fetch_bytes = 5;  // the longest instruction
 
 struct state {
   // A, B and DP hold 8 bits; X, Y, U, S and PC 16 bits.
@@ -68,7 +68,7 @@ struct state {
   // The instruction being run: its mode, the bytes fetched at its address and the next operand
   // byte among them.
   mode kind = mode::inherent;
-  Uint8 fetched[FETCH_BYTES] = {};
+  Uint8 fetched[fetch_bytes] = {};
   const Uint8* operand = fetched + 1;
 
   char info_text[81] = {};
@@ -77,7 +77,7 @@ struct state {
 inline state& of(void* self) { return *static_cast<state*>(self); }
 
 // Condition-code bits.
-constexpr Uint32 CC_E = 0x80, CC_F = 0x40, CC_H = 0x20, CC_I = 0x10, CC_N = 0x08, CC_Z = 0x04, CC_V = 0x02, CC_C = 0x01;
+constexpr Uint32 cc_e = 0x80, cc_f = 0x40, cc_h = 0x20, cc_i = 0x10, cc_n = 0x08, cc_z = 0x04, cc_v = 0x02, cc_c = 0x01;
 
 inline bool flag_n(const state& c) { return c.n_source & 0x80; }
 inline bool flag_z(const state& c) { return (c.zc_result & 0xFF) == 0; }
@@ -86,16 +86,16 @@ inline bool flag_v(const state& c) { return (~(c.v_operand1 ^ c.v_operand2) & (c
 inline bool flag_h(const state& c) { return ((c.h_operand1 & 0xF) + (c.h_operand2 & 0xF)) & 0x10; }
 
 inline Uint32 build_cc(const state& c) {
-  return c.flag_bits | (flag_h(c) ? CC_H : 0) | (flag_n(c) ? CC_N : 0) | (flag_z(c) ? CC_Z : 0) |
-         (flag_v(c) ? CC_V : 0) | (flag_c(c) ? CC_C : 0);
+  return c.flag_bits | (flag_h(c) ? cc_h : 0) | (flag_n(c) ? cc_n : 0) | (flag_z(c) ? cc_z : 0) |
+         (flag_v(c) ? cc_v : 0) | (flag_c(c) ? cc_c : 0);
 }
 
 // Sets the lazy fields so that build_cc gives back exactly the low 8 bits of `value`.
 inline void write_cc(state& c, Uint32 value) {
   value &= 0xFF;
-  c.flag_bits = value & (CC_E | CC_F | CC_I);
+  c.flag_bits = value & (cc_e | cc_f | cc_i);
   c.n_source = (value << 4) & 0x80;
-  c.zc_result = ((value << 8) & 0x100) | (~value & CC_Z);
+  c.zc_result = ((value << 8) & 0x100) | (~value & cc_z);
   c.v_operand1 = c.v_operand2 = 0;
   c.v_result = (value << 6) & 0x80;
   c.h_operand1 = c.h_operand2 = (value >> 2) & 8;

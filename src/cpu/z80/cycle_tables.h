@@ -11,7 +11,7 @@ extern const Uint8 z80_cycles_xycb[256];
 
 namespace z80 {
 // What a taken conditional adds to its not-taken count, before its stack accesses.
-enum : Uint8 { TAKEN_JR = 5, TAKEN_DJNZ = 5, TAKEN_RET = 6, TAKEN_CALL = 7 };
+enum : Uint8 { taken_jr = 5, taken_djnz = 5, taken_ret = 6, taken_call = 7 };
 // Each repetition of a repeating block instruction.
-enum : Uint8 { BLOCK_REPEAT = 5 };
+enum : Uint8 { block_repeat = 5 };
 }  // namespace z80

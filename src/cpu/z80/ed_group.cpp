@@ -35,7 +35,7 @@ Uint8* in_target(z80_cpu& cpu, unsigned index) {
 // A repeating block instruction steps back onto itself, so every repetition is a new instruction.
 inline void repeat_block(z80_cpu& cpu) {
   PC_ = static_cast<Uint16>(PC_ - 2);
-  cpu.cycle_count += BLOCK_REPEAT;
+  cpu.cycle_count += block_repeat;
 }
 
 // Bits 5 and 3 of the block transfers and compares come from bits 1 and 3 of a helper value n.

@@ -12,18 +12,14 @@ Uint8 no_port_read(void*, Uint16) { return 0; }
 void no_port_write(void*, Uint16, Uint8) {}
 
 // Register index order of get_reg / set_reg: the 16-bit fields in block order.
-constexpr int REGISTER_COUNT = 12;
-z80_pair z80_context::* const register_by_index[REGISTER_COUNT] = {
+constexpr int register_count = 12;
+z80_pair z80_context::* const register_by_index[register_count] = {
     &z80_context::pc, &z80_context::sp, &z80_context::af, &z80_context::af_alt, &z80_context::hl, &z80_context::hl_alt,
     &z80_context::de, &z80_context::de_alt, &z80_context::bc, &z80_context::bc_alt, &z80_context::ix, &z80_context::iy};
 
 }  // namespace
 
 z80_cpu::z80_cpu(const cpu_bus& bus) { set_bus(bus); }
-
-z80_cpu::~z80_cpu() {
-  if (z80_selected() == this) z80_select(nullptr);
-}
 
 void z80_cpu::set_bus(const cpu_bus& bus) {
   mem_read = bus.mem_read ? z80_read_hook{bus.mem_read, bus.board} : z80_read_hook{array_read, this};
@@ -53,9 +49,9 @@ Uint32 z80_cpu::get_context(Uint8* buffer) const {
 void z80_cpu::set_context(const Uint8* buffer) { std::memcpy(&regs, buffer, sizeof regs); }
 
 Uint16 z80_cpu::get_reg(int index) const {
-  return index >= 0 && index < REGISTER_COUNT ? (regs.*register_by_index[index]).w : 0;
+  return index >= 0 && index < register_count ? (regs.*register_by_index[index]).w : 0;
 }
 
 void z80_cpu::set_reg(int index, Uint16 value) {
-  if (index >= 0 && index < REGISTER_COUNT) (regs.*register_by_index[index]).w = value;
+  if (index >= 0 && index < register_count) (regs.*register_by_index[index]).w = value;
 }

@@ -5,8 +5,8 @@
 
 namespace {
 
-enum : Uint8 { NMI_CYCLES = 11, IM1_CYCLES = 13, IM2_CYCLES = 19, IM0_SWALLOWED_CYCLES = 2 };
-enum : Uint16 { NMI_VECTOR = 0x66, IM1_VECTOR = 0x38 };
+enum : Uint8 { nmi_cycles = 11, im1_cycles = 13, im2_cycles = 19, im0_swallowed_cycles = 2 };
+enum : Uint16 { nmi_vector = 0x66, im1_vector = 0x38 };
 
 // Acceptance steps R and, when the CPU sits on a HALT, moves PC past it so the return address
 // is the instruction after the HALT.
@@ -41,7 +41,7 @@ void z80_service_nmi(z80_cpu& cpu) {
   cpu.nmi_ack();
   leave_halt_and_step_r(cpu);
   cpu.regs.iff1 = 0;
-  jump_to_handler(cpu, NMI_VECTOR, NMI_CYCLES);
+  jump_to_handler(cpu, nmi_vector, nmi_cycles);
   cpu.regs.nmi_line = 0;  // a new NMI needs a new assertion, whatever the callback did
 }
 
@@ -53,19 +53,19 @@ void z80_service_irq(z80_cpu& cpu) {
     case 0:
       if (bus != 0xFF) {
         // Only RST 38h (an idle bus) is supported in mode 0; the interrupt is swallowed.
-        cpu.cycle_count += IM0_SWALLOWED_CYCLES;
+        cpu.cycle_count += im0_swallowed_cycles;
         fputs("Z80 error: Using interrupt mode 0, a value other than 0xFF was returned on the bus.\n", stderr);
         fputs("This is unsupported.  You'll have to code in support for this if you need it.\n", stderr);
         return;
       }
-      jump_to_handler(cpu, IM1_VECTOR, IM1_CYCLES);
+      jump_to_handler(cpu, im1_vector, im1_cycles);
       return;
     case 1:
-      jump_to_handler(cpu, IM1_VECTOR, IM1_CYCLES);
+      jump_to_handler(cpu, im1_vector, im1_cycles);
       return;
     default: {
       Uint16 table = static_cast<Uint16>((cpu.regs.i << 8) + bus);
-      cpu.cycle_count += IM2_CYCLES;
+      cpu.cycle_count += im2_cycles;
       z80::push(cpu, cpu.regs.pc.w);
       cpu.regs.pc.w = z80::read16(cpu, table);
       return;

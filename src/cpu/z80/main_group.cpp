@@ -40,13 +40,13 @@ inline void call(z80_cpu& cpu, Uint16 target) {
 inline void call_if(z80_cpu& cpu, bool taken) {
   Uint16 target = next_word(cpu);
   if (taken) {
-    cpu.cycle_count += TAKEN_CALL;
+    cpu.cycle_count += taken_call;
     call(cpu, target);
   }
 }
 inline void ret_if(z80_cpu& cpu, bool taken) {
   if (taken) {
-    cpu.cycle_count += TAKEN_RET;
+    cpu.cycle_count += taken_ret;
     pop_pc(cpu);
   }
 }
@@ -117,7 +117,7 @@ void execute_main(z80_cpu& cpu, Uint8 op) {
     case 0x0E: C_ = next_byte(cpu); break;
     case 0x0F: rrca(cpu); break;
 
-    case 0x10: jr_if(cpu, --B_ != 0, TAKEN_DJNZ); break;
+    case 0x10: jr_if(cpu, --B_ != 0, taken_djnz); break;
     case 0x11: DE_ = next_word(cpu); break;
     case 0x12: write8(cpu, DE_, A_); break;
     case 0x13: ++DE_; break;
@@ -134,7 +134,7 @@ void execute_main(z80_cpu& cpu, Uint8 op) {
     case 0x1E: E_ = next_byte(cpu); break;
     case 0x1F: rra(cpu); break;
 
-    case 0x20: jr_if(cpu, !(F_ & ZF), TAKEN_JR); break;
+    case 0x20: jr_if(cpu, !(F_ & ZF), taken_jr); break;
     case 0x21: HL_ = next_word(cpu); break;
     case 0x22: write16(cpu, next_word(cpu), HL_); break;
     case 0x23: ++HL_; break;
@@ -142,7 +142,7 @@ void execute_main(z80_cpu& cpu, Uint8 op) {
     case 0x25: H_ = dec8(cpu, H_); break;
     case 0x26: H_ = next_byte(cpu); break;
     case 0x27: daa(cpu); break;
-    case 0x28: jr_if(cpu, F_ & ZF, TAKEN_JR); break;
+    case 0x28: jr_if(cpu, F_ & ZF, taken_jr); break;
     case 0x29: HL_ = add16(cpu, HL_, HL_); break;
     case 0x2A: HL_ = read16(cpu, next_word(cpu)); break;
     case 0x2B: --HL_; break;
@@ -151,7 +151,7 @@ void execute_main(z80_cpu& cpu, Uint8 op) {
     case 0x2E: L_ = next_byte(cpu); break;
     case 0x2F: cpl(cpu); break;
 
-    case 0x30: jr_if(cpu, !(F_ & CF), TAKEN_JR); break;
+    case 0x30: jr_if(cpu, !(F_ & CF), taken_jr); break;
     case 0x31: SP_ = next_word(cpu); break;
     case 0x32: write8(cpu, next_word(cpu), A_); break;
     case 0x33: ++SP_; break;
@@ -159,7 +159,7 @@ void execute_main(z80_cpu& cpu, Uint8 op) {
     case 0x35: write8(cpu, HL_, dec8(cpu, read8(cpu, HL_))); break;
     case 0x36: write8(cpu, HL_, next_byte(cpu)); break;
     case 0x37: scf(cpu); break;
-    case 0x38: jr_if(cpu, F_ & CF, TAKEN_JR); break;
+    case 0x38: jr_if(cpu, F_ & CF, taken_jr); break;
     case 0x39: HL_ = add16(cpu, HL_, SP_); break;
     case 0x3A: A_ = read8(cpu, next_word(cpu)); break;
     case 0x3B: --SP_; break;

@@ -10,6 +10,11 @@ z80_cpu* selected = nullptr;
 void z80_select(z80_cpu* cpu) { selected = cpu; }
 z80_cpu* z80_selected() { return selected; }
 
+// A Z80 that goes away is no longer the selected one.
+z80_cpu::~z80_cpu() {
+  if (selected == this) selected = nullptr;
+}
+
 Uint32 z80_execute(Uint32 cycles) { return selected ? selected->execute(cycles) : 0; }
 Uint32 z80_get_context(Uint8* buffer) { return selected ? selected->get_context(buffer) : 0; }
 void z80_set_context(const Uint8* buffer) {

@@ -26,8 +26,6 @@ class board_fixture : public ::testing::Test {
     active_game = nullptr;
     board.reset();
     module_reset::reset_engine_modules();
-    // The scheduler keeps its interleave across games; these boards change it.
-    cpu_change_interleave(1);
     test_log::remove_capture();
   }
   std::unique_ptr<board_type> board;

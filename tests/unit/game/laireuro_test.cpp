@@ -10,6 +10,7 @@
 
 #include "board_fixture.h"
 #include "cpu/z80/z80.h"
+#include "game/cliff.h"
 #include "game/laireuro_screen.h"
 #include "machine/cpu.h"
 #include "machine/input.h"
@@ -20,6 +21,22 @@ namespace {
 
 using Laireuro = board_fixture<laireuro>;
 using Aceeuro = board_fixture<aceeuro>;
+
+// laireuro runs its Z80 in 100 slices a millisecond; the next game loaded in the same process
+// starts from one slice again, as every game not asking for more expects.
+TEST_F(Laireuro, TheNextGameLoadedDoesNotKeepItsHundredSlices) {
+  ASSERT_NE(cpu_find(0), nullptr);
+  EXPECT_EQ(cpu_find(0)->cycles_per_slice, 3579545u / 100 / 1000);
+
+  active_game = nullptr;
+  board.reset();
+  module_reset::reset_engine_modules();
+  auto next = std::make_unique<cliff>();
+  game_construction_finished();
+  ASSERT_NE(cpu_find(0), nullptr);
+  EXPECT_EQ(cpu_find(0)->cycles_per_slice, 4000u) << "cliff's 4 MHz Z80 in one slice a millisecond";
+  next.reset();
+}
 
 TEST_F(Laireuro, ReadsTheInputsAndSwitchesAndUnmappedAddressesFromMemory) {
   EXPECT_EQ(board->cpu_mem_read(Uint16(0xE088)), 0x3F) << "port B's top bits read 0";

@@ -24,6 +24,13 @@ bytes stream(bool progressive, uint8_t structure) {
 }
 constexpr size_t structure_at = 36;
 
+// User data, then the given bytes.
+bytes concat_user_data(const bytes& after) {
+  bytes out = {0, 0, 1, 0xB2, 'h', 'i'};
+  out.insert(out.end(), after.begin(), after.end());
+  return out;
+}
+
 // Feeds the stream split after every `piece` bytes; returns what the decoder would be given.
 bytes fed(mpeg2_stream_watch& watch, bytes data, size_t piece) {
   for (size_t at = 0; at < data.size(); at += piece)
@@ -56,6 +63,55 @@ TEST(Mpeg2StreamWatch, AnMpeg1SequenceIsProgressive) {
   mpeg2_stream_watch watch;
   const bytes out = fed(watch, data, 3);
   EXPECT_EQ(out[structure_at - 10] & 3, 3);
+}
+
+// Sequence extensions that libmpeg2 passes over (a second one, one after the picture has begun,
+// one without its marker bit or with chroma format 0) leave a progressive sequence progressive:
+// its field pictures are still rewritten. User data between header and extension is allowed.
+TEST(Mpeg2StreamWatch, OnlyAnExtensionLibmpeg2TakesMakesASequenceInterlaced) {
+  const bytes interlaced_extension = {0, 0, 1, 0xB5, 0x14, 0x82, 0x00, 0x01, 0x00, 0x00};
+  bytes no_marker = interlaced_extension;
+  no_marker[7] = 0x00;
+  bytes no_chroma = interlaced_extension;
+  no_chroma[5] = 0x80;
+  struct row {
+    const char* what;
+    size_t at;  // where the extra bytes go into a progressive stream
+    bytes extra;
+    bool remove_own_extension;
+    uint8_t fed;
+  };
+  const row rows[] = {
+      {"second extension", 22, interlaced_extension, false, 3},
+      {"after the picture start", 30, interlaced_extension, false, 3},
+      {"no marker bit", 12, no_marker, true, 3},
+      {"chroma format 0", 12, no_chroma, true, 3},
+      {"after user data", 12, concat_user_data(interlaced_extension), true, 1},
+  };
+  for (const row& r : rows) {
+    bytes data = stream(true, 1);
+    size_t structure = structure_at;
+    if (r.remove_own_extension) {
+      data.erase(data.begin() + 12, data.begin() + 22);
+      structure -= 10;
+    }
+    data.insert(data.begin() + long(r.at), r.extra.begin(), r.extra.end());
+    structure += r.extra.size();
+    for (size_t piece : {size_t(1), size_t(3), size_t(64)}) {
+      mpeg2_stream_watch watch;
+      EXPECT_EQ(fed(watch, data, piece)[structure] & 3, r.fed) << r.what << ", pieces of " << piece;
+    }
+  }
+}
+
+// An extension cut short by the next start code: the start code is still seen.
+TEST(Mpeg2StreamWatch, AStartCodeRightAfterAShortExtensionIsSeen) {
+  const bytes data = {0, 0, 1, 0xB5, 0, 0, 1, 0x07, 0x11};
+  for (size_t piece : {size_t(1), size_t(64)}) {
+    mpeg2_stream_watch watch;
+    fed(watch, data, piece);
+    EXPECT_EQ(watch.last_slice_row(), 7u) << piece;
+  }
 }
 
 TEST(Mpeg2StreamWatch, EndCodeSliceRowsAndRestarts) {

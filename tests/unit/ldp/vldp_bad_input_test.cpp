@@ -175,16 +175,78 @@ TEST_F(VldpBadInput, FieldPicturesOfAProgressiveSequenceStayInTheirBuffers) {
     ++fields;
   }
   ASSERT_GT(fields, 0u);
-  const std::string path = dir + "/fields.m2v";
-  write_file(path, video);
-  {
-    ldp_test::guarded_frame_buffers guard;
-    ASSERT_EQ(player->open_and_block(path.c_str()), 1);
-    play_to_end();
-    player->search_and_block(12, 0);
-    player->shutdown();  // the decoder's frame buffers go before the guard does
+  // The same with a stray sequence extension saying "interlaced" after each picture header: libmpeg2
+  // passes over it, so the sequence stays progressive and its field pictures are still rewritten.
+  std::vector<uint8_t> stray;
+  const std::vector<uint8_t> interlaced_extension = {0, 0, 1, 0xB5, 0x14, 0x82, 0x00, 0x01, 0x00, 0x00};
+  for (size_t i = 0; i < video.size(); ++i) {
+    stray.push_back(video[i]);
+    if (i >= 3 && i + 4 < video.size() && video[i - 3] == 0 && video[i - 2] == 0 && video[i - 1] == 1 &&
+        video[i] == 0x00) {
+      // the picture header's next four bytes, then the stray extension
+      stray.insert(stray.end(), video.begin() + long(i) + 1, video.begin() + long(i) + 5);
+      stray.insert(stray.end(), interlaced_extension.begin(), interlaced_extension.end());
+      i += 4;
+    }
+  }
+  for (const auto& [name, bytes] : {std::pair{"fields.m2v", video}, std::pair{"stray.m2v", stray}}) {
+    const std::string path = dir + "/" + name;
+    write_file(path, bytes);
+    {
+      ldp_test::guarded_frame_buffers guard;
+      ASSERT_EQ(player->open_and_block(path.c_str()), 1) << name;
+      play_to_end();
+      player->search_and_block(12, 0);
+      player->shutdown();  // the decoder's frame buffers go before the guard does
+    }
+    vldp_reset();
+    vldp_set_cache_dir(dir.c_str());
+    player = vldp_init(&host.info);
+    ASSERT_NE(player, nullptr);
   }
   EXPECT_TRUE(logged("VLDP : a field picture in a progressive sequence; decoding it as a frame picture"));
+}
+
+// The sequence extension carries the top two bits of each picture dimension: set, they make a
+// 176x144 stream's pictures 12464x12432, for which libmpeg2 would make frame buffers of hundreds
+// of megabytes and decode into them for seconds. Such a sequence is refused: at the open when the
+// file starts with it, otherwise where the stream reaches it.
+std::vector<uint8_t> enlarged(std::vector<uint8_t> video) {
+  for (size_t i = 0; i + 6 < video.size(); ++i) {
+    if (video[i] != 0 || video[i + 1] != 0 || video[i + 2] != 1 || video[i + 3] != 0xB5 || video[i + 4] >> 4 != 1)
+      continue;
+    video[i + 5] |= 0x01;
+    video[i + 6] |= 0xE0;
+    return video;
+  }
+  ADD_FAILURE() << "no sequence extension";
+  return video;
+}
+
+TEST_F(VldpBadInput, SequenceExtensionThatEnlargesThePicturesIsRefused) {
+  const std::string whole = dir + "/enlarged.m2v";
+  write_file(whole, enlarged(good));
+  EXPECT_EQ(player->open_and_block(whole.c_str()), 0);
+  EXPECT_TRUE(logged("VLDP ERROR : the picture size 12464x12432 is larger than 1920x1080"));
+
+  const std::string later = dir + "/enlarged_later.m2v";
+  std::vector<uint8_t> video = good;
+  const std::vector<uint8_t> tail = enlarged(good);
+  video.insert(video.end(), tail.begin(), tail.end());
+  write_file(later, video);
+  ASSERT_EQ(player->open_and_block(later.c_str()), 1);
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<int> expected;
+  for (int f = 0; f < 30; ++f) expected.push_back(f);
+  EXPECT_EQ(play_to_end(), expected);
+  EXPECT_TRUE(logged("VLDP ERROR : a sequence of 12464x12432 pictures is larger than 1920x1080; the stream is not "
+                     "decoded past it"));
+  // A search into the second part starts at one of its pictures, after the file's first
+  // (small) sequence header: decoded at that size, in bounds, whatever the result.
+  player->search_and_block(45, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  ASSERT_EQ(player->search_and_block(12, 0), 1);
+  EXPECT_EQ(fake_host::last_shown.load(), 12);
 }
 
 TEST_F(VldpBadInput, PrecachedFilePlaysLikeTheFile) {

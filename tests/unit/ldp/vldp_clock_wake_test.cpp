@@ -1,5 +1,6 @@
 // The player clock's wake-up of the "vldp" thread: a host that moves its clock past the due time
-// the thread waits for wakes it at once, and a wake that comes before the wait is not lost.
+// the thread waits for wakes it at once, and neither a wake nor a command that comes before the
+// wait is lost.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -52,6 +53,20 @@ TEST(VldpClockWake, AWakeBeforeTheWaitIsNotLost) {
   const auto start = std::chrono::steady_clock::now();
   vldp_mailbox::wait_for_clock(seen, 60000);
   EXPECT_LT(std::chrono::steady_clock::now() - start, prompt);
+}
+
+// The thread looks at the mailbox, finds nothing, and then sleeps: a command posted in between
+// must end the sleep at once, not after its whole period.
+TEST(VldpClockWake, ACommandPostedBeforeTheWaitEndsIt) {
+  const uint8_t accepted = vldp_mailbox::last_seen();
+  vldp_mailbox::post(VLDP_CMD_PAUSE, nullptr, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  vldp_mailbox::wait_for_clock(vldp_mailbox::clock_wakes(), 10000);
+  vldp_mailbox::wait(10000, accepted);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  // Taken, as the thread would take it: no later test finds it pending.
+  vldp_mailbox::acknowledge(vldp_mailbox::command_byte());
+  EXPECT_LT(waited, std::chrono::seconds(5));
 }
 
 }  // namespace

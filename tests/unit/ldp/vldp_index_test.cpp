@@ -253,4 +253,38 @@ TEST_F(VldpIndex, GeneratedDiscIndexHasAnIPictureEveryGroup) {
   }
 }
 
+// Where a search starts: the I picture at or before the target, or the one before that when the
+// target is the I picture itself or one or two pictures after it.
+TEST(VldpSearchStart, WalksBackToTheIPictureTheTargetNeeds) {
+  const uint64_t n = not_i_picture;
+  frame_index index;
+  index.entries = {0, n, n, n, n, 500, n, n, n, n, 900, n};
+  struct search_case {
+    uint64_t position, entry;
+    uint32_t passed_over;
+  };
+  const search_case cases[] = {
+      {0, 0, 0},   // frame 0: no walk
+      {3, 0, 3},   // three after an I picture: from that one
+      {4, 0, 4},
+      {5, 0, 5},   // an I picture: from the one before
+      {6, 0, 6},   // one after
+      {7, 0, 7},   // two after
+      {8, 5, 3},   // three after
+      {10, 5, 5},
+      {11, 5, 6},
+      {1, 0, 1},   // the walk stops at entry 0
+  };
+  for (const search_case& c : cases) {
+    const vldp_index::search_start start = vldp_index::find_search_start(index, c.position);
+    EXPECT_EQ(start.entry, c.entry) << c.position;
+    EXPECT_EQ(start.passed_over, c.passed_over) << c.position;
+  }
+  // A stream that does not begin with an I picture: the walk ends at entry 0 all the same.
+  index.entries = {n, n, n, n};
+  const vldp_index::search_start start = vldp_index::find_search_start(index, 3);
+  EXPECT_EQ(start.entry, 0u);
+  EXPECT_EQ(start.passed_over, 3u);
+}
+
 }  // namespace

@@ -176,9 +176,10 @@ TEST_F(VldpProtocol, ShutdownDuringAnIndexBuildEndsItAndLeavesNoIndex) {
 }
 
 TEST_F(VldpProtocol, ThreadIsNamedVldp) {
-  // The thread names itself as it starts; find it among the process's threads.
+  // The thread names itself as it starts; find it among the process's threads. A loaded machine
+  // may take a while to give the new thread its first turn.
   bool found = false;
-  for (int attempt = 0; attempt < 100 && !found; ++attempt) {
+  for (int attempt = 0; attempt < 10000 && !found; ++attempt) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
       std::ifstream comm(entry.path() / "comm");
       std::string name;

@@ -30,7 +30,7 @@ TEST_P(M6809IndexedTest, PostByteGivesItsAddressCyclesAndLength) {
   for (size_t i = 0; i < t.post_and_offset.size(); ++i) memory[ORIGIN + 1 + i] = t.post_and_offset[i];
   m6809_context before{
       .cc = 0, .dp = 0, .a = 0x03, .b = 0xFE, .x = 0x4000, .y = 0x5000, .u = 0x6000, .s = 0x7000, .pc = ORIGIN};
-  put(before, M6809_SET_ALL & ~(M6809_SET_CYCLES | M6809_SET_THRESHOLD));
+  put(before, m6809_set_all & ~(m6809_set_cycles | m6809_set_threshold));
   accesses.clear();
 
   EXPECT_EQ(run(1), 4 + t.extra_cycles);
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(M6809Test, DirectModeTakesItsPageFromDp) {
   load(ORIGIN, {0x96, 0x34});  // LDA <$34
-  put({.dp = 0x12, .pc = ORIGIN}, M6809_SET_DP | M6809_SET_PC);
+  put({.dp = 0x12, .pc = ORIGIN}, m6809_set_dp | m6809_set_pc);
   accesses.clear();
   EXPECT_EQ(run(1), 4u);
   EXPECT_EQ(accesses, (std::vector<m6809_access>{{'r', 0x1234, 0}}));
@@ -115,7 +115,7 @@ TEST_F(M6809Test, ImmediateOperandsAreReadThroughTheBus) {
 TEST_F(M6809Test, ReadModifyWriteComputesAnAutoIncrementOnce) {
   memory[0x4000] = 0x41;
   load(ORIGIN, {0x6C, 0x80});  // INC ,X+
-  put({.x = 0x4000, .pc = ORIGIN}, M6809_SET_X | M6809_SET_PC);
+  put({.x = 0x4000, .pc = ORIGIN}, m6809_set_x | m6809_set_pc);
   accesses.clear();
   EXPECT_EQ(run(1), 6u + 2u);
   EXPECT_EQ(accesses, (std::vector<m6809_access>{{'r', 0x4000, 0x41}, {'w', 0x4000, 0x42}}));

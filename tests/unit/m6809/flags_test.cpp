@@ -54,7 +54,7 @@ TEST_P(M6809AluFlagsTest, AllOperandPairsGiveThePublishedFlags) {
         // Bits the instruction must leave alone vary with the operands.
         Uint32 cc_in = carry | (((x ^ m) & 1) ? H : 0) | ((m & 2) ? (E | F | I) : 0) | ((x & 2) ? (N | Z | V) : 0);
         load(ORIGIN, {t.opcode, Uint8(m)});
-        put({.cc = cc_in, .a = x, .pc = ORIGIN}, M6809_SET_CC | M6809_SET_A | M6809_SET_PC);
+        put({.cc = cc_in, .a = x, .pc = ORIGIN}, m6809_set_cc | m6809_set_a | m6809_set_pc);
         run(1);
 
         Uint32 cin = (t.op == alu::sbc || t.op == alu::adc) ? carry : 0;
@@ -86,7 +86,7 @@ TEST_F(M6809Test, NegOfEveryValueGivesThePublishedFlags) {
   for (Uint32 x = 0; x < 256; ++x) {
     Uint32 cc_in = (x & 1) ? (H | E) : C;
     load(ORIGIN, {0x40});  // NEGA
-    put({.cc = cc_in, .a = x, .pc = ORIGIN}, M6809_SET_CC | M6809_SET_A | M6809_SET_PC);
+    put({.cc = cc_in, .a = x, .pc = ORIGIN}, m6809_set_cc | m6809_set_a | m6809_set_pc);
     run(1);
     Uint32 r = (0u - x) & 0xFF;
     Uint32 expect = (cc_in & (E | H)) | nz(r, 7) | (r == 0x80 ? V : 0) | (r != 0 ? C : 0);
@@ -116,7 +116,7 @@ TEST_F(M6809Test, SubtractingTheMostNegativeOperandOverflowsOnlyWhenTheSignFlips
   };
   for (const sub_case& t : cases) {
     load(ORIGIN, {0x80, t.m});  // SUBA #m
-    put({.cc = 0, .a = t.a, .pc = ORIGIN}, M6809_SET_CC | M6809_SET_A | M6809_SET_PC);
+    put({.cc = 0, .a = t.a, .pc = ORIGIN}, m6809_set_cc | m6809_set_a | m6809_set_pc);
     run(1);
     EXPECT_EQ(cc(), t.cc) << int(t.a) << " - " << int(t.m);
   }
@@ -148,7 +148,7 @@ TEST_F(M6809Test, CompareAndBranchAgreeWithSignedAndUnsignedOrder) {
       for (unsigned m = 0; m < 256; ++m) {
         memory[ORIGIN] = 0x81;  // CMPA #m
         memory[ORIGIN + 1] = Uint8(m);
-        put({.cc = 0, .a = x, .pc = ORIGIN}, M6809_SET_CC | M6809_SET_A | M6809_SET_PC);
+        put({.cc = 0, .a = x, .pc = ORIGIN}, m6809_set_cc | m6809_set_a | m6809_set_pc);
         run(1);
         run(1);
         bool taken = pc() == ORIGIN + 4u + 0x10;
@@ -230,7 +230,7 @@ TEST_F(M6809Test, DaaAfterAddingBcdBytesGivesTheDecimalSum) {
       for (Uint32 y = 0; y < 100; ++y) {
         Uint8 bx = Uint8((x / 10) << 4 | (x % 10)), by = Uint8((y / 10) << 4 | (y % 10));
         load(ORIGIN, {0x89, by, 0x19});  // ADCA #by; DAA
-        put({.cc = carry, .a = bx, .pc = ORIGIN}, M6809_SET_CC | M6809_SET_A | M6809_SET_PC);
+        put({.cc = carry, .a = bx, .pc = ORIGIN}, m6809_set_cc | m6809_set_a | m6809_set_pc);
         run(1);
         run(1);
         Uint32 sum = x + y + carry;
@@ -257,7 +257,7 @@ TEST_F(M6809Test, DaaFollowsTheChipOutsideValidBcd) {
   };
   for (const daa_case& t : cases) {
     load(ORIGIN, {0x19});
-    put({.cc = t.cc_in | V, .a = t.a, .pc = ORIGIN}, M6809_SET_CC | M6809_SET_A | M6809_SET_PC);
+    put({.cc = t.cc_in | V, .a = t.a, .pc = ORIGIN}, m6809_set_cc | m6809_set_a | m6809_set_pc);
     run(1);
     EXPECT_EQ(regs().a, t.a_out) << int(t.a);
     EXPECT_EQ(bool(cc() & C), t.carry_out) << int(t.a);
@@ -267,7 +267,7 @@ TEST_F(M6809Test, DaaFollowsTheChipOutsideValidBcd) {
 
 TEST_F(M6809Test, AdcCountsTheCarryInTheHalfCarry) {
   load(ORIGIN, {0x89, 0x0F});  // ADCA #$0F
-  put({.cc = C, .a = 0x01, .pc = ORIGIN}, M6809_SET_CC | M6809_SET_A | M6809_SET_PC);
+  put({.cc = C, .a = 0x01, .pc = ORIGIN}, m6809_set_cc | m6809_set_a | m6809_set_pc);
   run(1);
   EXPECT_EQ(regs().a, 0x11u);
   EXPECT_EQ(cc(), H);
@@ -275,10 +275,10 @@ TEST_F(M6809Test, AdcCountsTheCarryInTheHalfCarry) {
 
 TEST_F(M6809Test, WrittenConditionCodesBuildBackUnchanged) {
   for (Uint32 value = 0; value < 256; ++value) {
-    put({.cc = value}, M6809_SET_CC);
+    put({.cc = value}, m6809_set_cc);
     ASSERT_EQ(cc(), value);
   }
-  put({.cc = 0x1FF}, M6809_SET_CC);
+  put({.cc = 0x1FF}, m6809_set_cc);
   EXPECT_EQ(cc(), 0xFFu) << "only the low 8 bits count";
 }
 

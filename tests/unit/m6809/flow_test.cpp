@@ -20,10 +20,10 @@ TEST_F(M6809Test, BranchTargetsWrapAt16Bits) {
 
 TEST_F(M6809Test, ATakenLongConditionalBranchCostsOneMoreCycle) {
   load(ORIGIN, {0x10, 0x27, 0x01, 0x00});  // LBEQ +0x100
-  put({.cc = flag::Z}, M6809_SET_CC);
+  put({.cc = flag::Z}, m6809_set_cc);
   EXPECT_EQ(run_at(ORIGIN), 6u);
   EXPECT_EQ(pc(), ORIGIN + 4u + 0x100u);
-  put({.cc = 0}, M6809_SET_CC);
+  put({.cc = 0}, m6809_set_cc);
   EXPECT_EQ(run_at(ORIGIN), 5u);
   EXPECT_EQ(pc(), ORIGIN + 4u);
 }
@@ -42,7 +42,7 @@ TEST_F(M6809Test, CallsPushTheReturnAddressHighByteAbove) {
   for (const call_case& t : cases) {
     SCOPED_TRACE(t.name);
     for (size_t i = 0; i < t.code.size(); ++i) memory[ORIGIN + i] = t.code[i];
-    put({.dp = 0x20, .x = 0x3456, .s = STACK, .pc = ORIGIN}, M6809_SET_DP | M6809_SET_X | M6809_SET_S | M6809_SET_PC);
+    put({.dp = 0x20, .x = 0x3456, .s = STACK, .pc = ORIGIN}, m6809_set_dp | m6809_set_x | m6809_set_s | m6809_set_pc);
     EXPECT_EQ(run(1), t.cycles);
     EXPECT_EQ(pc(), t.target);
     EXPECT_EQ(regs().s, STACK - 2u);
@@ -59,7 +59,7 @@ TEST_F(M6809Test, RtsAndJmpTakeTheirTargets) {
 
   load(ORIGIN, {0x6E, 0x98, 0x10});  // JMP [$10,X]
   load(0x3010, {0xAB, 0xCD});
-  put({.x = 0x3000}, M6809_SET_X);
+  put({.x = 0x3000}, m6809_set_x);
   EXPECT_EQ(run_at(ORIGIN), 3u + 1u + 3u);
   EXPECT_EQ(pc(), 0xABCDu);
 }

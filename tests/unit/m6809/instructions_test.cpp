@@ -26,7 +26,7 @@ TEST_P(M6809InstructionTest, GivesItsRegistersMemoryAndFlags) {
   for (auto [address, value] : t.memory_in) memory[address] = value;
   m6809_context in = t.in;
   in.pc = ORIGIN;
-  put(in, M6809_SET_ALL & ~(M6809_SET_CYCLES | M6809_SET_THRESHOLD));
+  put(in, m6809_set_all & ~(m6809_set_cycles | m6809_set_threshold));
   run(1);
 
   m6809_context want = t.out;
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(M6809Test, AWideValueTransferredIntoAStoresItsLowByte) {
   load(ORIGIN, {0x1F, 0x18, 0xB7, 0x30, 0x00});  // TFR X,A; STA $3000
-  put({.x = 0x1234, .pc = ORIGIN}, M6809_SET_X | M6809_SET_PC);
+  put({.x = 0x1234, .pc = ORIGIN}, m6809_set_x | m6809_set_pc);
   run(1);
   run(1);
   EXPECT_EQ(memory[0x3000], 0x34);
@@ -184,7 +184,7 @@ TEST_F(M6809Test, AWideValueTransferredIntoAStoresItsLowByte) {
 TEST_F(M6809Test, PushingEverythingOnSLaysOutTheRegistersCcLowest) {
   load(ORIGIN, {0x34, 0xFF});
   put({.cc = N, .dp = 0x44, .a = 0x11, .b = 0x22, .x = 0x3333, .y = 0x5555, .u = 0x6666, .s = STACK, .pc = ORIGIN},
-      M6809_SET_ALL & ~(M6809_SET_CYCLES | M6809_SET_THRESHOLD));
+      m6809_set_all & ~(m6809_set_cycles | m6809_set_threshold));
   EXPECT_EQ(run(1), 5u + 12u);
   EXPECT_EQ(regs().s, STACK - 12u);
   const Uint8 expected[12] = {N, 0x11, 0x22, 0x44, 0x33, 0x33, 0x55, 0x55, 0x66, 0x66, 0x10, 0x02};
@@ -210,13 +210,13 @@ TEST_F(M6809Test, PullingEverythingFromSRestoresTheRegistersAndJumps) {
 TEST_F(M6809Test, TheUserStackPushesAndPullsS) {
   load(ORIGIN, {0x36, 0x46, 0x37, 0x46});  // PSHU S,B,A; PULU S,B,A
   put({.a = 0x01, .b = 0x02, .u = 0x7000, .s = 0x1234, .pc = ORIGIN},
-      M6809_SET_A | M6809_SET_B | M6809_SET_U | M6809_SET_S | M6809_SET_PC);
+      m6809_set_a | m6809_set_b | m6809_set_u | m6809_set_s | m6809_set_pc);
   EXPECT_EQ(run(1), 5u + 4u);
   EXPECT_EQ(regs().u, 0x7000u - 4u);
   EXPECT_EQ(word_at(0x7000 - 2), 0x1234);
   EXPECT_EQ(memory[0x7000 - 3], 0x02);
   EXPECT_EQ(memory[0x7000 - 4], 0x01);
-  put({.a = 0, .b = 0, .s = 0}, M6809_SET_A | M6809_SET_B | M6809_SET_S);
+  put({.a = 0, .b = 0, .s = 0}, m6809_set_a | m6809_set_b | m6809_set_s);
   EXPECT_EQ(run(1), 5u + 4u);
   EXPECT_EQ(regs().s, 0x1234u);
   EXPECT_EQ(regs().a, 0x01u);
@@ -305,7 +305,7 @@ TEST_F(M6809Test, ContextOperationsCopyTheRegisters) {
 
   // Values wider than the registers are cut to them.
   m6809_context wide{.dp = 0x1FF, .a = 0x123, .x = 0x12345};
-  m6809_set_context(cpu.self, &wide, M6809_SET_DP | M6809_SET_A | M6809_SET_X);
+  m6809_set_context(cpu.self, &wide, m6809_set_dp | m6809_set_a | m6809_set_x);
   EXPECT_EQ(regs().dp, 0xFFu);
   EXPECT_EQ(regs().a, 0x23u);
   EXPECT_EQ(regs().x, 0x2345u);

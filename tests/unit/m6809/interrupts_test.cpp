@@ -23,7 +23,7 @@ class M6809InterruptTest : public M6809Test {
     for (Uint16 handler : {NMI_HANDLER, FIRQ_HANDLER, IRQ_HANDLER, SWI_HANDLER, SWI2_HANDLER, SWI3_HANDLER})
       load(handler, {NOP, 0x3B});  // NOP; RTI
     load(ORIGIN, {NOP, NOP, NOP, NOP});
-    put(interrupted, M6809_SET_ALL & ~(M6809_SET_CYCLES | M6809_SET_THRESHOLD));
+    put(interrupted, m6809_set_all & ~(m6809_set_cycles | m6809_set_threshold));
   }
   // The registers when the interrupts come.
   static constexpr m6809_context interrupted{
@@ -44,7 +44,7 @@ class M6809InterruptTest : public M6809Test {
 };
 
 TEST_F(M6809InterruptTest, NmiPushesEverythingWithEAndCosts19Cycles) {
-  put({.cc = F | I | C}, M6809_SET_CC);  // taken whatever the masks
+  put({.cc = F | I | C}, m6809_set_cc);  // taken whatever the masks
   m6809_nmi_pending() = 1;
   EXPECT_EQ(run(1), 19u + 2u);  // entry, then the handler's NOP
   EXPECT_EQ(pc(), NMI_HANDLER + 1u);
@@ -54,7 +54,7 @@ TEST_F(M6809InterruptTest, NmiPushesEverythingWithEAndCosts19Cycles) {
 }
 
 TEST_F(M6809InterruptTest, FirqPushesPcAndCcWithoutEAndCosts10Cycles) {
-  put({.cc = E | N}, M6809_SET_CC);
+  put({.cc = E | N}, m6809_set_cc);
   m6809_firq_pending() = 1;
   EXPECT_EQ(run(1), 10u + 2u);
   EXPECT_EQ(pc(), FIRQ_HANDLER + 1u);
@@ -77,7 +77,7 @@ TEST_F(M6809InterruptTest, IrqPushesEverythingSetsOnlyIAndCosts19Cycles) {
 TEST_F(M6809InterruptTest, RtiAfterAnIrqRestoresEverythingIn15Cycles) {
   m6809_irq_pending() = 1;
   run(1);
-  put({.a = 0, .b = 0, .x = 0, .y = 0, .u = 0}, M6809_SET_A | M6809_SET_B | M6809_SET_X | M6809_SET_Y | M6809_SET_U);
+  put({.a = 0, .b = 0, .x = 0, .y = 0, .u = 0}, m6809_set_a | m6809_set_b | m6809_set_x | m6809_set_y | m6809_set_u);
   EXPECT_EQ(run(1), 15u);
   m6809_context expected = interrupted;
   expected.cc = E;  // as stacked
@@ -87,7 +87,7 @@ TEST_F(M6809InterruptTest, RtiAfterAnIrqRestoresEverythingIn15Cycles) {
 TEST_F(M6809InterruptTest, RtiAfterAFirqPullsOnlyCcAndPc) {
   m6809_firq_pending() = 1;
   run(1);
-  put({.a = 0x99}, M6809_SET_A);
+  put({.a = 0x99}, m6809_set_a);
   EXPECT_EQ(run(1), 6u);
   EXPECT_EQ(pc(), ORIGIN);
   EXPECT_EQ(regs().s, STACK);
@@ -115,7 +115,7 @@ TEST_F(M6809InterruptTest, FirqGoesBeforeIrqWhenBothAreUnmasked) {
 
 // A FIRQ held back by F must not hold back an IRQ that I allows.
 TEST_F(M6809InterruptTest, AMaskedFirqDoesNotStarveAnUnmaskedIrq) {
-  put({.cc = F}, M6809_SET_CC);
+  put({.cc = F}, m6809_set_cc);
   m6809_firq_pending() = 1;
   m6809_irq_pending() = 1;
   EXPECT_EQ(run(1), 21u);
@@ -126,7 +126,7 @@ TEST_F(M6809InterruptTest, AMaskedFirqDoesNotStarveAnUnmaskedIrq) {
 
 TEST_F(M6809InterruptTest, AMaskedIrqWaitsAndIsTakenRightAfterTheInstructionThatUnmasksIt) {
   load(ORIGIN, {NOP, 0x1C, 0xEF, NOP});  // NOP; ANDCC #$EF; NOP
-  put({.cc = I}, M6809_SET_CC);
+  put({.cc = I}, m6809_set_cc);
   m6809_irq_pending() = 1;
   EXPECT_EQ(run(1), 2u);
   EXPECT_EQ(pc(), ORIGIN + 1u);
@@ -145,7 +145,7 @@ TEST_F(M6809InterruptTest, AZeroRequestRunsNothingAndTakesNoInterrupt) {
 }
 
 TEST_F(M6809InterruptTest, ResetSetsTheMasksClearsDpAndRequestsAndKeepsTheRest) {
-  put({.cc = E | N | C}, M6809_SET_CC);
+  put({.cc = E | N | C}, m6809_set_cc);
   m6809_nmi_pending() = m6809_firq_pending() = m6809_irq_pending() = 1;
   set_vector(0xFFFE, 0x4321);
   cpu.reset(cpu.self);
@@ -167,7 +167,7 @@ TEST_F(M6809InterruptTest, SwiMasksBothAndSwi2AndSwi3MaskNeither) {
   } cases[] = {{{0x3F}, SWI_HANDLER, E | F | I}, {{0x10, 0x3F}, SWI2_HANDLER, E}, {{0x11, 0x3F}, SWI3_HANDLER, E}};
   for (const swi_case& t : cases) {
     for (size_t i = 0; i < t.code.size(); ++i) memory[ORIGIN + i] = t.code[i];
-    put({.cc = 0, .s = STACK, .pc = ORIGIN}, M6809_SET_CC | M6809_SET_S | M6809_SET_PC);
+    put({.cc = 0, .s = STACK, .pc = ORIGIN}, m6809_set_cc | m6809_set_s | m6809_set_pc);
     EXPECT_EQ(run(1), t.code.size() == 1 ? 19u : 20u);
     EXPECT_EQ(pc(), t.handler);
     EXPECT_EQ(cc(), t.cc_after);
@@ -210,7 +210,7 @@ TEST_F(M6809InterruptTest, CycleCallbackRunsOnceTheThresholdIsReached) {
         }
       },
       &record);
-  put({.cycles = 0}, M6809_SET_CYCLES);
+  put({.cycles = 0}, m6809_set_cycles);
   run(8);  // four NOPs: the callback comes before the fourth
   EXPECT_EQ(record.calls, 1);
   EXPECT_EQ(record.cycles_at_first_call, 6u);

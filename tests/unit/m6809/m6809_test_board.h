@@ -83,7 +83,7 @@ class M6809Test : public ::testing::Test {
     m6809_get_context(cpu.self, &c);
     return c;
   }
-  void put(const m6809_context& c, unsigned mask = M6809_SET_ALL) { m6809_set_context(cpu.self, &c, mask); }
+  void put(const m6809_context& c, unsigned mask = m6809_set_all) { m6809_set_context(cpu.self, &c, mask); }
   template <typename Change>
   void change(Change change) {
     m6809_context c = regs();

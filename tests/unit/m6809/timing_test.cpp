@@ -133,7 +133,7 @@ class M6809TimingTest : public M6809Test {
     c.pc = ORIGIN;
     c.s = STACK;
     c.u = 0x7000;
-    put(c, M6809_SET_ALL & ~(M6809_SET_CYCLES | M6809_SET_THRESHOLD));
+    put(c, m6809_set_all & ~(m6809_set_cycles | m6809_set_threshold));
     for (Uint16 a = STACK; a < STACK + 16; ++a) memory[a] = 0;
     return run(1);
   }
@@ -169,7 +169,7 @@ TEST_F(M6809TimingTest, UndefinedOpcodesCostOneCycleSoARunOfThemEnds) {
 
   // A memory full of one undefined opcode still ends a request.
   std::fill(memory.begin(), memory.end(), 0x05);
-  put({.pc = 0}, M6809_SET_PC);
+  put({.pc = 0}, m6809_set_pc);
   EXPECT_EQ(run(1000), 1000u);
 }
 
@@ -195,7 +195,7 @@ TEST_F(M6809TimingTest, UndefinedPrefixedOpcodesConsumeOnlyThePrefix) {
 
   // A memory full of prefixes ends a request too.
   std::fill(memory.begin(), memory.end(), 0x10);
-  put({.pc = 0}, M6809_SET_PC);
+  put({.pc = 0}, m6809_set_pc);
   EXPECT_EQ(run(500), 500u);
 }
 

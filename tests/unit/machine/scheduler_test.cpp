@@ -6,6 +6,7 @@
 
 #include "machine_fakes.h"
 #include "machine/input.h"
+#include "machine/input_pump.h"
 #include "startup/ground/quit_flag.h"
 
 using namespace machine_fakes;
@@ -653,11 +654,13 @@ TEST_F(Scheduler, GenericOperationsOfACoreWithoutThem) {
 TEST_F(Scheduler, InputIsPolledEvery17MsOfEngineTime) {
   add(fake_cpu(1000000));
   cpu_init();
+  const cpu_input_poll engine_poll = cpu_install_input_poll(check_input);  // as the engine does
   input_set_idleexit(30);  // the idle check runs inside check_input
   input_game_start();
   run_for_ms(g, 1000);
   // Polls after ms 1, 18 and 35; the third is the first more than 30 ms after the start.
   EXPECT_EQ(core().executes().size(), 35u);
+  cpu_install_input_poll(engine_poll);
 }
 
 }  // namespace

@@ -107,4 +107,17 @@ TEST_F(WavFile, ChunkWalk) {
   EXPECT_TRUE(sound::wav_chunks_fit({'R', 'I', 'F', 'F'}, why)) << "left to the decoder";
 }
 
+// The decoder also reads a file that starts at "WAVE" (its RIFF header stripped): its chunks are
+// checked the same way, or a 41-byte file declaring 4 GB of samples had them allocated.
+TEST_F(WavFile, AFileWithoutItsRiffHeaderIsCheckedToo) {
+  const std::vector<uint8_t> whole = good();
+  std::vector<uint8_t> stripped(whole.begin() + 8, whole.end());
+  Uint32 length = 0;
+  ASSERT_TRUE(loads(stripped, &length)) << "the decoder reads it";
+  EXPECT_EQ(length, 16u);
+  put32(stripped, 32, 0xFC000005u);
+  EXPECT_FALSE(loads(stripped));
+  EXPECT_EQ(test_log::logged_count("its \"data\" chunk declares 4227858437 bytes, but only 16 follow"), 1u);
+}
+
 }  // namespace

@@ -28,6 +28,17 @@ void convert_blend_prepared_portable(const kernels::fused_row* rows, int count, 
 
 constexpr uint32_t untouched_pixel = 0xDEADBEEF;
 
+// A row that starts on a 64-byte line when asked (where the vector forms may stream it).
+struct pixel_row {
+  std::vector<uint32_t> storage;
+  uint32_t* pixels;
+  pixel_row(int width, bool on_line) : storage(std::size_t(width) + 16, untouched_pixel), pixels(storage.data()) {
+    if (on_line)
+      while (reinterpret_cast<std::uintptr_t>(pixels) % 64 != 0) ++pixels;
+  }
+  std::vector<uint32_t> row(int width) const { return {pixels, pixels + width}; }
+};
+
 enum class alpha_kind { transparent, opaque, half, random, mixed };
 
 uint32_t overlay_pixel(alpha_kind kind, std::mt19937& rng) {
@@ -53,6 +64,7 @@ struct two_rows {
   std::vector<int32_t> columns;     // source column under each output column
   int shown[2];                     // source row shown by each output row, -1 for none
   bool masked = false;              // the overlay rows show in the blocks of their mask only
+  bool stream = false;              // the rows are to be streamed and start on a line
   std::vector<uint8_t> blocks[2];   // per source row: the blocks it shows in
 
   two_rows(int w, int sw, std::mt19937& rng, alpha_kind kind)
@@ -70,6 +82,7 @@ struct two_rows {
     shown[0] = pick == 0 ? -1 : 0;
     shown[1] = pick == 1 ? -1 : (pick == 2 ? 1 : 0);
     masked = rng() % 2;
+    stream = rng() % 2;
     for (auto& mask : blocks) {
       mask.resize((w + kernels::overlay_block - 1) / kernels::overlay_block);
       for (auto& b : mask) b = rng() % 2;
@@ -101,23 +114,29 @@ struct two_rows {
           if (blended(i, x)) expected[x] = blend[x], expected_cache[x] = video[x];
       }
       ASSERT_EQ(cache[i], expected_cache) << name << " width " << width << " row " << i << " of " << count
-                                          << (masked ? " masked" : "");
+                                          << (masked ? " masked" : "") << (stream ? " streamed" : "");
       ASSERT_EQ(out[i], expected) << name << " width " << width << " from " << src_w << " row " << i << " of "
                                   << count << (masked ? " masked" : "");
     }
   }
 
   void check_stretched(const kernels::kernel_form& form, int count) const {
+    const pixel_row cache_rows[2] = {{width, stream}, {width, stream}};
+    const pixel_row out_rows[2] = {{width, stream}, {width, stream}};
     std::vector<uint32_t> cache[2], out[2], over[2];
     kernels::fused_row rows[2];
     for (int i = 0; i < count; ++i) {
-      cache[i].assign(width, untouched_pixel);
-      out[i].assign(width, untouched_pixel);
       if (shown[i] >= 0) over[i] = stretched(i);
-      rows[i] = {y[i].data(), cache[i].data(), out[i].data(), shown[i] >= 0 ? over[i].data() : nullptr, nullptr,
-                 mask(i)};
+      rows[i] = {y[i].data(),
+                 cache_rows[i].pixels,
+                 out_rows[i].pixels,
+                 shown[i] >= 0 ? over[i].data() : nullptr,
+                 nullptr,
+                 mask(i),
+                 stream};
     }
     form.convert_blend(rows, count, u.data(), v.data(), chroma_w, width);
+    for (int i = 0; i < count; ++i) cache[i] = cache_rows[i].row(width), out[i] = out_rows[i].row(width);
     expect(count, cache, out, form.name);
   }
 
@@ -142,15 +161,21 @@ struct two_rows {
     if (lay_lanes) {
       ASSERT_TRUE(lay_lanes(columns.data(), width, lanes.data())) << name;
     }
+    const pixel_row cache_rows[2] = {{width, stream}, {width, stream}};
+    const pixel_row out_rows[2] = {{width, stream}, {width, stream}};
     std::vector<uint32_t> cache[2], out[2];
     kernels::fused_row rows[2];
     for (int i = 0; i < count; ++i) {
-      cache[i].assign(width, untouched_pixel);
-      out[i].assign(width, untouched_pixel);
-      rows[i] = {y[i].data(), cache[i].data(), out[i].data(), nullptr,
-                 shown[i] >= 0 ? planes[shown[i]].data() : nullptr, mask(i)};
+      rows[i] = {y[i].data(),
+                 cache_rows[i].pixels,
+                 out_rows[i].pixels,
+                 nullptr,
+                 shown[i] >= 0 ? planes[shown[i]].data() : nullptr,
+                 mask(i),
+                 stream};
     }
     convert_blend(rows, count, u.data(), v.data(), chroma_w, width, {read_columns.data(), lanes.data(), plane});
+    for (int i = 0; i < count; ++i) cache[i] = cache_rows[i].row(width), out[i] = out_rows[i].row(width);
     expect(count, cache, out, name);
   }
 };

@@ -93,15 +93,28 @@ TEST(ComposeArithmetic, VectorStretchMatchesPortable) {
 }
 
 TEST(ComposeArithmetic, AlphaBitsMatchPortableAtEveryLength) {
-  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+  struct vector_form {
+    const char* name;
+    bool runs;
+    void (*bits)(const uint32_t*, int, uint64_t*);
+  };
+  const vector_form forms[] = {
+      {"avx2", __builtin_cpu_supports("avx2") != 0, kernels::alpha_bits_avx2},
+      {"avx512", __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"), kernels::alpha_bits_avx512},
+      {"fastest", true, kernels::alpha_bits},
+  };
   std::mt19937 rng(3);
   for (int count = 0; count <= 200; ++count) {
     std::vector<uint32_t> row(std::size_t(count) + 1);
     for (auto& p : row) p = (rng() % 5 == 0 ? uint32_t(rng() % 256) << 24 : 0) | (rng() & 0xFFFFFF);
-    std::vector<uint64_t> a(4, ~uint64_t(0)), b(4, ~uint64_t(0));
+    std::vector<uint64_t> a(4, ~uint64_t(0));
     kernels::alpha_bits_portable(row.data() + 1, count, a.data());  // rows need not be aligned
-    kernels::alpha_bits_avx2(row.data() + 1, count, b.data());
-    ASSERT_EQ(a, b) << count;
+    for (const vector_form& form : forms) {
+      if (!form.runs) continue;
+      std::vector<uint64_t> b(4, ~uint64_t(0));
+      form.bits(row.data() + 1, count, b.data());
+      ASSERT_EQ(a, b) << form.name << " " << count;
+    }
   }
 }
 
@@ -317,6 +330,18 @@ TEST_F(CompositorTest, RandomPicturesMatchThePerPixelFormula) {
       expect_random_compositions_match(g, rng, form.name);
       if (HasFatalFailure()) break;
     }
+    if (HasFatalFailure()) break;
+  }
+  video::compose_use_form(nullptr);
+}
+
+// A picture large enough for its cache to be written past the processor's caches, with a width
+// that starts some rows on a cache line and others not; the sparse overlay's moves read it back.
+TEST_F(CompositorTest, LargePictureWithStreamedCacheMatchesThePerPixelFormula) {
+  std::mt19937 rng(7);
+  for (const kernels::kernel_form& form : kernels::vector_forms()) {
+    video::compose_use_form(&form);
+    expect_random_compositions_match({1030, 1020, {0, 0, 320, 240}}, rng, form.name);
     if (HasFatalFailure()) break;
   }
   video::compose_use_form(nullptr);

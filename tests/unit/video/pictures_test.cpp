@@ -56,7 +56,7 @@ class PicturesTest : public video_test::DrawingTest {
 
 TEST_F(PicturesTest, EverySlotButTwelveHoldsItsPicture) {
   ASSERT_TRUE(load_bmps());
-  for (int code = 0; code < LED_IMAGE_COUNT; ++code) {
+  for (int code = 0; code < led_image_count; ++code) {
     ASSERT_NE(led_image(code), nullptr) << code;
     EXPECT_EQ(led_image(code)->w, 40);
   }

@@ -36,7 +36,7 @@ struct owned {
 
 std::vector<Uint32> digits_of(IScoreboard* board) {
   std::vector<Uint32> out;
-  for (int p = 0; p < IScoreboard::DIGIT_COUNT; ++p) {
+  for (int p = 0; p < IScoreboard::digit_count; ++p) {
     Uint32 v = 99;
     EXPECT_TRUE(board->GetDigit(&v, p));
     out.push_back(v);

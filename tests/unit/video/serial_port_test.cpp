@@ -48,7 +48,7 @@ class SerialPortTest : public ::testing::Test {
     modem_record::lines() = 0;
   }
   Sint8 open_8n1(unsigned baud) {
-    return port.Open(pty.name.c_str(), baud, SerialPort::DATA_BITS_8, SerialPort::PARITY_NONE, SerialPort::STOP_BITS_1);
+    return port.Open(pty.name.c_str(), baud, SerialPort::data_bits_8, SerialPort::parity_none, SerialPort::stop_bits_1);
   }
 };
 

@@ -18,7 +18,7 @@ using pattern8 = std::array<Uint8, 8>;
 
 class Tms9128nlTest : public VideoTest {
  protected:
-  static constexpr int W = tms9128nl::WIDTH, H = tms9128nl::HEIGHT;
+  static constexpr int W = tms9128nl::picture_width, H = tms9128nl::picture_height;
   fake_game game;
 
   void SetUp() override {

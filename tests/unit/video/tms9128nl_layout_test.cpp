@@ -113,7 +113,7 @@ TEST_F(Tms9128nlLayoutTest, DefaultLayoutWritesOutsideTheNameTableSetTheColours)
   poke(0x0100, 0xF4);
   EXPECT_EQ(chip.foreground, 15);
   EXPECT_EQ(chip.backdrop, 4);
-  EXPECT_TRUE(same_rgb(colour(INDEX_BACKDROP), 36, 36, 255));
+  EXPECT_TRUE(same_rgb(colour(index_backdrop), 36, 36, 255));
 }
 
 TEST_F(Tms9128nlLayoutTest, CodeFfOnTheTopRowsUsesTheFixedPatternAndColours) {
@@ -128,8 +128,8 @@ TEST_F(Tms9128nlLayoutTest, CodeFfOnTheTopRowsUsesTheFixedPatternAndColours) {
   stamp(want, (4 + 6) * 8 + 4, 2 * 8 + 24, top, 255, 0);
   stamp(want, (4 + 6) * 8 + 4, 14 * 8 + 24, lower, 255, 0);
   EXPECT_EQ(picture_copy(), want);
-  EXPECT_TRUE(same_rgb(colour(INDEX_FOREGROUND), 0, 0, 0));
-  EXPECT_TRUE(same_rgb(colour(INDEX_BACKDROP), 73, 109, 255));
+  EXPECT_TRUE(same_rgb(colour(index_foreground), 0, 0, 0));
+  EXPECT_TRUE(same_rgb(colour(index_backdrop), 73, 109, 255));
 }
 
 struct lowered_clear_case {
@@ -224,7 +224,7 @@ TEST_F(Tms9128nlLayoutTest, GtgOverTheVideoDrawsGreyAndPlainRedCodes) {
   poke(0x3C00 + 32 * 3 + 6, 0x1C);
   EXPECT_TRUE(chip.grey_char_drawn);
   tms_picture want = blank_picture();
-  for (int y = 24; y <= 215; ++y) std::fill(want.begin() + y * W, want.begin() + (y + 1) * W, INDEX_SEE_THROUGH);
+  for (int y = 24; y <= 215; ++y) std::fill(want.begin() + y * W, want.begin() + (y + 1) * W, index_see_through);
   stamp(want, 4 * 8 + 4, 3 * 8 + 24, grey, 68, 0);
   stamp(want, 5 * 8 + 4, 3 * 8 + 24, plain, 255, 0);
   EXPECT_EQ(picture_copy(), want);

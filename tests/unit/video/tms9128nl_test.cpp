@@ -54,30 +54,30 @@ TEST_F(Tms9128nlTest, RegisterOneCarriesTheInterruptEnable) {
 
 TEST_F(Tms9128nlTest, AModeChangeClearsOnlyWhenTheModeDiffersFromTheLastClear) {
   text_mode();
-  EXPECT_EQ(chip.mode, TEXT);
+  EXPECT_EQ(chip.mode, mode_text);
   chip.picture[100 * W + 5] = 9;
   text_mode();  // same mode: the picture stays
   EXPECT_EQ(picture()[100 * W + 5], 9);
   reg(0, 0x02);  // graphics II
-  EXPECT_EQ(chip.mode, GRAPHICS_II);
+  EXPECT_EQ(chip.mode, mode_graphics_2);
   EXPECT_EQ(picture()[100 * W + 5], 0);
   chip.picture[100 * W + 5] = 9;
   reg(1, 0x40);  // neither text nor multicolour with register 0's bit 1 set: the mode stays
-  EXPECT_EQ(chip.mode, GRAPHICS_II);
+  EXPECT_EQ(chip.mode, mode_graphics_2);
   EXPECT_EQ(picture()[100 * W + 5], 9);
   reg(0, 0x00);
   reg(1, 0x40);  // now graphics I
-  EXPECT_EQ(chip.mode, GRAPHICS_I);
+  EXPECT_EQ(chip.mode, mode_graphics_1);
   EXPECT_EQ(picture()[100 * W + 5], 0);
   reg(1, 0x48);
-  EXPECT_EQ(chip.mode, MULTICOLOUR);
+  EXPECT_EQ(chip.mode, mode_multicolour);
 }
 
 TEST_F(Tms9128nlTest, DisplayOffBlanksThePictureAndStopsDrawingUntilItIsOn) {
   text_mode();
   poke_pattern(0x41 * 8, video_test::pattern_for(1));
   poke(0, 0x41);
-  ASSERT_NE(std::count(picture(), picture() + W * H, INDEX_FOREGROUND), 0);
+  ASSERT_NE(std::count(picture(), picture() + W * H, index_foreground), 0);
   reg(1, 0x10);  // text, display off
   EXPECT_EQ(std::count(picture(), picture() + W * H, 0), W * H);
   poke(1, 0x41);
@@ -86,7 +86,7 @@ TEST_F(Tms9128nlTest, DisplayOffBlanksThePictureAndStopsDrawingUntilItIsOn) {
   EXPECT_EQ(tms9128nl_read_port0(), 0x41);  // the memory took the byte all the same
   text_mode();
   poke(1, 0x41);
-  EXPECT_NE(std::count(picture(), picture() + W * H, INDEX_FOREGROUND), 0);
+  EXPECT_NE(std::count(picture(), picture() + W * H, index_foreground), 0);
 }
 
 TEST_F(Tms9128nlTest, DisplayOffOverTheVideoBlanksToSeeThroughBelowTheBorder) {
@@ -95,13 +95,13 @@ TEST_F(Tms9128nlTest, DisplayOffOverTheVideoBlanksToSeeThroughBelowTheBorder) {
   tms9128nl_video_repaint();
   reg(1, 0x10);
   for (int y : {0, 23}) EXPECT_EQ(picture()[y * W + 7], 0) << y;
-  for (int y : {24, 215}) EXPECT_EQ(picture()[y * W + 7], INDEX_SEE_THROUGH) << y;
+  for (int y : {24, 215}) EXPECT_EQ(picture()[y * W + 7], index_see_through) << y;
 }
 
 TEST_F(Tms9128nlTest, RegisterSevenSetsTheForegroundAndBackdropColours) {
   reg(7, 0xF4);
-  EXPECT_TRUE(same_rgb(colour(INDEX_FOREGROUND), 255, 255, 255));
-  EXPECT_TRUE(same_rgb(colour(INDEX_BACKDROP), 36, 36, 255));
+  EXPECT_TRUE(same_rgb(colour(index_foreground), 255, 255, 255));
+  EXPECT_TRUE(same_rgb(colour(index_backdrop), 36, 36, 255));
   EXPECT_GT(game.changed_marks, 0);
 }
 
@@ -110,8 +110,8 @@ TEST_F(Tms9128nlTest, PaletteSetUpMakesIndexZeroOpaqueAnd127SeeThroughGreyAndRes
   reg(1, 0x60);
   tms9128nl_palette_calculate();
   EXPECT_EQ(colour(0).a, 255);
-  EXPECT_EQ(colour(INDEX_SEE_THROUGH).a, 0);
-  EXPECT_TRUE(same_rgb(colour(INDEX_SEE_THROUGH), 0x7F, 0x7F, 0x7F));
+  EXPECT_EQ(colour(index_see_through).a, 0);
+  EXPECT_TRUE(same_rgb(colour(index_see_through), 0x7F, 0x7F, 0x7F));
   EXPECT_FALSE(tms9128nl_int_enabled());
   address(0x0100);
   EXPECT_EQ(tms9128nl_read_port0(), 0);
@@ -120,12 +120,12 @@ TEST_F(Tms9128nlTest, PaletteSetUpMakesIndexZeroOpaqueAnd127SeeThroughGreyAndRes
 TEST_F(Tms9128nlTest, GraphicsTwoPaletteHoldsTheBlendsAndFixedColours) {
   graphics_ii();
   reg(7, 0xF4);  // white on colour 4 (36, 36, 255)
-  EXPECT_TRUE(same_rgb(colour(INDEX_BLEND_QUARTER), (255 + 3 * 36) / 4, (255 + 3 * 36) / 4, 255));
-  EXPECT_TRUE(same_rgb(colour(INDEX_BLEND_HALF), (255 + 36) / 2, (255 + 36) / 2, 255));
-  EXPECT_TRUE(same_rgb(colour(INDEX_BLEND_THREE_QUARTERS), (3 * 255 + 36) / 4, (3 * 255 + 36) / 4, 255));
-  EXPECT_TRUE(same_rgb(colour(INDEX_RED), 155, 34, 34));
-  EXPECT_TRUE(same_rgb(colour(INDEX_RED_EDGE), (3 * 155 + 36) / 4, (3 * 34 + 36) / 4, (3 * 34 + 255) / 4));
-  EXPECT_TRUE(same_rgb(colour(INDEX_GREY), 45, 45, 45));
+  EXPECT_TRUE(same_rgb(colour(index_blend_quarter), (255 + 3 * 36) / 4, (255 + 3 * 36) / 4, 255));
+  EXPECT_TRUE(same_rgb(colour(index_blend_half), (255 + 36) / 2, (255 + 36) / 2, 255));
+  EXPECT_TRUE(same_rgb(colour(index_blend_three_quarters), (3 * 255 + 36) / 4, (3 * 255 + 36) / 4, 255));
+  EXPECT_TRUE(same_rgb(colour(index_red), 155, 34, 34));
+  EXPECT_TRUE(same_rgb(colour(index_red_edge), (3 * 155 + 36) / 4, (3 * 34 + 36) / 4, (3 * 34 + 255) / 4));
+  EXPECT_TRUE(same_rgb(colour(index_grey), 45, 45, 45));
 }
 
 struct colour_case {
@@ -204,7 +204,7 @@ TEST_F(Tms9128nlTest, ARepaintWithoutAFreshRequestTurnsSeeThroughBackToBackdrop)
   tms9128nl_set_transparent_bg();
   tms9128nl_video_repaint();
   EXPECT_TRUE(chip.transparent);
-  EXPECT_EQ(picture()[100 * W], INDEX_SEE_THROUGH);
+  EXPECT_EQ(picture()[100 * W], index_see_through);
   EXPECT_EQ(picture()[10 * W], 0);  // the border stays opaque
   tms9128nl_video_repaint();
   EXPECT_FALSE(chip.transparent);
@@ -223,7 +223,7 @@ TEST_F(Tms9128nlTest, TheDefaultLayoutOpensTheVideoOnlyInTextMode) {
   EXPECT_FALSE(chip.transparent);
   tms9128nl_set_transparent_bg();
   tms9128nl_video_repaint();
-  EXPECT_EQ(picture()[100 * W], INDEX_SEE_THROUGH);
+  EXPECT_EQ(picture()[100 * W], index_see_through);
 }
 
 TEST_F(Tms9128nlTest, OverTheVideoTheFirstBlankAfterTextIsSkippedAndLaterBlanksOpenTheVideo) {
@@ -238,12 +238,12 @@ TEST_F(Tms9128nlTest, OverTheVideoTheFirstBlankAfterTextIsSkippedAndLaterBlanksO
   EXPECT_FALSE(chip.blank_pending);
   poke(1, 0x00);  // skipped
   EXPECT_TRUE(chip.blank_pending);
-  EXPECT_EQ(picture()[24 * W + 8], INDEX_SEE_THROUGH);
+  EXPECT_EQ(picture()[24 * W + 8], index_see_through);
   poke(2, 0x00);  // drawn, on see-through paper (its pattern is all ink)
-  EXPECT_EQ(picture()[24 * W + 16], INDEX_FOREGROUND);
+  EXPECT_EQ(picture()[24 * W + 16], index_foreground);
   poke_pattern(0x800, pattern8{});
   poke(3, 0x00);
-  EXPECT_EQ(picture()[24 * W + 24], INDEX_SEE_THROUGH);
+  EXPECT_EQ(picture()[24 * W + 24], index_see_through);
 }
 
 TEST_F(Tms9128nlTest, TextOverTheVideoStandsOnADarkBandClippedAtTheRightEdge) {
@@ -256,7 +256,7 @@ TEST_F(Tms9128nlTest, TextOverTheVideoStandsOnADarkBandClippedAtTheRightEdge) {
   for (int r = 0; r < 8; ++r)
     for (int i = 0; i < 8; ++i) EXPECT_EQ(picture()[(32 + r) * W + 48 + i], 0) << r << "," << i;
   poke(40 + 39, 0x42);  // the band of the last column would pass the row's end
-  for (int r = 0; r < 8; ++r) EXPECT_EQ(picture()[(33 + r) * W + 0], INDEX_SEE_THROUGH) << r;
+  for (int r = 0; r < 8; ++r) EXPECT_EQ(picture()[(33 + r) * W + 0], index_see_through) << r;
 }
 
 TEST_F(Tms9128nlTest, ThePictureIsCopiedByPitchIntoAWiderOverlay) {
