@@ -377,6 +377,10 @@ LR_EXPORT bool retro_load_game(const retro_game_info* info) {
   } else {
     build_game_args(names, plan, system);
   }
+  // The thayers on-screen keyboard is played with the mouse or the light gun.
+  const auto& words = lr_args();
+  if (std::any_of(words.begin(), words.end(), [](const std::string& w) { return w == "-tq_keyboard" || w == "-tqkeys"; }))
+    lr_set_pointer_mode(true);
   std::string joined;
   for (const auto& word : lr_args()) joined += word + " ";
   lr_log(LR_LOG_INFO, "Engine arguments: %s", joined.c_str());

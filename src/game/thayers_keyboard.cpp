@@ -10,6 +10,7 @@
 #include "sound/sound.h"
 #include "startup/ground/log.h"
 #include "startup/ground/quit_flag.h"
+#include "video/aux_bezel.h"
 #include "video/layer_controls.h"
 #include "video/scoreboard.h"
 #include "video/video_settings.h"

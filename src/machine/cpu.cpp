@@ -362,9 +362,12 @@ Uint32 cpu_get_hz(Uint8 id) {
   return c ? c->hz : 0;
 }
 
+// Inside the CPU's own run the cycles of that run so far count too; outside it a core's count of
+// its last run is already in the total.
 Uint64 cpu_get_total_cycles(Uint8 id) {
   cpu_record* c = cpu_find(id);
-  return c ? c->total_cycles + c->ops.elapsed_cycles(c->ops.self) : 0;
+  if (!c) return 0;
+  return c->total_cycles + (s.running == c ? c->ops.elapsed_cycles(c->ops.self) : 0);
 }
 
 Uint8 cpu_get_active_id() { return s.active_id; }

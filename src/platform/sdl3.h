@@ -19,6 +19,16 @@ inline void SDL_DestroyPalette(SDL_Palette* palette) { SDL_FreePalette(palette);
 
 using SDL_Mutex = SDL_mutex;
 
+// Scaled copy without blending; source and destination share one 32-bit pixel format.
+constexpr SDL_ScaleMode SDL_SCALEMODE_NEAREST = SDL_ScaleModeNearest;
+constexpr SDL_ScaleMode SDL_SCALEMODE_LINEAR = SDL_ScaleModeLinear;
+inline bool SDL_StretchSurface(SDL_Surface* src, const SDL_Rect* srcrect, SDL_Surface* dst, const SDL_Rect* dstrect,
+                               SDL_ScaleMode mode) {
+  return (mode == SDL_SCALEMODE_NEAREST ? SDL_SoftStretch(src, srcrect, dst, dstrect)
+                                        : SDL_SoftStretchLinear(src, srcrect, dst, dstrect)) == 0;
+}
+
+
 constexpr SDL_AudioFormat SDL_AUDIO_S16LE = AUDIO_S16LSB;
 // Converts a whole buffer at once through SDL2's converter (its audio stream would hold back part
 // of the output). The result is allocated with SDL_malloc and freed with SDL_free.

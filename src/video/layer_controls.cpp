@@ -75,7 +75,7 @@ int border_size() {
 
 layer_values values_of(int8_t layer) {
   if (layer == 1) return {get_score_bezel_scale(), layers.score_bezel.x, layers.score_bezel.y};
-  if (layer == 2) return {get_aux_bezel_scale(), get_aux_bezel_rect().x, get_aux_bezel_rect().y};
+  if (layer == 2) return {get_aux_bezel_scale(), get_aux_bezel_position().x, get_aux_bezel_position().y};
   return {get_scale(), get_shiftx(), get_shifty()};
 }
 

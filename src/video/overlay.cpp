@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "startup/ground/log.h"
+#include "video/aux_bezel.h"
 #include "video/game_link.h"
 #include "video/overlay_internal.h"
 #include "video/pictures.h"
@@ -111,7 +112,8 @@ bool lr_init_display(const display_setup& game) {
   viewport = {0, 0, w, h};
   output = viewport;
   if (game.software_scoreboard && !panel) panel = create_abgr(panel_width, panel_height);
-  if (!overlay) {
+  const bool new_overlay = !overlay;
+  if (new_overlay) {
     overlay = create_abgr(overlay_width, overlay_height);
     if (!overlay) {
       LOGE("Could not initialize g_overlay_surface: %s", SDL_GetError());
@@ -121,6 +123,8 @@ bool lr_init_display(const display_setup& game) {
   set_video_flag(VF_OVERLAY_BORDER_CLIP, game.border_clip);
   set_video_flag(VF_OVERLAY_FULL_RECT, game.full_rect);
   convert_overlay_pictures(overlay->format);
+  load_aux_bezel();
+  if (new_overlay) draw_aux_bezel(overlay);
   set_video_flag(VF_OVERLAY_8BIT, game.overlay_bpp == 8);
   set_video_flag(VF_DISPLAY_READY, true);
   return true;
@@ -142,6 +146,7 @@ void vid_blit(SDL_Surface* src) {
     if (overlay) {
       SDL_Rect dst = {dx, dy, 0, 0};
       SDL_BlitSurface(src, nullptr, overlay, &dst);
+      draw_aux_bezel(overlay);
     }
     return;
   }
@@ -161,10 +166,11 @@ void vid_blit(SDL_Surface* src) {
   SDL_Surface* declared_clean = clean_source;
   clean_source = nullptr;
   const bool same_place = dx == last_blit_x && dy == last_blit_y;
+  bool wrote = false;
   if (!(declared_clean == src && is_recent(src) && same_place)) {
     if (row_compare_fits(src, dx, dy)) {
       if (copy_changed_rows(src, dx, dy) || !same_place) {
-        dirty = true;
+        wrote = true;
         forget_recent_sources();
       }
       remember_recent(src);
@@ -174,9 +180,14 @@ void vid_blit(SDL_Surface* src) {
       SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
       SDL_Rect dst = {dx, dy, 0, 0};
       SDL_BlitSurface(src, nullptr, overlay, &dst);
-      dirty = true;
+      wrote = true;
       forget_recent_sources();
     }
+  }
+  // The keyboard goes back over whatever the game's surface wrote under it.
+  if (wrote) {
+    dirty = true;
+    draw_aux_bezel(overlay);
   }
   tracked = true;
 }

@@ -1,5 +1,6 @@
 #include "video/video_reset.h"
 
+#include "video/aux_bezel.h"
 #include "video/drawn_scoreboards.h"
 #include "video/game_lamps.h"
 #include "video/game_link.h"
@@ -29,6 +30,7 @@ void video_reset() {
   yuv_reset();
   palette::reset();
   pictures_reset();
+  aux_bezel_reset();
   led_drawing_reset();
   text_drawing_reset();
   drawn_scoreboards_reset();

@@ -28,7 +28,7 @@ struct settings {
   int score_bezel_scale = 14;
   int score_bezel_x = 0, score_bezel_y = 0;
   int aux_bezel_scale = 12;
-  SDL_Rect aux_bezel_rect = {0, 0, 0, 0};
+  SDL_Point aux_bezel_position = {0, 0};
   int overlay_sb_mode = 2;
   float rotate_angle = 0.0f;
   char window_title[title_limit + 1] = {};
@@ -186,13 +186,11 @@ void set_score_bezel_position(int x, int y) {
   current.score_bezel_y = y;
 }
 void set_aux_bezel_position(int x, int y) {
-  current.aux_bezel_rect.x = x;
-  current.aux_bezel_rect.y = y;
+  current.aux_bezel_position = {x, y};
 }
 int get_score_bezel_x() { return current.score_bezel_x; }
 int get_score_bezel_y() { return current.score_bezel_y; }
-SDL_Rect get_aux_bezel_rect() { return current.aux_bezel_rect; }
-bool has_aux_bezel() { return false; }
+SDL_Point get_aux_bezel_position() { return current.aux_bezel_position; }
 void set_overlay_scoreboard_mode(int mode) { current.overlay_sb_mode = mode; }
 int get_overlay_scoreboard_mode() { return current.overlay_sb_mode; }
 bool set_overlay_opacity(uint8_t) { return false; }

@@ -79,8 +79,8 @@ void set_score_bezel_position(int x, int y);
 int get_score_bezel_x();
 int get_score_bezel_y();
 void set_aux_bezel_position(int x, int y);
-SDL_Rect get_aux_bezel_rect();
-bool has_aux_bezel();
+// Where the keyboard picture is moved from its place (see aux_bezel.h).
+SDL_Point get_aux_bezel_position();
 void set_overlay_scoreboard_mode(int mode);
 int get_overlay_scoreboard_mode();
 // There is no overlay texture: fails and changes nothing.

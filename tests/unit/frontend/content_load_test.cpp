@@ -150,6 +150,22 @@ TEST_F(ContentLoad, EmulatorBatchFile) {
   EXPECT_EQ(front.descriptors, 14);
 }
 
+TEST_F(ContentLoad, TheOnScreenKeyboardTakesThePointer) {
+  const std::string framefile = base + "/framefile/tq.txt";
+  write_text(framefile, "x\n");
+  load(framefile);
+  EXPECT_FALSE(lr_pointer().mode);
+  retro_unload_game();
+  write_text(base + "/framefile/tq.commands", "-tq_keyboard\n");
+  load(framefile);
+  EXPECT_TRUE(lr_pointer().mode);
+  retro_unload_game();
+  const std::string bat = base + "/launch/tq.bat";
+  write_text(bat, "lorvek.exe tq vldp -tqkeys\r\n");
+  load(bat);
+  EXPECT_TRUE(lr_pointer().mode);
+}
+
 TEST_F(ContentLoad, AnEmptyQuotedWordLosesNoWordAfterIt) {
   const std::string bat = base + "/launch/lair.bat";
   write_text(bat, "lorvek.exe lair vldp \"\" -bogus\r\n");

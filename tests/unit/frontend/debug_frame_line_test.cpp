@@ -47,9 +47,11 @@ TEST_F(DebugFrameLine, ShowsCpu0sProgramCounterCyclesAndInterrupts) {
   cpu_init();
   run_for_ms(g, 10);
   cpu_generate_irq(0, 0);  // one IRQ waiting for the next slice
-  // The scheduler's total plus the count of the Z80's last call, as cpu_get_total_cycles reports.
-  const Uint64 cycles = cpu_find(0)->total_cycles + cpu_z80(0)->cycle_count;
-  EXPECT_GE(cpu_find(0)->total_cycles, 10000u);
+  // The scheduler's total: outside its run the count of the Z80's last call is already in it and
+  // must not be added twice.
+  const Uint64 cycles = cpu_find(0)->total_cycles;
+  EXPECT_GE(cycles, 10000u);
+  EXPECT_LT(cycles, 10100u);
   EXPECT_GT(cpu_z80(0)->cycle_count, 0u);
   // IRQ timer expiries in milliseconds 3, 5, 7, 9; NMI in 5 and 9.
   EXPECT_EQ(lr_debug_frame_line(120, 2002, "stopped"), expected(0x1234, cycles, 4, 1, 2, 0));

@@ -8,6 +8,8 @@
 #include "driver_fixture.h"
 #include "game/esh.h"
 #include "machine/input.h"
+#include "players/ldv1000.h"
+#include "startup/ground/quit_flag.h"
 
 namespace {
 
@@ -20,6 +22,16 @@ class test_esh : public esh {
   void cheat() { cheat_requested = true; }
   bool needs_update() const { return overlay_needs_update; }
   void clear_update() { overlay_needs_update = false; }
+  // The LD-V1000's strobe edges, at the board's cycle count (1 asserted, 0 released; status line
+  // first).
+  struct edge {
+    Uint64 cycle;
+    bool status_line, asserted;
+  };
+  std::vector<edge> edges;
+  void set_ldv1000_strobe(bool status_line, bool asserted) override {
+    edges.push_back({cpu_get_total_cycles(0), status_line, asserted});
+  }
 };
 
 class Esh : public DriverFixture {
@@ -166,5 +178,50 @@ INSTANTIATE_TEST_SUITE_P(
         if (ch == ' ') ch = '_';
       return name;
     });
+
+// The player's strobe chain in the board's own cycles: at 3.072 MHz its steps of 27.1, 500, 26, 54
+// and 25 microseconds are 83, 1536, 80, 166 and 77 cycles. The board leaves the player's vertical
+// blank to the game base, so the player's vertical blank alone starts no chain on it.
+TEST_F(Esh, TheStrobeChainRunsInTheBoardsCyclesAndItsVblankStartsNone) {
+  cpu_init();
+  ASSERT_EQ(cpu_get_hz(0), 3072000u);
+  ldv1000::reset();  // the intervals are taken from CPU 0's clock
+  cpu_record* z80 = cpu_find(0);
+  ASSERT_NE(z80, nullptr);
+
+  board->vblank();
+  EXPECT_EQ(z80->event_countdown, 0u) << "the board's vertical blank arms nothing";
+
+  ldv1000::report_vsync();
+  EXPECT_EQ(z80->event_countdown, 83u);
+  struct step {
+    intptr_t step;
+    Uint32 next;
+  };
+  // Each step arms the next: status strobe on after the wait, off, command strobe on, off.
+  for (const step& st : {step{1, 1536}, step{2, 80}, step{4, 166}, step{8, 77}}) {
+    ldv1000::event_callback(reinterpret_cast<void*>(st.step));
+    EXPECT_EQ(z80->event_countdown, st.next) << "after step " << st.step;
+  }
+  ldv1000::event_callback(reinterpret_cast<void*>(intptr_t(16)));
+  board->edges.clear();
+
+  // Run through the scheduler: the Z80 runs NOPs (4 cycles each), so each step may land up to 3
+  // cycles late, and the lateness adds up along the chain.
+  ldv1000::report_vsync();
+  machine_fakes::test_clock().quit_at = machine_fakes::test_clock().now + 1;
+  cpu_execute();
+  quit_flag_clear();
+  machine_fakes::test_clock().quit_at = UINT64_MAX;
+  ASSERT_EQ(board->edges.size(), 4u);
+  const Uint64 due[4] = {83 + 1536, 83 + 1536 + 80, 83 + 1536 + 80 + 166, 83 + 1536 + 80 + 166 + 77};
+  const bool status_line[4] = {true, true, false, false}, asserted[4] = {true, false, true, false};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_GE(board->edges[i].cycle, due[i]) << i;
+    EXPECT_LE(board->edges[i].cycle, due[i] + 3 * (i + 2)) << i;
+    EXPECT_EQ(board->edges[i].status_line, status_line[i]) << i;
+    EXPECT_EQ(board->edges[i].asserted, asserted[i]) << i;
+  }
+}
 
 }  // namespace

@@ -1,16 +1,22 @@
 // The Thayer's Quest board: its ports, the COP421 handshake, subtitles, the keyboard in both
-// forms and the pad's coin.
+// forms and the pad's coin; a spoken phrase holding the board's clock.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "../sound/sound_fixture.h"
 #include "cpu/cop421/state.h"
 #include "driver_fixture.h"
 #include "game/thayers.h"
 #include "machine/controls.h"
 #include "machine/input.h"
+#include "sound/sound.h"
+#include "sound/speech/ssi263.h"
+#include "support/paths.h"
+#include "video/scoreboard.h"
 
 namespace {
 
@@ -189,6 +195,105 @@ TEST_F(Thayers, NoSpeechShowsSubtitlesAndDropsTheIssues) {
   EXPECT_FALSE(board->speech_on());
   EXPECT_TRUE(board->subtitles_on());
   EXPECT_EQ(board->get_issues(), nullptr);
+}
+
+// The board's scoreboard ports: the high nibble's bits 4-6 address a digit, the low nibble is the
+// digit's value; port 0xF6 writes the first bank (the first player's score, both lives), port 0xF7
+// the second (the second player's score, the credits, which a time-only scoreboard shows as the
+// time). Each write asks for a repaint when the scoreboard wants one.
+TEST_F(Thayers, ScoreboardPortsWriteTheirDigits) {
+  board->set_software_scoreboard(true);  // the drawn panel, which keeps every digit
+  ASSERT_TRUE(board->init());
+  IScoreboard* sb = board->scoreboard();
+  ASSERT_NE(sb, nullptr);
+  struct write_case {
+    Uint16 port;
+    Uint8 value;
+    int position;
+    Uint32 digit;
+  };
+  const write_case cases[] = {
+      {0xF6, 0x63, 12, 3},  // first player's lives
+      {0xF6, 0x74, 13, 4},  // second player's lives
+      {0xF7, 0x79, 15, 9},  // credit digit 1: the time display's second digit
+      {0xF7, 0x61, 14, 1},  // credit digit 0
+      {0xF6, 0x05, 0, 5},   // first player's score, digit 0
+      {0xF6, 0x52, 5, 2},   // ... digit 5
+      {0xF7, 0x07, 6, 7},   // second player's score, digit 0
+      {0x12F7, 0x58, 11, 8},  // only the low byte of the port counts
+      {0xF6, 0x8E, 0, 14},  // bit 7 of the value is not part of the address
+  };
+  for (const write_case& c : cases) {
+    board->set_video_overlay_needs_update(false);
+    board->port_write(c.port, c.value);
+    Uint32 digit = 99;
+    ASSERT_TRUE(sb->GetDigit(&digit, c.position)) << c.position;
+    EXPECT_EQ(digit, c.digit) << "port " << std::hex << c.port << " value " << int(c.value);
+    EXPECT_EQ(board->get_video_overlay_needs_update(), sb->IsRepaintNeeded()) << c.position;
+  }
+  board->port_write(0xF6, 0x63);
+  Uint32 lives = 0;
+  sb->Repaint();
+  ASSERT_TRUE(sb->GetDigit(&lives, 12));
+  EXPECT_EQ(lives, 3u);
+  board->set_video_overlay_needs_update(true);
+  board->port_write(0xF6, 0x63);  // the same digit again: nothing to repaint
+  EXPECT_EQ(board->get_video_overlay_needs_update(), sb->IsRepaintNeeded());
+  board->shutdown();
+}
+
+// The board with its sound up, so that a phrase is synthesised and played: each wait of the
+// speech chip moves the test clock on and hands the front end that span of audio, as the engine's
+// frames would.
+class ThayersSpeech : public Thayers {
+ protected:
+  void SetUp() override {
+    Thayers::SetUp();
+    sound::reset();
+    const std::string folder = test_paths::scratch_dir("thayers_speech");
+    std::filesystem::create_directories(folder + "/sound");
+    sound_test::write_wav(folder + "/sound/grumble.wav", 2, 44100, 16, sound_test::s16({0, 0}));
+    sound::set_file_locator([folder](const std::string& name) { return folder + "/" + name; });
+    ASSERT_TRUE(sound::init());
+    machine_fakes::test_clock().on_delay = [this] {
+      const uint64_t now = machine_fakes::test_clock().now;
+      std::vector<int16_t> frames(size_t(now - pulled_to) * 441 / 10 * 2);
+      pulled_to = now;
+      sound::lr_pull_audio(frames.data(), unsigned(frames.size() / 2));
+    };
+    pulled_to = machine_fakes::test_clock().now;
+  }
+  void TearDown() override {
+    machine_fakes::test_clock().on_delay = nullptr;
+    board->shutdown();
+    ssi263::reset();
+    sound::reset();
+    sound::set_file_locator([](const std::string& name) { return name; });
+    Thayers::TearDown();
+  }
+  uint64_t pulled_to = 0;
+};
+
+// While the board is held inside its speak command the scheduler's clock stands: its time base
+// moves on by exactly the engine time the phrase took, so that span never counts as emulated time
+// and the CPUs are not asked to catch it up afterwards.
+TEST_F(ThayersSpeech, ASpokenPhraseHoldsTheSchedulersClock) {
+  ASSERT_TRUE(board->init());
+  ASSERT_TRUE(board->speech_on());
+  board->port_write(0x03, 0x80);  // control mode
+  board->port_write(0x00, 0xC0);  // a new phrase
+  board->port_write(0x03, 0x70);  // phonemes
+  for (Uint8 phoneme : {0x30, 0x0A, 0x20, 0x12}) board->port_write(0x00, phoneme);
+  board->port_write(0x03, 0x80);
+  clear_irq();
+  const Uint32 base = cpu_get_timer_start();
+  const uint64_t before = machine_fakes::test_clock().now;
+  board->port_write(0x00, 0x00);  // speak
+  const uint64_t spoken = machine_fakes::test_clock().now - before;
+  EXPECT_GE(spoken, 100u) << "the phrase played in engine time";
+  EXPECT_EQ(uint64_t(cpu_get_timer_start() - base), spoken) << "the scheduler's clock stood for the whole phrase";
+  EXPECT_NE(board->status_flags() & 0x04, 0) << "busy: the board is not interrupted for more";
+  EXPECT_EQ(z80_irq_line(), 0);
 }
 
 }  // namespace

@@ -244,11 +244,11 @@ const option_case cases[] = {
     {"scorepanel_position too far", "lair", "vldp", {"-scorepanel_position", "5121", "0"}, false,
      {"Positions require x and y values"}, {}, nullptr},
     {"auxbezel_position", "lair", "vldp", {"-auxbezel_position", "0", "-20"}, true, {}, {}, [] {
-       EXPECT_EQ(video::get_aux_bezel_rect().x, 0);
-       EXPECT_EQ(video::get_aux_bezel_rect().y, -20); }},
+       EXPECT_EQ(video::get_aux_bezel_position().x, 0);
+       EXPECT_EQ(video::get_aux_bezel_position().y, -20); }},
     {"auxbezel_position at the limits", "lair", "vldp", {"-auxbezel_position", "-5120", "5120"}, true, {}, {}, [] {
-       EXPECT_EQ(video::get_aux_bezel_rect().x, -5120);
-       EXPECT_EQ(video::get_aux_bezel_rect().y, 5120); }},
+       EXPECT_EQ(video::get_aux_bezel_position().x, -5120);
+       EXPECT_EQ(video::get_aux_bezel_position().y, 5120); }},
     {"auxbezel_position not a number", "lair", "vldp", {"-auxbezel_position", "1a", "2"}, false,
      {"Positions require x and y values"}, {}, nullptr},
     {"auxbezel_position -0", "lair", "vldp", {"-auxbezel_position", "-0", "2"}, false,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ldp/ldp.h"
+#include "machine/cpu.h"
 #include "machine/game.h"
 #include "startup/cmdline.h"
 #include "startup/ground/log.h"
@@ -29,6 +30,9 @@ inline void delete_run_objects() {
   active_game = nullptr;
   delete active_player;
   active_player = nullptr;
+  // The CPUs the driver added belong to the scheduler; a parse that is the process's last would
+  // otherwise leave them behind.
+  cpu_free_list();
 }
 
 class ParseTest : public ::testing::Test {

@@ -259,7 +259,7 @@ TEST_F(LayerControlsTest, BezelLayersAndBorderedGamesCannotBeMoved) {
   set_layer_scale(20, 1, true);
   set_layer_position(30, false, 2);
   EXPECT_EQ(get_score_bezel_scale(), 14);
-  EXPECT_EQ(get_aux_bezel_rect().x, 0);
+  EXPECT_EQ(get_aux_bezel_position().x, 0);
   EXPECT_EQ(get_layout_adjusted(), 0);
   game.border = 4;
   set_layer_position(30, false, 0);
