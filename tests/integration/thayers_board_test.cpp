@@ -67,7 +67,9 @@ TEST(ThayersBoard, TheKeyboardOptionShowsTheKeyboardAlongTheBottom) {
     ASSERT_EQ(pictures[keyboard].width, 320u);
     ASSERT_EQ(pictures[keyboard].height, 240u);
     EXPECT_EQ(test_core::disc_frame_on(pictures[keyboard]), 5) << "the disc shows through above the keyboard";
-    if (keyboard) EXPECT_TRUE(test_core::runs_to_disc_frame(s.fe, 11, 300)) << "a click on A reached the board";
+    if (keyboard) {
+      EXPECT_TRUE(test_core::runs_to_disc_frame(s.fe, 11, 300)) << "a click on A reached the board";
+    }
     s.fe.unload_game();
   }
   // The keyboard is 1/2.25 of the width, centred along the bottom edge: columns 88-229, rows
