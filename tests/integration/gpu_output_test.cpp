@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -50,6 +51,7 @@ class verify_gpu_variable {
 struct run_result {
   std::vector<headless::picture_record> pictures;
   std::set<int> disc_frames;  // the frame codes the pictures showed
+  std::vector<std::pair<int, uint64_t>> coded;  // each picture's frame code and hash, in order
   std::vector<headless::log_record> logs;
   std::vector<std::string> validation;
   uint32_t first_pixel = 0;
@@ -79,6 +81,7 @@ void run_core(renderer r, content c, bool can_dupe, uint64_t frames, run_result&
     const int code = test_media::read_frame_code_xrgb(static_cast<const uint32_t*>(data), int(rec.width),
                                                       int(rec.height), rec.hardware ? rec.width * 4 : rec.pitch);
     if (code != test_media::no_frame_code) out.disc_frames.insert(code);
+    out.coded.emplace_back(code, rec.hash);
   });
   if (r != renderer::cpu) {
     s.fe.hardware().offer(r == renderer::opengl ? headless::hw_api::opengl : headless::hw_api::vulkan);
@@ -155,10 +158,24 @@ TEST_P(GpuThroughTheCore, SamePicturesAsTheCpuOver300FramesOfAPlayingDisc) {
   run_result gpu;
   run_core(GetParam(), content::playing_disc, false, kFrames, gpu);
   expect_verified_gpu_run(GetParam(), gpu);
-  std::set<uint64_t> cpu_hashes;
-  for (const auto& p : cpu.pictures) cpu_hashes.insert(p.hash);
-  for (uint64_t i = 0; i < gpu.pictures.size(); ++i)
-    EXPECT_TRUE(cpu_hashes.count(gpu.pictures[i].hash)) << "frame " << i + 1 << " was never shown on the CPU";
+  // A disc frame both runs showed is the same picture; one only the GPU run showed (a busy machine
+  // let the CPU run drop it as late) has nothing to be compared with. Pictures without a frame code
+  // (black while searching) must be ones the CPU run showed too.
+  std::map<int, std::set<uint64_t>> cpu_by_frame;
+  for (const auto& [code, hash] : cpu.coded) cpu_by_frame[code].insert(hash);
+  size_t compared = 0;
+  for (size_t i = 0; i < gpu.coded.size(); ++i) {
+    const auto [code, hash] = gpu.coded[i];
+    const auto found = cpu_by_frame.find(code);
+    if (found == cpu_by_frame.end()) {
+      EXPECT_NE(code, test_media::no_frame_code) << "picture " << i + 1 << " was never shown on the CPU";
+      continue;
+    }
+    ++compared;
+    EXPECT_TRUE(found->second.count(hash)) << "picture " << i + 1 << " (disc frame " << code
+                                           << ") differs from the CPU run's picture of that frame";
+  }
+  EXPECT_GE(compared, kFrames * 3 / 4) << "too few pictures showed frames the CPU run showed";
   EXPECT_GE(gpu.disc_frames.size(), 20u) << "the disc did not play";
 }
 
