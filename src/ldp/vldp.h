@@ -92,6 +92,10 @@ uint32_t vldp_get_seek_stats(float** decode_ms, float** shown_ms);
 // Published pacing values (atomic; the front end's frame-ready test reads them).
 extern std::atomic<uint32_t> vldp_next_due;
 extern std::atomic<uint32_t> vldp_wait_timer;
+// True from a search's start until its status changes (its picture shown, or it failed or was cut
+// short): the thread is then decoding its way to the searched picture, a busy spell worth waiting
+// for, unlike the opening of a file.
+extern std::atomic<bool> vldp_search_underway;
 extern std::atomic<int> vldp_shown_picture;
 extern std::atomic<int> vldp_presented_picture;
 

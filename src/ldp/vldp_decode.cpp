@@ -385,7 +385,10 @@ void search_handler(const taken_command& cmd, bool is_skip) {
   const uint32_t target = cmd.args.frame;
   // The new status goes out before the acknowledgement: a host that waits for the outcome must
   // never read the status a previous command left (a stale error would fail this search at once).
-  if (!is_skip) set_status(VLDP_STAT_BUSY);
+  if (!is_skip) {
+    set_status(VLDP_STAT_BUSY);
+    vldp_search_underway.store(true);
+  }
   ack(cmd);
   if (is_skip) {
     const uint64_t passed = uint64_t(s.info->fpks.load()) * uint32_t(timer_now() - s.time_base) / 1000000u;

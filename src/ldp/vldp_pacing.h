@@ -10,7 +10,8 @@ uint32_t lr_vldp_news();
 // Sleeps until the count moves from `seen`, at most `timeout`; on more than one core it first spins
 // for up to `spin` (the thread often answers within it, sooner than a wake-up comes).
 void lr_vldp_wait_for_news(uint32_t seen, std::chrono::microseconds timeout, std::chrono::microseconds spin = {});
-// True when the front end need not wait for the laserdisc picture of this frame.
+// True when the front end need not wait for the laserdisc picture of this frame: nothing is playing
+// or being searched for, or the decoder thread has dealt with the player clock's present time.
 bool lr_vldp_frame_ready();
 // "vldp status=%d timer=%u wait=%u frame=%u" for the debug frame line.
 void lr_vldp_status_text(char* buffer, std::size_t size);

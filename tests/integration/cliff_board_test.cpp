@@ -65,6 +65,7 @@ int bcd(uint8_t byte) { return (byte >> 4) * 10 + (byte & 0x0F); }
 
 class CliffBoard : public ::testing::Test {
  protected:
+  test_core::patient_decoder patient_;
   void SetUp() override {
     SKIP_WITHOUT_CORE_INTERFACE();
     std::string error;

@@ -46,6 +46,7 @@ bool any_sound(const headless::frontend& fe, uint64_t from, uint64_t to) {
 
 class EshBoard : public ::testing::Test {
  protected:
+  test_core::patient_decoder patient_;
   void SetUp() override {
     SKIP_WITHOUT_CORE_INTERFACE();
     std::string error;

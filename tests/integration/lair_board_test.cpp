@@ -27,24 +27,10 @@ const std::vector<board_roms::rom_file> kLairSet = {
 const std::vector<board_roms::rom_file> kSuperdSet = {
     {"sdq-prog.bin", 16384}, {"sdq-char.bin", 8192}, {"sdq-cprm.bin", 32}};
 
-// Every frame waits for its disc picture as long as it takes, so the pictures follow the emulated
-// clock however busy the machine is (the core's default gives up after 10 ms of wall time).
-constexpr const char* kDecoderWait = "LORVEK_LR_DECODER_WAIT_MS";
-
 class LairBoard : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SKIP_WITHOUT_CORE_INTERFACE();
-    if (const char* value = std::getenv(kDecoderWait)) saved_wait_ = value;
-    setenv(kDecoderWait, "5000", 1);
-  }
-  void TearDown() override {
-    if (saved_wait_)
-      setenv(kDecoderWait, saved_wait_->c_str(), 1);
-    else
-      unsetenv(kDecoderWait);
-  }
-  std::optional<std::string> saved_wait_;
+  void SetUp() override { SKIP_WITHOUT_CORE_INTERFACE(); }
+  test_core::patient_decoder patient_;
 
   // A disc of 150 frame-numbered pictures at the board's rate.
   static std::optional<test_media::test_disc> disc_at(int rate_num, std::string& error) {

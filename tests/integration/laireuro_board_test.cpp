@@ -87,6 +87,7 @@ double frequency(const std::vector<int16_t>& samples, size_t channel, size_t fir
 
 class LaireuroBoard : public ::testing::Test {
  protected:
+  test_core::patient_decoder patient_;
   void SetUp() override {
     SKIP_WITHOUT_CORE_INTERFACE();
     std::string error;

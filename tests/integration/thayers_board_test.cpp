@@ -41,6 +41,7 @@ int key_cap_pixels(const headless::xrgb_image& p, int x0, int y0, int x1, int y1
 
 TEST(ThayersBoard, TheKeyboardOptionShowsTheKeyboardAlongTheBottom) {
   SKIP_WITHOUT_CORE_INTERFACE();
+  test_core::patient_decoder patient;
   std::string error;
   auto disc = test_media::disc_in_cache(test_media::silent_disc("tq", 320, 240, {{0, 30}}), error);
   ASSERT_TRUE(disc) << error;
@@ -90,6 +91,7 @@ TEST(ThayersBoard, TheKeyboardOptionShowsTheKeyboardAlongTheBottom) {
 
 TEST(ThayersBoard, KeysPadAndSpeechReachTheBoard) {
   SKIP_WITHOUT_CORE_INTERFACE();
+  test_core::patient_decoder patient;
   std::string error;
   auto disc = test_media::disc_in_cache(test_media::silent_disc("tq", 320, 240, {{0, 30}}), error);
   ASSERT_TRUE(disc) << error;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +34,22 @@ session::session(const std::string& name, unsigned options_version, const std::s
   fe.set_save_directory(scratch + "/save");
   fe.set_options_version(options_version);
   open = fe.open_core(core.empty() ? test_paths::core_library() : core);
+}
+
+namespace {
+constexpr const char* decoder_wait_variable = "LORVEK_LR_DECODER_WAIT_MS";
+}
+
+patient_decoder::patient_decoder() {
+  if (const char* value = std::getenv(decoder_wait_variable)) saved_ = value;
+  setenv(decoder_wait_variable, "5000", 1);
+}
+
+patient_decoder::~patient_decoder() {
+  if (saved_)
+    setenv(decoder_wait_variable, saved_->c_str(), 1);
+  else
+    unsetenv(decoder_wait_variable);
 }
 
 std::optional<test_media::test_disc> game_disc(const std::string& game, std::string& error, int width,

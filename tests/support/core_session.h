@@ -26,6 +26,20 @@ struct session {
   bool open = false;
 };
 
+// While it lives, every frame of a core opened after it waits for its disc picture as long as it
+// takes (up to 5 s), so a board's pictures follow its emulated clock however busy the machine is;
+// the core's default gives up after 10 ms of wall time and shows the picture a frame or more late.
+class patient_decoder {
+ public:
+  patient_decoder();
+  ~patient_decoder();
+  patient_decoder(const patient_decoder&) = delete;
+  patient_decoder& operator=(const patient_decoder&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
 // A disc of 30 frames for `game` (the framefile's name), generated on first use.
 std::optional<test_media::test_disc> game_disc(const std::string& game, std::string& error, int width = 320,
                                               int height = 240);

@@ -165,6 +165,50 @@ TEST_F(VldpPlaying, ASearchShowsItsTargetHoweverLate) {
   EXPECT_EQ(fake_host::last_shown.load(), 20);
 }
 
+// The frame loop waits while a search decodes its way to its picture (so a busy machine does not
+// run the game on while the search waits for a core), but not while the thread only waits out a
+// seek delay on the player clock, nor while it opens (and indexes) a file.
+TEST_F(VldpPlaying, AFrameWaitsForASearchButNotForItsSeekDelayOrAnOpen) {
+  host.info.blank_during_searches = 1;
+  fake_host::hold_busy_blank = true;
+  int held = fake_host::held.load();
+  ASSERT_EQ(player->search(20, 0), 1);
+  for (int i = 0; i < 5000 && fake_host::held.load() == held; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(fake_host::held.load(), held);
+  EXPECT_FALSE(lr_vldp_frame_ready()) << "the search has not decoded its picture";
+  fake_host::hold_busy_blank = false;
+  ASSERT_TRUE(reaches(player, VLDP_STAT_PAUSED));
+  EXPECT_TRUE(lr_vldp_frame_ready());
+
+  // A seek delay of 500 ms: once the thread waits for the clock, the frame need not wait.
+  ASSERT_EQ(player->search(30, 500), 1);
+  const uint32_t now = host.info.timer_ms.load();
+  for (int i = 0; i < 5000 && vldp_wait_timer.load() != now; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(vldp_wait_timer.load(), now);
+  EXPECT_EQ(player->status.load(), VLDP_STAT_BUSY);
+  EXPECT_TRUE(lr_vldp_frame_ready());
+  host.info.timer_ms = now + 500;
+  ASSERT_TRUE(reaches(player, VLDP_STAT_PAUSED));
+  EXPECT_EQ(fake_host::last_shown.load(), 30);
+
+  // Another file, indexed on opening: busy, held at its first progress report, yet ready.
+  std::string error;
+  auto other = test_media::disc_in_cache(test_media::silent_disc("vldpplaying2", 176, 144, {{0, 12}}), error);
+  ASSERT_TRUE(other) << error;
+  fake_host::hold_progress = true;
+  held = fake_host::held.load();
+  ASSERT_EQ(player->open(other->video_files[0].c_str()), 1);
+  for (int i = 0; i < 5000 && fake_host::held.load() == held; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(fake_host::held.load(), held);
+  EXPECT_EQ(player->status.load(), VLDP_STAT_BUSY);
+  EXPECT_TRUE(lr_vldp_frame_ready());
+  fake_host::hold_progress = false;
+  ASSERT_TRUE(reaches(player, VLDP_STAT_STOPPED));
+}
+
 TEST_F(VldpPlaying, PausedPictureIsShownAgainAfterALock) {
   ASSERT_EQ(player->search_and_block(5, 0), 1);
   ASSERT_EQ(player->lock(0), 1);
