@@ -123,6 +123,17 @@ chroma_rows chroma_for(const compose_job& job, int r) {
   return c;
 }
 
+int blocks_across(int width) { return (width + compose_kernels::overlay_block - 1) / compose_kernels::overlay_block; }
+
+// Columns of blocks from..to-1 of a row of the given width.
+struct column_span {
+  std::size_t at, count;
+};
+column_span block_columns(int from, int to, int width) {
+  const int first = from * compose_kernels::overlay_block;
+  return {std::size_t(first), std::size_t(std::min(to * compose_kernels::overlay_block, width) - first)};
+}
+
 // A band's stretched or prepared overlay rows, filled on demand.
 class band_overlay {
  public:
@@ -152,16 +163,33 @@ class band_overlay {
     const auto* row =
         reinterpret_cast<const uint32_t*>(job_.overlay + std::size_t(job_.overlay_src.y + s) * job_.overlay_pitch);
     if (victim.stretched) job_.form->stretch(row, job_.overlay_w, job_.column_map, victim.stretched, job_.width);
-    if (victim.prepared && victim.stretched)
-      job_.form->prepared.prepare(victim.stretched, job_.width, victim.prepared, job_.lanes.plane);
-    else if (victim.prepared)
-      job_.form->prepared.prepare(row + job_.overlay_src.x, job_.overlay_src.w, victim.prepared, job_.lanes.plane);
     victim.row = s;
     victim.shown = job_.shown_blocks + std::size_t(s) * job_.blocks;
+    if (victim.prepared) prepare_shown(victim, victim.stretched ? victim.stretched : row + job_.overlay_src.x);
     return &victim;
   }
 
  private:
+  // Prepares the columns that the blocks showing the overlay read (a game's overlay row most often
+  // shows a few sprites), from the stretched row or the overlay row, whichever the prepared columns
+  // count in. Runs of blocks start on a whole vector of output columns, so each run is laid out as
+  // the whole row would be.
+  void prepare_shown(const slot& held, const uint32_t* source) const {
+    const int32_t* columns = job_.lanes.columns;
+    for (int b = 0; b < job_.blocks;) {
+      if (!held.shown[b]) {
+        ++b;
+        continue;
+      }
+      int end = b + 1;
+      while (end < job_.blocks && held.shown[end]) ++end;
+      const column_span c = block_columns(b, end, job_.width);
+      const int32_t from = columns[c.at], to = columns[c.at + c.count - 1] + 1;
+      job_.form->prepared.prepare(source + from, to - from, held.prepared + from, job_.lanes.plane);
+      b = end;
+    }
+  }
+
   const compose_job& job_;
   slot slots_[overlay_slots];
 };
@@ -191,17 +219,6 @@ void convert_rows(const compose_job& job, band_overlay& overlay, int r, int coun
     job.form->prepared.convert_blend(rows, count, c.u, c.v, c.width, job.width, job.lanes);
   else
     job.form->convert_blend(rows, count, c.u, c.v, c.width, job.width);
-}
-
-int blocks_across(int width) { return (width + compose_kernels::overlay_block - 1) / compose_kernels::overlay_block; }
-
-// Columns of blocks from..to-1 of a row of the given width.
-struct column_span {
-  std::size_t at, count;
-};
-column_span block_columns(int from, int to, int width) {
-  const int first = from * compose_kernels::overlay_block;
-  return {std::size_t(first), std::size_t(std::min(to * compose_kernels::overlay_block, width) - first)};
 }
 
 // The cached video: the overlay blended over it where it shows, elsewhere the video itself.
