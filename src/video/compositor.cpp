@@ -344,17 +344,27 @@ void map_overlay(const lr_frame& f) {
   alpha_row_bits.resize(std::size_t(src.w + 63) / 64);
   const uint64_t* bits = alpha_row_bits.data();
   for (int i = 0; i < src.h; ++i) {
-    const auto* row =
-        reinterpret_cast<const uint32_t*>(f.overlay + std::size_t(src.y + i) * f.overlay_pitch) + src.x;
+    const uint8_t* row = f.overlay + std::size_t(src.y + i) * f.overlay_pitch + std::size_t(src.x) * 4;
     uint8_t* shown = shown_blocks.data() + std::size_t(i) * blocks;
-    compose_kernels::alpha_bits(row, src.w, alpha_row_bits.data());
-    if (std::none_of(alpha_row_bits.begin(), alpha_row_bits.end(), [](uint64_t w) { return w != 0; })) {
-      std::fill(shown, shown + blocks, 0);  // a clear row: the usual case in a game's overlay
-      row_flags[i] = 0;
-      continue;
-    }
+    bool have_bits = false;  // worked out for the row only once some block starts on a clear pixel
     uint8_t any = 0;
-    for (int b = 0; b < blocks; ++b) any |= shown[b] = block_shows(bits, block_spans[b]);
+    for (int b = 0; b < blocks; ++b) {
+      const block_words& words = block_spans[b];
+      if (row[4 * words.first_column + 3] != 0) {
+        shown[b] = 1;
+      } else {
+        if (!have_bits) {
+          compose_kernels::alpha_bits(reinterpret_cast<const uint32_t*>(row), src.w, alpha_row_bits.data());
+          have_bits = true;
+          if (std::none_of(alpha_row_bits.begin(), alpha_row_bits.end(), [](uint64_t w) { return w != 0; })) {
+            std::fill(shown + b, shown + blocks, 0);  // a clear row: the usual case in a game's overlay
+            break;
+          }
+        }
+        shown[b] = block_shows(bits, words);
+      }
+      any |= shown[b];
+    }
     row_flags[i] = any;
   }
   mapped_overlay = geometry;
