@@ -134,15 +134,17 @@ constexpr int32_t e_bias = -16 * coef_y;
   if (x < count) prepare_overlay_portable(row + x, count - x, planes + x, plane);
 }
 
-// Sixteen alphas per step: the test marks the pixels whose alpha byte is not zero.
+// Sixteen alphas per test, which marks the pixels whose alpha byte is not zero; four tests make a
+// word in the mask registers.
 [[LORVEK_AVX512]] void alpha_bits_avx512(const uint32_t* row, int count, uint64_t* bits) {
   const __m512i alpha = _mm512_set1_epi32(int32_t(0xFF000000u));
   int x = 0;
   for (; x + 64 <= count; x += 64) {
-    uint64_t word = 0;
-    for (int i = 0; i < 64; i += 16)
-      word |= uint64_t(_mm512_test_epi32_mask(_mm512_loadu_si512(row + x + i), alpha)) << i;
-    bits[x / 64] = word;
+    const __mmask16 m0 = _mm512_test_epi32_mask(_mm512_loadu_si512(row + x), alpha);
+    const __mmask16 m1 = _mm512_test_epi32_mask(_mm512_loadu_si512(row + x + 16), alpha);
+    const __mmask16 m2 = _mm512_test_epi32_mask(_mm512_loadu_si512(row + x + 32), alpha);
+    const __mmask16 m3 = _mm512_test_epi32_mask(_mm512_loadu_si512(row + x + 48), alpha);
+    bits[x / 64] = _cvtmask64_u64(_mm512_kunpackd(_mm512_kunpackw(m3, m2), _mm512_kunpackw(m1, m0)));
   }
   if (x < count) alpha_bits_portable(row + x, count - x, bits + x / 64);
 }
