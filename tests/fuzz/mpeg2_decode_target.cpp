@@ -3,7 +3,9 @@
 // the thread's handshake (which costs most of the vldp target's time), so that far more streams
 // go through per second. A command the thread would take between pictures is posted before the
 // handler runs; the picture callback ends each handler after a number of pictures by raising the
-// shut-down request, which every loop of the thread obeys.
+// shut-down request, which every loop of the thread obeys. A picture a pause keeps off the screen is
+// not prepared, so nothing here would move the clock to its due time: a small clock thread moves it
+// whenever the handler says it waits for the clock, as a front end's frames would.
 //
 // Input: byte 0 holds the number of operations less one (low three bits), then one byte per
 // operation, then the video file. An operation's low three bits pick it, the high five its value v:
@@ -11,15 +13,21 @@
 //   4 play with a step waiting    5 play with a speed change waiting (skip v & 3, hold v >> 3)
 //   6 open the file again         7 precache the file and open it from memory
 // Each handler shows at most v + 1 pictures (play) or 2 (search, skip) before it is ended.
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "fuzz/fuzz_support.h"
 #include "ldp/libmpeg2.h"
 #include "ldp/mpeg2_planes.h"
 #include "ldp/vldp_host_callbacks.h"
 #include "ldp/vldp_index.h"
+#include "ldp/vldp.h"
 #include "ldp/vldp_mailbox.h"
+#include "ldp/vldp_pacing.h"
 #include "ldp/vldp_source.h"
 #include "ldp/vldp_thread.h"
 #include "video/yuv_buffers.h"
@@ -46,6 +54,58 @@ int display() {
 }
 
 void ignore_progress(double) {}
+
+// Moves the player clock to the due time the handler waits for, and only then: the handler is
+// blocked until the clock gets there, so what an input does does not depend on this thread's pace.
+// A paused handler waits period after period with nothing shown, so after a few moves in one
+// handler it is ended as the picture callback ends the others. The lock keeps a request meant for
+// one handler from reaching the next.
+class clock_mover {
+ public:
+  clock_mover() : thread_([this] { run(); }) {}
+  ~clock_mover() {
+    stop_ = true;
+    vldp_mailbox::announce();
+    thread_.join();
+  }
+  // Called between handlers: the next one starts with the quit request down and a full budget.
+  void next_handler(uint32_t moves) {
+    std::lock_guard<std::mutex> hold(lock_);
+    vldp_mailbox::reset_quit_request();
+    moves_left_ = moves;
+  }
+
+ private:
+  void run() {
+    while (!stop_) {
+      const uint32_t news = lr_vldp_news();
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        const uint32_t waiting = vldp_wait_timer.load();
+        const uint32_t due = vldp_next_due.load();
+        if (waiting == host.timer_ms.load() && int32_t(due - waiting) > 0) {
+          if (moves_left_ == 0) {
+            vldp_mailbox::request_quit();
+          } else {
+            --moves_left_;
+            host.timer_ms = due;
+            vldp_clock_moved(due);
+          }
+        }
+      }
+      lr_vldp_wait_for_news(news, std::chrono::milliseconds(1));
+    }
+  }
+  std::mutex lock_;
+  uint32_t moves_left_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+clock_mover& mover() {
+  static clock_mover the_mover;
+  return the_mover;
+}
 
 void fill_file(vldp_mailbox::command_args& args, const void* data) {
   args.file = static_cast<const char*>(data);
@@ -80,8 +140,9 @@ template <typename Handler>
 void run_handler(uint32_t pictures, Handler handler) {
   shown = 0;
   show_limit = pictures;
+  mover().next_handler(pictures + 2);
   handler();
-  vldp_mailbox::reset_quit_request();
+  mover().next_handler(0);
   if (vldp_mailbox::pending()) vldp_mailbox::acknowledge(vldp_mailbox::pending_byte());
 }
 
