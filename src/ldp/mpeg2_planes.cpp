@@ -1,6 +1,7 @@
 #include "ldp/mpeg2_planes.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -9,32 +10,42 @@
 namespace mpeg2_planes {
 namespace {
 
-// libmpeg2's motion compensation reads its planes with aligned vector loads.
-constexpr size_t plane_alignment = 64;
+// libmpeg2's motion compensation reads its planes with aligned vector loads, and its own allocator
+// aligns every block so.
+constexpr size_t block_alignment = 64;
 
 std::mutex planes_mutex;
-std::map<const uint8_t*, uint64_t>& live_planes() {
-  static std::map<const uint8_t*, uint64_t> planes;
-  return planes;
+struct block {
+  uint64_t size;
+  bool plane;
+};
+std::map<const uint8_t*, block>& live_blocks() {
+  static std::map<const uint8_t*, block> blocks;
+  return blocks;
 }
 
-// Frame-buffer planes are ours; everything else is left to libmpeg2's own allocator (null).
+// Every block libmpeg2 asks for is ours. The frame-buffer planes are recorded as such; its other
+// blocks (the decoder itself among them) start zeroed: libmpeg2 leaves parts of its decoder state
+// unset until a stream sets them, and a damaged stream can reach slice decoding first, where those
+// parts take part in addresses.
 void* allocate(unsigned size, mpeg2_alloc_t reason) {
-  if (reason != MPEG2_ALLOC_YUV || size == 0) return nullptr;
-  void* plane = nullptr;
-  if (posix_memalign(&plane, plane_alignment, size) != 0) return nullptr;
+  if (size == 0) return nullptr;
+  void* memory = nullptr;
+  if (posix_memalign(&memory, block_alignment, size) != 0) return nullptr;
+  const bool plane = reason == MPEG2_ALLOC_YUV;
+  if (!plane) std::memset(memory, 0, size);
   std::lock_guard lock(planes_mutex);
-  live_planes()[static_cast<const uint8_t*>(plane)] = size;
-  return plane;
+  live_blocks()[static_cast<const uint8_t*>(memory)] = {size, plane};
+  return memory;
 }
 
 // Nonzero when the block was one of ours (and is now freed).
-int release(void* block) {
+int release(void* memory) {
   {
     std::lock_guard lock(planes_mutex);
-    if (live_planes().erase(static_cast<const uint8_t*>(block)) == 0) return 0;
+    if (live_blocks().erase(static_cast<const uint8_t*>(memory)) == 0) return 0;
   }
-  std::free(block);
+  std::free(memory);
   return 1;
 }
 
@@ -44,8 +55,8 @@ void install() { mpeg2_malloc_hooks(allocate, release); }
 
 bool holds(const uint8_t* plane, uint64_t bytes) {
   std::lock_guard lock(planes_mutex);
-  const auto it = live_planes().find(plane);
-  return it != live_planes().end() && it->second >= bytes;
+  const auto it = live_blocks().find(plane);
+  return it != live_blocks().end() && it->second.plane && it->second.size >= bytes;
 }
 
 namespace {

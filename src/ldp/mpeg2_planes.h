@@ -1,4 +1,4 @@
-// The picture planes libmpeg2 holds right now. libmpeg2 allocates its frame buffers through hooks
+// The picture planes libmpeg2 holds right now. libmpeg2 allocates its memory through hooks
 // this module installs, so the "vldp" thread can tell a display buffer whose planes are live and
 // large enough from one left over from a sequence whose buffers were freed (or re-sized) since, or
 // one with null planes: libmpeg2 can hand out any of these, and only the first may be read.
