@@ -22,7 +22,8 @@ class M6502FunctionalTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(M6502FunctionalTest, EndsOnTheSuccessTrap) {
   std::string path = suite_dir("klaus-functional") + "/" + GetParam() + ".bin";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is absent";
+  ASSERT_TRUE(std::filesystem::exists(path))
+      << path << " is absent (the CMake cache variable LORVEK_SHARED_TESTDATA names the shared testdata folder)";
   m6502_suite_machine machine;
   ASSERT_TRUE(machine.load(path, 0x0000, FUNCTIONAL_START));
   Uint64 cycles = machine.run_until_stuck(FUNCTIONAL_LIMIT);
@@ -52,7 +53,8 @@ class M6502DecimalTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(M6502DecimalTest, LeavesNoError) {
   std::string path = suite_dir("klaus-decimal") + "/" + GetParam() + ".bin";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is absent";
+  ASSERT_TRUE(std::filesystem::exists(path))
+      << path << " is absent (the CMake cache variable LORVEK_SHARED_TESTDATA names the shared testdata folder)";
   m6502_suite_machine machine;
   ASSERT_TRUE(machine.load(path, DECIMAL_START, DECIMAL_START));
   // The program ends on a 65C02 stop opcode; a JAM there stops an NMOS core in its place.
