@@ -14,6 +14,7 @@
 #include "machine/game.h"
 #include "startup/cmdline.h"
 #include "startup/ground/log.h"
+#include "startup/module_reset.h"
 #include "support/log_capture.h"
 #include "support/paths.h"
 
@@ -43,8 +44,11 @@ class ParseTest : public ::testing::Test {
     previous = std::filesystem::current_path();
     std::filesystem::current_path(root);
   }
+  // Options reach other modules' settings (the picture's luma, the bezels, ...): they go back as
+  // the next load would put them, so no later test runs with them.
   void TearDown() override {
     delete_run_objects();
+    module_reset::reset_engine_modules();
     std::filesystem::current_path(previous);
     log_reset_for_load();
   }
