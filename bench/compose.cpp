@@ -1,8 +1,9 @@
 // Composes 640x480 and 1920x1080 disc pictures with a half-transparent 320x240 overlay, with one
 // thread and with the compositor's three, and prints the time per picture beside the plain
 // YUV420P to XRGB conversion of libswscale (one thread) and libyuv, measured in the same run. Our
-// time without overlay (the conversion alone, straight into the output) is shown too, and that
-// with a typical game overlay: clear but for a scoreboard along the top and a few sprites.
+// time without overlay (the conversion alone, straight into the output) is shown too, that with a
+// typical game overlay (clear but for a scoreboard along the top and a few sprites), and that of a
+// frame where only the overlay changed, over the video the frame before converted.
 //
 // Each row shows the fastest and the median batch over the repeats, and its ratio to libyuv's
 // fastest and median batch: on a loaded machine the fastest batches are the stable figure.
@@ -121,6 +122,8 @@ void measure(int w, int h) {
   game.overlay = s.game_overlay.data();
   lr_frame game_still = game;  // the same, on a frame where only the video changed
   game_still.overlay_changed = false;
+  lr_frame overlay_only = f;  // the half-transparent overlay changed over video already converted
+  overlay_only.video_new = false;
   // Each reference writes a buffer of its own, as the compositor does: none finds its output lines
   // left in the cache by the contender before it.
   std::vector<uint8_t> swscale_out(std::size_t(w) * h * 4), libyuv_out(std::size_t(w) * h * 4);
@@ -141,6 +144,7 @@ void measure(int w, int h) {
       {"ours, game, still ovl, 1 th", [&] {
          video::compose_on(alone, game_still, differs);
        }},
+      {"ours, overlay only, 1 th", [&] { video::compose_on(alone, overlay_only, differs); }},
       {"libswscale conversion", [&] { sws_scale(sws, planes, strides, 0, h, out_planes, out_strides); }},
       {"libyuv conversion",
        [&] { libyuv::I420ToARGB(s.y.data(), w, s.u.data(), w / 2, s.v.data(), w / 2, libyuv_out.data(), w * 4,

@@ -68,6 +68,13 @@ constexpr int32_t e_bias = -16 * coef_y;
 }  // namespace
 
 namespace {
+// Rows without overlay: the conversion alone, in a loop of its own, so that none of the blend's
+// work or registers weigh on it.
+struct no_blend {
+  [[gnu::target("avx2")]] static bool has(const fused_row&) { return false; }
+  [[gnu::target("avx2")]] static void store(const fused_row&, int, __m256i, __m256i, __m256i, __m256i) {}
+};
+
 // Blends a row's video with its stretched overlay row.
 struct stretched_blend {
   [[gnu::target("avx2")]] static bool has(const fused_row& row) { return row.overlay; }
@@ -163,14 +170,18 @@ template <class Blend>
 
 [[gnu::target("avx2")]] void convert_blend_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
                                                 int chroma_w, int width) {
-  const int done = convert_blend_vectors(rows, count, u, v, chroma_w, width, stretched_blend{});
+  const bool blended = rows[0].overlay || (count == 2 && rows[1].overlay);
+  const int done = blended ? convert_blend_vectors(rows, count, u, v, chroma_w, width, stretched_blend{})
+                           : convert_blend_vectors(rows, count, u, v, chroma_w, width, no_blend{});
   convert_blend_columns(rows, count, u, v, chroma_w, done, width);
 }
 
 [[gnu::target("avx2")]] void convert_blend_prepared_avx2(const fused_row* rows, int count, const uint8_t* u,
                                                          const uint8_t* v, int chroma_w, int width,
                                                          const overlay_lanes& overlay) {
-  const int done = convert_blend_vectors(rows, count, u, v, chroma_w, width, prepared_blend{overlay.plane});
+  const bool blended = rows[0].prepared || (count == 2 && rows[1].prepared);
+  const int done = blended ? convert_blend_vectors(rows, count, u, v, chroma_w, width, prepared_blend{overlay.plane})
+                           : convert_blend_vectors(rows, count, u, v, chroma_w, width, no_blend{});
   convert_blend_prepared_columns(rows, count, u, v, chroma_w, done, width, overlay);
 }
 

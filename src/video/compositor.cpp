@@ -162,20 +162,18 @@ class band_overlay {
     slot& victim = slots_[0].row <= slots_[1].row ? slots_[0] : slots_[1];
     const auto* row =
         reinterpret_cast<const uint32_t*>(job_.overlay + std::size_t(job_.overlay_src.y + s) * job_.overlay_pitch);
-    if (victim.stretched) job_.form->stretch(row, job_.overlay_w, job_.column_map, victim.stretched, job_.width);
     victim.row = s;
     victim.shown = job_.shown_blocks + std::size_t(s) * job_.blocks;
+    if (victim.stretched) stretch_shown(victim, row);
     if (victim.prepared) prepare_shown(victim, victim.stretched ? victim.stretched : row + job_.overlay_src.x);
     return &victim;
   }
 
  private:
-  // Prepares the columns that the blocks showing the overlay read (a game's overlay row most often
-  // shows a few sprites), from the stretched row or the overlay row, whichever the prepared columns
-  // count in. Runs of blocks start on a whole vector of output columns, so each run is laid out as
-  // the whole row would be.
-  void prepare_shown(const slot& held, const uint32_t* source) const {
-    const int32_t* columns = job_.lanes.columns;
+  // Calls run(c) for the columns c of each run of blocks that show the overlay row held: nothing
+  // reads the rest of a stretched or prepared row.
+  template <class Run>
+  void for_shown_runs(const slot& held, Run run) const {
     for (int b = 0; b < job_.blocks;) {
       if (!held.shown[b]) {
         ++b;
@@ -183,11 +181,28 @@ class band_overlay {
       }
       int end = b + 1;
       while (end < job_.blocks && held.shown[end]) ++end;
-      const column_span c = block_columns(b, end, job_.width);
-      const int32_t from = columns[c.at], to = columns[c.at + c.count - 1] + 1;
-      job_.form->prepared.prepare(source + from, to - from, held.prepared + from, job_.lanes.plane);
+      run(block_columns(b, end, job_.width));
       b = end;
     }
+  }
+
+  // Stretches the columns that the blocks showing the overlay read (a game's overlay row most often
+  // shows a few sprites).
+  void stretch_shown(const slot& held, const uint32_t* row) const {
+    for_shown_runs(held, [&](const column_span& c) {
+      job_.form->stretch(row, job_.overlay_w, job_.column_map + c.at, held.stretched + c.at, int(c.count));
+    });
+  }
+
+  // Prepares the columns that the blocks showing the overlay read, from the stretched row or the
+  // overlay row, whichever the prepared columns count in. Runs of blocks start on a whole vector of
+  // output columns, so each run is laid out as the whole row would be.
+  void prepare_shown(const slot& held, const uint32_t* source) const {
+    const int32_t* columns = job_.lanes.columns;
+    for_shown_runs(held, [&](const column_span& c) {
+      const int32_t from = columns[c.at], to = columns[c.at + c.count - 1] + 1;
+      job_.form->prepared.prepare(source + from, to - from, held.prepared + from, job_.lanes.plane);
+    });
   }
 
   const compose_job& job_;
