@@ -142,7 +142,7 @@ void present_frame(const picture& pic) {
         elapsed = since_base();
         // The first look at the clock spins briefly: a host that keeps just ahead of the pictures
         // moves it within microseconds.
-        std::chrono::microseconds spin = first_look_spin;
+        std::chrono::microseconds spin = s.paused ? std::chrono::microseconds{} : first_look_spin;
         while (elapsed < due) {
           // Published while waiting too, so a host that watches it knows which time it waits for
           // (and wakes this thread when its clock gets there: see vldp_clock_moved).
