@@ -156,6 +156,9 @@ void decoder_picture(const mpeg2_info_t* info) {
   if (!mpeg2_planes::take_display_picture(info, pic)) return skip_unusable_picture();
   ++s.picture_counter;
   if (s.hide == 0 && !s.abort) {
+    // A search's picture is in hand: a host asleep on the search wakes now, while the picture is
+    // copied out, and is up to see the search end rather than starting to wake then.
+    if (s.target_pending) vldp_mailbox::announce();
     if (follow_size_change(pic)) present_frame(pic);
   } else if (s.hide > 0) {
     --s.hide;

@@ -79,6 +79,10 @@ void paused_handler() {
     set_status(VLDP_STAT_PAUSED);
     s.presented = 1;
     s.time_base = timer_now();
+    // The thread steps aside (until a command, or for a millisecond) before it prepares the held
+    // picture again for its next showing, a period away: a host woken onto this core by the news
+    // sees the pause (a search's end) at once instead of after that copy.
+    nap(1);
   }
   if (vldp_mailbox::quit_requested()) s.abort = true;
   if (!vldp_mailbox::pending()) return;
