@@ -244,7 +244,12 @@ sound::chip_kind soundtrack_chip_kind() {
 void soundtrack_set_clock(soundtrack_clock_fn clock) { play_clock = clock ? clock : no_clock; }
 
 bool soundtrack_get_think_mode() { return think_mode; }
-void soundtrack_set_think_mode(bool on) { think_mode = on; }
+// Lowered (which only a test does: a game raises it for good), it also forgets the seeks it counted,
+// so that raised again it waits for two new ones.
+void soundtrack_set_think_mode(bool on) {
+  think_mode = on;
+  if (!on) think_seek_1 = think_seek_2 = false;
+}
 
 bool soundtrack_is_open() {
   stream_lock lock(stream_mutex);
