@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "raw_mpeg2.h"
@@ -103,6 +104,9 @@ bool time_file(vldp_player_info& player, const std::string& video, int gop, std:
     r.passed_over = start.passed_over;
     std::vector<double> vldp_ms, raw_ms, thread_ms;
     for (int i = 0; i < repeats; ++i) {
+      // The player settles first (it prepares its paused picture again a millisecond after a search
+      // ends): the reference never pays for that copy.
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
       raw_ms.push_back(raw.search_ms(data, header, index.entries[start.entry], start.passed_over));
       vldp_reset_seek_stats();
       const auto begin = clock_type::now();

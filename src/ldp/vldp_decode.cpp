@@ -1,6 +1,7 @@
 // The work behind each command of the "vldp" thread: opening a file, the render loop that feeds
 // libmpeg2 and hands its pictures to the pacing, searching and skipping through the frame index,
 // and precaching.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -155,6 +156,9 @@ void decoder_picture(const mpeg2_info_t* info) {
   if (!mpeg2_planes::take_display_picture(info, pic)) return skip_unusable_picture();
   ++s.picture_counter;
   if (s.hide == 0 && !s.abort) {
+    // A search's picture is in hand: a host asleep on the search wakes now, while the picture is
+    // copied out, and is up to see the search end rather than starting to wake then.
+    if (s.target_pending) vldp_mailbox::announce();
     if (follow_size_change(pic)) present_frame(pic);
   } else if (s.hide > 0) {
     --s.hide;
@@ -200,6 +204,8 @@ void reset_decoder() {
 // The watch reads the bytes just before the decoder gets them, a slice of the read at a time, so
 // that a search whose target comes out early in the read never scans the rest of it.
 constexpr std::ptrdiff_t watch_slice_bytes = 16384;
+// The first read after a search's seek (see decode_piece).
+constexpr uint32_t search_first_read = 32768;
 
 void decode_buffer(uint8_t* start, uint8_t* end) {
   state& s = current();
@@ -247,7 +253,29 @@ void rewind_source() {
   }
 }
 
-void render() {
+// Reads one piece of the stream (read_buffer_size bytes, fewer only at the end of the data) and
+// decodes it. The piece comes in reads of `first_read` bytes and then twice as many each time, each
+// decoded before the next is read: a search's target, often a few dozen kilobytes after the I
+// picture it starts at, comes out before the rest of the piece is read. Returns the bytes read; a
+// failed read or decoding cut short (a command, a refused sequence) ends the piece there.
+uint32_t decode_piece(uint8_t* buffer, uint32_t first_read) {
+  state& s = current();
+  uint32_t got = 0;
+  for (uint32_t ask = first_read; got < read_buffer_size; ask *= 2) {
+    const uint32_t wanted = std::min(ask, read_buffer_size - got);
+    const uint32_t read = vldp_source::read(buffer + got, wanted);
+    if (vldp_source::failed() || read == 0) break;
+    s.in_decode = true;
+    decode_buffer(buffer + got, buffer + got + read);
+    s.in_decode = false;
+    got += read;
+    if (read < wanted || s.abort || s.sequence_refused) break;
+  }
+  return got;
+}
+
+// `first_read`: the size of the first read of the first piece (see decode_piece).
+void render(uint32_t first_read = read_buffer_size) {
   state& s = current();
   s.abort = false;
   vldp_next_due.store(0, std::memory_order_release);
@@ -258,16 +286,14 @@ void render() {
   }
   static std::vector<uint8_t> buffer(read_buffer_size);
   while (!s.sequence_refused) {
-    const uint32_t got = vldp_source::read(buffer.data(), read_buffer_size);
+    const uint32_t got = decode_piece(buffer.data(), first_read);
+    first_read = read_buffer_size;
     if (vldp_source::failed()) {
       set_status(VLDP_STAT_ERROR);
       rewind_source();
       return;
     }
     if (got == 0) break;
-    s.in_decode = true;
-    decode_buffer(buffer.data(), buffer.data() + got);
-    s.in_decode = false;
     if (abort_pending() || apply_abort_rule()) {
       if (vldp_mailbox::quit_requested()) set_status(VLDP_STAT_BUSY);
       return;
@@ -441,7 +467,7 @@ void search_handler(const taken_command& cmd, bool is_skip) {
   } else {
     s.pending_frame = target;
   }
-  render();
+  render(search_first_read);
 }
 
 void take_play(const taken_command& cmd) {

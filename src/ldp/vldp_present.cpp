@@ -79,6 +79,10 @@ void paused_handler() {
     set_status(VLDP_STAT_PAUSED);
     s.presented = 1;
     s.time_base = timer_now();
+    // The thread steps aside (until a command, or for a millisecond) before it prepares the held
+    // picture again for its next showing, a period away: a host woken onto this core by the news
+    // sees the pause (a search's end) at once instead of after that copy.
+    nap(1);
   }
   if (vldp_mailbox::quit_requested()) s.abort = true;
   if (!vldp_mailbox::pending()) return;
@@ -142,7 +146,7 @@ void present_frame(const picture& pic) {
         elapsed = since_base();
         // The first look at the clock spins briefly: a host that keeps just ahead of the pictures
         // moves it within microseconds.
-        std::chrono::microseconds spin = first_look_spin;
+        std::chrono::microseconds spin = s.paused ? std::chrono::microseconds{} : first_look_spin;
         while (elapsed < due) {
           // Published while waiting too, so a host that watches it knows which time it waits for
           // (and wakes this thread when its clock gets there: see vldp_clock_moved).

@@ -110,7 +110,9 @@ void idle_handler() {
         refused = true;
         break;
       }
-      std::this_thread::yield();
+      // A command that cut the last one short (a search ending a render loop) is taken at once: a
+      // yield here hands the core to a host that spins for its acknowledgement.
+      if (!vldp_mailbox::pending()) std::this_thread::yield();
     }
     if (!refused && thread_state.host->render_blank_frame) thread_state.host->render_blank_frame();
     nap(idle_nap_ms);

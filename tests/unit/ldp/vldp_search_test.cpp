@@ -133,4 +133,32 @@ TEST_F(VldpSearch, PlayingShowsEveryFrameInOrderUpToTheLast) {
   EXPECT_EQ(codes, expected);
 }
 
+// A file of several read pieces (a search reads the start of its first piece in small steps, to
+// show its picture before the rest of the piece is read): searches anywhere in it show their
+// picture, and play from one of them goes on through the pieces that follow without a gap.
+TEST(VldpSearchLongFile, SearchesShowTheirPictureAndPlayGoesOnThroughEveryPiece) {
+  std::string error;
+  const auto disc = test_media::disc_in_cache(test_media::silent_disc("vldplong", 720, 480, {{0, 150}}), error);
+  ASSERT_TRUE(disc) << error;
+  vldp_reset();
+  vldp_set_cache_dir(ldp_test::own_scratch_dir().c_str());
+  fake_host host;
+  vldp_player_info* player = vldp_init(&host.info);
+  ASSERT_NE(player, nullptr);
+  ASSERT_EQ(player->open_and_block(disc->video_files[0].c_str()), 1);
+  for (const int frame : {149, 0, 73, 60, 61, 131, 12, 36}) {
+    fake_host::last_shown = -1;
+    EXPECT_EQ(player->search_and_block(uint32_t(frame), 0), 1) << frame;
+    EXPECT_EQ(fake_host::last_shown.load(), frame);
+  }
+  std::vector<int> codes;
+  for (const auto& [code, ms] : host.play_paced(player, 10000)) codes.push_back(code);
+  std::vector<int> expected;
+  for (int f = 37; f < 150; ++f) expected.push_back(f);
+  EXPECT_EQ(codes, expected);
+  EXPECT_EQ(player->status.load(), VLDP_STAT_STOPPED);
+  player->shutdown();
+  vldp_reset();
+}
+
 }  // namespace
