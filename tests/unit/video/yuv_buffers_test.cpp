@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -49,6 +50,26 @@ class YuvBuffersTest : public VideoTest {
     for (uint8_t b : plane)
       if (b != value) return false;
     return !plane.empty();
+  }
+  // Runs `show_picture` (0 to 299) on a thread of its own, as the decoder thread would, while this
+  // one describes and composes: a whole picture is one grey, never half of one and half of another.
+  static void expect_whole_pictures_while(const std::function<void(int)>& show_picture) {
+    std::atomic<bool> done{false};
+    std::thread decoder([&] {
+      for (int i = 0; i < 300; ++i) show_picture(i);
+      done = true;
+    });
+    bool whole = true;
+    while (!done && whole) {
+      lr_frame f;
+      video::lr_describe_frame(f);
+      const uint32_t* px = video::lr_compose_cpu(f);
+      whole = px != nullptr;
+      for (int i = 1; whole && i < f.w * f.h; ++i) whole = px[i] == px[0];
+      video::lr_release_frame();
+    }
+    decoder.join();
+    EXPECT_TRUE(whole);
   }
   // Prepares and shows a planar picture of the current buffer size.
   void show(uint8_t y, uint8_t u, uint8_t v) {
@@ -273,26 +294,12 @@ TEST_F(YuvBuffersTest, AllocationAtTheSameSizeKeepsThePictureOnShow) {
 // The decoder thread prepares and shows while the front end describes and composes.
 TEST_F(YuvBuffersTest, DecoderAndFrontEndShareTheBuffersSafely) {
   video::yuv_alloc(64, 32);
-  std::atomic<bool> done{false};
-  std::thread decoder([&] {
-    std::vector<uint8_t> y(64 * 32), u(32 * 16), v(32 * 16);
-    for (int i = 0; i < 300; ++i) {
-      std::fill(y.begin(), y.end(), uint8_t(16 + i % 200));
-      video::yuv_prepare_frame(y.data(), u.data(), v.data(), 64, 32, 32);
-      video::yuv_display_frame();
-    }
-    done = true;
+  std::vector<uint8_t> y(64 * 32), u(32 * 16), v(32 * 16);
+  expect_whole_pictures_while([&](int i) {
+    std::fill(y.begin(), y.end(), uint8_t(16 + i % 200));
+    video::yuv_prepare_frame(y.data(), u.data(), v.data(), 64, 32, 32);
+    video::yuv_display_frame();
   });
-  while (!done) {
-    lr_frame f;
-    video::lr_describe_frame(f);
-    const uint32_t* px = video::lr_compose_cpu(f);
-    ASSERT_NE(px, nullptr);
-    // A whole picture is one grey: never half of one and half of another.
-    for (int i = 1; i < 64 * 32; ++i) ASSERT_EQ(px[i], px[0]);
-    video::lr_release_frame();
-  }
-  decoder.join();
 }
 
 // A decoded picture of `w` x `h` at a pitch of its own (as the decoder's frame buffers have), to lend.
@@ -379,31 +386,18 @@ TEST_F(YuvBuffersTest, LentPicturesGoBackAsCopiesAndWithFreedBuffers) {
 // The decoder rewrites only pictures no buffer holds, while the front end composes the front one.
 TEST_F(YuvBuffersTest, LentPicturesAreNeverRewrittenWhileABufferHoldsThem) {
   video::yuv_alloc(64, 32);
-  std::atomic<bool> done{false};
-  std::thread decoder([&] {
-    std::vector<std::unique_ptr<lendable>> pool;
-    for (int i = 0; i < 4; ++i) pool.push_back(std::make_unique<lendable>(64, 32, 64, 16, 128, 128));
-    for (int i = 0; i < 300; ++i) {
-      for (auto& pic : pool) {
-        if (pic->holds.load(std::memory_order_acquire) != 0) continue;
-        std::fill(pic->y_plane.begin(), pic->y_plane.end(), uint8_t(16 + i % 200));
-        video::yuv_prepare_lent_frame(pic->picture);
-        video::yuv_display_frame();
-        break;
-      }
+  std::vector<std::unique_ptr<lendable>> pool;
+  for (int i = 0; i < 4; ++i) pool.push_back(std::make_unique<lendable>(64, 32, 64, 16, 128, 128));
+  expect_whole_pictures_while([&](int i) {
+    for (auto& pic : pool) {
+      if (pic->holds.load(std::memory_order_acquire) != 0) continue;
+      std::fill(pic->y_plane.begin(), pic->y_plane.end(), uint8_t(16 + i % 200));
+      video::yuv_prepare_lent_frame(pic->picture);
+      video::yuv_display_frame();
+      return;
     }
-    video::yuv_return_lent_pictures();
-    done = true;
   });
-  while (!done) {
-    lr_frame f;
-    video::lr_describe_frame(f);
-    const uint32_t* px = video::lr_compose_cpu(f);
-    ASSERT_NE(px, nullptr);
-    for (int i = 1; i < 64 * 32; ++i) ASSERT_EQ(px[i], px[0]);
-    video::lr_release_frame();
-  }
-  decoder.join();
+  video::yuv_return_lent_pictures();
 }
 
 }  // namespace
