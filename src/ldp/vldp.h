@@ -6,6 +6,10 @@
 #include <atomic>
 #include <cstdint>
 
+namespace video {
+struct lent_picture;
+}
+
 using VLDP_BOOL = int;
 
 enum vldp_status : int {
@@ -31,6 +35,8 @@ struct vldp_host_info {
   uint32_t (*get_ticks)() = nullptr;
   const char* host_name = nullptr;
   int (*prepare_frame_nv12)(uint8_t* y, int y_pitch, uint8_t* uv, int uv_pitch) = nullptr;
+  // Preferred to prepare_frame when set: the picture's planes lent, not copied.
+  int (*prepare_lent_frame)(const video::lent_picture& picture) = nullptr;
 };
 
 // Returned by vldp_init: the operations (run on the host's thread; each only posts a command) and

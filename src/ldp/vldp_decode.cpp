@@ -7,6 +7,7 @@
 
 #include "ldp/libmpeg2.h"
 #include "ldp/mpeg2_planes.h"
+#include "ldp/picture_pool.h"
 #include "ldp/vldp_seek_stats.h"
 #include "ldp/vldp_source.h"
 #include "ldp/vldp_thread.h"
@@ -154,6 +155,7 @@ void decoder_picture(const mpeg2_info_t* info) {
   state& s = current();
   picture pic;
   if (!mpeg2_planes::take_display_picture(info, pic)) return skip_unusable_picture();
+  pic.holds = picture_pool::holds_of(info->display_fbuf);
   ++s.picture_counter;
   if (s.hide == 0 && !s.abort) {
     // A search's picture is in hand: a host asleep on the search wakes now, while the picture is
@@ -198,6 +200,7 @@ bool refuse_sequence(const mpeg2_sequence_t* sequence) {
 void reset_decoder() {
   state& s = current();
   mpeg2_reset(s.decoder, 1);
+  picture_pool::decoder_reset();
   s.sequence_refused = false;
 }
 
@@ -222,9 +225,13 @@ void decode_buffer(uint8_t* start, uint8_t* end) {
       if ((st == STATE_SEQUENCE || st == STATE_SEQUENCE_MODIFIED || st == STATE_SEQUENCE_REPEATED) &&
           refuse_sequence(info->sequence))
         return;
-      if ((st == STATE_SLICE || st == STATE_END || st == STATE_INVALID_END) && info->display_fbuf) {
-        decoder_picture(info);
-        if (s.in_decode && abort_pending()) return;
+      // Buffers only for a sequence that was not refused: never any of a refused one's size.
+      if (st == STATE_SEQUENCE) picture_pool::sequence_started(s.decoder, *info->sequence);
+      if (st == STATE_PICTURE) picture_pool::give_picture_buffer(s.decoder, *info->sequence);
+      if (st == STATE_SLICE || st == STATE_END || st == STATE_INVALID_END) {
+        if (info->display_fbuf) decoder_picture(info);
+        picture_pool::discarded(info->discard_fbuf);
+        if (info->display_fbuf && s.in_decode && abort_pending()) return;
       }
     }
   }
@@ -501,6 +508,7 @@ void close_all() {
   set_status(VLDP_STAT_ERROR);
   if (current().decoder) mpeg2_close(current().decoder);
   current().decoder = nullptr;
+  picture_pool::release_all();
   vldp_source::free_precached();
 }
 

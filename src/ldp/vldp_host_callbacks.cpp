@@ -37,6 +37,10 @@ int ldp_vldp_prepare_frame_nv12(uint8_t* y, int y_pitch, uint8_t* uv, int uv_pit
   return took_screenshot_if_asked(video::yuv_prepare_frame_nv12(y, y_pitch, uv, uv_pitch));
 }
 
+int ldp_vldp_prepare_lent_frame(const video::lent_picture& picture) {
+  return took_screenshot_if_asked(video::yuv_prepare_lent_frame(picture));
+}
+
 int ldp_vldp_display_frame() {
   video::yuv_display_frame();
   return 0;
@@ -108,6 +112,7 @@ void vldp_host_callbacks_reset() {
 void ldp_vldp_install_callbacks(vldp_host_info& host) {
   host.prepare_frame = ldp_vldp_prepare_frame;
   host.prepare_frame_nv12 = ldp_vldp_prepare_frame_nv12;
+  host.prepare_lent_frame = ldp_vldp_prepare_lent_frame;
   host.display_frame = ldp_vldp_display_frame;
   host.report_parse_progress = ldp_vldp_report_parse_progress;
   host.report_mpeg_dimensions = ldp_vldp_report_mpeg_dimensions;

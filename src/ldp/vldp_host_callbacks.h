@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+namespace video {
+struct lent_picture;
+}
+
 struct vldp_parse_progress_t {
   std::atomic<bool> update_pending{false};
   std::atomic<double> progress{0.0};
@@ -20,6 +24,7 @@ extern std::atomic<bool> yuv_alloc_pending;
 
 int ldp_vldp_prepare_frame(uint8_t* y, uint8_t* u, uint8_t* v, int y_pitch, int u_pitch, int v_pitch);
 int ldp_vldp_prepare_frame_nv12(uint8_t* y, int y_pitch, uint8_t* uv, int uv_pitch);
+int ldp_vldp_prepare_lent_frame(const video::lent_picture& picture);
 int ldp_vldp_display_frame();
 void ldp_vldp_render_blank_frame();
 void ldp_vldp_report_parse_progress(double progress);

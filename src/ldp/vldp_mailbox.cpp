@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 namespace vldp_mailbox {
 namespace {
@@ -24,17 +25,27 @@ std::atomic<uint32_t> news{0};
 // Hosts asleep in wait_for_news: the thread takes the lock and notifies only when there are any.
 std::atomic<uint32_t> news_waiters{0};
 
-bool more_than_one_core() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  return sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1;
+// Asked of the system at most once a second per thread: the answer is a system call, and the waits
+// that need it come with every picture; a thread moved to other cores is seen within the second.
+bool more_than_one_core(std::chrono::steady_clock::time_point now) {
+  thread_local bool answer = false;
+  thread_local std::optional<std::chrono::steady_clock::time_point> asked;
+  if (!asked || now - *asked >= std::chrono::seconds(1)) {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    answer = sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1;
+    asked = now;
+  }
+  return answer;
 }
 
 // True when `done` came true within the spin.
 template <class Done>
 bool spin_for(std::chrono::microseconds spin, Done done) {
-  if (spin.count() <= 0 || !more_than_one_core()) return false;
-  const auto end = std::chrono::steady_clock::now() + spin;
+  if (spin.count() <= 0) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (!more_than_one_core(now)) return false;
+  const auto end = now + spin;
   do {
     for (int i = 0; i < 64; ++i) {
       if (done()) return true;

@@ -3,6 +3,7 @@
 #include "ldp/vldp_seek_stats.h"
 #include "ldp/vldp_thread.h"
 #include "startup/ground/log.h"
+#include "video/yuv_buffers.h"
 
 namespace vldp_thread {
 namespace {
@@ -108,6 +109,18 @@ void paused_handler() {
   }
 }
 
+// The host's answer to the picture (0: refused): lent to it when it can borrow the planes.
+int prepare(const picture& pic) {
+  const vldp_host_info& host = *current().host;
+  if (pic.holds && host.prepare_lent_frame) {
+    const video::lent_picture lent = {pic.y,          pic.u,          pic.v,           int(pic.y_pitch),
+                                      int(pic.chroma_pitch), int(pic.width), int(pic.height), pic.holds};
+    return host.prepare_lent_frame(lent);
+  }
+  if (!host.prepare_frame) return 0;
+  return host.prepare_frame(pic.y, pic.u, pic.v, int(pic.y_pitch), int(pic.chroma_pitch), int(pic.chroma_pitch));
+}
+
 // Signed distance on the player clock.
 int64_t since_base() { return from_base(timer_now()); }
 }  // namespace
@@ -136,10 +149,7 @@ void present_frame(const picture& pic) {
     if (must_show || elapsed < due + s.info->late_ms.load()) {
       // Paused before this picture was shown: the screen keeps the one before it.
       bool keep_screen = s.paused && s.unshown;
-      const int accepted = keep_screen            ? 1
-                           : s.host->prepare_frame ? s.host->prepare_frame(pic.y, pic.u, pic.v, int(pic.y_pitch),
-                                                                           int(pic.chroma_pitch), int(pic.chroma_pitch))
-                                                   : 0;
+      const int accepted = keep_screen ? 1 : prepare(pic);
       // A refused picture costs its period and nothing else.
       if (accepted) {
         if (!keep_screen) vldp_seek_stats::picture_prepared();

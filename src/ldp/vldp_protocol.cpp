@@ -10,6 +10,7 @@
 
 #include "ldp/libmpeg2.h"
 #include "ldp/mpeg2_planes.h"
+#include "ldp/picture_pool.h"
 #include "ldp/vldp_source.h"
 #include "ldp/vldp_thread.h"
 #include "machine/machine_clock.h"
@@ -408,6 +409,7 @@ void vldp_reset() {
   vldp_set_framerate_override(0);
   vldp_index::reset();
   vldp_reset_seek_stats();
+  picture_pool::release_all();
 }
 
 vldp_player_info* vldp_running_player() { return is_running() ? &player_info : nullptr; }

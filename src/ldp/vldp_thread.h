@@ -1,6 +1,7 @@
 // What the "vldp" thread's handlers share. Everything here is owned by the thread except the
 // records it was given (host info, player info) and the atomics named as such.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -74,6 +75,8 @@ struct picture {
   uint32_t chroma_pitch = 0;
   uint32_t width = 0;
   uint32_t height = 0;
+  // The count of YUV buffers holding these planes, when they can be lent rather than copied.
+  std::atomic<int>* holds = nullptr;
 };
 
 // Pacing (vldp_present.cpp): shows a picture when it falls due and keeps showing it while paused

@@ -58,13 +58,32 @@ std::unique_ptr<yuv_buffer> make_buffer(int w, int h) {
   return b;
 }
 
+void set_pitches(yuv_buffer& b) {
+  b.y_pitch = b.width;
+  b.u_pitch = b.width / 2;
+  b.v_pitch = b.width / 2;
+}
+
+// Back to the buffer's own storage, before something is written into it.
+void let_go(yuv_buffer& b) {
+  if (!b.lent_holds) return;
+  b.lent_holds->fetch_sub(1, std::memory_order_release);
+  b.lent_holds = nullptr;
+  b.y = b.storage.data();
+  b.u = b.y + b.y_bytes;
+  b.v = b.u + b.u_bytes;
+  set_pitches(b);
+}
+
 void destroy_buffer(std::unique_ptr<yuv_buffer>& b) {
   if (!b) return;
+  let_go(*b);
   if (b->mutex) SDL_DestroyMutex(b->mutex);
   b.reset();
 }
 
 void fill(yuv_buffer& b, uint8_t y, uint8_t u, uint8_t v) {
+  let_go(b);
   std::memset(b.y, y, std::size_t(b.y_bytes));
   std::memset(b.u, u, std::size_t(b.u_bytes));
   std::memset(b.v, v, std::size_t(b.v_bytes));
@@ -122,12 +141,6 @@ void copy_with_options(yuv_buffer& b, uint8_t flags, const uint8_t* y, const uin
   }
 }
 
-void set_pitches(yuv_buffer& b) {
-  b.y_pitch = b.width;
-  b.u_pitch = b.width / 2;
-  b.v_pitch = b.width / 2;
-}
-
 }  // namespace
 
 std::recursive_mutex& yuv_mutex() { return buffers_mutex; }
@@ -173,6 +186,7 @@ int yuv_prepare_frame(const uint8_t* y, const uint8_t* u, const uint8_t* v, int 
   if (!back_buffer) return 0;
   yuv_buffer& b = *back_buffer;
   SDL_LockMutex(b.mutex);
+  let_go(b);
   switch (mode.load(std::memory_order_relaxed)) {
     case YUV_BLANK_ONCE:
       yuv_blank();
@@ -207,6 +221,7 @@ int yuv_prepare_frame_nv12(const uint8_t* y, int y_pitch, const uint8_t* uv, int
   const int cw = b.width / 2, ch = b.height / 2;
   if (mode.load(std::memory_order_relaxed) == YUV_LIVE && copy_flags.load(std::memory_order_relaxed) == 0) {
     SDL_LockMutex(b.mutex);
+    let_go(b);
     copy_plane(b.y, y, b.width, b.height, y_pitch);
     for (int r = 0; r < ch; ++r)
       split_uv(uv + std::size_t(r) * uv_pitch, b.u + std::size_t(r) * cw, b.v + std::size_t(r) * cw, cw);
@@ -221,6 +236,43 @@ int yuv_prepare_frame_nv12(const uint8_t* y, int y_pitch, const uint8_t* uv, int
   for (int r = 0; r < ch; ++r)
     split_uv(uv + std::size_t(r) * uv_pitch, su + std::size_t(r) * cw, sv + std::size_t(r) * cw, cw);
   return yuv_prepare_frame(y, su, sv, y_pitch, cw, cw);
+}
+
+int yuv_prepare_lent_frame(const lent_picture& pic) {
+  std::lock_guard lock(buffers_mutex);
+  if (!back_buffer) return 0;
+  yuv_buffer& b = *back_buffer;
+  const bool as_it_is =
+      mode.load(std::memory_order_relaxed) == YUV_LIVE && copy_flags.load(std::memory_order_relaxed) == 0;
+  if (!as_it_is || pic.width != b.width || pic.height != b.height)
+    return yuv_prepare_frame(pic.y, pic.u, pic.v, pic.y_pitch, pic.chroma_pitch, pic.chroma_pitch);
+  SDL_LockMutex(b.mutex);
+  let_go(b);
+  pic.holds->fetch_add(1, std::memory_order_relaxed);
+  b.lent_holds = pic.holds;
+  b.y = pic.y;
+  b.u = pic.u;
+  b.v = pic.v;
+  b.y_pitch = pic.y_pitch;
+  b.u_pitch = b.v_pitch = pic.chroma_pitch;
+  SDL_UnlockMutex(b.mutex);
+  return 0;
+}
+
+void yuv_return_lent_pictures() {
+  std::lock_guard lock(buffers_mutex);
+  for (yuv_buffer* b : {back_buffer.get(), front_buffer.get()}) {
+    if (!b || !b->lent_holds) continue;
+    SDL_LockMutex(b->mutex);
+    uint8_t* const y = b->storage.data();
+    uint8_t* const u = y + b->y_bytes;
+    uint8_t* const v = u + b->u_bytes;
+    copy_plane(y, b->y, b->width, b->height, b->y_pitch);
+    copy_plane(u, b->u, b->width / 2, b->height / 2, b->u_pitch);
+    copy_plane(v, b->v, b->width / 2, b->height / 2, b->v_pitch);
+    let_go(*b);
+    SDL_UnlockMutex(b->mutex);
+  }
 }
 
 void yuv_display_frame() {

@@ -3,6 +3,7 @@
 // and scripts set for the disc picture (size, display size, aspect, blanking, copy options, focus
 // rectangle).
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -22,6 +23,22 @@ void yuv_free_if_allocated();
 int yuv_prepare_frame(const uint8_t* y, const uint8_t* u, const uint8_t* v, int y_pitch, int u_pitch, int v_pitch);
 int yuv_prepare_frame_nv12(const uint8_t* y, int y_pitch, const uint8_t* uv, int uv_pitch);
 void yuv_display_frame();
+// A decoded picture shown without copying it: the back buffer takes the planes themselves, as long
+// as the picture needs nothing done to it (live mode, no copy options) and has the buffers' size;
+// otherwise it is copied as by yuv_prepare_frame. While a buffer holds the planes, `holds` counts
+// one more (released with release ordering) and the lender leaves them as they are.
+struct lent_picture {
+  uint8_t* y = nullptr;
+  uint8_t* u = nullptr;
+  uint8_t* v = nullptr;
+  int y_pitch = 0, chroma_pitch = 0;
+  int width = 0, height = 0;
+  std::atomic<int>* holds = nullptr;
+};
+int yuv_prepare_lent_frame(const lent_picture& pic);
+// Copies a lent picture that either buffer holds into the buffer's own storage and lets go of it;
+// the lender calls it before it frees its pictures.
+void yuv_return_lent_pictures();
 // Shows the blank picture at once (nothing when it is already on show), leaving the next prepared
 // picture alone.
 void yuv_show_blank();

@@ -1,5 +1,6 @@
 // The YUV buffers as the frame description sees them: the recursive lock and the front buffer.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -17,6 +18,9 @@ struct yuv_buffer {
   int32_t y_pitch = 0, u_pitch = 0, v_pitch = 0;
   SDL_Mutex* mutex = nullptr;
   std::vector<uint8_t> storage;  // the three planes, one after the other
+  // Set while the planes are a picture the decoder lent (y, u, v and the pitches are then its);
+  // the buffer's hold on it, let go when the buffer takes another picture.
+  std::atomic<int>* lent_holds = nullptr;
 };
 
 // Guards both buffer pointers and every read or write of the buffers. Lock order: this first, then

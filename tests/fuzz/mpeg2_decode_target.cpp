@@ -161,6 +161,7 @@ void setup() {
   if (!decoder) {
     ldp_vldp_install_callbacks(host);
     host.prepare_frame = prepare;
+    host.prepare_lent_frame = nullptr;  // every picture goes through prepare, which reads it whole
     host.display_frame = display;
     host.report_parse_progress = ignore_progress;
     host.host_name = "fuzz";

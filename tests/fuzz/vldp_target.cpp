@@ -54,6 +54,7 @@ void start_thread() {
     installed = true;
     ldp_vldp_install_callbacks(host);
     host.prepare_frame = prepare;
+    host.prepare_lent_frame = nullptr;  // every picture goes through prepare, which reads it whole
     host.display_frame = display;
     host.report_parse_progress = ignore_progress;
     host.get_ticks = fast_ticks;

@@ -1,5 +1,5 @@
 // The frame-buffer planes libmpeg2 holds, and the check every display buffer passes before the
-// thread copies it: null planes, planes freed since, and planes smaller than the sequence they are
+// thread shows it: null planes, planes freed since, and planes smaller than the sequence they are
 // reported with are refused.
 #include "ldp/mpeg2_planes.h"
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -21,15 +25,23 @@ class YuvBuffersTest : public VideoTest {
     std::vector<uint8_t> y, u, v;
     bool video_new = false;
   };
+  static std::vector<uint8_t> rows(const uint8_t* plane, int width, int height, int pitch) {
+    std::vector<uint8_t> out;
+    for (int r = 0; r < height; ++r) {
+      const uint8_t* row = plane + std::size_t(r) * pitch;
+      out.insert(out.end(), row, row + width);
+    }
+    return out;
+  }
   front shown() {
     lr_frame f;
     video::lr_describe_frame(f);
     front out;
     out.w = f.w, out.h = f.h, out.video_new = f.video_new;
     if (f.y) {
-      out.y.assign(f.y, f.y + std::size_t(f.w) * f.h);
-      out.u.assign(f.u, f.u + std::size_t(f.w / 2) * (f.h / 2));
-      out.v.assign(f.v, f.v + std::size_t(f.w / 2) * (f.h / 2));
+      out.y = rows(f.y, f.w, f.h, f.y_pitch);
+      out.u = rows(f.u, f.w / 2, f.h / 2, f.u_pitch);
+      out.v = rows(f.v, f.w / 2, f.h / 2, f.v_pitch);
     }
     video::lr_release_frame();
     return out;
@@ -38,6 +50,26 @@ class YuvBuffersTest : public VideoTest {
     for (uint8_t b : plane)
       if (b != value) return false;
     return !plane.empty();
+  }
+  // Runs `show_picture` (0 to 299) on a thread of its own, as the decoder thread would, while this
+  // one describes and composes: a whole picture is one grey, never half of one and half of another.
+  static void expect_whole_pictures_while(const std::function<void(int)>& show_picture) {
+    std::atomic<bool> done{false};
+    std::thread decoder([&] {
+      for (int i = 0; i < 300; ++i) show_picture(i);
+      done = true;
+    });
+    bool whole = true;
+    while (!done && whole) {
+      lr_frame f;
+      video::lr_describe_frame(f);
+      const uint32_t* px = video::lr_compose_cpu(f);
+      whole = px != nullptr;
+      for (int i = 1; whole && i < f.w * f.h; ++i) whole = px[i] == px[0];
+      video::lr_release_frame();
+    }
+    decoder.join();
+    EXPECT_TRUE(whole);
   }
   // Prepares and shows a planar picture of the current buffer size.
   void show(uint8_t y, uint8_t u, uint8_t v) {
@@ -262,26 +294,110 @@ TEST_F(YuvBuffersTest, AllocationAtTheSameSizeKeepsThePictureOnShow) {
 // The decoder thread prepares and shows while the front end describes and composes.
 TEST_F(YuvBuffersTest, DecoderAndFrontEndShareTheBuffersSafely) {
   video::yuv_alloc(64, 32);
-  std::atomic<bool> done{false};
-  std::thread decoder([&] {
-    std::vector<uint8_t> y(64 * 32), u(32 * 16), v(32 * 16);
-    for (int i = 0; i < 300; ++i) {
-      std::fill(y.begin(), y.end(), uint8_t(16 + i % 200));
-      video::yuv_prepare_frame(y.data(), u.data(), v.data(), 64, 32, 32);
-      video::yuv_display_frame();
-    }
-    done = true;
+  std::vector<uint8_t> y(64 * 32), u(32 * 16), v(32 * 16);
+  expect_whole_pictures_while([&](int i) {
+    std::fill(y.begin(), y.end(), uint8_t(16 + i % 200));
+    video::yuv_prepare_frame(y.data(), u.data(), v.data(), 64, 32, 32);
+    video::yuv_display_frame();
   });
-  while (!done) {
-    lr_frame f;
-    video::lr_describe_frame(f);
-    const uint32_t* px = video::lr_compose_cpu(f);
-    ASSERT_NE(px, nullptr);
-    // A whole picture is one grey: never half of one and half of another.
-    for (int i = 1; i < 64 * 32; ++i) ASSERT_EQ(px[i], px[0]);
-    video::lr_release_frame();
+}
+
+// A decoded picture of `w` x `h` at a pitch of its own (as the decoder's frame buffers have), to lend.
+struct lendable {
+  lendable(int w, int h, int pitch, uint8_t y, uint8_t u, uint8_t v)
+      : y_plane(std::size_t(pitch) * h, y), u_plane(std::size_t(pitch / 2) * (h / 2), u), v_plane(u_plane.size(), v) {
+    picture = {y_plane.data(), u_plane.data(), v_plane.data(), pitch, pitch / 2, w, h, &holds};
   }
-  decoder.join();
+  std::vector<uint8_t> y_plane, u_plane, v_plane;
+  std::atomic<int> holds{0};
+  video::lent_picture picture;
+};
+
+TEST_F(YuvBuffersTest, ALentPictureIsShownWithoutACopyAndHeldUntilBothBuffersMoveOn) {
+  video::yuv_alloc(16, 8);
+  lendable pic(16, 8, 24, 100, 90, 80);
+  video::yuv_prepare_lent_frame(pic.picture);
+  EXPECT_EQ(pic.holds.load(), 1);
+  video::yuv_display_frame();
+  lr_frame f;
+  video::lr_describe_frame(f);
+  EXPECT_EQ(f.y, pic.y_plane.data());
+  EXPECT_EQ(f.y_pitch, 24);
+  EXPECT_EQ(f.u_pitch, 12);
+  video::lr_release_frame();
+  const front on_show = shown();
+  EXPECT_TRUE(all(on_show.y, 100) && all(on_show.u, 90) && all(on_show.v, 80));
+  show(50, 60, 70);  // into the other buffer: the lent picture goes back, still held
+  EXPECT_EQ(pic.holds.load(), 1);
+  show(50, 60, 70);  // into the buffer that held it
+  EXPECT_EQ(pic.holds.load(), 0);
+  EXPECT_TRUE(all(shown().y, 50));
+}
+
+// Whatever must change the picture, or a picture of another size, is copied as before.
+TEST_F(YuvBuffersTest, ALentPictureThatMustBeChangedIsCopied) {
+  struct case_ {
+    const char* name;
+    void (*set)();
+    int w;
+    uint8_t y, u;
+  };
+  const case_ cases[] = {
+      {"monochrome", [] { video::set_yuv_monochrome(true); }, 16, 100, 128},
+      {"luma", [] { video::set_yuv_luma(true, 12); }, 16, 200, 90},
+      {"blanked", [] { video::set_yuv_mode(video::YUV_BLANK); }, 16, 16, 128},
+      {"flash", [] { video::yuv_flash(); }, 16, 212, 128},
+      {"another size", [] {}, 32, 100, 90},
+  };
+  for (const case_& c : cases) {
+    video::yuv_reset();
+    video::yuv_alloc(16, 8);
+    c.set();
+    lendable pic(c.w, 8, c.w, 100, 90, 80);
+    video::yuv_prepare_lent_frame(pic.picture);
+    EXPECT_EQ(pic.holds.load(), 0) << c.name;
+    video::yuv_display_frame();
+    const front f = shown();
+    EXPECT_TRUE(all(f.y, c.y) && all(f.u, c.u)) << c.name << ": " << int(f.y[0]) << " " << int(f.u[0]);
+  }
+}
+
+TEST_F(YuvBuffersTest, LentPicturesGoBackAsCopiesAndWithFreedBuffers) {
+  video::yuv_alloc(16, 8);
+  lendable shown_one(16, 8, 16, 100, 90, 80), prepared(16, 8, 16, 30, 40, 50);
+  video::yuv_prepare_lent_frame(shown_one.picture);
+  video::yuv_display_frame();
+  video::yuv_prepare_lent_frame(prepared.picture);
+  video::yuv_return_lent_pictures();
+  EXPECT_EQ(shown_one.holds.load(), 0);
+  EXPECT_EQ(prepared.holds.load(), 0);
+  // The lender may now reuse its planes: the buffers show their copies.
+  std::fill(shown_one.y_plane.begin(), shown_one.y_plane.end(), 0);
+  std::fill(prepared.y_plane.begin(), prepared.y_plane.end(), 0);
+  EXPECT_TRUE(all(shown().y, 100));
+  video::yuv_display_frame();
+  EXPECT_TRUE(all(shown().y, 30));
+
+  video::yuv_prepare_lent_frame(shown_one.picture);
+  video::yuv_free();
+  EXPECT_EQ(shown_one.holds.load(), 0);
+}
+
+// The decoder rewrites only pictures no buffer holds, while the front end composes the front one.
+TEST_F(YuvBuffersTest, LentPicturesAreNeverRewrittenWhileABufferHoldsThem) {
+  video::yuv_alloc(64, 32);
+  std::vector<std::unique_ptr<lendable>> pool;
+  for (int i = 0; i < 4; ++i) pool.push_back(std::make_unique<lendable>(64, 32, 64, 16, 128, 128));
+  expect_whole_pictures_while([&](int i) {
+    for (auto& pic : pool) {
+      if (pic->holds.load(std::memory_order_acquire) != 0) continue;
+      std::fill(pic->y_plane.begin(), pic->y_plane.end(), uint8_t(16 + i % 200));
+      video::yuv_prepare_lent_frame(pic->picture);
+      video::yuv_display_frame();
+      return;
+    }
+  });
+  video::yuv_return_lent_pictures();
 }
 
 }  // namespace
