@@ -15,37 +15,44 @@ namespace {
 constexpr size_t block_alignment = 64;
 
 std::mutex planes_mutex;
-struct block {
-  uint64_t size;
-  bool plane;
-};
-std::map<const uint8_t*, block>& live_blocks() {
-  static std::map<const uint8_t*, block> blocks;
-  return blocks;
+std::map<const uint8_t*, uint64_t>& live_planes() {
+  static std::map<const uint8_t*, uint64_t> planes;
+  return planes;
 }
 
-// Every block libmpeg2 asks for is ours. The frame-buffer planes are recorded as such; its other
-// blocks (the decoder itself among them) start zeroed: libmpeg2 leaves parts of its decoder state
-// unset until a stream sets them, and a damaged stream can reach slice decoding first, where those
-// parts take part in addresses.
+// libmpeg2 leaves parts of its decoder state unset until a stream sets them, and a damaged stream
+// can reach slice decoding first, where those parts take part in addresses: its other blocks (the
+// decoder itself among them) start zeroed. They are laid out as libmpeg2's own allocator lays them
+// out (aligned, with the address malloc gave just in front), so that libmpeg2 frees them itself,
+// whichever hooks are installed by then.
+void* zeroed_block(unsigned size) {
+  const size_t front = block_alignment - 1 + sizeof(void*);
+  uint8_t* raw = static_cast<uint8_t*>(std::calloc(1, size_t(size) + front));
+  if (!raw) return nullptr;
+  uint8_t* block = raw + front;
+  block -= reinterpret_cast<uintptr_t>(block) & (block_alignment - 1);
+  std::memcpy(block - sizeof(void*), &raw, sizeof(void*));
+  return block;
+}
+
+// Frame-buffer planes are ours and recorded; libmpeg2 frees every other block itself.
 void* allocate(unsigned size, mpeg2_alloc_t reason) {
   if (size == 0) return nullptr;
-  void* memory = nullptr;
-  if (posix_memalign(&memory, block_alignment, size) != 0) return nullptr;
-  const bool plane = reason == MPEG2_ALLOC_YUV;
-  if (!plane) std::memset(memory, 0, size);
+  if (reason != MPEG2_ALLOC_YUV) return zeroed_block(size);
+  void* plane = nullptr;
+  if (posix_memalign(&plane, block_alignment, size) != 0) return nullptr;
   std::lock_guard lock(planes_mutex);
-  live_blocks()[static_cast<const uint8_t*>(memory)] = {size, plane};
-  return memory;
+  live_planes()[static_cast<const uint8_t*>(plane)] = size;
+  return plane;
 }
 
-// Nonzero when the block was one of ours (and is now freed).
-int release(void* memory) {
+// Nonzero when the block was one of our planes (and is now freed).
+int release(void* block) {
   {
     std::lock_guard lock(planes_mutex);
-    if (live_blocks().erase(static_cast<const uint8_t*>(memory)) == 0) return 0;
+    if (live_planes().erase(static_cast<const uint8_t*>(block)) == 0) return 0;
   }
-  std::free(memory);
+  std::free(block);
   return 1;
 }
 
@@ -55,8 +62,8 @@ void install() { mpeg2_malloc_hooks(allocate, release); }
 
 bool holds(const uint8_t* plane, uint64_t bytes) {
   std::lock_guard lock(planes_mutex);
-  const auto it = live_blocks().find(plane);
-  return it != live_blocks().end() && it->second.plane && it->second.size >= bytes;
+  const auto it = live_planes().find(plane);
+  return it != live_planes().end() && it->second >= bytes;
 }
 
 namespace {
