@@ -8,8 +8,8 @@ build=$(realpath "$2")
 tool="$build/tools/headless/lorvek_headless"
 
 if ! nm -D --defined-only "$core" 2>/dev/null | grep -q ' T retro_run$'; then
-  echo "skipped: $core does not export the libretro interface yet"
-  exit 0
+  echo "FAIL: $core does not export the libretro interface"
+  exit 1
 fi
 fail() { echo "FAIL: $*"; exit 1; }
 

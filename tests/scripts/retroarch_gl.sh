@@ -16,8 +16,8 @@ build=$(realpath "$2")
 source "$(dirname "$0")/retroarch_run.bash"
 retroarch_skip_unless_runnable "$core"
 if ! nm -D --defined-only "$core" 2>/dev/null | grep -q ' T retro_run$'; then
-  echo "skipped: $core does not export the libretro interface yet"
-  exit 0
+  echo "FAIL: $core does not export the libretro interface"
+  exit 1
 fi
 png_info="$build/tools/headless/lorvek_headless"
 [ -x "$png_info" ] || { echo "FAIL: $png_info is missing (needed to read the screenshot)"; exit 1; }

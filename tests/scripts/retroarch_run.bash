@@ -3,20 +3,21 @@
 # that the core loaded and ran. The script sets `scratch` and `png_info` (the headless tool) before
 # it calls retroarch_setup.
 
-# retroarch_skip_unless_runnable <core>: exits 0 with a "skipped" line when RetroArch or Xvfb is
-# missing, or when the core is a sanitizer build (an instrumented core cannot be loaded into an
+# retroarch_skip_unless_runnable <core>: exits with ctest's skip code (77, so the run counts the test
+# as skipped, never as passed) and a "skipped" line when RetroArch or Xvfb is missing, or when the
+# core is a sanitizer build (an instrumented core cannot be loaded into an
 # uninstrumented RetroArch; the headless integration tests cover that build).
 retroarch_skip_unless_runnable() {
   local tool
   for tool in retroarch xvfb-run; do
     if ! command -v "$tool" >/dev/null 2>&1; then
       echo "skipped: $tool is not installed"
-      exit 0
+      exit 77
     fi
   done
   if readelf -d "$1" 2>/dev/null | grep -qE 'NEEDED.*lib(asan|tsan)'; then
     echo "skipped: $1 is a sanitizer build, which RetroArch cannot load"
-    exit 0
+    exit 77
   fi
 }
 
