@@ -98,10 +98,11 @@ uint32_t vldp_get_seek_stats(float** decode_ms, float** shown_ms);
 // Published pacing values (atomic; the front end's frame-ready test reads them).
 extern std::atomic<uint32_t> vldp_next_due;
 extern std::atomic<uint32_t> vldp_wait_timer;
-// True from a search's start until its status changes (its picture shown, or it failed or was cut
-// short): the thread is then decoding its way to the searched picture, a busy spell worth waiting
-// for, unlike the opening of a file.
-extern std::atomic<bool> vldp_search_underway;
+// True from the start of a search or an open until its status changes (the searched picture shown,
+// the file open, a failure, a command cutting it short): the game is held up for the thread's work,
+// a busy spell worth waiting for. An open lowers it as soon as it has to build a frame index: that
+// takes long, and the frames that pass meanwhile show its progress.
+extern std::atomic<bool> vldp_decoder_underway;
 extern std::atomic<int> vldp_shown_picture;
 extern std::atomic<int> vldp_presented_picture;
 

@@ -339,7 +339,21 @@ void report_progress(double value) {
   if (current().host->report_parse_progress) current().host->report_parse_progress(value);
 }
 
+// An index being built is no longer a short wait for the frame loop: frames go on and show its progress.
+void report_index_progress(double value) {
+  vldp_decoder_underway.store(false);
+  report_progress(value);
+}
+
 bool scan_abort() { return vldp_mailbox::quit_requested(); }
+
+// A search or an open: busy, and the frame loop waits for the thread (nothing is due on the clock
+// until the work is done).
+void begin_awaited_work() {
+  set_status(VLDP_STAT_BUSY);
+  vldp_decoder_underway.store(true);
+  vldp_next_due.store(0);
+}
 
 void open_failed(const char* message) {
   vldp_source::close();
@@ -351,7 +365,7 @@ void open_failed(const char* message) {
 void open_handler(const taken_command& cmd) {
   state& s = current();
   const std::string& name = cmd.args.file;
-  set_status(VLDP_STAT_BUSY);
+  begin_awaited_work();
   ack(cmd);
   reset_decoder();
   s.picture_counter = -1;
@@ -402,7 +416,7 @@ void open_handler(const taken_command& cmd) {
   vldp_index::scan_source scan;
   scan.read = vldp_source::read;
   scan.read_failed = vldp_source::failed;
-  scan.progress = report_progress;
+  scan.progress = report_index_progress;
   scan.abort = scan_abort;
   if (!vldp_source::seek(0) || !vldp_index::obtain(name, vldp_source::size(), scan, s.index))
     return open_failed("VLDP PARSE ERROR : Is the video stream damaged?");
@@ -418,10 +432,7 @@ void search_handler(const taken_command& cmd, bool is_skip) {
   const uint32_t target = cmd.args.frame;
   // The new status goes out before the acknowledgement: a host that waits for the outcome must
   // never read the status a previous command left (a stale error would fail this search at once).
-  if (!is_skip) {
-    set_status(VLDP_STAT_BUSY);
-    vldp_search_underway.store(true);
-  }
+  if (!is_skip) begin_awaited_work();
   ack(cmd);
   if (is_skip) {
     const uint64_t passed = uint64_t(s.info->fpks.load()) * uint32_t(timer_now() - s.time_base) / 1000000u;

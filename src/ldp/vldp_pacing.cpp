@@ -16,13 +16,14 @@ bool lr_vldp_frame_ready() {
   const vldp_player_info* player = vldp_running_player();
   const vldp_host_info* host = vldp_running_host();
   if (!player || !host) return true;
-  // While playing, the picture due now; while a search decodes its way to the searched picture, the
-  // outcome the game is about to ask for: on a busy machine the emulation would otherwise run
-  // frame after frame while the search waits for a turn on a core. Neither is waited for once the
-  // thread only waits for the clock (a seek delay): it has then done all it can for this frame.
+  // While playing, the picture due now; while a search decodes its way to the searched picture or a
+  // file opens, the outcome the game is about to ask for (or, held inside its command, waits for):
+  // on a busy machine the frames would otherwise run on while the thread waits for a turn on a
+  // core. Neither is waited for once the thread only waits for the clock (a seek delay): it has
+  // then done all it can for this frame.
   const int status = player->status.load();
-  const bool searching = status == VLDP_STAT_BUSY && vldp_search_underway.load();
-  if (status != VLDP_STAT_PLAYING && !searching) return true;
+  const bool working = status == VLDP_STAT_BUSY && vldp_decoder_underway.load();
+  if (status != VLDP_STAT_PLAYING && !working) return true;
   const uint32_t timer = host->timer_ms.load();
   // The thread has dealt with this millisecond of the player clock.
   if (vldp_wait_timer.load() == timer) return true;

@@ -126,7 +126,7 @@ int64_t since_base() { return from_base(timer_now()); }
 }  // namespace
 
 void set_status(int status) {
-  vldp_search_underway.store(false, std::memory_order_relaxed);
+  vldp_decoder_underway.store(false, std::memory_order_relaxed);
   current().info->status.store(status, std::memory_order_release);
   vldp_mailbox::announce();
 }

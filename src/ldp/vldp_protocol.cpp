@@ -19,7 +19,7 @@
 
 std::atomic<uint32_t> vldp_next_due{0};
 std::atomic<uint32_t> vldp_wait_timer{0xFFFFFFFFu};
-std::atomic<bool> vldp_search_underway{false};
+std::atomic<bool> vldp_decoder_underway{false};
 std::atomic<int> vldp_shown_picture{-1};
 std::atomic<int> vldp_presented_picture{-1};
 
@@ -403,7 +403,7 @@ void vldp_reset() {
   player_info.last_precached_index.store(0);
   vldp_next_due.store(0);
   vldp_wait_timer.store(0xFFFFFFFFu);
-  vldp_search_underway.store(false);
+  vldp_decoder_underway.store(false);
   vldp_shown_picture.store(-1);
   vldp_presented_picture.store(-1);
   vldp_set_framerate_override(0);

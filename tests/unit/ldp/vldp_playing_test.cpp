@@ -165,10 +165,10 @@ TEST_F(VldpPlaying, ASearchShowsItsTargetHoweverLate) {
   EXPECT_EQ(fake_host::last_shown.load(), 20);
 }
 
-// The frame loop waits while a search decodes its way to its picture (so a busy machine does not
-// run the game on while the search waits for a core), but not while the thread only waits out a
-// seek delay on the player clock, nor while it opens (and indexes) a file.
-TEST_F(VldpPlaying, AFrameWaitsForASearchButNotForItsSeekDelayOrAnOpen) {
+// The frame loop waits while a search decodes its way to its picture or a file opens (so a busy
+// machine does not run frame after frame while the thread waits for a core), but not while the
+// thread only waits out a seek delay on the player clock, nor while it builds a file's index.
+TEST_F(VldpPlaying, AFrameWaitsForASearchOrAnOpenButNotForASeekDelayOrAnIndexBuild) {
   host.info.blank_during_searches = 1;
   fake_host::hold_busy_blank = true;
   int held = fake_host::held.load();
@@ -193,20 +193,31 @@ TEST_F(VldpPlaying, AFrameWaitsForASearchButNotForItsSeekDelayOrAnOpen) {
   ASSERT_TRUE(reaches(player, VLDP_STAT_PAUSED));
   EXPECT_EQ(fake_host::last_shown.load(), 30);
 
-  // Another file, indexed on opening: busy, held at its first progress report, yet ready.
+  // Another file, indexed on opening: held at the blank that lets go of the open file, the open is
+  // waited for; held at its index's first progress report, it is not.
   std::string error;
   auto other = test_media::disc_in_cache(test_media::silent_disc("vldpplaying2", 176, 144, {{0, 12}}), error);
   ASSERT_TRUE(other) << error;
+  const auto held_after = [](int before) {
+    for (int i = 0; i < 5000 && fake_host::held.load() == before; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return fake_host::held.load() > before;
+  };
+  fake_host::hold_busy_blank = true;
   fake_host::hold_progress = true;
   held = fake_host::held.load();
   ASSERT_EQ(player->open(other->video_files[0].c_str()), 1);
-  for (int i = 0; i < 5000 && fake_host::held.load() == held; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_GT(fake_host::held.load(), held);
+  ASSERT_TRUE(held_after(held));
   EXPECT_EQ(player->status.load(), VLDP_STAT_BUSY);
-  EXPECT_TRUE(lr_vldp_frame_ready());
+  EXPECT_FALSE(lr_vldp_frame_ready()) << "the file is being opened";
+  held = fake_host::held.load();
+  fake_host::hold_busy_blank = false;
+  ASSERT_TRUE(held_after(held));
+  EXPECT_EQ(player->status.load(), VLDP_STAT_BUSY);
+  EXPECT_TRUE(lr_vldp_frame_ready()) << "the file's index is being built";
   fake_host::hold_progress = false;
   ASSERT_TRUE(reaches(player, VLDP_STAT_STOPPED));
+  EXPECT_TRUE(lr_vldp_frame_ready());
 }
 
 TEST_F(VldpPlaying, PausedPictureIsShownAgainAfterALock) {
