@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <random>
@@ -342,6 +343,67 @@ TEST_F(CompositorTest, LargePictureWithStreamedCacheMatchesThePerPixelFormula) {
   for (const kernels::kernel_form& form : kernels::vector_forms()) {
     video::compose_use_form(&form);
     expect_random_compositions_match({1030, 1020, {0, 0, 320, 240}}, rng, form.name);
+    if (HasFatalFailure()) break;
+  }
+  video::compose_use_form(nullptr);
+}
+
+// Overlays of a game: opaque or half-transparent shapes with holes on clear, standing still over
+// several frames of new video (their prepared rows are kept from frame to frame), then moved and
+// still again. Shapes sit on block edges, are one column wide, fill one block of a row, or fill
+// most of the overlay (too much to keep).
+struct still_shape {
+  int x, y, w, h;
+  uint8_t alpha;  // 0: random
+};
+
+void paint_shapes(rgba_overlay& ov, const std::vector<still_shape>& shapes, int shift, std::mt19937& rng) {
+  std::fill(ov.px.begin(), ov.px.end(), 0);
+  for (const still_shape& s : shapes)
+    for (int y = s.y; y < std::min(s.y + s.h, ov.h); ++y)
+      for (int x = s.x + shift; x < std::min(s.x + shift + s.w, ov.w); ++x)
+        if (rng() % 3 != 0) ov.set(x, y, uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), s.alpha ? s.alpha : rng() | 1);
+}
+
+TEST_F(CompositorTest, StillOverlayOverNewVideoMatchesThePerPixelFormula) {
+  struct still_case {
+    random_geometry g;
+    std::vector<still_shape> shapes;
+  };
+  const std::vector<still_shape> game = {{4, 2, 60, 12, 255},  {250, 2, 60, 12, 255}, {150, 200, 16, 16, 255},
+                                         {15, 60, 2, 16, 255}, {47, 90, 1, 9, 128},   {200, 120, 16, 16, 0},
+                                         {64, 150, 16, 1, 255}, {319, 230, 1, 10, 255}};
+  const still_case cases[] = {
+      {{640, 480, {0, 0, 320, 240}}, game},
+      {{719, 301, {5, 3, 315, 237}}, game},
+      {{130, 66, {1, 1, 130, 66}}, {{31, 5, 3, 40, 255}, {96, 0, 33, 66, 0}}},
+      {{33, 70, {0, 0, 100, 9}}, {{10, 1, 20, 3, 255}}},  // shrunk
+      {{640, 480, {0, 0, 320, 240}}, {{0, 0, 320, 200, 0}}},
+  };
+  std::vector<kernels::kernel_form> forms = kernels::vector_forms();
+  forms.push_back(
+      {"portable", kernels::blend_row_portable, kernels::stretch_row_portable, kernels::convert_blend_portable, {}});
+  std::mt19937 rng(5);
+  for (const kernels::kernel_form& form : forms) {
+    video::compose_use_form(&form);
+    for (const still_case& c : cases) {
+      const random_geometry& g = c.g;
+      rgba_overlay ov(g.src.x + g.src.w + 2, g.src.y + g.src.h + 1);
+      picture pic(g.w, g.h);
+      for (int step = 0; step < 7; ++step) {
+        for (auto* plane : {&pic.y, &pic.u, &pic.v})
+          for (auto& s : *plane) s = uint8_t(rng());
+        lr_frame f;
+        pic.describe(f);
+        ov.attach(f, g.src);
+        const bool moved = step == 0 || step == 4;  // the overlay changes; still on the other frames
+        if (moved) paint_shapes(ov, c.shapes, step, rng);
+        f.overlay_changed = moved;
+        expect_composition_matches(video::lr_compose_cpu(f), pic, ov, g, form.name, step);
+        if (HasFatalFailure()) break;
+      }
+      if (HasFatalFailure()) break;
+    }
     if (HasFatalFailure()) break;
   }
   video::compose_use_form(nullptr);
