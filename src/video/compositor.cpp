@@ -62,10 +62,12 @@ constexpr int band_rows = overlay_slots + 1;
 // scoreboard and a few sprites then costs no preparation at all.
 constexpr std::size_t kept_bytes = std::size_t(256) << 10;
 
-// From this size on, neither the cache (read only when the overlay alone changes) nor the output
-// (read once by the front end) would stay in the processor's caches for long: their rows are
-// written past them, which spares reading each line in before it is written.
-constexpr std::size_t stream_bytes = std::size_t(4) << 20;
+// From this many bytes written over new video on (the output, and the cache where the overlay
+// shows), neither the cache (read only when the overlay alone changes) nor the output (read once by
+// the front end) would stay in the processor's caches for long: their rows are written past them,
+// which spares reading each line in before it is written. Below it, as for a 1920x1080 picture with
+// a game's sparse overlay, they stay in the last-level cache, and writing them there is faster.
+constexpr std::size_t stream_bytes = std::size_t(12) << 20;
 
 // Neutral chroma for pictures too small to carry any.
 const uint8_t neutral_chroma[1] = {128};
@@ -500,10 +502,10 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
   job.height = f.h;
   job.blocks = blocks_across(f.w);
   job.form = chosen_form ? chosen_form : &compose_kernels::fastest_form();
-  job.stream = n * sizeof(uint32_t) >= stream_bytes;
   // Rows prepared at the output width are laid out for chroma that covers the row.
   const bool has_chroma = f.w >= 2 && f.h >= 2;
   job.prepared_pass = job.source && job.form->prepared.convert_blend && (job.form->prepared.lay_lanes || has_chroma);
+  std::size_t cache_bytes = 0;  // of new video, as much as the cache takes where the overlay shows
 
   if (f.overlay) {
     map_overlay(f);
@@ -514,6 +516,8 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
     job.column_map = column_map.data();
     job.row_flags = row_flags.data();
     job.shown_blocks = shown_blocks.data();
+    const std::size_t overlay_blocks = std::max<std::size_t>(std::size_t(f.overlay_src.h) * job.blocks, 1);
+    cache_bytes = n * sizeof(uint32_t) * std::min(shown_block_count, overlay_blocks) / overlay_blocks;
     const std::size_t slots = std::size_t(compose_pool::band_count) * band_rows;
     job.prepared_pass = job.prepared_pass && lay_prepared_lanes(*job.form, f);
     const bool stretched_first = !job.prepared_pass || !job.form->prepared.lay_lanes;
@@ -528,6 +532,7 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
       job.stretched = stretched_rows.data();
     }
   }
+  job.stream = n * sizeof(uint32_t) + cache_bytes >= stream_bytes;
   pool.run(compose_band, &job);
 
   repeat_differs = f.verify_repeat && (previous_output.size() != output.size() ||

@@ -292,7 +292,9 @@ void expect_composition_matches(const uint32_t* out, const picture& pic, rgba_ov
   }
 }
 
-void expect_random_compositions_match(const random_geometry& g, std::mt19937& rng, const char* form) {
+// The sparse overlay moves over the cached video; with move_every_overlay, every overlay does.
+void expect_random_compositions_match(const random_geometry& g, std::mt19937& rng, const char* form,
+                                      bool move_every_overlay = false) {
   for (int alpha_kind = 0; alpha_kind <= sparse_kind; ++alpha_kind) {
     picture pic(g.w, g.h);
     for (auto& s : pic.y) s = uint8_t(rng());
@@ -304,7 +306,7 @@ void expect_random_compositions_match(const random_geometry& g, std::mt19937& rn
     pic.describe(f);
     ov.attach(f, g.src);
     expect_composition_matches(video::lr_compose_cpu(f), pic, ov, g, form, alpha_kind);
-    if (::testing::Test::HasFatalFailure() || alpha_kind != sparse_kind) continue;
+    if (::testing::Test::HasFatalFailure() || (alpha_kind != sparse_kind && !move_every_overlay)) continue;
     for (int move = 1; move <= 2; ++move) {  // only the overlay changes
       fill_overlay(ov, sparse_kind, rng);
       f.video_new = false;
@@ -336,13 +338,14 @@ TEST_F(CompositorTest, RandomPicturesMatchThePerPixelFormula) {
   video::compose_use_form(nullptr);
 }
 
-// A picture large enough for its cache to be written past the processor's caches, with a width
-// that starts some rows on a cache line and others not; the sparse overlay's moves read it back.
+// A picture large enough for its cache to be written past the processor's caches under a full
+// overlay, with a width that starts some rows on a cache line and others not; the overlay's moves
+// read it back.
 TEST_F(CompositorTest, LargePictureWithStreamedCacheMatchesThePerPixelFormula) {
   std::mt19937 rng(7);
   for (const kernels::kernel_form& form : kernels::vector_forms()) {
     video::compose_use_form(&form);
-    expect_random_compositions_match({1030, 1020, {0, 0, 320, 240}}, rng, form.name);
+    expect_random_compositions_match({1540, 1030, {0, 0, 320, 240}}, rng, form.name, true);
     if (HasFatalFailure()) break;
   }
   video::compose_use_form(nullptr);
