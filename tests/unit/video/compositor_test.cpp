@@ -318,15 +318,21 @@ void expect_random_compositions_match(const random_geometry& g, std::mt19937& rn
   }
 }
 
+// The vector forms this CPU runs and the portable one.
+std::vector<kernels::kernel_form> every_form() {
+  std::vector<kernels::kernel_form> forms = kernels::vector_forms();
+  forms.push_back(
+      {"portable", kernels::blend_row_portable, kernels::stretch_row_portable, kernels::convert_blend_portable, {}});
+  return forms;
+}
+
 TEST_F(CompositorTest, RandomPicturesMatchThePerPixelFormula) {
   const random_geometry cases[] = {{640, 480, {0, 0, 320, 240}}, {97, 31, {3, 2, 40, 20}},   {33, 7, {0, 0, 100, 9}},
                                    {130, 66, {1, 1, 130, 66}},   {64, 16, {10, 0, 200, 16}}, {1, 1, {0, 0, 1, 1}},
                                    {40, 1, {0, 0, 20, 1}},       {719, 13, {5, 3, 320, 7}},  {31, 6, {0, 0, 31, 6}},
                                    {32, 4, {0, 0, 16, 4}},       {65, 4, {2, 0, 61, 4}},     {96, 8, {0, 0, 200, 8}}};
-  std::vector<kernels::kernel_form> forms = kernels::vector_forms();
-  forms.push_back(
-      {"portable", kernels::blend_row_portable, kernels::stretch_row_portable, kernels::convert_blend_portable, {}});
   std::mt19937 rng(42);
+  const std::vector<kernels::kernel_form> forms = every_form();
   for (const kernels::kernel_form& form : forms) {
     video::compose_use_form(&form);
     for (const random_geometry& g : cases) {
@@ -383,10 +389,8 @@ TEST_F(CompositorTest, StillOverlayOverNewVideoMatchesThePerPixelFormula) {
       {{33, 70, {0, 0, 100, 9}}, {{10, 1, 20, 3, 255}}},  // shrunk
       {{640, 480, {0, 0, 320, 240}}, {{0, 0, 320, 200, 0}}},
   };
-  std::vector<kernels::kernel_form> forms = kernels::vector_forms();
-  forms.push_back(
-      {"portable", kernels::blend_row_portable, kernels::stretch_row_portable, kernels::convert_blend_portable, {}});
   std::mt19937 rng(5);
+  const std::vector<kernels::kernel_form> forms = every_form();
   for (const kernels::kernel_form& form : forms) {
     video::compose_use_form(&form);
     for (const still_case& c : cases) {
