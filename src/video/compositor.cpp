@@ -40,6 +40,9 @@ struct compose_job {
   uint32_t* stretched = nullptr;
   uint16_t* prepared = nullptr;
   compose_kernels::overlay_lanes lanes = {};
+  // Prepared overlay rows kept from the frames before (see kept_rows), null when not kept.
+  uint16_t* kept = nullptr;
+  uint8_t* kept_ready = nullptr;  // per overlay row: its kept row is prepared
   bool prepared_pass = false;  // new video goes through the form's prepared pass
   bool stream = false;         // cache and output rows are written past the processor's caches
   const compose_kernels::kernel_form* form = nullptr;
@@ -49,13 +52,22 @@ struct compose_job {
 constexpr std::size_t prepared_planes = 4;
 
 // Each band keeps the last two overlay rows it stretched or prepared: a pair of output rows may show
-// two different ones, and the next pair most often shows the second again.
+// two different ones, and the next pair most often shows the second again. A third row serves to
+// stretch the overlay rows it prepares into the kept rows.
 constexpr int overlay_slots = 2;
+constexpr int band_rows = overlay_slots + 1;
 
-// From this size on, neither the cache (read only when the overlay alone changes) nor the output
-// (read once by the front end) would stay in the processor's caches for long: their rows are
-// written past them, which spares reading each line in before it is written.
-constexpr std::size_t stream_bytes = std::size_t(4) << 20;
+// Prepared overlay rows are kept from frame to frame while the overlay stands still over new video,
+// when what its rows show is small enough to stay in the processor's caches: a game's overlay of a
+// scoreboard and a few sprites then costs no preparation at all.
+constexpr std::size_t kept_bytes = std::size_t(256) << 10;
+
+// From this many bytes written over new video on (the output, and the cache where the overlay
+// shows), neither the cache (read only when the overlay alone changes) nor the output (read once by
+// the front end) would stay in the processor's caches for long: their rows are written past them,
+// which spares reading each line in before it is written. Below it, as for a 1920x1080 picture with
+// a game's sparse overlay, they stay in the last-level cache, and writing them there is faster.
+constexpr std::size_t stream_bytes = std::size_t(12) << 20;
 
 // Neutral chroma for pictures too small to carry any.
 const uint8_t neutral_chroma[1] = {128};
@@ -100,6 +112,22 @@ std::vector<uint32_t> stretched_rows;
 std::vector<uint16_t> prepared_rows;
 std::vector<int32_t> prepared_columns;
 std::vector<uint16_t> prepared_lanes;
+// Where the overlay shows: the blocks of all its rows that do, counted when it was mapped.
+std::size_t shown_block_count = 0;
+// Bumped each time the overlay maps are worked out anew.
+uint32_t overlay_generation = 0;
+// Overlay row s prepared (prepared_planes planes of the plane in use) at kept_rows[s * ...] where
+// kept_row_ready[s]; all are forgotten when the overlay maps are worked out anew, or the plane or
+// the form change.
+std::vector<uint16_t> kept_rows;
+std::vector<uint8_t> kept_row_ready;
+struct kept_key {
+  uint32_t generation = 0;
+  int plane = 0;
+  const compose_kernels::kernel_form* form = nullptr;
+  bool operator==(const kept_key&) const = default;
+};
+kept_key kept_for;
 compose_pool shared_pool;
 const compose_kernels::kernel_form* chosen_form = nullptr;
 
@@ -137,12 +165,14 @@ column_span block_columns(int from, int to, int width) {
 // A band's stretched or prepared overlay rows, filled on demand.
 class band_overlay {
  public:
-  band_overlay(const compose_job& job, int band) : job_(job) {
+  band_overlay(const compose_job& job, int band, int first_row) : job_(job), first_row_(first_row) {
     for (int i = 0; i < overlay_slots; ++i) {
-      const std::size_t slot = std::size_t(band) * overlay_slots + i;
+      const std::size_t slot = std::size_t(band) * band_rows + i;
       slots_[i].stretched = job.stretched ? job.stretched + slot * job.width : nullptr;
       slots_[i].prepared = job.prepared ? job.prepared + slot * prepared_planes * job.lanes.plane : nullptr;
     }
+    const std::size_t scratch = std::size_t(band) * band_rows + overlay_slots;
+    kept_.stretched = job.stretched ? job.stretched + scratch * job.width : nullptr;
   }
 
   // The overlay row over output row r, or null when no overlay pixel there is visible.
@@ -156,20 +186,42 @@ class band_overlay {
     if (!job_.overlay) return nullptr;
     const int64_t s = int64_t(r) * job_.overlay_src.h / job_.height;
     if (!job_.row_flags[s]) return nullptr;
+    if (job_.kept && owns(s)) return &kept_row(s);
     for (const slot& held : slots_)
       if (held.row == s) return &held;
     // Rows only go down, so the slot holding the lower row is the one no longer needed.
     slot& victim = slots_[0].row <= slots_[1].row ? slots_[0] : slots_[1];
-    const auto* row =
-        reinterpret_cast<const uint32_t*>(job_.overlay + std::size_t(job_.overlay_src.y + s) * job_.overlay_pitch);
     victim.row = s;
     victim.shown = job_.shown_blocks + std::size_t(s) * job_.blocks;
-    if (victim.stretched) stretch_shown(victim, row);
-    if (victim.prepared) prepare_shown(victim, victim.stretched ? victim.stretched : row + job_.overlay_src.x);
+    fill(victim, overlay_row(s));
     return &victim;
   }
 
  private:
+  const uint32_t* overlay_row(int64_t s) const {
+    return reinterpret_cast<const uint32_t*>(job_.overlay + std::size_t(job_.overlay_src.y + s) * job_.overlay_pitch);
+  }
+
+  void fill(const slot& held, const uint32_t* row) const {
+    if (held.stretched) stretch_shown(held, row);
+    if (held.prepared) prepare_shown(held, held.stretched ? held.stretched : row + job_.overlay_src.x);
+  }
+
+  // Whether overlay row s shows first in this band, which alone then writes its kept row: the
+  // bands that share it prepare it in slots of their own.
+  bool owns(int64_t s) const { return (s * job_.height + job_.overlay_src.h - 1) / job_.overlay_src.h >= first_row_; }
+
+  const slot& kept_row(int64_t s) {
+    kept_.row = s;
+    kept_.shown = job_.shown_blocks + std::size_t(s) * job_.blocks;
+    kept_.prepared = job_.kept + std::size_t(s) * prepared_planes * job_.lanes.plane;
+    if (!job_.kept_ready[s]) {
+      fill(kept_, overlay_row(s));
+      job_.kept_ready[s] = 1;
+    }
+    return kept_;
+  }
+
   // Calls run(c) for the columns c of each run of blocks that show the overlay row held: nothing
   // reads the rest of a stretched or prepared row.
   template <class Run>
@@ -206,7 +258,9 @@ class band_overlay {
   }
 
   const compose_job& job_;
+  int first_row_;
   slot slots_[overlay_slots];
+  slot kept_;  // its stretched row is the band's scratch row
 };
 
 // New video: the rows of a chroma row are converted and blended together, in one pass.
@@ -281,7 +335,7 @@ void compose_band(const void* context, int band) {
   const auto& job = *static_cast<const compose_job*>(context);
   const int first = int(int64_t(job.height) * band / compose_pool::band_count);
   const int end = int(int64_t(job.height) * (band + 1) / compose_pool::band_count);
-  band_overlay overlay(job, band);
+  band_overlay overlay(job, band, first);
   for (int r = first; r < end;) {
     if (!job.source) {
       blend_row(job, overlay, r++);
@@ -358,6 +412,7 @@ void map_overlay(const lr_frame& f) {
   shown_blocks.resize(std::size_t(src.h) * blocks);
   alpha_row_bits.resize(std::size_t(src.w + 63) / 64);
   const uint64_t* bits = alpha_row_bits.data();
+  shown_block_count = 0;
   for (int i = 0; i < src.h; ++i) {
     const uint8_t* row = f.overlay + std::size_t(src.y + i) * f.overlay_pitch + std::size_t(src.x) * 4;
     uint8_t* shown = shown_blocks.data() + std::size_t(i) * blocks;
@@ -379,9 +434,11 @@ void map_overlay(const lr_frame& f) {
         shown[b] = block_shows(bits, words);
       }
       any |= shown[b];
+      shown_block_count += shown[b];
     }
     row_flags[i] = any;
   }
+  ++overlay_generation;
   mapped_overlay = geometry;
 }
 
@@ -396,6 +453,24 @@ bool lay_prepared_lanes(const compose_kernels::kernel_form& form, const lr_frame
   for (int x = 0; x < f.w; ++x) prepared_columns[x] = column_map[x] - f.overlay_src.x;
   prepared_lanes.resize(std::size_t(f.w));
   return form.prepared.lay_lanes(prepared_columns.data(), f.w, prepared_lanes.data());
+}
+
+// Lets the job use and fill kept prepared rows when the overlay stood still since the frame before
+// and shows little (see kept_bytes).
+void keep_prepared_rows(compose_job& job, const lr_frame& f) {
+  const std::size_t shown_bytes =
+      shown_block_count * compose_kernels::overlay_block * prepared_planes * sizeof(uint16_t);
+  if (f.overlay_changed || shown_bytes > kept_bytes) return;
+  const kept_key key = {overlay_generation, job.lanes.plane, job.form};
+  const std::size_t rows = std::size_t(f.overlay_src.h);
+  if (!(key == kept_for) || kept_row_ready.size() != rows) {
+    kept_for = {};  // forgotten until this is done
+    kept_rows.resize(rows * prepared_planes * std::size_t(job.lanes.plane));
+    kept_row_ready.assign(rows, 0);
+    kept_for = key;
+  }
+  job.kept = kept_rows.data();
+  job.kept_ready = kept_row_ready.data();
 }
 
 // Sets repeat_differs when a verified repeat came out different from the last picture.
@@ -427,10 +502,10 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
   job.height = f.h;
   job.blocks = blocks_across(f.w);
   job.form = chosen_form ? chosen_form : &compose_kernels::fastest_form();
-  job.stream = n * sizeof(uint32_t) >= stream_bytes;
   // Rows prepared at the output width are laid out for chroma that covers the row.
   const bool has_chroma = f.w >= 2 && f.h >= 2;
   job.prepared_pass = job.source && job.form->prepared.convert_blend && (job.form->prepared.lay_lanes || has_chroma);
+  std::size_t cache_bytes = 0;  // of new video, as much as the cache takes where the overlay shows
 
   if (f.overlay) {
     map_overlay(f);
@@ -441,19 +516,23 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
     job.column_map = column_map.data();
     job.row_flags = row_flags.data();
     job.shown_blocks = shown_blocks.data();
-    const std::size_t slots = std::size_t(compose_pool::band_count) * overlay_slots;
+    const std::size_t overlay_blocks = std::max<std::size_t>(std::size_t(f.overlay_src.h) * job.blocks, 1);
+    cache_bytes = n * sizeof(uint32_t) * std::min(shown_block_count, overlay_blocks) / overlay_blocks;
+    const std::size_t slots = std::size_t(compose_pool::band_count) * band_rows;
     job.prepared_pass = job.prepared_pass && lay_prepared_lanes(*job.form, f);
     const bool stretched_first = !job.prepared_pass || !job.form->prepared.lay_lanes;
     if (job.prepared_pass) {
       job.lanes = {prepared_columns.data(), prepared_lanes.data(), (stretched_first ? f.w : f.overlay_src.w) + 32};
       prepared_rows.resize(slots * prepared_planes * std::size_t(job.lanes.plane));
       job.prepared = prepared_rows.data();
+      keep_prepared_rows(job, f);
     }
     if (stretched_first) {
       stretched_rows.resize(slots * std::size_t(f.w));
       job.stretched = stretched_rows.data();
     }
   }
+  job.stream = n * sizeof(uint32_t) + cache_bytes >= stream_bytes;
   pool.run(compose_band, &job);
 
   repeat_differs = f.verify_repeat && (previous_output.size() != output.size() ||
@@ -481,7 +560,10 @@ const uint32_t* lr_compose_cpu(const lr_frame& frame) {
   return pixels;
 }
 
-void compose_use_form(const compose_kernels::kernel_form* form) { chosen_form = form; }
+void compose_use_form(const compose_kernels::kernel_form* form) {
+  chosen_form = form;
+  kept_for = {};  // a form at the address of one before is another form
+}
 
 void lr_compose_reset() {
   chosen_form = nullptr;
@@ -501,6 +583,10 @@ void lr_compose_reset() {
   prepared_rows = {};
   prepared_columns = {};
   prepared_lanes = {};
+  shown_block_count = 0;
+  kept_rows = {};
+  kept_row_ready = {};
+  kept_for = {};
   frame_description_reset();
 }
 

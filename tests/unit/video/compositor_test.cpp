@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <random>
@@ -291,7 +292,9 @@ void expect_composition_matches(const uint32_t* out, const picture& pic, rgba_ov
   }
 }
 
-void expect_random_compositions_match(const random_geometry& g, std::mt19937& rng, const char* form) {
+// The sparse overlay moves over the cached video; with move_every_overlay, every overlay does.
+void expect_random_compositions_match(const random_geometry& g, std::mt19937& rng, const char* form,
+                                      bool move_every_overlay = false) {
   for (int alpha_kind = 0; alpha_kind <= sparse_kind; ++alpha_kind) {
     picture pic(g.w, g.h);
     for (auto& s : pic.y) s = uint8_t(rng());
@@ -303,7 +306,7 @@ void expect_random_compositions_match(const random_geometry& g, std::mt19937& rn
     pic.describe(f);
     ov.attach(f, g.src);
     expect_composition_matches(video::lr_compose_cpu(f), pic, ov, g, form, alpha_kind);
-    if (::testing::Test::HasFatalFailure() || alpha_kind != sparse_kind) continue;
+    if (::testing::Test::HasFatalFailure() || (alpha_kind != sparse_kind && !move_every_overlay)) continue;
     for (int move = 1; move <= 2; ++move) {  // only the overlay changes
       fill_overlay(ov, sparse_kind, rng);
       f.video_new = false;
@@ -315,15 +318,21 @@ void expect_random_compositions_match(const random_geometry& g, std::mt19937& rn
   }
 }
 
+// The vector forms this CPU runs and the portable one.
+std::vector<kernels::kernel_form> every_form() {
+  std::vector<kernels::kernel_form> forms = kernels::vector_forms();
+  forms.push_back(
+      {"portable", kernels::blend_row_portable, kernels::stretch_row_portable, kernels::convert_blend_portable, {}});
+  return forms;
+}
+
 TEST_F(CompositorTest, RandomPicturesMatchThePerPixelFormula) {
   const random_geometry cases[] = {{640, 480, {0, 0, 320, 240}}, {97, 31, {3, 2, 40, 20}},   {33, 7, {0, 0, 100, 9}},
                                    {130, 66, {1, 1, 130, 66}},   {64, 16, {10, 0, 200, 16}}, {1, 1, {0, 0, 1, 1}},
                                    {40, 1, {0, 0, 20, 1}},       {719, 13, {5, 3, 320, 7}},  {31, 6, {0, 0, 31, 6}},
                                    {32, 4, {0, 0, 16, 4}},       {65, 4, {2, 0, 61, 4}},     {96, 8, {0, 0, 200, 8}}};
-  std::vector<kernels::kernel_form> forms = kernels::vector_forms();
-  forms.push_back(
-      {"portable", kernels::blend_row_portable, kernels::stretch_row_portable, kernels::convert_blend_portable, {}});
   std::mt19937 rng(42);
+  const std::vector<kernels::kernel_form> forms = every_form();
   for (const kernels::kernel_form& form : forms) {
     video::compose_use_form(&form);
     for (const random_geometry& g : cases) {
@@ -335,13 +344,73 @@ TEST_F(CompositorTest, RandomPicturesMatchThePerPixelFormula) {
   video::compose_use_form(nullptr);
 }
 
-// A picture large enough for its cache to be written past the processor's caches, with a width
-// that starts some rows on a cache line and others not; the sparse overlay's moves read it back.
+// A picture large enough for its cache to be written past the processor's caches under a full
+// overlay, with a width that starts some rows on a cache line and others not; the overlay's moves
+// read it back.
 TEST_F(CompositorTest, LargePictureWithStreamedCacheMatchesThePerPixelFormula) {
   std::mt19937 rng(7);
   for (const kernels::kernel_form& form : kernels::vector_forms()) {
     video::compose_use_form(&form);
-    expect_random_compositions_match({1030, 1020, {0, 0, 320, 240}}, rng, form.name);
+    expect_random_compositions_match({1540, 1030, {0, 0, 320, 240}}, rng, form.name, true);
+    if (HasFatalFailure()) break;
+  }
+  video::compose_use_form(nullptr);
+}
+
+// Overlays of a game: opaque or half-transparent shapes with holes on clear, standing still over
+// several frames of new video (their prepared rows are kept from frame to frame), then moved and
+// still again. Shapes sit on block edges, are one column wide, fill one block of a row, or fill
+// most of the overlay (too much to keep).
+struct still_shape {
+  int x, y, w, h;
+  uint8_t alpha;  // 0: random
+};
+
+void paint_shapes(rgba_overlay& ov, const std::vector<still_shape>& shapes, int shift, std::mt19937& rng) {
+  std::fill(ov.px.begin(), ov.px.end(), 0);
+  for (const still_shape& s : shapes)
+    for (int y = s.y; y < std::min(s.y + s.h, ov.h); ++y)
+      for (int x = s.x + shift; x < std::min(s.x + shift + s.w, ov.w); ++x)
+        if (rng() % 3 != 0) ov.set(x, y, uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), s.alpha ? s.alpha : rng() | 1);
+}
+
+TEST_F(CompositorTest, StillOverlayOverNewVideoMatchesThePerPixelFormula) {
+  struct still_case {
+    random_geometry g;
+    std::vector<still_shape> shapes;
+  };
+  const std::vector<still_shape> game = {{4, 2, 60, 12, 255},  {250, 2, 60, 12, 255}, {150, 200, 16, 16, 255},
+                                         {15, 60, 2, 16, 255}, {47, 90, 1, 9, 128},   {200, 120, 16, 16, 0},
+                                         {64, 150, 16, 1, 255}, {319, 230, 1, 10, 255}};
+  const still_case cases[] = {
+      {{640, 480, {0, 0, 320, 240}}, game},
+      {{719, 301, {5, 3, 315, 237}}, game},
+      {{130, 66, {1, 1, 130, 66}}, {{31, 5, 3, 40, 255}, {96, 0, 33, 66, 0}}},
+      {{33, 70, {0, 0, 100, 9}}, {{10, 1, 20, 3, 255}}},  // shrunk
+      {{640, 480, {0, 0, 320, 240}}, {{0, 0, 320, 200, 0}}},
+  };
+  std::mt19937 rng(5);
+  const std::vector<kernels::kernel_form> forms = every_form();
+  for (const kernels::kernel_form& form : forms) {
+    video::compose_use_form(&form);
+    for (const still_case& c : cases) {
+      const random_geometry& g = c.g;
+      rgba_overlay ov(g.src.x + g.src.w + 2, g.src.y + g.src.h + 1);
+      picture pic(g.w, g.h);
+      for (int step = 0; step < 7; ++step) {
+        for (auto* plane : {&pic.y, &pic.u, &pic.v})
+          for (auto& s : *plane) s = uint8_t(rng());
+        lr_frame f;
+        pic.describe(f);
+        ov.attach(f, g.src);
+        const bool moved = step == 0 || step == 4;  // the overlay changes; still on the other frames
+        if (moved) paint_shapes(ov, c.shapes, step, rng);
+        f.overlay_changed = moved;
+        expect_composition_matches(video::lr_compose_cpu(f), pic, ov, g, form.name, step);
+        if (HasFatalFailure()) break;
+      }
+      if (HasFatalFailure()) break;
+    }
     if (HasFatalFailure()) break;
   }
   video::compose_use_form(nullptr);
