@@ -4,8 +4,15 @@
 // starts at up to the picture that brings the target out of the decoder. Targets: I pictures,
 // pictures just after one (whose search starts a group earlier) and pictures deep in a group, in
 // files with and without B pictures.
+//
+// The same raw decoding also runs on a second thread that sleeps between runs and is woken for each
+// (as the player's thread is): the two references differ only by chance and by the thread, so their
+// ratio is the floor of what this run can tell apart.
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +70,48 @@ struct raw_decoder {
   }
 };
 
+// A raw decoder on a thread of its own, asleep until it is given a decode to time.
+class woken_reference {
+ public:
+  woken_reference() : worker_([this] { serve(); }) {}
+  ~woken_reference() {
+    {
+      std::lock_guard hold(lock_);
+      quitting_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+  }
+  // Milliseconds the decode took on the woken thread.
+  double search_ms(const std::vector<uint8_t>& data, size_t header, uint64_t start, uint32_t passed_over) {
+    std::unique_lock hold(lock_);
+    double ms = 0;
+    job_ = [&] { ms = raw_.search_ms(data, header, start, passed_over); };
+    wake_.notify_all();
+    wake_.wait(hold, [this] { return !job_; });
+    return ms;
+  }
+
+ private:
+  void serve() {
+    std::unique_lock hold(lock_);
+    for (;;) {
+      wake_.wait(hold, [this] { return quitting_ || bool(job_); });
+      if (quitting_) return;
+      job_();
+      job_ = nullptr;
+      wake_.notify_all();
+    }
+  }
+
+  raw_decoder raw_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::function<void()> job_;
+  bool quitting_ = false;
+  std::thread worker_;
+};
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
@@ -73,8 +122,9 @@ struct target_result {
   std::string file;
   uint32_t frame = 0;
   uint32_t passed_over = 0;
-  double vldp_median = 0, raw_median = 0, vldp_best = 0, raw_best = 0, thread_median = 0;
+  double vldp_median = 0, raw_median = 0, vldp_best = 0, raw_best = 0, thread_median = 0, woken_median = 0;
   double ratio() const { return vldp_median / raw_median; }
+  double reference_ratio() const { return woken_median / raw_median; }
   double best_ratio() const { return vldp_best / raw_best; }
 };
 
@@ -96,18 +146,21 @@ bool time_file(vldp_player_info& player, const std::string& video, int gop, std:
   if (!vldp_index::read_dat(vldp_index::cache_name(video, data.size()), data.size(), index)) return false;
   const size_t header = sequence_header_length(data);
   raw_decoder raw;
+  woken_reference woken;
   for (const uint32_t frame : targets_of(index, gop)) {
     const vldp_index::search_start start = vldp_index::find_search_start(index, frame);
     target_result r;
     r.file = video.substr(video.find_last_of('/') + 1);
     r.frame = frame;
     r.passed_over = start.passed_over;
-    std::vector<double> vldp_ms, raw_ms, thread_ms;
+    std::vector<double> vldp_ms, raw_ms, thread_ms, woken_ms;
     for (int i = 0; i < repeats; ++i) {
       // The player settles first (it prepares its paused picture again a millisecond after a search
       // ends): the reference never pays for that copy.
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       raw_ms.push_back(raw.search_ms(data, header, index.entries[start.entry], start.passed_over));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      woken_ms.push_back(woken.search_ms(data, header, index.entries[start.entry], start.passed_over));
       vldp_reset_seek_stats();
       const auto begin = clock_type::now();
       if (player.search_and_block(frame, 0) != 1) std::fprintf(stderr, "search to %u failed\n", frame);
@@ -120,6 +173,7 @@ bool time_file(vldp_player_info& player, const std::string& video, int gop, std:
     r.vldp_best = *std::min_element(vldp_ms.begin(), vldp_ms.end());
     r.raw_best = *std::min_element(raw_ms.begin(), raw_ms.end());
     r.thread_median = thread_ms.empty() ? 0 : median(thread_ms);
+    r.woken_median = median(woken_ms);
     results.push_back(r);
   }
   return true;
@@ -158,19 +212,23 @@ int main() {
   video::yuv_reset();
 
   std::printf("searches on a still player clock, %d of each; times in ms, median (best)\n", repeats);
-  std::printf("%-17s %6s %6s %16s %16s %7s %15s\n", "file", "frame", "passed", "VLDP search", "raw decode", "thread",
-              "ratio (best)");
-  std::vector<double> ratios, best_ratios;
+  std::printf("%-17s %6s %6s %16s %16s %7s %7s %15s\n", "file", "frame", "passed", "VLDP search", "raw decode", "thread",
+              "woken", "ratio (best)");
+  std::vector<double> ratios, best_ratios, reference_ratios;
   for (const target_result& r : results) {
-    std::printf("%-17s %6u %6u %7.2f (%6.2f) %7.2f (%6.2f) %7.2f %6.3f (%6.3f)\n", r.file.c_str(), r.frame,
-                r.passed_over, r.vldp_median, r.vldp_best, r.raw_median, r.raw_best, r.thread_median, r.ratio(),
-                r.best_ratio());
+    std::printf("%-17s %6u %6u %7.2f (%6.2f) %7.2f (%6.2f) %7.2f %7.2f %6.3f (%6.3f)\n", r.file.c_str(), r.frame,
+                r.passed_over, r.vldp_median, r.vldp_best, r.raw_median, r.raw_best, r.thread_median, r.woken_median,
+                r.ratio(), r.best_ratio());
     ratios.push_back(r.ratio());
     best_ratios.push_back(r.best_ratio());
+    reference_ratios.push_back(r.reference_ratio());
   }
   std::printf("search / raw decode of its pictures, from the medians: median %.3f, worst %.3f\n", median(ratios),
               *std::max_element(ratios.begin(), ratios.end()));
   std::printf("search / raw decode of its pictures, from the bests:   median %.3f, worst %.3f\n",
               median(best_ratios), *std::max_element(best_ratios.begin(), best_ratios.end()));
+  const auto [fewest, most] = std::minmax_element(reference_ratios.begin(), reference_ratios.end());
+  std::printf("raw decode on a woken thread / on the bench's, from the medians: median %.3f, from %.3f to %.3f\n",
+              median(reference_ratios), *fewest, *most);
   return 0;
 }

@@ -1,5 +1,8 @@
 #include "ldp/vldp_source.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -9,8 +12,10 @@
 
 namespace vldp_source {
 namespace {
-FILE* file = nullptr;
-uint64_t file_size = 0;
+// The open file is read at a position of our own (pread): a search's jump costs no system call,
+// where a stream's seek cost two (the seek and a read to refill its buffer).
+wrk_file* file = nullptr;
+uint64_t file_position = 0;
 bool read_failed = false;
 
 struct precached_file {
@@ -25,30 +30,30 @@ constexpr uint32_t precache_piece = 1048576;
 
 bool open(const char* path) {
   if (is_open()) return false;
-  file = wrk_fopen(path, "rb");
+  file = wrk_open(path, WRK_READ);
   if (!file) return false;
   read_failed = false;
-  file_size = 0;
-  if (fseeko(file, 0, SEEK_END) == 0) {
-    const off_t end = ftello(file);
-    if (end > 0) file_size = static_cast<uint64_t>(end);
-  }
-  if (fseeko(file, 0, SEEK_SET) != 0) {
-    close();
-    return false;
-  }
+  file_position = 0;
   return true;
 }
 
 uint32_t read(void* buffer, uint32_t length) {
   if (file) {
-    const size_t got = std::fread(buffer, 1, length, file);
-    if (got < length && std::ferror(file)) {
-      LOGE("VLDP ERROR : read of the video file failed");
-      read_failed = true;
-      return 0;
+    uint32_t got = 0;
+    while (got < length) {
+      const ssize_t n = pread(file->handle, static_cast<uint8_t*>(buffer) + got, length - got,
+                              static_cast<off_t>(file_position + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        LOGE("VLDP ERROR : read of the video file failed");
+        read_failed = true;
+        return 0;
+      }
+      if (n == 0) break;
+      got += static_cast<uint32_t>(n);
     }
-    return static_cast<uint32_t>(got);
+    file_position += got;
+    return got;
   }
   if (selected < 0) return 0;
   precached_file& entry = precached[selected];
@@ -63,8 +68,10 @@ bool failed() { return read_failed; }
 
 bool seek(uint64_t offset) {
   if (file) {
-    std::clearerr(file);
-    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+    // As a stream's seek: a position past the end is taken, and reads there deliver nothing.
+    if (offset > uint64_t(INT64_MAX)) return false;
+    file_position = offset;
+    return true;
   }
   if (selected < 0 || offset >= precached[selected].data.size()) return false;
   precached[selected].position = offset;
@@ -72,15 +79,14 @@ bool seek(uint64_t offset) {
 }
 
 void close() {
-  if (file) std::fclose(file);
+  wrk_close(file);
   file = nullptr;
-  file_size = 0;
   selected = -1;
   read_failed = false;
 }
 
 uint64_t size() {
-  if (file) return file_size;
+  if (file) return file->size;
   if (selected >= 0) return precached[selected].data.size();
   return 0;
 }
