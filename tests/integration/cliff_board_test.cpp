@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "support/board_fixture.h"
 #include "support/board_roms.h"
 #include "support/core_session.h"
 #include "support/frame_code.h"
-#include "support/media_cache.h"
 #include "support/tones.h"
 
 namespace {
@@ -64,16 +64,9 @@ std::optional<std::vector<uint8_t>> saved_ram(const std::string& scratch, const 
 
 int bcd(uint8_t byte) { return (byte >> 4) * 10 + (byte & 0x0F); }
 
-class CliffBoard : public ::testing::Test {
+class CliffBoard : public test_core::silent_disc_board {
  protected:
-  test_core::patient_decoder patient_;
-  void SetUp() override {
-    SKIP_WITHOUT_CORE_INTERFACE();
-    std::string error;
-    disc = test_media::disc_in_cache(test_media::silent_disc("cliff", kWidth, kHeight, {{0, 400}}), error);
-    ASSERT_TRUE(disc) << error;
-  }
-  std::optional<test_media::test_disc> disc;
+  CliffBoard() : silent_disc_board("cliff", kWidth, kHeight, 400) {}
 };
 
 TEST_F(CliffBoard, PulseTrainsSearchAndPlayUnderTheVideoChipAndTheBatteryRamIsKept) {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "support/board_fixture.h"
 #include "support/board_roms.h"
 #include "support/core_session.h"
 #include "support/frame_code.h"
-#include "support/media_cache.h"
 #include "support/tones.h"
 
 namespace {
@@ -40,15 +40,9 @@ int tile_pixel(int x, int y) {
   return x % 2 == 0 ? pair >> 4 : pair & 0x0F;
 }
 
-class SuperdBoard : public ::testing::Test {
+class SuperdBoard : public test_core::silent_disc_board {
  protected:
-  test_core::patient_decoder patient_;
-  void SetUp() override {
-    SKIP_WITHOUT_CORE_INTERFACE();
-    std::string error;
-    disc = test_media::disc_in_cache(test_media::silent_disc("sdq", 640, 480, {{0, 60}}), error);
-    ASSERT_TRUE(disc) << error;
-  }
+  SuperdBoard() : silent_disc_board("sdq", 640, 480, 60) {}
 
   void start(test_core::session& s, bool prefer_samples) {
     ASSERT_TRUE(s.open) << s.fe.error();
@@ -58,8 +52,6 @@ class SuperdBoard : public ::testing::Test {
     s.fe.set_option("lorvek_blank_searches", "disabled");
     ASSERT_TRUE(s.fe.load_game(test_core::board_content(*disc, s.scratch, "sdq")));
   }
-
-  std::optional<test_media::test_disc> disc;
 };
 
 TEST_F(SuperdBoard, TheTileIsOnTheStillDiscPictureInThePromsColours) {
