@@ -2,7 +2,7 @@
 // cycle-counted pulse trains on port 0x66 make the PR-8210 search to frame 150 and play, which the
 // picture shows; the TMS9128NL's row of blocks lies over the disc video with the disc showing
 // through; the frame it fetches and the boots it counts in battery RAM are in the RAM file after
-// the unload, and the next load starts from them.
+// the unload, and the next load starts from them. The sample selector plays the sample it names.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "support/board_fixture.h"
 #include "support/board_roms.h"
 #include "support/core_session.h"
 #include "support/frame_code.h"
-#include "support/media_cache.h"
+#include "support/tones.h"
 
 namespace {
 
@@ -63,16 +64,9 @@ std::optional<std::vector<uint8_t>> saved_ram(const std::string& scratch, const 
 
 int bcd(uint8_t byte) { return (byte >> 4) * 10 + (byte & 0x0F); }
 
-class CliffBoard : public ::testing::Test {
+class CliffBoard : public test_core::silent_disc_board {
  protected:
-  test_core::patient_decoder patient_;
-  void SetUp() override {
-    SKIP_WITHOUT_CORE_INTERFACE();
-    std::string error;
-    disc = test_media::disc_in_cache(test_media::silent_disc("cliff", kWidth, kHeight, {{0, 400}}), error);
-    ASSERT_TRUE(disc) << error;
-  }
-  std::optional<test_media::test_disc> disc;
+  CliffBoard() : silent_disc_board("cliff", kWidth, kHeight, 400) {}
 };
 
 TEST_F(CliffBoard, PulseTrainsSearchAndPlayUnderTheVideoChipAndTheBatteryRamIsKept) {
@@ -188,6 +182,36 @@ TEST_F(CliffBoard, VariantsReadTheirOwnBanksBootPatchAndSpecialAddress) {
     EXPECT_EQ(std::vector<uint8_t>(ram->begin() + 0x30, ram->begin() + 0x34), c.boot_bytes);
     EXPECT_EQ((*ram)[0x040], c.special_stopped);
     EXPECT_EQ((*ram)[0x041], c.special_playing);
+  }
+}
+
+// Our samples.asm changes the selector at port 0x46 to 2 (twice with no tick between: one change),
+// 3 and 1, a second apart; each change plays sample selector - 1 once. Our WAV files in the home
+// folder's sound/ stand in for the game's samples, each a 0.3 s square wave of its own pitch.
+TEST_F(CliffBoard, ASelectorChangePlaysItsSampleOnce) {
+  test_core::session s("cliff_samples");
+  ASSERT_TRUE(s.open) << s.fe.error();
+  struct sample_file {
+    const char* name;
+    int period;
+  };
+  const sample_file samples[] = {{"cliff_correct.wav", 100}, {"cliff_wrong.wav", 60}, {"cliff_startup.wav", 40}};
+  std::string error;
+  for (const sample_file& f : samples)
+    ASSERT_TRUE(tones::write_square_wav(s.scratch + "/save/lorvek/sound/" + f.name, f.period, 0.3, error)) << error;
+  ASSERT_TRUE(board_roms::lay_out(board_roms::image_path("cliff", "samples"), kCliffFiles, s.scratch + "/roms/cliff"));
+  ASSERT_TRUE(s.fe.load_game(test_core::framefile_with_commands(*disc, s.scratch + "/vldp/cliff", "", "cliff")));
+  ASSERT_EQ(s.fe.run_frames(300), 300u);
+
+  const std::vector<tones::run> runs = tones::runs(s.fe.audio_samples());
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_GE(runs[0].first, size_t(tones::rate)) << "sound before the first selector change";
+  const int selected[] = {2, 3, 1};
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(i);
+    const double hz = double(tones::rate) / samples[selected[i] - 1].period;
+    EXPECT_NEAR(runs[i].hz, hz, hz / 50);
+    EXPECT_NEAR(runs[i].seconds(), 0.3, 0.02);
   }
 }
 

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "support/board_fixture.h"
 #include "support/board_roms.h"
 #include "support/core_session.h"
-#include "support/media_cache.h"
 
 namespace {
 
@@ -44,16 +44,9 @@ bool any_sound(const headless::frontend& fe, uint64_t from, uint64_t to) {
                      [&](const headless::audio_record& a) { return a.frame >= from && a.frame <= to && !a.silent; });
 }
 
-class EshBoard : public ::testing::Test {
+class EshBoard : public test_core::silent_disc_board {
  protected:
-  test_core::patient_decoder patient_;
-  void SetUp() override {
-    SKIP_WITHOUT_CORE_INTERFACE();
-    std::string error;
-    disc = test_media::disc_in_cache(test_media::silent_disc("esh", 320, 240, {{0, 30}}), error);
-    ASSERT_TRUE(disc) << error;
-  }
-  std::optional<test_media::test_disc> disc;
+  EshBoard() : silent_disc_board("esh", 320, 240, 30) {}
 };
 
 TEST_F(EshBoard, SearchesBeepsTakesACoinAndKeepsItsBatteryRam) {

@@ -20,14 +20,9 @@ frame_digits:   equ     0xE011
         include "vectors.inc"
 
         org     0x0100
-start:  di
-        ld      sp,0xF800
-        im      1
+start:  start_ticks
         ld      hl,boots
         inc     (hl)
-        xor     a
-        ld      (ticks),a
-        ei
 
         ld      b,10                    ; past the first repaint, which resets the video chip
         call    wait_ticks

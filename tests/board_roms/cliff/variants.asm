@@ -28,12 +28,7 @@ boot_bytes:
         include "vectors.inc"
 
         org     0x0100
-start:  di
-        ld      sp,0xF800
-        im      1
-        xor     a
-        ld      (ticks),a
-        ei
+start:  start_ticks
 
         ld      hl,banks
         ld      c,0
