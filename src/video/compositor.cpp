@@ -4,7 +4,7 @@
 // A block of a row (overlay_block columns) that shows no overlay leaves its converted video in the
 // output alone: the cache is written only where an overlay is to be blended over the video, which
 // spares a full-size write for every picture whose overlay is mostly clear. Which blocks of each
-// overlay row show anything is worked out when the overlay changes.
+// overlay row show anything is worked out for the rows the frame says changed.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -114,11 +114,11 @@ std::vector<int32_t> prepared_columns;
 std::vector<uint16_t> prepared_lanes;
 // Where the overlay shows: the blocks of all its rows that do, counted when it was mapped.
 std::size_t shown_block_count = 0;
-// Bumped each time the overlay maps are worked out anew.
+// Bumped each time the overlay maps are worked out anew as a whole.
 uint32_t overlay_generation = 0;
 // Overlay row s prepared (prepared_planes planes of the plane in use) at kept_rows[s * ...] where
-// kept_row_ready[s]; all are forgotten when the overlay maps are worked out anew, or the plane or
-// the form change.
+// kept_row_ready[s]; forgotten when row s is mapped again, all of them when the whole overlay is, or
+// the plane or the form change.
 std::vector<uint16_t> kept_rows;
 std::vector<uint8_t> kept_row_ready;
 struct kept_key {
