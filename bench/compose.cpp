@@ -2,8 +2,10 @@
 // thread and with the compositor's three, and prints the time per picture beside the plain
 // YUV420P to XRGB conversion of libswscale (one thread) and libyuv, measured in the same run. Our
 // time without overlay (the conversion alone, straight into the output) is shown too, that with a
-// typical game overlay (clear but for a scoreboard along the top and a few sprites), and that of a
-// frame where only the overlay changed, over the video the frame before converted.
+// typical game overlay (clear but for a scoreboard along the top and a few sprites), changed as a
+// whole, standing still, or with one sprite moved (the rows it left and entered told changed, the
+// typical game frame), and that of a frame where only the overlay changed, over the video the frame
+// before converted.
 //
 // Each row shows the fastest and the median batch over the repeats, and its ratio to libyuv's
 // fastest and median batch: on a loaded machine the fastest batches are the stable figure.
@@ -118,10 +120,26 @@ void measure(int w, int h) {
   const lr_frame f = describe(s);
   lr_frame bare = f;  // the same picture without overlay: our conversion alone
   bare.overlay = nullptr;
-  lr_frame game = f;  // a typical game overlay
-  game.overlay = s.game_overlay.data();
+  // A typical game overlay; its ship (the first sprite) moves when the frame says so.
+  std::vector<uint8_t> game_overlay = s.game_overlay;
+  lr_frame game = f;
+  game.overlay = game_overlay.data();
   lr_frame game_still = game;  // the same, on a frame where only the video changed
   game_still.overlay_changed = false;
+  // The ship moves 3 pixels down and right, and back, every frame: rows 200 to 218 change.
+  constexpr int ship_x = 150, ship_y = 200, ship_step = 3, ship_row_bytes = 16 * 4;
+  auto ship_row = [&](int at, int y) { return &game_overlay[(std::size_t(ship_y + at + y) * 320 + ship_x + at) * 4]; };
+  std::vector<uint8_t> ship(16 * ship_row_bytes);
+  for (int y = 0; y < 16; ++y) std::memcpy(&ship[std::size_t(y) * ship_row_bytes], ship_row(0, y), ship_row_bytes);
+  int ship_at = 0;
+  lr_frame sprite_moved = game;
+  sprite_moved.overlay_changed_first = ship_y;
+  sprite_moved.overlay_changed_count = 16 + ship_step;
+  auto move_ship = [&] {
+    for (int y = 0; y < 16; ++y) std::memset(ship_row(ship_at, y), 0, ship_row_bytes);
+    ship_at = ship_step - ship_at;
+    for (int y = 0; y < 16; ++y) std::memcpy(ship_row(ship_at, y), &ship[std::size_t(y) * ship_row_bytes], ship_row_bytes);
+  };
   lr_frame overlay_only = f;  // the half-transparent overlay changed over video already converted
   overlay_only.video_new = false;
   // Each reference writes a buffer of its own, as the compositor does: none finds its output lines
@@ -144,6 +162,10 @@ void measure(int w, int h) {
       {"ours, game, still ovl, 1 th", [&] {
          video::compose_on(alone, game_still, differs);
        }},
+      {"ours, game, sprite moved, 1 th", [&] {
+         move_ship();
+         video::compose_on(alone, sprite_moved, differs);
+       }},
       {"ours, overlay only, 1 th", [&] { video::compose_on(alone, overlay_only, differs); }},
       {"libswscale conversion", [&] { sws_scale(sws, planes, strides, 0, h, out_planes, out_strides); }},
       {"libyuv conversion",
@@ -159,7 +181,7 @@ void measure(int w, int h) {
   const contender &libyuv = field.back(), &swscale = field[field.size() - 2];
   std::printf("%dx%d (us/picture: fastest / median batch; x of libyuv, x of libswscale: the same)\n", w, h);
   for (const contender& c : field)
-    std::printf("  %-27s %8.1f / %8.1f   libyuv %7.1f / %7.1f  x%.2f / x%.2f   libswscale x%.2f / x%.2f\n", c.name,
+    std::printf("  %-30s %8.1f / %8.1f   libyuv %7.1f / %7.1f  x%.2f / x%.2f   libswscale x%.2f / x%.2f\n", c.name,
                 c.best(), c.median(), libyuv.best(), libyuv.median(), c.best() / libyuv.best(),
                 c.median() / libyuv.median(), c.best() / swscale.best(), c.median() / swscale.median());
 }

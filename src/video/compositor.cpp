@@ -4,7 +4,7 @@
 // A block of a row (overlay_block columns) that shows no overlay leaves its converted video in the
 // output alone: the cache is written only where an overlay is to be blended over the video, which
 // spares a full-size write for every picture whose overlay is mostly clear. Which blocks of each
-// overlay row show anything is worked out when the overlay changes.
+// overlay row show anything is worked out for the rows the frame says changed.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -114,11 +114,11 @@ std::vector<int32_t> prepared_columns;
 std::vector<uint16_t> prepared_lanes;
 // Where the overlay shows: the blocks of all its rows that do, counted when it was mapped.
 std::size_t shown_block_count = 0;
-// Bumped each time the overlay maps are worked out anew.
+// Bumped each time the overlay maps are worked out anew as a whole.
 uint32_t overlay_generation = 0;
 // Overlay row s prepared (prepared_planes planes of the plane in use) at kept_rows[s * ...] where
-// kept_row_ready[s]; all are forgotten when the overlay maps are worked out anew, or the plane or
-// the form change.
+// kept_row_ready[s]; forgotten when row s is mapped again, all of them when the whole overlay is, or
+// the plane or the form change.
 std::vector<uint16_t> kept_rows;
 std::vector<uint8_t> kept_row_ready;
 struct kept_key {
@@ -398,48 +398,75 @@ void map_columns(const lr_frame& f) {
   mapped_columns = geometry;
 }
 
-// Which blocks of each overlay row show anything. A block shows its overlay when any pixel between
-// the first and last overlay columns it shows is not clear (for a shrunk overlay, perhaps one it
-// skips: blending a clear pixel gives the video unchanged).
-void map_overlay(const lr_frame& f) {
-  map_columns(f);
-  const overlay_geometry geometry = {f.overlay, f.overlay_pitch, f.overlay_w, f.w, f.overlay_src};
-  if (!f.overlay_changed && geometry == mapped_overlay && !row_flags.empty()) return;
-  mapped_overlay = {};  // unmapped until this is done
+// Works out which blocks of overlay row i (of overlay_src) show anything, and whether any does. A
+// block shows its overlay when any pixel between the first and last overlay columns it shows is not
+// clear (for a shrunk overlay, perhaps one it skips: blending a clear pixel gives the video
+// unchanged).
+void map_overlay_row(const lr_frame& f, int i) {
   const SDL_Rect& src = f.overlay_src;
   const int blocks = blocks_across(f.w);
-  row_flags.resize(std::size_t(src.h));
-  shown_blocks.resize(std::size_t(src.h) * blocks);
-  alpha_row_bits.resize(std::size_t(src.w + 63) / 64);
+  const uint8_t* row = f.overlay + std::size_t(src.y + i) * f.overlay_pitch + std::size_t(src.x) * 4;
+  uint8_t* shown = shown_blocks.data() + std::size_t(i) * blocks;
   const uint64_t* bits = alpha_row_bits.data();
-  shown_block_count = 0;
-  for (int i = 0; i < src.h; ++i) {
-    const uint8_t* row = f.overlay + std::size_t(src.y + i) * f.overlay_pitch + std::size_t(src.x) * 4;
-    uint8_t* shown = shown_blocks.data() + std::size_t(i) * blocks;
-    bool have_bits = false;  // worked out for the row only once some block starts on a clear pixel
-    uint8_t any = 0;
-    for (int b = 0; b < blocks; ++b) {
-      const block_words& words = block_spans[b];
-      if (row[4 * words.first_column + 3] != 0) {
-        shown[b] = 1;
-      } else {
-        if (!have_bits) {
-          compose_kernels::alpha_bits(reinterpret_cast<const uint32_t*>(row), src.w, alpha_row_bits.data());
-          have_bits = true;
-          if (std::none_of(alpha_row_bits.begin(), alpha_row_bits.end(), [](uint64_t w) { return w != 0; })) {
-            std::fill(shown + b, shown + blocks, 0);  // a clear row: the usual case in a game's overlay
-            break;
-          }
+  bool have_bits = false;  // worked out for the row only once some block starts on a clear pixel
+  uint8_t any = 0;
+  for (int b = 0; b < blocks; ++b) {
+    const block_words& words = block_spans[b];
+    if (row[4 * words.first_column + 3] != 0) {
+      shown[b] = 1;
+    } else {
+      if (!have_bits) {
+        compose_kernels::alpha_bits(reinterpret_cast<const uint32_t*>(row), src.w, alpha_row_bits.data());
+        have_bits = true;
+        if (std::none_of(alpha_row_bits.begin(), alpha_row_bits.end(), [](uint64_t w) { return w != 0; })) {
+          std::fill(shown + b, shown + blocks, 0);  // a clear row: the usual case in a game's overlay
+          break;
         }
-        shown[b] = block_shows(bits, words);
       }
-      any |= shown[b];
-      shown_block_count += shown[b];
+      shown[b] = block_shows(bits, words);
     }
-    row_flags[i] = any;
+    any |= shown[b];
   }
-  ++overlay_generation;
+  row_flags[i] = any;
+}
+
+// The blocks of overlay row i (of overlay_src) that show anything, as last mapped.
+std::size_t shown_in_row(int i, int blocks) {
+  const uint8_t* shown = shown_blocks.data() + std::size_t(i) * blocks;
+  return std::size_t(std::count(shown, shown + blocks, 1));
+}
+
+// Maps the overlay rows that changed since the frame before; all of them, with a new generation of
+// kept prepared rows, when the geometry changed too. Returns whether all were mapped.
+bool map_overlay(const lr_frame& f) {
+  map_columns(f);
+  const overlay_geometry geometry = {f.overlay, f.overlay_pitch, f.overlay_w, f.w, f.overlay_src};
+  const SDL_Rect& src = f.overlay_src;
+  const int blocks = blocks_across(f.w);
+  const bool mapped = geometry == mapped_overlay && !row_flags.empty();
+  if (mapped && !f.overlay_changed) return false;
+  // The changed rows, as rows of overlay_src.
+  const int first = int(std::clamp<int64_t>(int64_t(f.overlay_changed_first) - src.y, 0, src.h));
+  const int end =
+      int(std::clamp<int64_t>(int64_t(f.overlay_changed_first) + f.overlay_changed_count - src.y, first, src.h));
+  const bool all = !mapped || (first == 0 && end == src.h);
+  mapped_overlay = {};  // unmapped until this is done
+  if (all) {
+    row_flags.resize(std::size_t(src.h));
+    shown_blocks.resize(std::size_t(src.h) * blocks);
+    alpha_row_bits.resize(std::size_t(src.w + 63) / 64);
+    shown_block_count = 0;
+  }
+  const bool forget_kept = !all && kept_row_ready.size() == std::size_t(src.h);
+  for (int i = all ? 0 : first; i < (all ? src.h : end); ++i) {
+    if (!all) shown_block_count -= shown_in_row(i, blocks);
+    map_overlay_row(f, i);
+    shown_block_count += shown_in_row(i, blocks);
+    if (forget_kept) kept_row_ready[i] = 0;
+  }
+  if (all) ++overlay_generation;
   mapped_overlay = geometry;
+  return all;
 }
 
 // Whether the form's prepared pass can take this overlay geometry; if so, where it reads.
@@ -455,12 +482,12 @@ bool lay_prepared_lanes(const compose_kernels::kernel_form& form, const lr_frame
   return form.prepared.lay_lanes(prepared_columns.data(), f.w, prepared_lanes.data());
 }
 
-// Lets the job use and fill kept prepared rows when the overlay stood still since the frame before
-// and shows little (see kept_bytes).
-void keep_prepared_rows(compose_job& job, const lr_frame& f) {
+// Lets the job use and fill kept prepared rows when the overlay was not mapped anew as a whole for
+// this frame (its rows that changed were forgotten) and shows little (see kept_bytes).
+void keep_prepared_rows(compose_job& job, const lr_frame& f, bool mapped_anew) {
   const std::size_t shown_bytes =
       shown_block_count * compose_kernels::overlay_block * prepared_planes * sizeof(uint16_t);
-  if (f.overlay_changed || shown_bytes > kept_bytes) return;
+  if (mapped_anew || shown_bytes > kept_bytes) return;
   const kept_key key = {overlay_generation, job.lanes.plane, job.form};
   const std::size_t rows = std::size_t(f.overlay_src.h);
   if (!(key == kept_for) || kept_row_ready.size() != rows) {
@@ -508,7 +535,7 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
   std::size_t cache_bytes = 0;  // of new video, as much as the cache takes where the overlay shows
 
   if (f.overlay) {
-    map_overlay(f);
+    const bool mapped_anew = map_overlay(f);
     job.overlay = f.overlay;
     job.overlay_pitch = f.overlay_pitch;
     job.overlay_w = f.overlay_w;
@@ -525,7 +552,7 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
       job.lanes = {prepared_columns.data(), prepared_lanes.data(), (stretched_first ? f.w : f.overlay_src.w) + 32};
       prepared_rows.resize(slots * prepared_planes * std::size_t(job.lanes.plane));
       job.prepared = prepared_rows.data();
-      keep_prepared_rows(job, f);
+      keep_prepared_rows(job, f, mapped_anew);
     }
     if (stretched_first) {
       stretched_rows.resize(slots * std::size_t(f.w));

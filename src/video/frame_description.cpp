@@ -47,32 +47,56 @@ bool verify_dupes_enabled() {
   return *verify_dupes;
 }
 
-// Whether the overlay differs from what the previous description offered.
-bool overlay_changed_since_last(const SDL_Surface* surface, const SDL_Rect& src, bool force) {
+// The rows of the surface that differ from the copy kept of it, which takes them (byte-comparison
+// mode).
+overlay_rows take_changed_rows(const SDL_Surface* surface) {
+  const auto* now = static_cast<const uint8_t*>(surface->pixels);
+  const std::size_t pitch = std::size_t(surface->pitch);
+  auto differs = [&](int r) { return std::memcmp(overlay_copy.data() + r * pitch, now + r * pitch, pitch) != 0; };
+  int first = 0;
+  while (first < surface->h && !differs(first)) ++first;
+  if (first == surface->h) return {};
+  int end = surface->h;
+  while (!differs(end - 1)) --end;
+  std::memcpy(overlay_copy.data() + first * pitch, now + first * pitch, (end - first) * pitch);
+  return {first, end - first};
+}
+
+// Which rows of the overlay differ from what the previous description offered (every row when the
+// surface, its size or the part shown changed, or a full frame is forced).
+overlay_rows overlay_changed_since_last(const SDL_Surface* surface, const SDL_Rect& src, bool force) {
   const void* pixels = surface ? surface->pixels : nullptr;
   const std::size_t bytes = surface ? std::size_t(surface->pitch) * std::size_t(surface->h) : 0;
   const bool src_moved = !same_rect(src, last_overlay_src);
-  bool changed;
   if (overlay_is_tracked()) {
-    changed =
-        overlay_take_dirty() || pixels != last_overlay_pixels || force || bytes != last_overlay_bytes || src_moved;
+    const overlay_rows drawn = overlay_take_dirty();
+    const bool anew = pixels != last_overlay_pixels || force || bytes != last_overlay_bytes || src_moved;
     last_overlay_pixels = pixels;
     last_overlay_bytes = bytes;
     overlay_copy = {};
-    return changed;
+    return anew ? every_overlay_row : drawn;
   }
   overlay_take_dirty();
   if (!surface) {
-    changed = !overlay_copy.empty() || src_moved;
+    const bool changed = !overlay_copy.empty() || src_moved;
     overlay_copy.clear();
-    return changed;
+    return changed ? every_overlay_row : overlay_rows{};
   }
-  const auto* bytes_now = static_cast<const uint8_t*>(pixels);
-  if (force || overlay_copy.size() != bytes || std::memcmp(overlay_copy.data(), bytes_now, bytes) != 0) {
+  if (force || overlay_copy.size() != bytes) {
+    const auto* bytes_now = static_cast<const uint8_t*>(pixels);
     overlay_copy.assign(bytes_now, bytes_now + bytes);
-    return true;
+    return every_overlay_row;
   }
-  return src_moved;
+  const overlay_rows changed = take_changed_rows(surface);
+  return src_moved ? every_overlay_row : changed;
+}
+
+// The rows within the surface's.
+overlay_rows within(const overlay_rows& rows, const SDL_Surface* surface) {
+  const int rows_in = surface ? surface->h : 0;
+  const int first = std::clamp(rows.first, 0, rows_in);
+  const int end = int(std::clamp<int64_t>(int64_t(rows.first) + rows.count, first, rows_in));
+  return {first, end - first};
 }
 
 }  // namespace
@@ -120,8 +144,12 @@ float lr_describe_frame(lr_frame& out) {
   SDL_Surface* surface = overlay_surface();
   const SDL_Rect src =
       surface ? intersect(overlay_clip_rect(), SDL_Rect{0, 0, surface->w, surface->h}) : SDL_Rect{0, 0, 0, 0};
-  if (overlay_changed_since_last(surface, src, force)) {
+  const overlay_rows overlay_rows_changed = overlay_changed_since_last(surface, src, force);
+  if (overlay_rows_changed.count > 0) {
+    const overlay_rows rows = within(overlay_rows_changed, surface);
     out.overlay_changed = true;
+    out.overlay_changed_first = rows.first;
+    out.overlay_changed_count = rows.count;
     last_overlay_src = src;
     changed = true;
   }

@@ -22,6 +22,10 @@ struct lr_frame {
   int overlay_w = 0, overlay_h = 0;
   SDL_Rect overlay_src = {0, 0, 0, 0};  // the part of the overlay stretched over the whole output
   bool overlay_changed = false;
+  // When the overlay changed, the overlay surface rows that did: overlay_changed_count rows from
+  // overlay_changed_first on. The default covers every row, as for a change nobody told rows of.
+  int overlay_changed_first = 0;
+  int overlay_changed_count = 1 << 30;
   bool verify_repeat = false;  // a repeat is to be composed anyway and compared with the last picture
 };
 

@@ -27,7 +27,8 @@ int display_width = 640, display_height = 480;
 SDL_Rect viewport = {0, 0, 640, 480};
 SDL_Rect output = {0, 0, 640, 480};
 
-bool dirty = false;
+// The rows drawn on since the last description, from dirty_first to dirty_end (none when equal).
+int dirty_first = 0, dirty_end = 0;
 bool tracked = false;
 // Surfaces whose pixels equal what the overlay holds at the last blit position.
 std::array<SDL_Surface*, 4> recent_sources{};
@@ -48,21 +49,35 @@ void remember_recent(SDL_Surface* s) {
   *(slot != recent_sources.end() ? slot : recent_sources.begin()) = s;
 }
 
+void mark_dirty(overlay_rows rows) {
+  if (rows.count <= 0) return;
+  const int end = rows.first + rows.count;
+  if (dirty_first == dirty_end) {
+    dirty_first = rows.first;
+    dirty_end = end;
+    return;
+  }
+  dirty_first = std::min(dirty_first, rows.first);
+  dirty_end = std::max(dirty_end, end);
+}
+
 SDL_Surface* create_abgr(int w, int h) { return SDL_CreateSurface(w, h, SDL_PIXELFORMAT_ABGR8888); }
 
-// Copies the rows of src that differ from the overlay under them; true when any row was copied.
-bool copy_changed_rows(const SDL_Surface* src, int dx, int dy) {
+// Copies the rows of src that differ from the overlay under them; returns the overlay rows from
+// the first to the last one copied.
+overlay_rows copy_changed_rows(const SDL_Surface* src, int dx, int dy) {
   const std::size_t row_bytes = std::size_t(src->w) * 4;
-  bool copied = false;
+  int first = -1, last = -1;
   for (int r = 0; r < src->h; ++r) {
     const auto* from = static_cast<const uint8_t*>(src->pixels) + std::size_t(r) * src->pitch;
     auto* to = static_cast<uint8_t*>(overlay->pixels) + std::size_t(dy + r) * overlay->pitch + std::size_t(dx) * 4;
     if (std::memcmp(from, to, row_bytes) != 0) {
       std::memcpy(to, from, row_bytes);
-      copied = true;
+      if (first < 0) first = dy + r;
+      last = dy + r;
     }
   }
-  return copied;
+  return first < 0 ? overlay_rows{} : overlay_rows{first, last + 1 - first};
 }
 
 bool row_compare_fits(const SDL_Surface* src, int dx, int dy) {
@@ -73,14 +88,14 @@ bool row_compare_fits(const SDL_Surface* src, int dx, int dy) {
 
 }  // namespace
 
-bool overlay_take_dirty() {
-  const bool was = dirty;
-  dirty = false;
-  return was;
+overlay_rows overlay_take_dirty() {
+  const overlay_rows rows = {dirty_first, dirty_end - dirty_first};
+  dirty_first = dirty_end = 0;
+  return rows;
 }
 bool overlay_is_tracked() { return tracked; }
 void overlay_tracking_reset() {
-  dirty = false;
+  dirty_first = dirty_end = 0;
   tracked = false;
   clean_source = nullptr;
   forget_recent_sources();
@@ -156,6 +171,7 @@ void vid_blit(SDL_Surface* src) {
     if (SDL_Surface* resized = create_abgr(src->w, src->h)) {
       SDL_DestroySurface(overlay);
       overlay = resized;
+      mark_dirty(every_overlay_row);  // a new surface, whatever rows the blit copies into it
       forget_recent_sources();
       overlay_width = src->w;
       overlay_height = src->h;
@@ -166,13 +182,13 @@ void vid_blit(SDL_Surface* src) {
   SDL_Surface* declared_clean = clean_source;
   clean_source = nullptr;
   const bool same_place = dx == last_blit_x && dy == last_blit_y;
-  bool wrote = false;
+  overlay_rows wrote;
   if (!(declared_clean == src && is_recent(src) && same_place)) {
     if (row_compare_fits(src, dx, dy)) {
-      if (copy_changed_rows(src, dx, dy) || !same_place) {
-        wrote = true;
-        forget_recent_sources();
-      }
+      const overlay_rows copied = copy_changed_rows(src, dx, dy);
+      // A surface blitted at another place is counted as drawn anew wherever it lies.
+      wrote = same_place ? copied : overlay_rows{dy, src->h};
+      if (wrote.count > 0) forget_recent_sources();
       remember_recent(src);
       last_blit_x = dx;
       last_blit_y = dy;
@@ -180,20 +196,21 @@ void vid_blit(SDL_Surface* src) {
       SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
       SDL_Rect dst = {dx, dy, 0, 0};
       SDL_BlitSurface(src, nullptr, overlay, &dst);
-      wrote = true;
+      wrote = every_overlay_row;
       forget_recent_sources();
     }
   }
-  // The keyboard goes back over whatever the game's surface wrote under it.
-  if (wrote) {
-    dirty = true;
+  // The keyboard goes back over whatever the game's surface wrote under it; blended over rows the
+  // surface left alone, or placed anew, it may change them too.
+  if (wrote.count > 0) {
+    mark_dirty(has_aux_bezel() ? every_overlay_row : wrote);
     draw_aux_bezel(overlay);
   }
   tracked = true;
 }
 
 SDL_Surface* get_overlay_for_drawing() {
-  dirty = true;
+  mark_dirty(every_overlay_row);
   forget_recent_sources();
   return overlay;
 }

@@ -416,6 +416,82 @@ TEST_F(CompositorTest, StillOverlayOverNewVideoMatchesThePerPixelFormula) {
   video::compose_use_form(nullptr);
 }
 
+// A game's overlay changing a few rows at a time, each frame telling which rows changed: rows at
+// the top and bottom edges and in the middle, rows that become clear and rows that become shown,
+// over new video or over the cached video alone, with still frames between.
+struct row_change {
+  int first, count;  // overlay surface rows; count 0: the overlay stands still
+  enum { clear, sprite, scattered } kind;
+  bool video_new;
+};
+
+void change_rows(rgba_overlay& ov, const row_change& c, std::mt19937& rng) {
+  const int x0 = int(rng() % uint32_t(ov.w));
+  for (int y = std::max(c.first, 0); y < std::min(c.first + c.count, ov.h); ++y)
+    for (int x = 0; x < ov.w; ++x) {
+      const bool shows = c.kind == row_change::scattered ? rng() % 7 == 0
+                                                         : c.kind == row_change::sprite && x >= x0 && x < x0 + 16;
+      ov.set(x, y, uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), shows ? uint8_t(rng() | 1) : 0);
+    }
+}
+
+TEST_F(CompositorTest, OverlayRowsChangedAloneMatchThePerPixelFormula) {
+  const std::vector<still_shape> game = {{4, 2, 60, 12, 255}, {150, 200, 16, 16, 255}, {47, 90, 1, 9, 128},
+                                         {200, 120, 16, 16, 0}, {319, 230, 1, 10, 255}};
+  const random_geometry geometries[] = {
+      {640, 480, {0, 0, 320, 240}}, {719, 301, {5, 3, 315, 237}}, {33, 70, {0, 0, 100, 9}}};
+  std::mt19937 rng(9);
+  for (const kernels::kernel_form& form : every_form()) {
+    video::compose_use_form(&form);
+    for (const random_geometry& g : geometries) {
+      rgba_overlay ov(g.src.x + g.src.w + 2, g.src.y + g.src.h + 1);
+      const int mid = ov.h / 2, last = ov.h - 1;
+      const row_change frames[] = {
+          {0, ov.h, row_change::clear, true},  // replaced by the game's shapes below
+          {0, 0, row_change::clear, true},
+          {0, 3, row_change::sprite, true},
+          {last - 2, 3, row_change::sprite, false},
+          {mid, 16, row_change::sprite, true},
+          {0, 0, row_change::clear, true},
+          {mid, 16, row_change::clear, true},
+          {mid - 4, 12, row_change::scattered, false},
+          {0, 0, row_change::clear, true},
+          {0, 1, row_change::clear, true},
+          {last, 1, row_change::scattered, true},
+          {last, 1, row_change::clear, true},
+          {0, 0, row_change::clear, true},
+      };
+      picture pic(g.w, g.h);
+      int step = 0;
+      for (const row_change& c : frames) {
+        if (c.video_new)
+          for (auto* plane : {&pic.y, &pic.u, &pic.v})
+            for (auto& s : *plane) s = uint8_t(rng());
+        lr_frame f;
+        pic.describe(f);
+        if (!c.video_new) {
+          f.video_new = false;
+          f.y = f.u = f.v = nullptr;
+        }
+        ov.attach(f, g.src);
+        if (step == 0) {
+          paint_shapes(ov, game, 0, rng);  // the whole overlay, as the frame's default says
+        } else {
+          change_rows(ov, c, rng);
+          f.overlay_changed = c.count > 0;
+          f.overlay_changed_first = c.first;
+          f.overlay_changed_count = c.count;
+        }
+        expect_composition_matches(video::lr_compose_cpu(f), pic, ov, g, form.name, step++);
+        if (HasFatalFailure()) break;
+      }
+      if (HasFatalFailure()) break;
+    }
+    if (HasFatalFailure()) break;
+  }
+  video::compose_use_form(nullptr);
+}
+
 TEST_F(CompositorTest, SizeChangeWithoutVideoGivesBlackUnderTheOverlay) {
   picture pic(8, 4, 235);
   lr_frame f;

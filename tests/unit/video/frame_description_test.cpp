@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "fake_game.h"
 #include "video/lr_frame.h"
@@ -173,6 +174,76 @@ TEST_F(OverlayTrackingTest, BlitOfSamePixelsIsARepeat) {
   static_cast<uint32_t*>(surface->pixels)[320 * 7] = 0xFF00FF00;
   video::vid_blit(surface);
   EXPECT_TRUE(describe().overlay_changed);
+}
+
+// The rows of the overlay a frame reports changed, after the game's 320x240 surface was blitted,
+// described, changed as each case says and blitted again.
+TEST_F(OverlayTrackingTest, ChangedRowsAreReported) {
+  SDL_Surface* surface = game.add_surface(SDL_PIXELFORMAT_ABGR8888);
+  auto paint = [&](int x0, int y0, int w, int h, uint32_t colour) {
+    const SDL_Rect r = {x0, y0, w, h};
+    SDL_FillRect(surface, &r, colour);
+  };
+  struct rows_case {
+    const char* name;
+    std::function<void()> change;
+    int first, count;
+  };
+  const rows_case cases[] = {
+      {"one row", [&] { paint(100, 7, 1, 1, 0xFF00FF00); }, 7, 1},
+      {"a sprite", [&] { paint(100, 50, 16, 16, 0xFF0000FF); }, 50, 16},
+      {"the first row", [&] { paint(0, 0, 320, 1, 0x80FFFFFF); }, 0, 1},
+      {"the last row", [&] { paint(319, 239, 1, 1, 0xFFFFFFFF); }, 239, 1},
+      {"a sprite moved down", [&] { paint(100, 50, 16, 16, 0), paint(102, 53, 16, 16, 0xFF0000FF); }, 50, 19},
+      {"two rows far apart", [&] { paint(0, 20, 1, 1, 0xFF123456), paint(5, 200, 3, 1, 0xFF123456); }, 20, 181},
+      {"nothing", [] {}, 0, 0},
+      {"a new surface", [] {
+         // Another surface of another size replaces the overlay, then the game's comes back.
+         SDL_Surface* other = SDL_CreateSurface(100, 100, SDL_PIXELFORMAT_ABGR8888);
+         video::vid_blit(other);
+         SDL_DestroySurface(other);
+       }, 0, 240},
+      {"a moved source", [] { video::set_overlay_clip_origin(4, 2); }, 0, 240},
+      {"a forced frame", [] { video::lr_force_full_frame(); }, 0, 240},
+      {"drawing", [] { video::get_overlay_for_drawing(); }, 0, 240},
+  };
+  SDL_FillRect(surface, nullptr, 0);
+  video::vid_blit(surface);
+  describe();
+  for (const rows_case& c : cases) {
+    c.change();
+    video::vid_blit(surface);
+    const lr_frame f = describe();
+    EXPECT_EQ(f.overlay_changed, c.count > 0) << c.name;
+    if (c.count == 0) continue;
+    EXPECT_EQ(f.overlay_changed_first, c.first) << c.name;
+    EXPECT_EQ(f.overlay_changed_count, c.count) << c.name;
+  }
+}
+
+// Drawn without telling anyone, the overlay is compared byte by byte with what it was.
+TEST_F(OverlayTrackingTest, ByteComparisonReportsTheRowsThatDiffer) {
+  describe();
+  SDL_Surface* ov = video::overlay_surface();
+  auto poke = [&](int x, int y) { static_cast<uint8_t*>(ov->pixels)[std::size_t(y) * ov->pitch + x * 4 + 3] ^= 1; };
+  struct rows_case {
+    int rows[2];  // rows drawn on
+    int first, count;
+  };
+  const rows_case cases[] = {{{5, 5}, 5, 1}, {{9, 30}, 9, 22}, {{0, 0}, 0, 1}, {{239, 239}, 239, 1}, {{0, 239}, 0, 240}};
+  for (const rows_case& c : cases) {
+    poke(17, c.rows[0]);
+    if (c.rows[1] != c.rows[0]) poke(17, c.rows[1]);
+    const lr_frame f = describe();
+    EXPECT_TRUE(f.overlay_changed) << c.first;
+    EXPECT_EQ(f.overlay_changed_first, c.first);
+    EXPECT_EQ(f.overlay_changed_count, c.count) << c.first;
+  }
+  EXPECT_TRUE(describe().repeat);
+  video::set_overlay_clip_origin(1, 1);
+  const lr_frame moved = describe();
+  EXPECT_EQ(moved.overlay_changed_first, 0);
+  EXPECT_EQ(moved.overlay_changed_count, 240) << "a moved source changes the whole overlay";
 }
 
 }  // namespace

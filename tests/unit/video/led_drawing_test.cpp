@@ -44,7 +44,7 @@ TEST_F(LedDrawingTest, NoCellsStillOwnTheOverlayAndMarkItChanged) {
   overlay_take_dirty();
   draw_overlay_leds(nullptr, 0, 10, 10);
   EXPECT_EQ(differs_from(golden::overlay(320, 240)), "");
-  EXPECT_TRUE(overlay_take_dirty());
+  EXPECT_GT(overlay_take_dirty().count, 0);
   EXPECT_TRUE(video_flag(VF_OVERLAY_OWNED));
 
   // From now on game surfaces no longer reach the overlay.

@@ -133,7 +133,7 @@ TEST_F(TextDrawingTest, NoticesSubtitlesAndCellTextsDrawNothing) {
   draw_subtitle(subtitle, 1, 50);
   draw_text_at_cell("frame 1", 2, 3);
   EXPECT_EQ(differs_from(golden::overlay(320, 240)), "");
-  EXPECT_FALSE(overlay_take_dirty());
+  EXPECT_EQ(overlay_take_dirty().count, 0);
 }
 
 TEST_F(TextDrawingTest, ProgressLinesAreCentredAndLeaveTheOverlayAsTheyFoundIt) {
@@ -150,13 +150,13 @@ TEST_F(TextDrawingTest, ProgressLinesAreCentredAndLeaveTheOverlayAsTheyFoundIt) 
   golden::console_text(expected, font, "Video parsing is 50 percent complete, 03 seconds remaining.",
                        int((320 - 6 * 59) * 0.5), 132, {255, 255, 255});
   EXPECT_EQ(differs_from(expected), "") << "each call replaces the lines before";
-  EXPECT_TRUE(overlay_take_dirty());
+  EXPECT_GT(overlay_take_dirty().count, 0);
 
   clear_progress_lines();
   EXPECT_EQ(overlay_words(), before);
-  EXPECT_TRUE(overlay_take_dirty());
+  EXPECT_GT(overlay_take_dirty().count, 0);
   clear_progress_lines();  // a second clear has nothing to give back
-  EXPECT_FALSE(overlay_take_dirty());
+  EXPECT_EQ(overlay_take_dirty().count, 0);
 }
 
 }  // namespace
