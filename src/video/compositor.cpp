@@ -116,6 +116,8 @@ std::vector<uint16_t> prepared_lanes;
 std::size_t shown_block_count = 0;
 // Bumped each time the overlay maps are worked out anew as a whole.
 uint32_t overlay_generation = 0;
+// The overlay changes the frames composed last had seen (lr_frame::overlay_changes).
+uint64_t overlay_changes_seen = 0;
 // Overlay row s prepared (prepared_planes planes of the plane in use) at kept_rows[s * ...] where
 // kept_row_ready[s]; forgotten when row s is mapped again, all of them when the whole overlay is, or
 // the plane or the form change.
@@ -437,13 +439,14 @@ std::size_t shown_in_row(int i, int blocks) {
 }
 
 // Maps the overlay rows that changed since the frame before; all of them, with a new generation of
-// kept prepared rows, when the geometry changed too. Returns whether all were mapped.
-bool map_overlay(const lr_frame& f) {
+// kept prepared rows, when the geometry changed too or changes went unseen. Returns whether all were
+// mapped.
+bool map_overlay(const lr_frame& f, bool missed_changes) {
   map_columns(f);
   const overlay_geometry geometry = {f.overlay, f.overlay_pitch, f.overlay_w, f.w, f.overlay_src};
   const SDL_Rect& src = f.overlay_src;
   const int blocks = blocks_across(f.w);
-  const bool mapped = geometry == mapped_overlay && !row_flags.empty();
+  const bool mapped = geometry == mapped_overlay && !row_flags.empty() && !missed_changes;
   if (mapped && !f.overlay_changed) return false;
   // The changed rows, as rows of overlay_src.
   const int first = int(std::clamp<int64_t>(int64_t(f.overlay_changed_first) - src.y, 0, src.h));
@@ -521,6 +524,11 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
   output.resize(n);
   if (f.verify_repeat) previous_output = output;
   if (!f.changed || n == 0) return output.data();
+  // Overlay changes a GPU renderer drew in this compositor's stead went by unseen: the whole overlay
+  // is mapped again, not only the rows this frame tells of.
+  const bool missed_changes =
+      f.overlay_changes != 0 && f.overlay_changes != overlay_changes_seen + (f.overlay_changed ? 1 : 0);
+  overlay_changes_seen = f.overlay_changes;
 
   job.cache = cache.data();
   job.output = output.data();
@@ -535,7 +543,7 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
   std::size_t cache_bytes = 0;  // of new video, as much as the cache takes where the overlay shows
 
   if (f.overlay) {
-    const bool mapped_anew = map_overlay(f);
+    const bool mapped_anew = map_overlay(f, missed_changes);
     job.overlay = f.overlay;
     job.overlay_pitch = f.overlay_pitch;
     job.overlay_w = f.overlay_w;
@@ -611,6 +619,7 @@ void lr_compose_reset() {
   prepared_columns = {};
   prepared_lanes = {};
   shown_block_count = 0;
+  overlay_changes_seen = 0;
   kept_rows = {};
   kept_row_ready = {};
   kept_for = {};

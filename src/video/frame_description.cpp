@@ -39,6 +39,8 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+uint64_t overlay_changes_described = 0;
+
 // Read at the first description after load; present with any value means on.
 std::optional<bool> verify_dupes;
 
@@ -150,6 +152,7 @@ float lr_describe_frame(lr_frame& out) {
     out.overlay_changed = true;
     out.overlay_changed_first = rows.first;
     out.overlay_changed_count = rows.count;
+    ++overlay_changes_described;
     last_overlay_src = src;
     changed = true;
   }
@@ -161,6 +164,7 @@ float lr_describe_frame(lr_frame& out) {
     out.overlay_src = src;
   }
 
+  out.overlay_changes = overlay_changes_described;
   out.changed = changed;
   out.repeat = !changed;
   if (verify_dupes_enabled() && !changed) {
@@ -199,6 +203,7 @@ void frame_description_reset() {
   overlay_tracking_reset();
   verify_dupes.reset();
   force_full = true;
+  overlay_changes_described = 0;
 }
 
 }  // namespace video

@@ -26,6 +26,9 @@ struct lr_frame {
   // overlay_changed_first on. The default covers every row, as for a change nobody told rows of.
   int overlay_changed_first = 0;
   int overlay_changed_count = 1 << 30;
+  // The overlay changes described so far, this frame's included (0: a frame no description made). A
+  // renderer that did not see every one (the GPU drew some frames) knows it missed some.
+  uint64_t overlay_changes = 0;
   bool verify_repeat = false;  // a repeat is to be composed anyway and compared with the last picture
 };
 

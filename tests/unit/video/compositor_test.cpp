@@ -492,6 +492,36 @@ TEST_F(CompositorTest, OverlayRowsChangedAloneMatchThePerPixelFormula) {
   video::compose_use_form(nullptr);
 }
 
+// Frames a GPU renderer drew went by the compositor: the overlay changes they told of were never
+// mapped here, so the next frame maps the whole overlay, not only the rows it tells of.
+TEST_F(CompositorTest, OverlayChangesItDidNotSeeAreMappedWithTheNextFrame) {
+  const random_geometry g = {640, 480, {0, 0, 320, 240}};
+  std::mt19937 rng(17);
+  picture pic(g.w, g.h);
+  rgba_overlay ov(g.src.w, g.src.h);
+  const auto frame = [&](uint64_t changes, int first, int count) {
+    for (auto* plane : {&pic.y, &pic.u, &pic.v})
+      for (auto& s : *plane) s = uint8_t(rng());
+    lr_frame f;
+    pic.describe(f);
+    ov.attach(f, g.src);
+    f.overlay_changed = true;
+    f.overlay_changed_first = first;
+    f.overlay_changed_count = count;
+    f.overlay_changes = changes;
+    return f;
+  };
+  change_rows(ov, {0, ov.h, row_change::clear, true}, rng);
+  expect_composition_matches(video::lr_compose_cpu(frame(1, 0, ov.h)), pic, ov, g, "first", 0);
+  // The second change (a sprite at rows 100-115) is drawn by the GPU; the third tells of rows 10-12.
+  change_rows(ov, {100, 16, row_change::sprite, true}, rng);
+  change_rows(ov, {10, 3, row_change::sprite, true}, rng);
+  expect_composition_matches(video::lr_compose_cpu(frame(3, 10, 3)), pic, ov, g, "after a missed change", 1);
+  // Changes seen one after another keep mapping only their rows.
+  change_rows(ov, {100, 16, row_change::clear, true}, rng);
+  expect_composition_matches(video::lr_compose_cpu(frame(4, 100, 16)), pic, ov, g, "seen", 2);
+}
+
 TEST_F(CompositorTest, SizeChangeWithoutVideoGivesBlackUnderTheOverlay) {
   picture pic(8, 4, 235);
   lr_frame f;
