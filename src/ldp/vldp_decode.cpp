@@ -3,6 +3,7 @@
 // and precaching.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ldp/libmpeg2.h"
@@ -180,19 +181,42 @@ bool last_picture_whole() {
   return s.watch.last_slice_row() >= rows;
 }
 
+// Nothing more of the stream is fed to the decoder (until its next full reset); the reason is
+// logged once per file.
+void refuse_rest_of_stream(const std::string& reason) {
+  state& s = current();
+  s.stream_refused = true;
+  if (s.stream_refusal_logged) return;
+  s.stream_refusal_logged = true;
+  LOGE("VLDP ERROR : %s; the stream is not decoded past it", reason.c_str());
+}
+
 // A sequence (header and extension together: the extension carries the size's top bits, up to
 // 16383x16383) whose pictures are larger than the output may receive. libmpeg2 would allocate its
 // frame buffers at that size with the next picture and decode into them, taking seconds and
 // gigabytes for a few bytes of input; the rest of the stream is refused instead.
 bool refuse_sequence(const mpeg2_sequence_t* sequence) {
   if (!sequence || !larger_than_output(sequence->picture_width, sequence->picture_height)) return false;
-  state& s = current();
-  s.sequence_refused = true;
-  if (!s.sequence_refusal_logged) {
-    s.sequence_refusal_logged = true;
-    LOGE("VLDP ERROR : a sequence of %ux%u pictures is larger than %ux%u; the stream is not decoded past it",
-         sequence->picture_width, sequence->picture_height, max_picture_width, max_picture_height);
-  }
+  refuse_rest_of_stream(string_printf("a sequence of %ux%u pictures is larger than %ux%u", sequence->picture_width,
+                                      sequence->picture_height, max_picture_width, max_picture_height));
+  return true;
+}
+
+// libmpeg2 decodes a field picture a field at a time, taking each field for at least one row of
+// macroblocks (16 lines): in frame buffers only 16 lines high a field is half a row, and libmpeg2
+// then writes rows below the buffers. Only a progressive sequence is that low, and the stream
+// watch rewrites the field pictures of those; but the watch reads the stream ahead of libmpeg2
+// and believes any sequence header and extension, also one libmpeg2 passes over (damaged, or cut
+// off before its pictures), so the picture libmpeg2 is about to decode is checked here against the
+// sequence libmpeg2 decodes it in. The rest of the stream is refused. (A second field comes
+// straight after the first, which was checked here.)
+bool refuse_field_picture(const mpeg2_info_t* info) {
+  const mpeg2_picture_t* picture = info->current_picture;
+  const mpeg2_sequence_t* sequence = info->sequence;
+  constexpr unsigned lowest_field_lines = 16;
+  if (!picture || !sequence || picture->nb_fields != 1 || sequence->height >= 2 * lowest_field_lines) return false;
+  refuse_rest_of_stream(string_printf("a field picture of a %ux%u sequence does not fit its frame buffers",
+                                      sequence->picture_width, sequence->picture_height));
   return true;
 }
 
@@ -201,7 +225,7 @@ void reset_decoder() {
   state& s = current();
   mpeg2_reset(s.decoder, 1);
   picture_pool::decoder_reset();
-  s.sequence_refused = false;
+  s.stream_refused = false;
 }
 
 // The watch reads the bytes just before the decoder gets them, a slice of the read at a time, so
@@ -214,7 +238,7 @@ void decode_buffer(uint8_t* start, uint8_t* end) {
   state& s = current();
   const mpeg2_info_t* info = mpeg2_info(s.decoder);
   for (uint8_t* piece = start; piece < end;) {
-    if (s.sequence_refused) return;
+    if (s.stream_refused) return;
     uint8_t* const piece_end = end - piece > watch_slice_bytes ? piece + watch_slice_bytes : end;
     s.watch.feed(piece, piece_end);
     mpeg2_buffer(s.decoder, piece, piece_end);
@@ -225,6 +249,7 @@ void decode_buffer(uint8_t* start, uint8_t* end) {
       if ((st == STATE_SEQUENCE || st == STATE_SEQUENCE_MODIFIED || st == STATE_SEQUENCE_REPEATED) &&
           refuse_sequence(info->sequence))
         return;
+      if (st == STATE_PICTURE && refuse_field_picture(info)) return;
       // Buffers only for a sequence that was not refused: never any of a refused one's size.
       if (st == STATE_SEQUENCE) picture_pool::sequence_started(s.decoder, *info->sequence);
       if (st == STATE_PICTURE) picture_pool::give_picture_buffer(s.decoder, *info->sequence);
@@ -276,7 +301,7 @@ uint32_t decode_piece(uint8_t* buffer, uint32_t first_read) {
     decode_buffer(buffer + got, buffer + got + read);
     s.in_decode = false;
     got += read;
-    if (read < wanted || s.abort || s.sequence_refused) break;
+    if (read < wanted || s.abort || s.stream_refused) break;
   }
   return got;
 }
@@ -292,7 +317,7 @@ void render(uint32_t first_read = read_buffer_size) {
     return;
   }
   static std::vector<uint8_t> buffer(read_buffer_size);
-  while (!s.sequence_refused) {
+  while (!s.stream_refused) {
     const uint32_t got = decode_piece(buffer.data(), first_read);
     first_read = read_buffer_size;
     if (vldp_source::failed()) {
@@ -310,7 +335,7 @@ void render(uint32_t first_read = read_buffer_size) {
   // A stream that stops without its end code leaves libmpeg2 holding its last picture back;
   // the end code makes it hand that picture out. A stream cut inside a picture is not flushed:
   // that picture would come out half decoded over an older one.
-  if (!s.sequence_refused && !s.watch.ended_with_end_code() && last_picture_whole()) {
+  if (!s.stream_refused && !s.watch.ended_with_end_code() && last_picture_whole()) {
     uint8_t end_code[sizeof sequence_end_code];
     std::memcpy(end_code, sequence_end_code, sizeof end_code);
     s.in_decode = true;
@@ -371,7 +396,7 @@ void open_handler(const taken_command& cmd) {
   s.picture_counter = -1;
   s.watch.new_file();
   s.skipped_picture_logged = false;
-  s.sequence_refusal_logged = false;
+  s.stream_refusal_logged = false;
   s.pause_pending = false;
   s.unshown = false;
   vldp_presented_picture.store(-1);

@@ -57,10 +57,11 @@ struct state {
   uint8_t aspect_code = 0;
   // A picture without usable buffers was skipped since the file was opened (logged once).
   bool skipped_picture_logged = false;
-  // The decoder reached a sequence whose pictures are larger than the output: nothing more is fed
-  // to it until its next full reset. Logged once per open file.
-  bool sequence_refused = false;
-  bool sequence_refusal_logged = false;
+  // The decoder reached what it cannot decode within bounds (a sequence whose pictures are larger
+  // than the output, a field picture its frame buffers cannot take): nothing more is fed to it
+  // until its next full reset. Logged once per open file.
+  bool stream_refused = false;
+  bool stream_refusal_logged = false;
 };
 
 state& current();

@@ -54,6 +54,24 @@ class VldpBadInput : public ::testing::Test {
     for (const auto& [code, ms] : host.play_paced(player, 10000)) codes.push_back(code);
     return codes;
   }
+  // Opens the video with frame buffers that end at an unmapped page (a decoder writing past one
+  // stops the test), plays it to its end and searches it; then starts a fresh player. The thread
+  // shows none of those buffers' pictures: they are not the planes it knows.
+  void play_guarded(const std::string& name, const std::vector<uint8_t>& video, uint32_t search_frame) {
+    const std::string path = dir + "/" + name;
+    write_file(path, video);
+    {
+      ldp_test::guarded_frame_buffers guard;
+      ASSERT_EQ(player->open_and_block(path.c_str()), 1) << name;
+      play_to_end();
+      player->search_and_block(search_frame, 0);
+      player->shutdown();  // the decoder's frame buffers go before the guard does
+    }
+    vldp_reset();
+    vldp_set_cache_dir(dir.c_str());
+    player = vldp_init(&host.info);
+    ASSERT_NE(player, nullptr);
+  }
   test_log::log_capture capture;
   fake_host host;
   vldp_player_info* player = nullptr;
@@ -153,28 +171,37 @@ TEST_F(VldpBadInput, NoIndexAndNoCacheFolder) {
   EXPECT_TRUE(logged("VLDP PARSE ERROR : Is the video stream damaged?"));
 }
 
-// libmpeg2 decodes a field picture of a progressive sequence (which the standard forbids) into
-// frame buffers made for that sequence's frames, and writes past them. The frame buffers here end
-// at an unmapped page, so such a write would stop the test; the thread rewrites those pictures to
-// frame pictures before the decoder sees them.
-// A picture 16 lines high is half a macroblock row per field: libmpeg2 then takes rows far below
-// the picture for its own.
-TEST_F(VldpBadInput, FieldPicturesOfAProgressiveSequenceStayInTheirBuffers) {
+// A 48x16 progressive disc whose pictures are all top fields (which the standard forbids in a
+// progressive sequence).
+std::vector<uint8_t> flat_field_pictures() {
   std::string error;
   const auto flat = test_media::disc_in_cache(test_media::silent_disc("vldpflat", 48, 16, {{0, 12}}), error);
-  ASSERT_TRUE(flat) << error;
+  if (!flat) {
+    ADD_FAILURE() << error;
+    return {};
+  }
   std::vector<uint8_t> video = read_file(flat->video_files[0]);
   size_t fields = 0;
   for (size_t i = 0; i + 6 < video.size(); ++i) {
     if (video[i] != 0 || video[i + 1] != 0 || video[i + 2] != 1 || video[i + 3] != 0xB5) continue;
     if (video[i + 4] >> 4 == 1) {
-      ASSERT_TRUE(video[i + 5] & 0x08) << "the generated disc is progressive";
+      EXPECT_TRUE(video[i + 5] & 0x08) << "the generated disc is progressive";
     }
     if (video[i + 4] >> 4 != 8) continue;
     video[i + 6] = uint8_t((video[i + 6] & ~3) | 1);  // top field
     ++fields;
   }
-  ASSERT_GT(fields, 0u);
+  EXPECT_GT(fields, 0u);
+  return video;
+}
+
+// libmpeg2 decodes a field picture of a progressive sequence (which the standard forbids) into
+// frame buffers made for that sequence's frames, and writes past them (play_guarded would stop);
+// the thread rewrites those pictures to frame pictures before the decoder sees them.
+// A picture 16 lines high is half a macroblock row per field: libmpeg2 then takes rows far below
+// the picture for its own.
+TEST_F(VldpBadInput, FieldPicturesOfAProgressiveSequenceStayInTheirBuffers) {
+  const std::vector<uint8_t> video = flat_field_pictures();
   // The same with a stray sequence extension saying "interlaced" after each picture header: libmpeg2
   // passes over it, so the sequence stays progressive and its field pictures are still rewritten.
   std::vector<uint8_t> stray;
@@ -189,22 +216,40 @@ TEST_F(VldpBadInput, FieldPicturesOfAProgressiveSequenceStayInTheirBuffers) {
       i += 4;
     }
   }
-  for (const auto& [name, bytes] : {std::pair{"fields.m2v", video}, std::pair{"stray.m2v", stray}}) {
-    const std::string path = dir + "/" + name;
-    write_file(path, bytes);
-    {
-      ldp_test::guarded_frame_buffers guard;
-      ASSERT_EQ(player->open_and_block(path.c_str()), 1) << name;
-      play_to_end();
-      player->search_and_block(12, 0);
-      player->shutdown();  // the decoder's frame buffers go before the guard does
-    }
-    vldp_reset();
-    vldp_set_cache_dir(dir.c_str());
-    player = vldp_init(&host.info);
-    ASSERT_NE(player, nullptr);
-  }
+  for (const auto& [name, bytes] : {std::pair{"fields.m2v", video}, std::pair{"stray.m2v", stray}})
+    play_guarded(name, bytes, 12);
   EXPECT_TRUE(logged("VLDP : a field picture in a progressive sequence; decoding it as a frame picture"));
+}
+
+// A second sequence header saying "interlaced" that libmpeg2 passes over leaves the 16-line
+// sequence before it in force: a header without its marker bit, or one a stray start code cuts off
+// from its pictures. The field pictures after it reach libmpeg2 as they are, and are refused with
+// the rest of the stream.
+TEST_F(VldpBadInput, FieldPictureInASixteenLineSequenceIsRefused) {
+  const std::vector<uint8_t> first = flat_field_pictures();
+  ASSERT_GE(first.size(), 24u);
+  ASSERT_EQ(std::vector<uint8_t>(first.begin(), first.begin() + 4), (std::vector<uint8_t>{0, 0, 1, 0xB3}));
+  // The disc starts with its sequence header (12 bytes) and the sequence extension (10 bytes).
+  ASSERT_EQ(std::vector<uint8_t>(first.begin() + 12, first.begin() + 16), (std::vector<uint8_t>{0, 0, 1, 0xB5}));
+  std::vector<uint8_t> interlaced = first;
+  interlaced[17] &= ~0x08;
+  std::vector<uint8_t> without_marker = interlaced;
+  without_marker[10] &= ~0x20;
+  std::vector<uint8_t> cut_off = interlaced;
+  const std::vector<uint8_t> stray_start_code = {0, 0, 1, 0xB4};
+  cut_off.insert(cut_off.begin() + 22, stray_start_code.begin(), stray_start_code.end());
+  // The first part goes on into the second without its end code (after which libmpeg2 would wait
+  // for a sequence header it takes).
+  ASSERT_EQ(std::vector<uint8_t>(first.end() - 4, first.end()), (std::vector<uint8_t>{0, 0, 1, 0xB7}));
+  for (const auto& [name, second] : {std::pair{"no_marker.m2v", without_marker}, std::pair{"cut_off.m2v", cut_off}}) {
+    std::vector<uint8_t> video(first.begin(), first.end() - 4);
+    video.insert(video.end(), second.begin(), second.end());
+    capture.clear();
+    play_guarded(name, video, 20);
+    EXPECT_TRUE(logged("VLDP ERROR : a field picture of a 48x16 sequence does not fit its frame buffers; the stream "
+                       "is not decoded past it"))
+        << name;
+  }
 }
 
 // The sequence extension carries the top two bits of each picture dimension: set, they make a
