@@ -515,13 +515,9 @@ void search_handler(const taken_command& cmd, bool is_skip) {
 
 void take_play(const taken_command& cmd) {
   state& s = current();
-  s.time_base = cmd.args.timer;
-  s.presented = 1;
-  s.paused = false;
   s.pause_pending = false;
   s.unshown = false;
-  s.hide = s.hide_counted = 0;
-  set_status(VLDP_STAT_PLAYING);
+  start_playing(cmd.args.timer);
   ack(cmd);
   render();
 }

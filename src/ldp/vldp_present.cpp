@@ -94,11 +94,7 @@ void paused_handler() {
       s.step_pending = true;
       break;
     case VLDP_CMD_PLAY:
-      s.presented = 1;
-      s.time_base = cmd.args.timer;
-      s.paused = false;
-      s.hide = s.hide_counted = 0;
-      set_status(VLDP_STAT_PLAYING);
+      start_playing(cmd.args.timer);
       ack(cmd);
       break;
     case VLDP_CMD_OPEN:
@@ -129,6 +125,20 @@ void set_status(int status) {
   vldp_decoder_underway.store(false, std::memory_order_relaxed);
   current().info->status.store(status, std::memory_order_release);
   vldp_mailbox::announce();
+}
+
+void start_playing(uint32_t timer) {
+  state& s = current();
+  s.presented = 1;
+  s.time_base = timer;
+  s.paused = false;
+  s.hide = s.hide_counted = 0;
+  // The due time published so far counts from the old time base (a paused picture's next showing,
+  // often far from the new clock): a frame that read it while playing would take a picture not yet
+  // shown for one not yet due, run on unpaced, and leave the first pictures of play behind as late.
+  // Until the first picture of play publishes its own, nothing is due.
+  vldp_next_due.store(0);
+  set_status(VLDP_STAT_PLAYING);
 }
 
 void present_frame(const picture& pic) {

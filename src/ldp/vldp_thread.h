@@ -84,6 +84,8 @@ struct picture {
 // or held by the speed; returns when the next picture is wanted or a command ends the showing.
 void present_frame(const picture& pic);
 void set_status(int status);
+// Play from the host's player clock value `timer`: the next picture is the first of play.
+void start_playing(uint32_t timer);
 
 // Handlers (vldp_decode.cpp).
 void open_handler(const vldp_mailbox::taken_command& cmd);

@@ -89,6 +89,22 @@ class LairBoard : public ::testing::Test {
       if (f != test_media::no_frame_code && f != 0) return f;
     return test_media::no_frame_code;
   }
+  // The frames shown as runs ("25x3 26x2 ..."), and the core's log: what a failing test prints.
+  static std::string runs_of(const std::vector<int>& shown) {
+    std::string text;
+    for (size_t i = 0; i < shown.size();) {
+      size_t j = i;
+      while (j < shown.size() && shown[j] == shown[i]) ++j;
+      text += std::to_string(shown[i]) + "x" + std::to_string(j - i) + " ";
+      i = j;
+    }
+    return text;
+  }
+  static std::string log_of(const test_core::session& s) {
+    std::string text;
+    for (const auto& l : s.fe.logs()) text += std::to_string(l.level) + " " + l.text;
+    return text;
+  }
   static size_t index_of(const std::vector<int>& shown, int frame) {
     size_t at = 0;
     while (at < shown.size() && shown[at] != frame) ++at;
@@ -119,7 +135,7 @@ TEST_P(LairSearchOutput, TheSearchedFrameShowsAndPlayGoesOnAtTheDiscRate) {
   // as the board takes to send the play command, and a run whose engine waited long for the player
   // is given back without emulated time.
   const size_t at = index_of(shown, first + 1);
-  ASSERT_LT(at + 120, shown.size());
+  ASSERT_LT(at + 120, shown.size()) << runs_of(shown) << "\nlog:\n" << log_of(s);
   for (size_t i = at + 1; i <= at + 120; ++i) ASSERT_GE(shown[i], shown[i - 1]) << "picture " << i;
   EXPECT_NEAR(shown[at + 120] - (first + 1), 48, 1);
 }

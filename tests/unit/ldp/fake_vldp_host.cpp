@@ -23,12 +23,19 @@ std::atomic<int> fake_host::height{0};
 std::atomic<bool> fake_host::hold_blank{false};
 std::atomic<bool> fake_host::hold_progress{false};
 std::atomic<bool> fake_host::hold_busy_blank{false};
+std::atomic<bool> fake_host::hold_prepare{false};
 std::atomic<int> fake_host::held{0};
 std::mutex fake_host::shown_lock;
 std::vector<int> fake_host::shown;
 
 namespace {
+void wait_while(const std::atomic<bool>& hold) {
+  if (!hold) return;
+  ++fake_host::held;
+  while (hold) std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
 int prepare(uint8_t* y, uint8_t*, uint8_t*, int y_pitch, int, int) {
+  wait_while(fake_host::hold_prepare);
   fake_host::last_prepared = test_media::read_frame_code(y, fake_host::width, fake_host::height, y_pitch);
   return 1;
 }
@@ -45,11 +52,6 @@ int display() {
 void dimensions(int w, int h) {
   fake_host::width = w;
   fake_host::height = h;
-}
-void wait_while(const std::atomic<bool>& hold) {
-  if (!hold) return;
-  ++fake_host::held;
-  while (hold) std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 void blank() {
   ++fake_host::blank_count;
@@ -80,6 +82,7 @@ fake_host::fake_host() {
   hold_blank = false;
   hold_progress = false;
   hold_busy_blank = false;
+  hold_prepare = false;
   held = 0;
 }
 

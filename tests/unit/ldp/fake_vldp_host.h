@@ -31,6 +31,8 @@ struct fake_host {
   static std::atomic<bool> hold_progress;
   // While set, a blank the thread asks for while it is busy (a search's, not the idle loop's) waits.
   static std::atomic<bool> hold_busy_blank;
+  // While set, the thread's calls to prepare_frame wait.
+  static std::atomic<bool> hold_prepare;
   static std::atomic<int> held;
   static std::mutex shown_lock;
   static std::vector<int> shown;  // every shown frame code, in order

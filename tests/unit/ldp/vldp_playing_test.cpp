@@ -220,6 +220,33 @@ TEST_F(VldpPlaying, AFrameWaitsForASearchOrAnOpenButNotForASeekDelayOrAnIndexBui
   EXPECT_TRUE(lr_vldp_frame_ready());
 }
 
+// Play after a search counts from its own clock value, far from the paused picture's: until the
+// first picture of play is shown, the frame loop must not take that picture's due time as the old
+// pause's (frames would run on unpaced and leave the first pictures of play behind as late).
+TEST_F(VldpPlaying, AFrameWaitsForTheFirstPictureOfPlayAfterASearch) {
+  host.info.timer_ms = 5000;
+  ASSERT_EQ(player->search_and_block(20, 0), 1);
+  ASSERT_TRUE(reaches(player, VLDP_STAT_PAUSED));
+  for (int i = 0; i < 5000 && vldp_next_due.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(vldp_next_due.load(), 5000u) << "the paused picture's next showing";
+
+  fake_host::hold_prepare = true;
+  const int held = fake_host::held.load();
+  host.info.timer_ms = 0;
+  ASSERT_EQ(player->play(0), 1);
+  for (int i = 0; i < 5000 && fake_host::held.load() == held; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(fake_host::held.load(), held);
+  // Picture 21 fell due at 33 ms and is still in the thread's hands.
+  host.info.timer_ms = 50;
+  EXPECT_FALSE(lr_vldp_frame_ready());
+  fake_host::hold_prepare = false;
+  for (int i = 0; i < 5000 && fake_host::last_shown.load() != 21; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(fake_host::last_shown.load(), 21);
+  EXPECT_TRUE(lr_vldp_frame_ready());
+}
+
 TEST_F(VldpPlaying, PausedPictureIsShownAgainAfterALock) {
   ASSERT_EQ(player->search_and_block(5, 0), 1);
   ASSERT_EQ(player->lock(0), 1);
