@@ -9,6 +9,7 @@ std::string core_library();
 // The core with the test-only drivers of tests/test_core in place of some placeholder games.
 std::string test_drivers_core_library();
 std::string shared_testdata();
-// A fresh, empty folder below the build tree for one test's files, private to this process.
+// A fresh, empty folder below the build tree for one test's files, private to this process; removed
+// when the test has passed.
 std::string scratch_dir(const std::string& name);
 }  // namespace test_paths
