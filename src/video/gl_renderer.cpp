@@ -7,8 +7,6 @@
 #include "video/gl_renderer_internal.h"
 #include "video/lr_frame.h"
 
-gl_renderer_state gl_renderer;
-
 namespace {
 
 constexpr const char* kName = "GPU renderer";
