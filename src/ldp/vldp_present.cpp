@@ -136,8 +136,8 @@ void start_playing(uint32_t timer) {
   // The due time published so far counts from the old time base (a paused picture's next showing,
   // often far from the new clock): a frame that read it while playing would take a picture not yet
   // shown for one not yet due, run on unpaced, and leave the first pictures of play behind as late.
-  // Until the first picture of play publishes its own, nothing is due.
-  vldp_next_due.store(0);
+  // The first picture of play falls due one period after the new base, decoded or not.
+  vldp_next_due.store(timer + period_due(1));
   set_status(VLDP_STAT_PLAYING);
 }
 

@@ -220,9 +220,10 @@ TEST_F(VldpPlaying, AFrameWaitsForASearchOrAnOpenButNotForASeekDelayOrAnIndexBui
   EXPECT_TRUE(lr_vldp_frame_ready());
 }
 
-// Play after a search counts from its own clock value, far from the paused picture's: until the
-// first picture of play is shown, the frame loop must not take that picture's due time as the old
-// pause's (frames would run on unpaced and leave the first pictures of play behind as late).
+// Play after a search counts from its own clock value, far from the paused picture's: the frame
+// loop must take the first picture of play as due one period after it, not when the old pause would
+// have shown its picture again (frames would run on unpaced and leave the first pictures of play
+// behind as late).
 TEST_F(VldpPlaying, AFrameWaitsForTheFirstPictureOfPlayAfterASearch) {
   host.info.timer_ms = 5000;
   ASSERT_EQ(player->search_and_block(20, 0), 1);
@@ -237,7 +238,9 @@ TEST_F(VldpPlaying, AFrameWaitsForTheFirstPictureOfPlayAfterASearch) {
   for (int i = 0; i < 5000 && fake_host::held.load() == held; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_GT(fake_host::held.load(), held);
-  // Picture 21 fell due at 33 ms and is still in the thread's hands.
+  // Picture 21 falls due at 33 ms: nothing is due before, and after it the frame waits for it.
+  host.info.timer_ms = 20;
+  EXPECT_TRUE(lr_vldp_frame_ready());
   host.info.timer_ms = 50;
   EXPECT_FALSE(lr_vldp_frame_ready());
   fake_host::hold_prepare = false;
