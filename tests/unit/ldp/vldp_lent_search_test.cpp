@@ -128,20 +128,28 @@ TEST_P(VldpLentSearch, TheFrontPictureIsOnlyEverASearchedOrPlayedOne) {
   EXPECT_EQ(front_code(), 30);
   watch.stop();
 
-  // What the reader saw after the black the buffers start with: the searched pictures in turn, the
-  // pictures play went through in order, then the last search's; never one a search passed over,
-  // never a damaged one.
+  // What the reader saw after the black the buffers start with: some of the searched pictures in
+  // turn, the pictures play went through in order, then the last search's; never one a search
+  // passed over, never a damaged one. Some, not all: a busy machine can keep the reader off the
+  // processor while a picture is on show (the searches' own pictures are checked above).
   std::vector<int> seen = watch.seen();
   if (!seen.empty() && seen.front() == test_media::no_frame_code) seen.erase(seen.begin());
-  std::vector<int> expected_start;
-  for (const int target : targets) expected_start.push_back(target);
-  ASSERT_GT(seen.size(), expected_start.size() + 1);
-  EXPECT_EQ(std::vector<int>(seen.begin(), seen.begin() + std::ptrdiff_t(expected_start.size())), expected_start);
+  ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back(), 30);
+  seen.pop_back();
+  const int* next_target = std::begin(targets);
+  bool playing = false;
   int last = targets[std::size(targets) - 1];
-  for (size_t i = expected_start.size(); i + 1 < seen.size(); ++i) {
-    EXPECT_GT(seen[i], last) << "play showed " << seen[i] << " after " << last;
-    last = seen[i];
+  for (const int code : seen) {
+    if (!playing) {
+      if (const int* found = std::find(next_target, std::end(targets), code); found != std::end(targets)) {
+        next_target = found + 1;
+        continue;
+      }
+      playing = true;
+    }
+    EXPECT_GT(code, last) << "play showed " << code << " after " << last;
+    last = code;
   }
 }
 
