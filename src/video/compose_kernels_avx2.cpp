@@ -123,7 +123,13 @@ struct prepared_blend {
 template <class Blend>
 [[gnu::target("avx2")]] int convert_blend_vectors(const fused_row* rows, int count, const uint8_t* u,
                                                   const uint8_t* v, int chroma_w, int width, const Blend& blend) {
-  const __m128i chroma_order = _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1);
+  // Chroma samples 0, 1, 4, 5 | 2, 3, 6, 7 and luma samples 0-3, 8-11 | 4-7, 12-15 zero-extended in
+  // one shuffle of their bytes loaded into both halves: a shuffle within halves costs the processor
+  // a third of a widening across them.
+  const __m256i chroma_order = _mm256_setr_epi8(0, -1, -1, -1, 1, -1, -1, -1, 4, -1, -1, -1, 5, -1, -1, -1,  //
+                                                2, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 7, -1, -1, -1);
+  const __m256i luma_order = _mm256_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1,  //
+                                              4, -1, 5, -1, 6, -1, 7, -1, 12, -1, 13, -1, 14, -1, 15, -1);
   const __m256i k_y_low = _mm256_set1_epi16(coef_y - 65536);  // coef_y = 2^16 + this
   const __m256i m_r = _mm256_set1_epi32(65535 - (e_bias - 128 * coef_rv));
   const __m256i m_g = _mm256_set1_epi32(65535 - (e_bias + 128 * coef_gu + 128 * coef_gv));
@@ -137,18 +143,18 @@ template <class Blend>
     stream_cache[i] = streams(rows[i], rows[i].cache, 32), stream_out[i] = streams(rows[i], rows[i].out, 32);
   const int vector_end = std::min(width, 2 * chroma_w) & ~15;
   for (int x = 0; x < vector_end; x += 16) {
-    const __m256i ud = _mm256_cvtepu8_epi32(
-        _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2)), chroma_order));
-    const __m256i vd = _mm256_cvtepu8_epi32(
-        _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2)), chroma_order));
+    const __m256i ud = _mm256_shuffle_epi8(
+        _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2))), chroma_order);
+    const __m256i vd = _mm256_shuffle_epi8(
+        _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2))), chroma_order);
     const chroma_halves2 mr = spread2(_mm256_add_epi32(_mm256_mullo_epi32(vd, neg_rv), m_r));
     const chroma_halves2 mg = spread2(
         _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(ud, k_gu), _mm256_mullo_epi32(vd, k_gv)), m_g));
     const chroma_halves2 mb = spread2(_mm256_add_epi32(_mm256_mullo_epi32(ud, neg_bu), m_b));
     for (int i = 0; i < count; ++i) {
       const fused_row& row = rows[i];
-      const __m256i luma = _mm256_cvtepu8_epi16(
-          _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row.y + x)), _MM_SHUFFLE(3, 1, 2, 0)));
+      const __m256i luma = _mm256_shuffle_epi8(
+          _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row.y + x))), luma_order);
       const __m256i al = _mm256_xor_si256(_mm256_mullo_epi16(luma, k_y_low), flip);
       const __m256i ah = _mm256_add_epi16(luma, _mm256_mulhi_epu16(luma, k_y_low));
       const __m256i b_r = _mm256_packus_epi16(channel2(ah, al, mb), channel2(ah, al, mr));
