@@ -95,7 +95,9 @@ struct prepared_blend {
     const __m256i prepared = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(c, q), prepared), _mm256_set1_epi16(257));
   }
-  [[gnu::target("avx2")]] void store(const fused_row& row, int x, __m256i bg, __m256i r, __m256i, __m256i) const {
+  [[gnu::target("avx2")]] void store(const fused_row& row, int x, __m256i bg, __m256i r, __m256i video_lo,
+                                     __m256i video_hi) const {
+    if (row.selects) return select(row, x, video_lo, video_hi);
     const uint16_t* p = row.prepared + x;
     const std::size_t n = std::size_t(plane);
     const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 3 * n));
@@ -105,6 +107,17 @@ struct prepared_blend {
     const __m256i gb = _mm256_or_si256(ob, _mm256_slli_epi16(og, 8));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), _mm256_unpacklo_epi16(gb, orr));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), _mm256_unpackhi_epi16(gb, orr));
+  }
+  // Select words: the colour where their top bit is set, else the video.
+  [[gnu::target("avx2")]] static __m256i pick(__m256i video, const uint16_t* words) {
+    const __m256 w = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(words)));
+    const __m256i picked = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(video), w, w));
+    return _mm256_and_si256(picked, _mm256_set1_epi32(0x00FFFFFF));
+  }
+  [[gnu::target("avx2")]] static void select(const fused_row& row, int x, __m256i video_lo, __m256i video_hi) {
+    const uint16_t* words = row.prepared + 2 * std::size_t(x);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), pick(video_lo, words));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), pick(video_hi, words + 16));
   }
 };
 
@@ -216,6 +229,24 @@ template <class Blend>
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes + 3 * n + x), _mm256_sub_epi16(c255, a));
   }
   if (x < count) prepare_overlay_portable(row + x, count - x, planes + x, plane);
+}
+
+// Eight pixels per step: R and B swapped into XRGB order, the alpha byte kept, clear pixels zeroed.
+[[gnu::target("avx2")]] bool prepare_select_avx2(const uint32_t* row, int count, uint16_t* words) {
+  const __m256i to_xrgb = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,  //
+                                           2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+  const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u)), zero = _mm256_setzero_si256();
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    const __m256i a = _mm256_and_si256(px, alpha);
+    const __m256i opaque = _mm256_cmpeq_epi32(a, alpha);
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(opaque, _mm256_cmpeq_epi32(a, zero)))) != 0xFF)
+      return false;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(words + 2 * std::size_t(x)),
+                        _mm256_and_si256(_mm256_shuffle_epi8(px, to_xrgb), opaque));
+  }
+  return prepare_select_portable(row + x, count - x, words + 2 * std::size_t(x));
 }
 
 // Eight alphas per step: the compare marks the clear pixels, whose complement is the bits.
