@@ -1,6 +1,7 @@
 #include "video/compose_kernels.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace video::compose_kernels {
 namespace {
@@ -91,6 +92,16 @@ void prepare_overlay_portable(const uint32_t* row, int count, uint16_t* planes, 
   }
 }
 
+bool prepare_select_portable(const uint32_t* row, int count, uint16_t* words) {
+  for (int x = 0; x < count; ++x) {
+    const auto* rgba = reinterpret_cast<const uint8_t*>(row + x);
+    if (rgba[3] != 0 && rgba[3] != 255) return false;
+    const uint32_t word = rgba[3] ? 0xFF000000u | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2] : 0;
+    std::memcpy(words + 2 * std::size_t(x), &word, sizeof word);
+  }
+  return true;
+}
+
 void convert_blend_prepared_columns(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
                                     int chroma_w, int from, int width, const overlay_lanes& overlay) {
   const int plane = overlay.plane;
@@ -103,6 +114,12 @@ void convert_blend_prepared_columns(const fused_row* rows, int count, const uint
     for (int x = from; x < width; ++x) {
       uint32_t video;
       if (!convert_under_overlay(row, u, v, chroma_w, x, video)) continue;
+      if (row.selects) {
+        uint32_t word;
+        std::memcpy(&word, row.prepared + 2 * std::size_t(overlay.columns[x]), sizeof word);
+        row.out[x] = word ? word & 0x00FFFFFF : video;
+        continue;
+      }
       const uint16_t* p = row.prepared + overlay.columns[x];
       const uint32_t q = p[3 * plane];
       uint32_t px = 0;
@@ -136,13 +153,13 @@ std::vector<kernel_form> vector_forms() {
                      blend_row_avx2,
                      stretch_row_avx2,
                      convert_blend_avx2,
-                     {prepare_overlay_avx2, nullptr, convert_blend_prepared_avx2}});
+                     {prepare_overlay_avx2, nullptr, convert_blend_prepared_avx2, prepare_select_avx2}});
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
     forms.push_back({"avx512",
                      blend_row_avx512,
                      stretch_row_avx512,
                      convert_blend_avx2,  // for shrunk overlays, which the prepared pass leaves
-                     {prepare_overlay_avx512, lay_lanes_avx512, convert_blend_prepared_avx512}});
+                     {prepare_overlay_avx512, lay_lanes_avx512, convert_blend_prepared_avx512, nullptr}});
 #endif
   return forms;
 }

@@ -50,6 +50,9 @@ struct fused_row {
   // rows that start on a vector's alignment): for pictures too large for the caches to keep, whose
   // cache is read only when the overlay alone changes and whose output goes on to the front end.
   bool stream = false;
+  // The prepared row holds select words (see prepare_select_fn), not planes: every pixel it shows
+  // is opaque or clear.
+  bool selects = false;
 };
 
 inline bool block_shown(const fused_row& row, int x) { return !row.shown || row.shown[x / overlay_block]; }
@@ -83,6 +86,12 @@ struct overlay_lanes {
   int plane;
 };
 using prepare_fn = void (*)(const uint32_t* row, int count, uint16_t* planes, int plane);
+// An overlay row whose alphas are all 0 or 255 (a game's sprites and digits), prepared as one 32-bit
+// word per column in place of the planes (word x at 16-bit words 2x and 2x + 1): its colour as
+// XRGB8888 with all of X set where opaque, zero where clear. The blend then picks the video or the
+// colour, which is what the formula gives for those alphas. Returns false, having written some of
+// the words, when some alpha is neither.
+using prepare_select_fn = bool (*)(const uint32_t* row, int count, uint16_t* words);
 // Fills lanes for output columns 0 .. width rounded down to 32; false when some 32 output columns
 // show more than 32 overlay columns (a shrunk overlay), which the prepared pass cannot take.
 using lay_lanes_fn = bool (*)(const int32_t* columns, int width, uint16_t* lanes);
@@ -92,6 +101,7 @@ struct prepared_form {
   prepare_fn prepare;
   lay_lanes_fn lay_lanes;  // null for forms that prepare rows stretched to the output width
   convert_blend_prepared_fn convert_blend;
+  prepare_select_fn prepare_select;  // null for forms whose pass takes no select words
 };
 
 void convert_blend_portable(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
@@ -100,6 +110,7 @@ void convert_blend_portable(const fused_row* rows, int count, const uint8_t* u, 
 void convert_blend_columns(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
                            int from, int width);
 void prepare_overlay_portable(const uint32_t* row, int count, uint16_t* planes, int plane);
+bool prepare_select_portable(const uint32_t* row, int count, uint16_t* words);
 // Columns from..width-1 of prepared rows: the vector forms finish their rows with it.
 void convert_blend_prepared_columns(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
                                     int chroma_w, int from, int width, const overlay_lanes& overlay);
@@ -122,6 +133,7 @@ void blend_row_avx2(const uint32_t* video, const uint32_t* overlay, uint32_t* ou
 void stretch_row_avx2(const uint32_t* row, int row_len, const int32_t* columns, uint32_t* out, int width);
 void convert_blend_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w, int width);
 void prepare_overlay_avx2(const uint32_t* row, int count, uint16_t* planes, int plane);
+bool prepare_select_avx2(const uint32_t* row, int count, uint16_t* words);
 void convert_blend_prepared_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
                                  int width, const overlay_lanes& overlay);
 void blend_row_avx512(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);

@@ -95,7 +95,9 @@ struct prepared_blend {
     const __m256i prepared = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(c, q), prepared), _mm256_set1_epi16(257));
   }
-  [[gnu::target("avx2")]] void store(const fused_row& row, int x, __m256i bg, __m256i r, __m256i, __m256i) const {
+  [[gnu::target("avx2")]] void store(const fused_row& row, int x, __m256i bg, __m256i r, __m256i video_lo,
+                                     __m256i video_hi) const {
+    if (row.selects) return select(row, x, video_lo, video_hi);
     const uint16_t* p = row.prepared + x;
     const std::size_t n = std::size_t(plane);
     const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 3 * n));
@@ -105,6 +107,17 @@ struct prepared_blend {
     const __m256i gb = _mm256_or_si256(ob, _mm256_slli_epi16(og, 8));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), _mm256_unpacklo_epi16(gb, orr));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), _mm256_unpackhi_epi16(gb, orr));
+  }
+  // Select words: the colour where their top bit is set, else the video.
+  [[gnu::target("avx2")]] static __m256i pick(__m256i video, const uint16_t* words) {
+    const __m256 w = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(words)));
+    const __m256i picked = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(video), w, w));
+    return _mm256_and_si256(picked, _mm256_set1_epi32(0x00FFFFFF));
+  }
+  [[gnu::target("avx2")]] static void select(const fused_row& row, int x, __m256i video_lo, __m256i video_hi) {
+    const uint16_t* words = row.prepared + 2 * std::size_t(x);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), pick(video_lo, words));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), pick(video_hi, words + 16));
   }
 };
 
@@ -123,7 +136,13 @@ struct prepared_blend {
 template <class Blend>
 [[gnu::target("avx2")]] int convert_blend_vectors(const fused_row* rows, int count, const uint8_t* u,
                                                   const uint8_t* v, int chroma_w, int width, const Blend& blend) {
-  const __m128i chroma_order = _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1);
+  // Chroma samples 0, 1, 4, 5 | 2, 3, 6, 7 and luma samples 0-3, 8-11 | 4-7, 12-15 zero-extended in
+  // one shuffle of their bytes loaded into both halves: a shuffle within halves costs the processor
+  // a third of a widening across them.
+  const __m256i chroma_order = _mm256_setr_epi8(0, -1, -1, -1, 1, -1, -1, -1, 4, -1, -1, -1, 5, -1, -1, -1,  //
+                                                2, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 7, -1, -1, -1);
+  const __m256i luma_order = _mm256_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1,  //
+                                              4, -1, 5, -1, 6, -1, 7, -1, 12, -1, 13, -1, 14, -1, 15, -1);
   const __m256i k_y_low = _mm256_set1_epi16(coef_y - 65536);  // coef_y = 2^16 + this
   const __m256i m_r = _mm256_set1_epi32(65535 - (e_bias - 128 * coef_rv));
   const __m256i m_g = _mm256_set1_epi32(65535 - (e_bias + 128 * coef_gu + 128 * coef_gv));
@@ -137,18 +156,18 @@ template <class Blend>
     stream_cache[i] = streams(rows[i], rows[i].cache, 32), stream_out[i] = streams(rows[i], rows[i].out, 32);
   const int vector_end = std::min(width, 2 * chroma_w) & ~15;
   for (int x = 0; x < vector_end; x += 16) {
-    const __m256i ud = _mm256_cvtepu8_epi32(
-        _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2)), chroma_order));
-    const __m256i vd = _mm256_cvtepu8_epi32(
-        _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2)), chroma_order));
+    const __m256i ud = _mm256_shuffle_epi8(
+        _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2))), chroma_order);
+    const __m256i vd = _mm256_shuffle_epi8(
+        _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2))), chroma_order);
     const chroma_halves2 mr = spread2(_mm256_add_epi32(_mm256_mullo_epi32(vd, neg_rv), m_r));
     const chroma_halves2 mg = spread2(
         _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(ud, k_gu), _mm256_mullo_epi32(vd, k_gv)), m_g));
     const chroma_halves2 mb = spread2(_mm256_add_epi32(_mm256_mullo_epi32(ud, neg_bu), m_b));
     for (int i = 0; i < count; ++i) {
       const fused_row& row = rows[i];
-      const __m256i luma = _mm256_cvtepu8_epi16(
-          _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row.y + x)), _MM_SHUFFLE(3, 1, 2, 0)));
+      const __m256i luma = _mm256_shuffle_epi8(
+          _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row.y + x))), luma_order);
       const __m256i al = _mm256_xor_si256(_mm256_mullo_epi16(luma, k_y_low), flip);
       const __m256i ah = _mm256_add_epi16(luma, _mm256_mulhi_epu16(luma, k_y_low));
       const __m256i b_r = _mm256_packus_epi16(channel2(ah, al, mb), channel2(ah, al, mr));
@@ -210,6 +229,24 @@ template <class Blend>
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes + 3 * n + x), _mm256_sub_epi16(c255, a));
   }
   if (x < count) prepare_overlay_portable(row + x, count - x, planes + x, plane);
+}
+
+// Eight pixels per step: R and B swapped into XRGB order, the alpha byte kept, clear pixels zeroed.
+[[gnu::target("avx2")]] bool prepare_select_avx2(const uint32_t* row, int count, uint16_t* words) {
+  const __m256i to_xrgb = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,  //
+                                           2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+  const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u)), zero = _mm256_setzero_si256();
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    const __m256i a = _mm256_and_si256(px, alpha);
+    const __m256i opaque = _mm256_cmpeq_epi32(a, alpha);
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(opaque, _mm256_cmpeq_epi32(a, zero)))) != 0xFF)
+      return false;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(words + 2 * std::size_t(x)),
+                        _mm256_and_si256(_mm256_shuffle_epi8(px, to_xrgb), opaque));
+  }
+  return prepare_select_portable(row + x, count - x, words + 2 * std::size_t(x));
 }
 
 // Eight alphas per step: the compare marks the clear pixels, whose complement is the bits.

@@ -42,7 +42,7 @@ struct compose_job {
   compose_kernels::overlay_lanes lanes = {};
   // Prepared overlay rows kept from the frames before (see kept_rows), null when not kept.
   uint16_t* kept = nullptr;
-  uint8_t* kept_ready = nullptr;  // per overlay row: its kept row is prepared
+  uint8_t* kept_ready = nullptr;  // per overlay row: its kept row is prepared (1), as select words (2)
   bool prepared_pass = false;  // new video goes through the form's prepared pass
   bool stream = false;         // cache and output rows are written past the processor's caches
   const compose_kernels::kernel_form* form = nullptr;
@@ -118,9 +118,9 @@ std::size_t shown_block_count = 0;
 uint32_t overlay_generation = 0;
 // The overlay changes the frames composed last had seen (lr_frame::overlay_changes).
 uint64_t overlay_changes_seen = 0;
-// Overlay row s prepared (prepared_planes planes of the plane in use) at kept_rows[s * ...] where
-// kept_row_ready[s]; forgotten when row s is mapped again, all of them when the whole overlay is, or
-// the plane or the form change.
+// Overlay row s prepared (prepared_planes planes of the plane in use, or select words) at
+// kept_rows[s * ...] where kept_row_ready[s] (2 for select words); forgotten when row s is mapped
+// again, all of them when the whole overlay is, or the plane or the form change.
 std::vector<uint16_t> kept_rows;
 std::vector<uint8_t> kept_row_ready;
 struct kept_key {
@@ -183,6 +183,7 @@ class band_overlay {
     uint32_t* stretched = nullptr;
     uint16_t* prepared = nullptr;
     const uint8_t* shown = nullptr;
+    bool selects = false;  // prepared holds select words
   };
   const slot* over_row(int r) {
     if (!job_.overlay) return nullptr;
@@ -204,9 +205,9 @@ class band_overlay {
     return reinterpret_cast<const uint32_t*>(job_.overlay + std::size_t(job_.overlay_src.y + s) * job_.overlay_pitch);
   }
 
-  void fill(const slot& held, const uint32_t* row) const {
+  void fill(slot& held, const uint32_t* row) const {
     if (held.stretched) stretch_shown(held, row);
-    if (held.prepared) prepare_shown(held, held.stretched ? held.stretched : row + job_.overlay_src.x);
+    if (held.prepared) held.selects = prepare_shown(held, held.stretched ? held.stretched : row + job_.overlay_src.x);
   }
 
   // Whether overlay row s shows first in this band, which alone then writes its kept row: the
@@ -219,8 +220,9 @@ class band_overlay {
     kept_.prepared = job_.kept + std::size_t(s) * prepared_planes * job_.lanes.plane;
     if (!job_.kept_ready[s]) {
       fill(kept_, overlay_row(s));
-      job_.kept_ready[s] = 1;
+      job_.kept_ready[s] = kept_.selects ? 2 : 1;
     }
+    kept_.selects = job_.kept_ready[s] == 2;
     return kept_;
   }
 
@@ -250,13 +252,24 @@ class band_overlay {
 
   // Prepares the columns that the blocks showing the overlay read, from the stretched row or the
   // overlay row, whichever the prepared columns count in. Runs of blocks start on a whole vector of
-  // output columns, so each run is laid out as the whole row would be.
-  void prepare_shown(const slot& held, const uint32_t* source) const {
+  // output columns, so each run is laid out as the whole row would be. A row whose shown pixels are
+  // all opaque or clear is prepared as select words where the form takes them; returns whether it was.
+  bool prepare_shown(const slot& held, const uint32_t* source) const {
+    const compose_kernels::prepared_form& form = job_.form->prepared;
     const int32_t* columns = job_.lanes.columns;
-    for_shown_runs(held, [&](const column_span& c) {
-      const int32_t from = columns[c.at], to = columns[c.at + c.count - 1] + 1;
-      job_.form->prepared.prepare(source + from, to - from, held.prepared + from, job_.lanes.plane);
-    });
+    auto for_prepared_runs = [&](auto prepare) {
+      for_shown_runs(held, [&](const column_span& c) { prepare(columns[c.at], columns[c.at + c.count - 1] + 1); });
+    };
+    bool selects = form.prepare_select != nullptr;
+    if (selects)
+      for_prepared_runs([&](int32_t from, int32_t to) {
+        selects = selects && form.prepare_select(source + from, to - from, held.prepared + 2 * std::size_t(from));
+      });
+    if (!selects)
+      for_prepared_runs([&](int32_t from, int32_t to) {
+        form.prepare(source + from, to - from, held.prepared + from, job_.lanes.plane);
+      });
+    return selects;
   }
 
   const compose_job& job_;
@@ -277,7 +290,8 @@ void convert_rows(const compose_job& job, band_overlay& overlay, int r, int coun
                over ? over->stretched : nullptr,
                over ? over->prepared : nullptr,
                over ? over->shown : nullptr,
-               job.stream};
+               job.stream,
+               over && over->selects};
     uint8_t* in_output = job.video_in_output + std::size_t(r + i) * job.blocks;
     const int blocks = job.blocks;
     if (!over)

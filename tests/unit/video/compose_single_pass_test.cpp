@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "video/compose_kernels.h"
@@ -39,7 +40,7 @@ struct pixel_row {
   std::vector<uint32_t> row(int width) const { return {pixels, pixels + width}; }
 };
 
-enum class alpha_kind { transparent, opaque, half, random, mixed };
+enum class alpha_kind { transparent, opaque, half, random, mixed, opaque_or_clear };
 
 uint32_t overlay_pixel(alpha_kind kind, std::mt19937& rng) {
   const uint32_t rgb = rng() & 0xFFFFFF;  // bytes R, G, B
@@ -50,6 +51,7 @@ uint32_t overlay_pixel(alpha_kind kind, std::mt19937& rng) {
     case alpha_kind::half: a = 128; break;
     case alpha_kind::random: a = rng() & 0xFF; break;
     case alpha_kind::mixed: a = (rng() % 3 == 0) ? 0 : (rng() % 2 ? 255 : rng() & 0xFF); break;
+    case alpha_kind::opaque_or_clear: a = rng() % 3 == 0 ? 0 : 255; break;
   }
   return a << 24 | rgb;
 }
@@ -180,6 +182,40 @@ struct two_rows {
   }
 };
 
+// Both overlay rows prepared as select words (their alphas are all 0 or 255), read in column order.
+void check_selected(const two_rows& t, const char* name, kernels::prepare_select_fn prepare_select,
+                    kernels::convert_blend_prepared_fn convert_blend, int count) {
+  const int plane = t.width + 32;
+  std::vector<uint16_t> words[2], lanes(t.width);
+  std::vector<int32_t> read_columns(t.width);
+  for (int x = 0; x < t.width; ++x) read_columns[x] = x;
+  for (int s = 0; s < 2; ++s) {
+    words[s].assign(std::size_t(plane) * 4, 0);
+    const std::vector<uint32_t> row = [&] {
+      std::vector<uint32_t> r(t.width);
+      for (int x = 0; x < t.width; ++x) r[x] = t.source[s][t.columns[x]];
+      return r;
+    }();
+    ASSERT_TRUE(prepare_select(row.data(), t.width, words[s].data())) << name;
+  }
+  const pixel_row cache_rows[2] = {{t.width, t.stream}, {t.width, t.stream}};
+  const pixel_row out_rows[2] = {{t.width, t.stream}, {t.width, t.stream}};
+  std::vector<uint32_t> cache[2], out[2];
+  kernels::fused_row rows[2];
+  for (int i = 0; i < count; ++i)
+    rows[i] = {t.y[i].data(),
+               cache_rows[i].pixels,
+               out_rows[i].pixels,
+               nullptr,
+               t.shown[i] >= 0 ? words[t.shown[i]].data() : nullptr,
+               t.mask(i),
+               t.stream,
+               true};
+  convert_blend(rows, count, t.u.data(), t.v.data(), t.chroma_w, t.width, {read_columns.data(), lanes.data(), plane});
+  for (int i = 0; i < count; ++i) cache[i] = cache_rows[i].row(t.width), out[i] = out_rows[i].row(t.width);
+  t.expect(count, cache, out, name);
+}
+
 void check_prepared_forms(const two_rows& rows, int count) {
   for (const kernels::kernel_form& form : kernels::vector_forms()) {
     if (!form.prepared.prepare) continue;
@@ -225,6 +261,56 @@ TEST(ComposeSinglePass, PreparedRowsMatchConversionThenBlend) {
           check_prepared_forms(rows, count);
           if (HasFatalFailure()) return;
         }
+      }
+    }
+  }
+}
+
+// Overlay rows whose pixels are all opaque or clear, prepared as select words: the prepared pass of
+// every form that takes them, and its portable finish over whole rows.
+TEST(ComposeSinglePass, OpaqueOrClearRowsPreparedAsSelectWordsMatchConversionThenBlend) {
+  std::mt19937 rng(47);
+  for (int width : WIDTHS) {
+    for (alpha_kind kind : {alpha_kind::transparent, alpha_kind::opaque, alpha_kind::opaque_or_clear}) {
+      for (int round = 0; round < 8; ++round) {
+        const two_rows rows(width, std::max(1, width * int(1 + rng() % 4) / 4), rng, kind);
+        for (int count : {1, 2}) {
+          check_selected(rows, "portable select", kernels::prepare_select_portable, convert_blend_prepared_portable,
+                         count);
+          if (HasFatalFailure()) return;
+          for (const kernels::kernel_form& form : kernels::vector_forms()) {
+            if (!form.prepared.prepare_select) continue;
+            check_selected(rows, form.name, form.prepared.prepare_select, form.prepared.convert_blend, count);
+            if (HasFatalFailure()) return;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Select words are refused for a row with any alpha other than 0 and 255, wherever it is; a row of
+// only those gives the same words in every form.
+TEST(ComposeSinglePass, SelectWordsOnlyForOpaqueOrClearRows) {
+  std::vector<std::pair<const char*, kernels::prepare_select_fn>> forms = {
+      {"portable", kernels::prepare_select_portable}};
+  for (const kernels::kernel_form& form : kernels::vector_forms())
+    if (form.prepared.prepare_select) forms.push_back({form.name, form.prepared.prepare_select});
+  std::mt19937 rng(53);
+  for (int count = 1; count <= 70; ++count) {
+    std::vector<uint32_t> row(count);
+    for (auto& p : row) p = overlay_pixel(alpha_kind::opaque_or_clear, rng);
+    std::vector<uint16_t> expected(2 * std::size_t(count));
+    ASSERT_TRUE(kernels::prepare_select_portable(row.data(), count, expected.data()));
+    for (const auto& [name, prepare_select] : forms) {
+      std::vector<uint16_t> words(2 * std::size_t(count));
+      ASSERT_TRUE(prepare_select(row.data(), count, words.data())) << name << " " << count;
+      ASSERT_EQ(words, expected) << name << " " << count;
+      for (uint32_t partial : {1u, 128u, 254u}) {
+        std::vector<uint32_t> spoilt = row;
+        const int at = int(rng() % uint32_t(count));
+        spoilt[at] = (spoilt[at] & 0xFFFFFF) | partial << 24;
+        EXPECT_FALSE(prepare_select(spoilt.data(), count, words.data())) << name << " " << count << " at " << at;
       }
     }
   }

@@ -359,8 +359,9 @@ TEST_F(CompositorTest, LargePictureWithStreamedCacheMatchesThePerPixelFormula) {
 
 // Overlays of a game: opaque or half-transparent shapes with holes on clear, standing still over
 // several frames of new video (their prepared rows are kept from frame to frame), then moved and
-// still again. Shapes sit on block edges, are one column wide, fill one block of a row, or fill
-// most of the overlay (too much to keep).
+// still again. Shapes sit on block edges, are one column wide, fill one block of a row, share rows
+// with shapes of another alpha (opaque rows take select words, the others planes), or fill most of
+// the overlay (too much to keep).
 struct still_shape {
   int x, y, w, h;
   uint8_t alpha;  // 0: random
@@ -381,7 +382,7 @@ TEST_F(CompositorTest, StillOverlayOverNewVideoMatchesThePerPixelFormula) {
   };
   const std::vector<still_shape> game = {{4, 2, 60, 12, 255},  {250, 2, 60, 12, 255}, {150, 200, 16, 16, 255},
                                          {15, 60, 2, 16, 255}, {47, 90, 1, 9, 128},   {200, 120, 16, 16, 0},
-                                         {64, 150, 16, 1, 255}, {319, 230, 1, 10, 255}};
+                                         {64, 150, 16, 1, 255}, {319, 230, 1, 10, 255}, {100, 60, 8, 6, 128}};
   const still_case cases[] = {
       {{640, 480, {0, 0, 320, 240}}, game},
       {{719, 301, {5, 3, 315, 237}}, game},
