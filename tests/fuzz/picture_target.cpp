@@ -77,12 +77,29 @@ bool is_svg(const uint8_t* data, size_t size) {
   return svg;
 }
 
+// Debian's SDL2_image 2.6.3 GIF reader writes through a bad pointer (a crash) when an image's LZW
+// minimum code size is 0. It takes any ',' byte between blocks for an image's start, so where its
+// reading would stand cannot be told without decoding: a GIF with a 0 where the code size of an
+// image starting at any ',' byte would lie is passed over. Too many GIFs hold such a byte for the
+// loaders to refuse them on this test; the defect is the library's.
+bool may_crash_the_gif_reader(const uint8_t* data, size_t size) {
+  if (size < 6 || std::memcmp(data, "GIF", 3) != 0) return false;
+  for (size_t at = 6; at + 10 < size; ++at) {
+    if (data[at] != ',') continue;
+    const uint8_t flags = data[at + 9];
+    const size_t colours = flags & 0x80 ? 3u << ((flags & 7) + 1) : 0;
+    if (at + 10 + colours < size && data[at + 10 + colours] == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int picture(const uint8_t* data, size_t size) {
   cap_media_allocations();
   reader in(data, size);
   const uint8_t settings = in.byte(), cell = in.byte();
+  if (may_crash_the_gif_reader(in.rest(), in.left())) return 0;
   std::optional<leak_check_paused> svg_leaks;
   if (is_svg(in.rest(), in.left())) svg_leaks.emplace();
   write_pictures(in.rest(), in.left());
