@@ -2,10 +2,22 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LORVEK_FUZZ_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LORVEK_FUZZ_LEAK_CHECK 1
+#endif
+#endif
+#if defined(LORVEK_FUZZ_LEAK_CHECK)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/sdl3.h"
 #include "sound/sound.h"
 #include "startup/ground/log.h"
 
@@ -16,6 +28,13 @@ std::string scratch_folder;
 
 // The lines are formatted all the way to the front end's callback, as in the core, then dropped.
 void swallow_line(int, const char*, ...) {}
+
+constexpr size_t media_allocation_limit = 16u << 20;
+void* capped_malloc(size_t size) { return size > media_allocation_limit ? nullptr : std::malloc(size); }
+void* capped_calloc(size_t count, size_t size) {
+  return count != 0 && size > media_allocation_limit / count ? nullptr : std::calloc(count, size);
+}
+void* capped_realloc(void* p, size_t size) { return size > media_allocation_limit ? nullptr : std::realloc(p, size); }
 
 // The scratch folder goes with the process.
 void remove_scratch() {
@@ -43,6 +62,12 @@ void prepare() {
 
 const std::string& scratch() { return scratch_folder; }
 
+void cap_media_allocations() {
+  // Blocks the library allocated before are freed with free(), which they came from too.
+  static const bool capped = SDL_SetMemoryFunctions(capped_malloc, capped_calloc, capped_realloc, std::free) == 0;
+  if (!capped) std::abort();
+}
+
 std::string write_file(const std::string& name, const uint8_t* data, size_t size) {
   const std::string path = scratch_folder + "/" + name;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -57,6 +82,14 @@ std::string write_file(const std::string& name, const uint8_t* data, size_t size
 }
 
 void drop_log_lines() { lr_log_flush(); }
+
+#if defined(LORVEK_FUZZ_LEAK_CHECK)
+leak_check_paused::leak_check_paused() { __lsan_disable(); }
+leak_check_paused::~leak_check_paused() { __lsan_enable(); }
+#else
+leak_check_paused::leak_check_paused() = default;
+leak_check_paused::~leak_check_paused() = default;
+#endif
 
 namespace {
 bool declares_large_pictures(const uint8_t* video, size_t size) {

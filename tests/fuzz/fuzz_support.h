@@ -46,6 +46,21 @@ bool read_mpeg2_input(const uint8_t* data, size_t size, mpeg2_input& input);
 // the open file's rate, rounded up (the test hosts add it in their prepare callback).
 uint32_t picture_period_ms(uint32_t fpks);
 
+// From the first call on, the media library's allocations above 16 MB fail, as they would when
+// memory runs out: a picture or font may declare any size, and clearing a gigabyte of pixels would
+// only measure the machine. The library's own checks of a failed allocation still run.
+void cap_media_allocations();
+
+// While one lives, new allocations are left out of the leak check (in sanitizer builds): for the
+// inputs that reach a known leak inside a system library, where no caller can free what it keeps.
+class leak_check_paused {
+ public:
+  leak_check_paused();
+  ~leak_check_paused();
+  leak_check_paused(const leak_check_paused&) = delete;
+  leak_check_paused& operator=(const leak_check_paused&) = delete;
+};
+
 // Takes bytes off the front of an input; past its end it gives zeros.
 class reader {
  public:

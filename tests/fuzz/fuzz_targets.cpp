@@ -14,12 +14,15 @@ int launcher(const uint8_t* data, size_t size);
 int cmdline(const uint8_t* data, size_t size);
 int wav(const uint8_t* data, size_t size);
 int numtext(const uint8_t* data, size_t size);
+int picture(const uint8_t* data, size_t size);
+int font(const uint8_t* data, size_t size);
+int content_path(const uint8_t* data, size_t size);
 
 const std::vector<target>& targets() {
   static const std::vector<target> all = {
       {"framefile", framefile}, {"frame_index", frame_index}, {"vldp", vldp}, {"mpeg2_decode", mpeg2_decode}, {"soundtrack", soundtrack},
       {"rom_loading", rom_loading}, {"sram", sram}, {"launcher", launcher}, {"cmdline", cmdline},
-      {"wav", wav}, {"numtext", numtext},
+      {"wav", wav}, {"numtext", numtext}, {"picture", picture}, {"font", font}, {"content_path", content_path},
   };
   return all;
 }

@@ -1,17 +1,21 @@
 // Writes the fuzz targets' seed corpora: lorvek_fuzz_seeds <out folder> [shared test data folder].
 // Each target gets a folder of small, valid (and a few nearly valid) inputs in its own format; the
 // video and soundtrack seeds are made with ffmpeg. With the shared test data folder given, the
-// hostile-media reproducers join the corpora of the targets that read them.
+// hostile-media reproducers join the corpora of the targets that read them. The picture seeds are
+// drawn here; the font seeds are the smallest fonts installed on the system.
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/sdl3.h"
 #include "support/test_disc.h"
 
 namespace fs = std::filesystem;
@@ -232,6 +236,103 @@ void numtext_seeds() {
     write_text_seed("numtext", "text" + std::to_string(n++), text);
 }
 
+
+// A picture with the LED strip's lit and unlit colours, a transparent black and a few others.
+SDL_Surface* drawn_picture(int w, int h, Uint32 format) {
+  SDL_Surface* s = SDL_CreateSurface(w, h, format);
+  if (!s) return nullptr;
+  if (SDL_Palette* palette = s->format->palette) {
+    const SDL_Color colours[] = {{0, 0, 0, 255}, {255, 255, 255, 255}, {80, 74, 74, 255}, {255, 0, 255, 255}, {20, 90, 200, 128}};
+    SDL_SetPaletteColors(palette, colours, 0, int(std::size(colours)));
+  }
+  const Uint32 pixels[] = {SDL_MapRGBA(s->format, 0, 0, 0, 0), SDL_MapRGBA(s->format, 255, 255, 255, 255),
+                           SDL_MapRGBA(s->format, 80, 74, 74, 255), SDL_MapRGBA(s->format, 255, 0, 255, 255),
+                           SDL_MapRGBA(s->format, 20, 90, 200, 128)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; x += 2) {
+      SDL_Rect r = {x, y, 2, 1};
+      SDL_FillRect(s, &r, pixels[unsigned(x / 2 + y) % std::size(pixels)]);
+    }
+  return s;
+}
+
+// Byte 0 the target's settings, byte 1 its first LED cell, then the file.
+void picture_seed(const std::string& name, uint8_t settings, uint8_t cell, const fs::path& file) {
+  if (!fs::exists(file)) return fail("picture " + file.string());
+  write_seed("picture", name, concat({settings, cell}, read_file(file)));
+}
+
+enum class picture_file { bmp, png, jpg };
+
+void save_picture(SDL_Surface* s, picture_file kind, const fs::path& file) {
+  if (kind == picture_file::bmp) SDL_SaveBMP(s, file.c_str());
+  if (kind == picture_file::png) IMG_SavePNG(s, file.c_str());
+  if (kind == picture_file::jpg) IMG_SaveJPG(s, file.c_str(), 80);
+}
+
+void picture_seeds(const fs::path& work) {
+  struct drawn {
+    const char* name;
+    picture_file kind;
+    int w, h;
+    Uint32 format;
+    uint8_t settings, cell;
+  };
+  const drawn pictures[] = {{"bmp-argb", picture_file::bmp, 24, 13, SDL_PIXELFORMAT_ARGB8888, 0, 1},
+                            {"bmp-indexed", picture_file::bmp, 24, 13, SDL_PIXELFORMAT_INDEX8, 4 | 16, 2},
+                            {"bmp-rgb24", picture_file::bmp, 17, 16, SDL_PIXELFORMAT_RGB24, 1 | 64, 40},
+                            {"bmp-rgb565", picture_file::bmp, 12, 5, SDL_PIXELFORMAT_RGB565, 8 | 32, 3},
+                            {"png-rgba", picture_file::png, 16, 16, SDL_PIXELFORMAT_ABGR8888, 2, 0},
+                            {"png-indexed", picture_file::png, 9, 7, SDL_PIXELFORMAT_INDEX8, 2 | 4, 7},
+                            {"jpg", picture_file::jpg, 8, 8, SDL_PIXELFORMAT_RGB24, 0, 5}};
+  for (const drawn& d : pictures) {
+    SDL_Surface* s = drawn_picture(d.w, d.h, d.format);
+    const fs::path file = work / d.name;
+    if (s) save_picture(s, d.kind, file);
+    SDL_DestroySurface(s);
+    picture_seed(d.name, d.settings, d.cell, file);
+  }
+}
+
+// The smallest TrueType or OpenType font of each font folder installed (up to 320 KB: a larger
+// seed slows every run), each at two sizes (byte 0: twice the size in points), and the start of a
+// font that is always there.
+void font_seeds() {
+  write_seed("font", "header-only", {24, 0, 1, 0, 0, 0, 0, 0x80, 0, 3, 0});
+  std::map<fs::path, std::pair<uintmax_t, fs::path>> smallest;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it("/usr/share/fonts", error), end; !error && it != end; it.increment(error)) {
+    const std::string extension = it->path().extension().string();
+    if (!it->is_regular_file() || (extension != ".ttf" && extension != ".otf")) continue;
+    const std::pair<uintmax_t, fs::path> font = {it->file_size(), it->path()};
+    auto [at, added] = smallest.emplace(it->path().parent_path(), font);
+    if (!added && font < at->second) at->second = font;
+  }
+  for (const auto& [folder, font] : smallest)
+    if (font.first <= 320u * 1024u)
+      for (const uint8_t points : {12, 48})
+        write_seed("font", font.second.stem().string() + "-" + std::to_string(points), concat({points}, read_file(font.second)));
+}
+
+// Byte 0 which files lie around the path, then the path, a NUL, and the files' text.
+void content_seed(const std::string& name, uint8_t layout, const std::string& path, const std::string& text) {
+  write_text_seed("content_path", name, std::string(1, char(layout)) + path + '\0' + text);
+}
+
+void content_path_seeds() {
+  content_seed("rom-set", 2 | 16, "roms/lair.zip", "");
+  content_seed("framefile", 1 | 16, "framefile/lair.txt", "/videos\n0 a.m2v\n");
+  content_seed("vldp-framefile", 1, "vldp/ace/ace.txt", ".\n0 ace.m2v\n");
+  content_seed("g2g", 1 | 16, "framefile/g2g.txt", "");
+  content_seed("batch", 1, "launch/lair.bat",
+               "@echo off\r\nlorvek.exe lair vldp -framefile ..\\vldp\\lair.txt -x 640 -fullscreen -homedir .\r\n");
+  content_seed("scripted", 1, "flarn/game.bat", "@Flarn.exe -v game.bat -l 80 script.flarn\r\n");
+  content_seed("found-launcher", 32, "roms/cliff.zip", "lorvek cliff vldp -framefile x.txt\n");
+  content_seed("commands", 2 | 64 | 128, "roms/sdq.zip", "-nosound -ramdir /elsewhere \"two words\" \"\"\n");
+  content_seed("windows", 1, "C:\\Games\\vldp\\tq\\tq.txt", "");
+  content_seed("climbing", 4 | 8, "/../roms/../../esh", "");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,6 +355,9 @@ int main(int argc, char** argv) {
   cmdline_seeds();
   wav_seeds(shared);
   numtext_seeds();
+  picture_seeds(work);
+  font_seeds();
+  content_path_seeds();
   fs::remove_all(work);
   return failures == 0 ? 0 : 1;
 }
