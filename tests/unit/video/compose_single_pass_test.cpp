@@ -140,26 +140,22 @@ struct two_rows {
     expect(count, cache, out, form.name);
   }
 
-  // Forms without lay_lanes prepare the rows stretched to the output width (stretched_first).
+  // The overlay rows prepared at their own width (lay_lanes null for the portable finish).
   void check_prepared(const char* name, kernels::prepare_fn prepare, kernels::lay_lanes_fn lay_lanes,
-                      kernels::convert_blend_prepared_fn convert_blend, int count, bool stretched_first) const {
-    const int plane = (stretched_first ? width : src_w) + 32;
+                      kernels::convert_blend_prepared_fn convert_blend, int count) const {
+    const int plane = src_w + 32;
     std::vector<uint16_t> planes[2], lanes(width);
-    std::vector<int32_t> read_columns = columns;
-    if (stretched_first)
-      for (int x = 0; x < width; ++x) read_columns[x] = x;
     for (int s = 0; s < 2; ++s) {
       planes[s].assign(std::size_t(plane) * 4, 0);
-      if (stretched_first) {
-        std::vector<uint32_t> row(width);
-        for (int x = 0; x < width; ++x) row[x] = source[s][columns[x]];
-        prepare(row.data(), width, planes[s].data(), plane);
-      } else {
-        prepare(source[s].data(), src_w, planes[s].data(), plane);
-      }
+      prepare(source[s].data(), src_w, planes[s].data(), plane);
     }
-    if (lay_lanes) {
-      ASSERT_TRUE(lay_lanes(columns.data(), width, lanes.data())) << name;
+    if (lay_lanes && !lay_lanes(columns.data(), width, lanes.data())) {
+      // A form whose vectors pick from fewer prepared columns may leave overlays stretched less than
+      // 15/7 times (16 output columns over 8 overlay columns) to the stretched pass, but not those
+      // stretched exactly twice.
+      ASSERT_LT(7 * width, 15 * src_w) << name << " width " << width << " from " << src_w;
+      ASSERT_NE(width, 2 * src_w) << name;
+      return;
     }
     const pixel_row cache_rows[2] = {{width, stream}, {width, stream}};
     const pixel_row out_rows[2] = {{width, stream}, {width, stream}};
@@ -174,7 +170,7 @@ struct two_rows {
                  mask(i),
                  stream};
     }
-    convert_blend(rows, count, u.data(), v.data(), chroma_w, width, {read_columns.data(), lanes.data(), plane});
+    convert_blend(rows, count, u.data(), v.data(), chroma_w, width, {columns.data(), lanes.data(), plane});
     for (int i = 0; i < count; ++i) cache[i] = cache_rows[i].row(width), out[i] = out_rows[i].row(width);
     expect(count, cache, out, name);
   }
@@ -183,8 +179,7 @@ struct two_rows {
 void check_prepared_forms(const two_rows& rows, int count) {
   for (const kernels::kernel_form& form : kernels::vector_forms()) {
     if (!form.prepared.prepare) continue;
-    rows.check_prepared(form.name, form.prepared.prepare, form.prepared.lay_lanes, form.prepared.convert_blend, count,
-                        form.prepared.lay_lanes == nullptr);
+    rows.check_prepared(form.name, form.prepared.prepare, form.prepared.lay_lanes, form.prepared.convert_blend, count);
     if (::testing::Test::HasFatalFailure()) return;
   }
 }
@@ -220,7 +215,7 @@ TEST(ComposeSinglePass, PreparedRowsMatchConversionThenBlend) {
         const two_rows rows(width, std::max(1, width * int(1 + rng() % 4) / 4), rng, kind);
         for (int count : {1, 2}) {
           rows.check_prepared("portable prepared", kernels::prepare_overlay_portable, nullptr,
-                              convert_blend_prepared_portable, count, false);
+                              convert_blend_prepared_portable, count);
           if (HasFatalFailure()) return;
           check_prepared_forms(rows, count);
           if (HasFatalFailure()) return;
@@ -241,17 +236,42 @@ TEST(ComposeSinglePass, ShrunkOverlayIsLeftToTheStretchedPass) {
   }
 }
 
-// Every alpha over random video, through both passes.
+// Stretches the prepared pass meets: the disc's pictures under a 320 or 256 column overlay, odd
+// widths, and factors of two and more; every form that has the pass takes them all.
+TEST(ComposeSinglePass, PreparedRowsMatchForUsualStretches) {
+  const int geometries[][2] = {{640, 320}, {720, 320}, {1920, 320}, {1280, 256}, {640, 256},
+                               {96, 48},   {97, 31},   {100, 45},   {1023, 100}};
+  std::mt19937 rng(7);
+  for (const auto& [width, src_w] : geometries) {
+    std::vector<uint16_t> lanes(width);
+    for (alpha_kind kind : KINDS) {
+      const two_rows rows(width, src_w, rng, kind);
+      for (const kernels::kernel_form& form : kernels::vector_forms())
+        if (form.prepared.lay_lanes) {
+          ASSERT_TRUE(form.prepared.lay_lanes(rows.columns.data(), width, lanes.data()))
+              << form.name << " width " << width << " from " << src_w;
+        }
+      for (int count : {1, 2}) {
+        check_prepared_forms(rows, count);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+// Every alpha over random video, through both passes, stretched less and more than twice.
 TEST(ComposeSinglePass, ExactForEveryAlpha) {
   std::mt19937 rng(99);
   for (int alpha = 0; alpha < 256; ++alpha) {
-    two_rows rows(256, 160, rng, alpha_kind::transparent);
-    for (auto& row : rows.source)
-      for (auto& p : row) p = uint32_t(alpha) << 24 | (rng() & 0xFFFFFF);
-    rows.shown[0] = 0, rows.shown[1] = 1;
-    for (const kernels::kernel_form& form : every_form()) rows.check_stretched(form, 2);
-    check_prepared_forms(rows, 2);
-    if (HasFatalFailure()) return;
+    for (int src_w : {160, 112}) {
+      two_rows rows(256, src_w, rng, alpha_kind::transparent);
+      for (auto& row : rows.source)
+        for (auto& p : row) p = uint32_t(alpha) << 24 | (rng() & 0xFFFFFF);
+      rows.shown[0] = 0, rows.shown[1] = 1;
+      for (const kernels::kernel_form& form : every_form()) rows.check_stretched(form, 2);
+      check_prepared_forms(rows, 2);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 
