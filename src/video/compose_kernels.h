@@ -83,9 +83,8 @@ struct overlay_lanes {
 };
 using prepare_fn = void (*)(const uint32_t* row, int count, uint16_t* planes, int plane);
 // Fills lanes for output columns 0 .. width rounded down to the form's vector; false when some
-// vector of output columns shows more overlay columns than the form picks from (32 of 32 for
-// AVX-512, 8 of 16 for AVX2: a shrunk overlay, or for AVX2 some stretched less than 15/7 times),
-// which the prepared pass then leaves to the stretched pass.
+// output columns show more overlay columns than the form picks from (a shrunk overlay), which the
+// prepared pass then leaves to the stretched pass.
 using lay_lanes_fn = bool (*)(const int32_t* columns, int width, uint16_t* lanes);
 // The vector forms' lanes: for each `vector` output columns (16 or 32) in the single pass's lane
 // order (128-bit lane L holds pixels 4L..4L+3 and vector/2 + 4L..vector/2 + 4L+3), the offset of each

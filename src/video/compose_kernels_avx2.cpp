@@ -65,6 +65,8 @@ struct chroma_halves2 {
 }
 
 constexpr int32_t e_bias = -16 * coef_y;
+// Bit 6 of each byte: the byte shuffle reads only bits 7 and 0-3 of its control.
+constexpr uint16_t two_windows_mark = 0x4040;
 }  // namespace
 
 namespace {
@@ -91,8 +93,10 @@ struct stretched_blend {
 // Blends a row's video with its prepared overlay row: ((o a + 1 + c (255 - a)) * 257) >> 16. The
 // prepared words under 16 output columns are picked from the 8 prepared columns from the first
 // one's on: each plane's 8 words are loaded into both 128-bit lanes, and a byte shuffle per lane
-// lays them out in the pass's lane order. The rows of a pair that show the same overlay row pick
-// them once.
+// lays them out in the pass's lane order. Overlays stretched less (two_windows) pick the words of
+// output columns 0-7 so, and those of 8-15 from the 8 prepared columns from column 8's on. The rows
+// of a pair that show the same overlay row pick them once.
+template <bool TwoWindows>
 struct picked_blend {
   const overlay_lanes overlay;
   __m256i b, g, r, q;  // picked in this step from the planes at picked_from
@@ -104,13 +108,20 @@ struct picked_blend {
   [[gnu::target("avx2")]] void pick(const uint16_t* planes, int x) {
     const __m256i lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(overlay.lanes + x));
     const uint16_t* p = planes + overlay.columns[x];
+    const uint16_t* second = planes + overlay.columns[x + 8];
     const std::size_t n = std::size_t(overlay.plane);
-    b = picked(p, lanes), g = picked(p + n, lanes), r = picked(p + 2 * n, lanes), q = picked(p + 3 * n, lanes);
+    b = picked(p, second, lanes), g = picked(p + n, second + n, lanes);
+    r = picked(p + 2 * n, second + 2 * n, lanes), q = picked(p + 3 * n, second + 3 * n, lanes);
     picked_from = planes;
   }
   [[gnu::target("avx2")]] static __m256i picked(const uint16_t* words, __m256i lanes) {
     const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
     return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(eight), lanes);
+  }
+  // Words 4-7 of each 128-bit lane (output columns 8-15) from the second window.
+  [[gnu::target("avx2")]] static __m256i picked(const uint16_t* words, const uint16_t* second, __m256i lanes) {
+    if (!TwoWindows) return picked(words, lanes);
+    return _mm256_blend_epi32(picked(words, lanes), picked(second, lanes), 0xCC);
   }
   [[gnu::target("avx2")]] static __m256i words(__m256i c, __m256i prepared, __m256i q) {
     return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(c, q), prepared), _mm256_set1_epi16(257));
@@ -211,15 +222,34 @@ template <class Blend>
                                                          const uint8_t* v, int chroma_w, int width,
                                                          const overlay_lanes& overlay) {
   const bool blended = rows[0].prepared || (count == 2 && rows[1].prepared);
-  const int done = blended ? convert_blend_rows(rows, count, u, v, chroma_w, width, picked_blend(overlay))
-                           : convert_blend_rows(rows, count, u, v, chroma_w, width, no_blend{});
+  const bool two_windows = blended && width >= 16 && (overlay.lanes[0] & two_windows_mark);
+  const int done = !blended     ? convert_blend_rows(rows, count, u, v, chroma_w, width, no_blend{})
+                   : two_windows ? convert_blend_rows(rows, count, u, v, chroma_w, width, picked_blend<true>(overlay))
+                                 : convert_blend_rows(rows, count, u, v, chroma_w, width, picked_blend<false>(overlay));
   convert_blend_prepared_columns(rows, count, u, v, chroma_w, done, width, overlay);
 }
 
-// Each lane's offset as the byte shuffle's control: the word's two bytes.
+// Each lane's offset as the byte shuffle's control: the word's two bytes. Where some 16 output
+// columns show more than 8 prepared columns, output columns 8-15 count from column 8's instead, and
+// every control byte carries two_windows_mark, which the byte shuffle ignores.
 bool lay_lanes_avx2(const int32_t* columns, int width, uint16_t* lanes) {
-  if (!lay_offsets(columns, width, 16, 7, lanes)) return false;
-  for (int x = 0; x < (width & ~15); ++x) lanes[x] = uint16_t(2 * lanes[x] | (2 * lanes[x] + 1) << 8);
+  uint16_t mark = 0;
+  if (!lay_offsets(columns, width, 16, 7, lanes)) {
+    mark = two_windows_mark;
+    for (int x = 0; x + 16 <= width; x += 16) {
+      if (!lay_offsets(columns + x, 8, 8, 7, lanes + x) || !lay_offsets(columns + x + 8, 8, 8, 7, lanes + x + 8))
+        return false;
+      // Each half's offsets come in column order; the pass's order puts columns 0-3 and 8-11 in its
+      // first 128-bit lane, 4-7 and 12-15 in its second.
+      uint16_t half[16];
+      std::copy(lanes + x, lanes + x + 16, half);
+      for (int lane = 0; lane < 16; ++lane) {
+        const int l = lane / 8, j = lane % 8;
+        lanes[x + lane] = half[j < 4 ? 4 * l + j : 8 + 4 * l + (j - 4)];
+      }
+    }
+  }
+  for (int x = 0; x < (width & ~15); ++x) lanes[x] = uint16_t((2 * lanes[x] | (2 * lanes[x] + 1) << 8) | mark);
   return true;
 }
 

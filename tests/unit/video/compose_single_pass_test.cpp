@@ -149,13 +149,8 @@ struct two_rows {
       planes[s].assign(std::size_t(plane) * 4, 0);
       prepare(source[s].data(), src_w, planes[s].data(), plane);
     }
-    if (lay_lanes && !lay_lanes(columns.data(), width, lanes.data())) {
-      // A form whose vectors pick from fewer prepared columns may leave overlays stretched less than
-      // 15/7 times (16 output columns over 8 overlay columns) to the stretched pass, but not those
-      // stretched exactly twice.
-      ASSERT_LT(7 * width, 15 * src_w) << name << " width " << width << " from " << src_w;
-      ASSERT_NE(width, 2 * src_w) << name;
-      return;
+    if (lay_lanes) {
+      ASSERT_TRUE(lay_lanes(columns.data(), width, lanes.data())) << name << " width " << width << " from " << src_w;
     }
     const pixel_row cache_rows[2] = {{width, stream}, {width, stream}};
     const pixel_row out_rows[2] = {{width, stream}, {width, stream}};
@@ -237,20 +232,14 @@ TEST(ComposeSinglePass, ShrunkOverlayIsLeftToTheStretchedPass) {
 }
 
 // Stretches the prepared pass meets: the disc's pictures under a 320 or 256 column overlay, odd
-// widths, and factors of two and more; every form that has the pass takes them all.
+// widths, and factors from one on; every form that has the pass takes them all.
 TEST(ComposeSinglePass, PreparedRowsMatchForUsualStretches) {
-  const int geometries[][2] = {{640, 320}, {720, 320}, {1920, 320}, {1280, 256}, {640, 256},
-                               {96, 48},   {97, 31},   {100, 45},   {1023, 100}};
+  const int geometries[][2] = {{640, 320}, {720, 320}, {1920, 320}, {1280, 256}, {640, 256}, {641, 320},
+                               {96, 48},   {97, 31},   {100, 47},   {1023, 100}, {320, 320}, {512, 320}};
   std::mt19937 rng(7);
   for (const auto& [width, src_w] : geometries) {
-    std::vector<uint16_t> lanes(width);
     for (alpha_kind kind : KINDS) {
       const two_rows rows(width, src_w, rng, kind);
-      for (const kernels::kernel_form& form : kernels::vector_forms())
-        if (form.prepared.lay_lanes) {
-          ASSERT_TRUE(form.prepared.lay_lanes(rows.columns.data(), width, lanes.data()))
-              << form.name << " width " << width << " from " << src_w;
-        }
       for (int count : {1, 2}) {
         check_prepared_forms(rows, count);
         if (HasFatalFailure()) return;
@@ -259,7 +248,8 @@ TEST(ComposeSinglePass, PreparedRowsMatchForUsualStretches) {
   }
 }
 
-// Every alpha over random video, through both passes, stretched less and more than twice.
+// Every alpha over random video, through both passes, stretched less and more than twice (which
+// forms may pick differently).
 TEST(ComposeSinglePass, ExactForEveryAlpha) {
   std::mt19937 rng(99);
   for (int alpha = 0; alpha < 256; ++alpha) {
