@@ -1,6 +1,7 @@
 // The AVX2 forms of the compositor's row kernels; the same pixels as the portable forms.
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "video/compose_kernels.h"
 
@@ -172,12 +173,15 @@ struct picked_blend {
 }
 
 // Count rows (1 or 2), copied: the pixel stores cannot change the copies, so their pointers stay
-// in registers.
+// in registers. Count 0 takes count rows as given, in one loop for both: the conversion alone runs
+// faster so.
 template <int Count, class Blend>
-[[gnu::target("avx2")]] int convert_blend_vectors(const fused_row* given, const uint8_t* u, const uint8_t* v,
-                                                  int chroma_w, int width, Blend& blend) {
-  fused_row rows[Count];
-  std::copy(given, given + Count, rows);
+[[gnu::target("avx2")]] int convert_blend_vectors(const fused_row* given, int count, const uint8_t* u,
+                                                  const uint8_t* v, int chroma_w, int width, Blend& blend) {
+  const int n = Count ? Count : count;
+  fused_row copies[2];
+  const fused_row* rows = given;
+  if constexpr (Count != 0) rows = std::copy(given, given + Count, copies) - Count;
   // Chroma samples 0, 1, 4, 5 | 2, 3, 6, 7 and luma samples 0-3, 8-11 | 4-7, 12-15 zero-extended in
   // one shuffle of their bytes loaded into both halves: a shuffle within halves costs the processor
   // a third of a widening across them.
@@ -193,8 +197,8 @@ template <int Count, class Blend>
   const __m256i k_gu = _mm256_set1_epi32(coef_gu), k_gv = _mm256_set1_epi32(coef_gv);
   const __m256i flip = _mm256_set1_epi16(int16_t(0x8000)), zero = _mm256_setzero_si256();
   // A row's steps are 64 bytes apart: a row that starts on 32 bytes is streamed whole.
-  bool stream_cache[Count], stream_out[Count];
-  for (int i = 0; i < Count; ++i)
+  bool stream_cache[2] = {}, stream_out[2] = {};
+  for (int i = 0; i < n; ++i)
     stream_cache[i] = streams(rows[i], rows[i].cache, 32), stream_out[i] = streams(rows[i], rows[i].out, 32);
   const int vector_end = std::min(width, 2 * chroma_w) & ~15;
   for (int x = 0; x < vector_end; x += 16) {
@@ -207,7 +211,7 @@ template <int Count, class Blend>
         _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(ud, k_gu), _mm256_mullo_epi32(vd, k_gv)), m_g));
     const chroma_halves2 mb = spread2(_mm256_add_epi32(_mm256_mullo_epi32(ud, neg_bu), m_b));
     blend.step();
-    for (int i = 0; i < Count; ++i) {
+    for (int i = 0; i < n; ++i) {
       const fused_row& row = rows[i];
       const __m256i luma = _mm256_shuffle_epi8(
           _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row.y + x))), luma_order);
@@ -225,7 +229,7 @@ template <int Count, class Blend>
       blend.store(row, x, bg, r, video_lo, video_hi);
     }
   }
-  if (std::count(stream_cache, stream_cache + Count, true) + std::count(stream_out, stream_out + Count, true))
+  if (std::count(stream_cache, stream_cache + n, true) + std::count(stream_out, stream_out + n, true))
     _mm_sfence();  // the streamed rows are in place before the composition ends
   return vector_end;
 }
@@ -233,8 +237,10 @@ template <int Count, class Blend>
 template <class Blend>
 [[gnu::target("avx2")]] int convert_blend_rows(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
                                                int chroma_w, int width, Blend&& blend) {
-  return count == 2 ? convert_blend_vectors<2>(rows, u, v, chroma_w, width, blend)
-                    : convert_blend_vectors<1>(rows, u, v, chroma_w, width, blend);
+  if constexpr (std::is_same_v<std::decay_t<Blend>, no_blend>)
+    return convert_blend_vectors<0>(rows, count, u, v, chroma_w, width, blend);
+  return count == 2 ? convert_blend_vectors<2>(rows, 2, u, v, chroma_w, width, blend)
+                    : convert_blend_vectors<1>(rows, 1, u, v, chroma_w, width, blend);
 }
 }  // namespace
 
