@@ -129,6 +129,20 @@ void convert_blend_prepared_columns(const fused_row* rows, int count, const uint
   }
 }
 
+bool lay_offsets(const int32_t* columns, int width, int vector, int most, uint16_t* lanes) {
+  const int half = vector / 2;
+  for (int x = 0; x + vector <= width; x += vector) {
+    for (int lane = 0; lane < vector; ++lane) {
+      const int l = lane / 8, j = lane % 8;
+      const int pixel = j < 4 ? 4 * l + j : half + 4 * l + (j - 4);
+      const int32_t offset = columns[x + pixel] - columns[x];
+      if (offset < 0 || offset > most) return false;
+      lanes[x + lane] = uint16_t(offset);
+    }
+  }
+  return true;
+}
+
 void alpha_bits_portable(const uint32_t* row, int count, uint64_t* bits) {
   for (int w = 0; w < (count + 63) / 64; ++w) bits[w] = 0;
   for (int x = 0; x < count; ++x)
@@ -153,7 +167,7 @@ std::vector<kernel_form> vector_forms() {
                      blend_row_avx2,
                      stretch_row_avx2,
                      convert_blend_avx2,
-                     {prepare_overlay_avx2, nullptr, convert_blend_prepared_avx2, prepare_select_avx2}});
+                     {prepare_overlay_avx2, lay_lanes_avx2, convert_blend_prepared_avx2, prepare_select_avx2}});
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
     forms.push_back({"avx512",
                      blend_row_avx512,

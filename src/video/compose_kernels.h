@@ -76,13 +76,12 @@ using convert_blend_fn = void (*)(const fused_row* rows, int count, const uint8_
 // Prepared overlay rows: the shown part of an overlay row as four planes of 16-bit words, each of
 // `plane` words (at least its width + 32): o a + 1 for blue, green and red, then 255 - a. The blend
 // then costs a multiply, an add and a multiply per channel, and rows that show the same overlay row
-// share the work of preparing it. Forms that can pick words across a vector prepare the overlay row
-// at its own width, in column order, and lay out lanes to pick them; the others prepare the row
-// stretched to the output width, in their lane order for each whole vector of columns (and column
-// order beyond), which needs the chroma rows to cover the row (2 chroma_w >= width - 1).
+// share the work of preparing it. The overlay row is prepared at its own width, in column order, and
+// each vector of output columns picks its words from the prepared columns from its first one's on,
+// as its form's lanes say.
 struct overlay_lanes {
   const int32_t* columns;  // prepared column under each output column
-  const uint16_t* lanes;   // per 32 output columns, in the form's lane order: columns from the block's first
+  const uint16_t* lanes;   // per vector of output columns, in the form's lane order: which column to pick
   int plane;
 };
 using prepare_fn = void (*)(const uint32_t* row, int count, uint16_t* planes, int plane);
@@ -92,14 +91,19 @@ using prepare_fn = void (*)(const uint32_t* row, int count, uint16_t* planes, in
 // colour, which is what the formula gives for those alphas. Returns false, having written some of
 // the words, when some alpha is neither.
 using prepare_select_fn = bool (*)(const uint32_t* row, int count, uint16_t* words);
-// Fills lanes for output columns 0 .. width rounded down to 32; false when some 32 output columns
-// show more than 32 overlay columns (a shrunk overlay), which the prepared pass cannot take.
+// Fills lanes for output columns 0 .. width rounded down to the form's vector; false when some
+// output columns show more overlay columns than the form picks from (a shrunk overlay), which the
+// prepared pass then leaves to the stretched pass.
 using lay_lanes_fn = bool (*)(const int32_t* columns, int width, uint16_t* lanes);
+// The vector forms' lanes: for each `vector` output columns (16 or 32) in the single pass's lane
+// order (128-bit lane L holds pixels 4L..4L+3 and vector/2 + 4L..vector/2 + 4L+3), the offset of each
+// column from the first one's; false where one passes `most`.
+bool lay_offsets(const int32_t* columns, int width, int vector, int most, uint16_t* lanes);
 using convert_blend_prepared_fn = void (*)(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
                                            int chroma_w, int width, const overlay_lanes& overlay);
 struct prepared_form {
   prepare_fn prepare;
-  lay_lanes_fn lay_lanes;  // null for forms that prepare rows stretched to the output width
+  lay_lanes_fn lay_lanes;
   convert_blend_prepared_fn convert_blend;
   prepare_select_fn prepare_select;  // null for forms whose pass takes no select words
 };
@@ -134,6 +138,7 @@ void stretch_row_avx2(const uint32_t* row, int row_len, const int32_t* columns, 
 void convert_blend_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w, int width);
 void prepare_overlay_avx2(const uint32_t* row, int count, uint16_t* planes, int plane);
 bool prepare_select_avx2(const uint32_t* row, int count, uint16_t* words);
+bool lay_lanes_avx2(const int32_t* columns, int width, uint16_t* lanes);
 void convert_blend_prepared_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v, int chroma_w,
                                  int width, const overlay_lanes& overlay);
 void blend_row_avx512(const uint32_t* video, const uint32_t* overlay, uint32_t* out, int width);

@@ -1,6 +1,7 @@
 // The AVX2 forms of the compositor's row kernels; the same pixels as the portable forms.
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "video/compose_kernels.h"
 
@@ -65,6 +66,8 @@ struct chroma_halves2 {
 }
 
 constexpr int32_t e_bias = -16 * coef_y;
+// Bit 6 of each byte: the byte shuffle reads only bits 7 and 0-3 of its control.
+constexpr uint16_t two_windows_mark = 0x4040;
 }  // namespace
 
 namespace {
@@ -72,52 +75,88 @@ namespace {
 // work or registers weigh on it.
 struct no_blend {
   [[gnu::target("avx2")]] static bool has(const fused_row&) { return false; }
-  [[gnu::target("avx2")]] static void store(const fused_row&, int, __m256i, __m256i, __m256i, __m256i) {}
+  [[gnu::target("avx2")]] void step() {}
+  [[gnu::target("avx2")]] void store(const fused_row&, int, __m256i, __m256i, __m256i, __m256i) {}
 };
 
 // Blends a row's video with its stretched overlay row.
 struct stretched_blend {
   [[gnu::target("avx2")]] static bool has(const fused_row& row) { return row.overlay; }
-  [[gnu::target("avx2")]] static void store(const fused_row& row, int x, __m256i bg, __m256i r, __m256i video_lo,
-                                            __m256i video_hi) {
-    (void)bg, (void)r;
+  [[gnu::target("avx2")]] void step() {}
+  [[gnu::target("avx2")]] void store(const fused_row& row, int x, __m256i, __m256i, __m256i video_lo,
+                                     __m256i video_hi) {
     const auto* over = reinterpret_cast<const __m256i*>(row.overlay + x);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), blend8(video_lo, _mm256_loadu_si256(over)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), blend8(video_hi, _mm256_loadu_si256(over + 1)));
   }
 };
 
-// Blends a row's video with its prepared overlay row: ((o a + 1 + c (255 - a)) * 257) >> 16.
-struct prepared_blend {
-  int plane;
+// Blends a row's video with its prepared overlay row: ((o a + 1 + c (255 - a)) * 257) >> 16. The
+// prepared words under 16 output columns are picked from the 8 prepared columns from the first
+// one's on: each plane's 8 words are loaded into both 128-bit lanes, and a byte shuffle per lane
+// lays them out in the pass's lane order. Overlays stretched less (two_windows) pick the words of
+// output columns 0-7 so, and those of 8-15 from the 8 prepared columns from column 8's on. The rows
+// of a pair that show the same overlay row pick them once.
+template <bool TwoWindows>
+struct picked_blend {
+  const overlay_lanes overlay;
+  __m256i b, g, r, q;  // picked in this step from the planes at picked_from
+  const uint16_t* picked_from = nullptr;
+
+  [[gnu::target("avx2")]] explicit picked_blend(const overlay_lanes& lanes) : overlay(lanes) {}
   [[gnu::target("avx2")]] static bool has(const fused_row& row) { return row.prepared; }
-  [[gnu::target("avx2")]] static __m256i words(__m256i c, const uint16_t* p, __m256i q) {
-    const __m256i prepared = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  [[gnu::target("avx2")]] void step() { picked_from = nullptr; }
+  [[gnu::target("avx2")]] void pick(const uint16_t* planes, int x) {
+    const __m256i lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(overlay.lanes + x));
+    const uint16_t* p = planes + overlay.columns[x];
+    const uint16_t* second = planes + overlay.columns[x + 8];
+    const std::size_t n = std::size_t(overlay.plane);
+    b = picked(p, second, lanes), g = picked(p + n, second + n, lanes);
+    r = picked(p + 2 * n, second + 2 * n, lanes), q = picked(p + 3 * n, second + 3 * n, lanes);
+    picked_from = planes;
+  }
+  [[gnu::target("avx2")]] static __m256i picked(const uint16_t* words, __m256i lanes) {
+    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
+    return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(eight), lanes);
+  }
+  // Words 4-7 of each 128-bit lane (output columns 8-15) from the second window.
+  [[gnu::target("avx2")]] static __m256i picked(const uint16_t* words, const uint16_t* second, __m256i lanes) {
+    if (!TwoWindows) return picked(words, lanes);
+    return _mm256_blend_epi32(picked(words, lanes), picked(second, lanes), 0xCC);
+  }
+  [[gnu::target("avx2")]] static __m256i words(__m256i c, __m256i prepared, __m256i q) {
     return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(c, q), prepared), _mm256_set1_epi16(257));
   }
-  [[gnu::target("avx2")]] void store(const fused_row& row, int x, __m256i bg, __m256i r, __m256i video_lo,
-                                     __m256i video_hi) const {
+  [[gnu::target("avx2")]] void store(const fused_row& row, int x, __m256i bg, __m256i red, __m256i video_lo,
+                                     __m256i video_hi) {
     if (row.selects) return select(row, x, video_lo, video_hi);
-    const uint16_t* p = row.prepared + x;
-    const std::size_t n = std::size_t(plane);
-    const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 3 * n));
-    const __m256i ob = words(_mm256_and_si256(bg, _mm256_set1_epi16(0x00FF)), p, q);
-    const __m256i og = words(_mm256_srli_epi16(bg, 8), p + n, q);
-    const __m256i orr = words(r, p + 2 * n, q);
+    if (row.prepared != picked_from) pick(row.prepared, x);
+    const __m256i ob = words(_mm256_and_si256(bg, _mm256_set1_epi16(0x00FF)), b, q);
+    const __m256i og = words(_mm256_srli_epi16(bg, 8), g, q);
+    const __m256i orr = words(red, r, q);
     const __m256i gb = _mm256_or_si256(ob, _mm256_slli_epi16(og, 8));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), _mm256_unpacklo_epi16(gb, orr));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), _mm256_unpackhi_epi16(gb, orr));
   }
-  // Select words: the colour where their top bit is set, else the video.
-  [[gnu::target("avx2")]] static __m256i pick(__m256i video, const uint16_t* words) {
-    const __m256 w = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(words)));
-    const __m256i picked = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(video), w, w));
+  // Select words: the colour where their top bit is set, else the video. Each 8 output columns
+  // permute the 8 words from their window's first column on: the lanes' low bytes hold twice each
+  // offset, and each 128-bit lane's words 0-3 (4-7) are output columns 0-3 and 4-7 (8-11 and 12-15),
+  // so halving the lanes and unpacking them with themselves gives the permutes' dword indices.
+  [[gnu::target("avx2")]] static __m256i chosen(__m256i video, const uint16_t* words, __m256i offsets) {
+    const __m256i w = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(words)), offsets);
+    const __m256i picked = _mm256_castps_si256(
+        _mm256_blendv_ps(_mm256_castsi256_ps(video), _mm256_castsi256_ps(w), _mm256_castsi256_ps(w)));
     return _mm256_and_si256(picked, _mm256_set1_epi32(0x00FFFFFF));
   }
-  [[gnu::target("avx2")]] static void select(const fused_row& row, int x, __m256i video_lo, __m256i video_hi) {
-    const uint16_t* words = row.prepared + 2 * std::size_t(x);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x), pick(video_lo, words));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8), pick(video_hi, words + 16));
+  [[gnu::target("avx2")]] void select(const fused_row& row, int x, __m256i video_lo, __m256i video_hi) const {
+    const __m256i halved =
+        _mm256_srli_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(overlay.lanes + x)), 1);
+    const uint16_t* first = row.prepared + 2 * std::size_t(overlay.columns[x]);
+    const uint16_t* second = TwoWindows ? row.prepared + 2 * std::size_t(overlay.columns[x + 8]) : first;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x),
+                        chosen(video_lo, first, _mm256_unpacklo_epi16(halved, halved)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.out + x + 8),
+                        chosen(video_hi, second, _mm256_unpackhi_epi16(halved, halved)));
   }
 };
 
@@ -133,9 +172,16 @@ struct prepared_blend {
   }
 }
 
-template <class Blend>
-[[gnu::target("avx2")]] int convert_blend_vectors(const fused_row* rows, int count, const uint8_t* u,
-                                                  const uint8_t* v, int chroma_w, int width, const Blend& blend) {
+// Count rows (1 or 2), copied: the pixel stores cannot change the copies, so their pointers stay
+// in registers. Count 0 takes count rows as given, in one loop for both: the conversion alone runs
+// faster so.
+template <int Count, class Blend>
+[[gnu::target("avx2")]] int convert_blend_vectors(const fused_row* given, int count, const uint8_t* u,
+                                                  const uint8_t* v, int chroma_w, int width, Blend& blend) {
+  const int n = Count ? Count : count;
+  fused_row copies[2];
+  const fused_row* rows = given;
+  if constexpr (Count != 0) rows = std::copy(given, given + Count, copies) - Count;
   // Chroma samples 0, 1, 4, 5 | 2, 3, 6, 7 and luma samples 0-3, 8-11 | 4-7, 12-15 zero-extended in
   // one shuffle of their bytes loaded into both halves: a shuffle within halves costs the processor
   // a third of a widening across them.
@@ -152,7 +198,7 @@ template <class Blend>
   const __m256i flip = _mm256_set1_epi16(int16_t(0x8000)), zero = _mm256_setzero_si256();
   // A row's steps are 64 bytes apart: a row that starts on 32 bytes is streamed whole.
   bool stream_cache[2] = {}, stream_out[2] = {};
-  for (int i = 0; i < count; ++i)
+  for (int i = 0; i < n; ++i)
     stream_cache[i] = streams(rows[i], rows[i].cache, 32), stream_out[i] = streams(rows[i], rows[i].out, 32);
   const int vector_end = std::min(width, 2 * chroma_w) & ~15;
   for (int x = 0; x < vector_end; x += 16) {
@@ -164,7 +210,8 @@ template <class Blend>
     const chroma_halves2 mg = spread2(
         _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(ud, k_gu), _mm256_mullo_epi32(vd, k_gv)), m_g));
     const chroma_halves2 mb = spread2(_mm256_add_epi32(_mm256_mullo_epi32(ud, neg_bu), m_b));
-    for (int i = 0; i < count; ++i) {
+    blend.step();
+    for (int i = 0; i < n; ++i) {
       const fused_row& row = rows[i];
       const __m256i luma = _mm256_shuffle_epi8(
           _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row.y + x))), luma_order);
@@ -182,16 +229,26 @@ template <class Blend>
       blend.store(row, x, bg, r, video_lo, video_hi);
     }
   }
-  _mm_sfence();  // the streamed rows are in place before the composition ends
+  if (std::count(stream_cache, stream_cache + n, true) + std::count(stream_out, stream_out + n, true))
+    _mm_sfence();  // the streamed rows are in place before the composition ends
   return vector_end;
+}
+
+template <class Blend>
+[[gnu::target("avx2")]] int convert_blend_rows(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
+                                               int chroma_w, int width, Blend&& blend) {
+  if constexpr (std::is_same_v<std::decay_t<Blend>, no_blend>)
+    return convert_blend_vectors<0>(rows, count, u, v, chroma_w, width, blend);
+  return count == 2 ? convert_blend_vectors<2>(rows, 2, u, v, chroma_w, width, blend)
+                    : convert_blend_vectors<1>(rows, 1, u, v, chroma_w, width, blend);
 }
 }  // namespace
 
 [[gnu::target("avx2")]] void convert_blend_avx2(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
                                                 int chroma_w, int width) {
   const bool blended = rows[0].overlay || (count == 2 && rows[1].overlay);
-  const int done = blended ? convert_blend_vectors(rows, count, u, v, chroma_w, width, stretched_blend{})
-                           : convert_blend_vectors(rows, count, u, v, chroma_w, width, no_blend{});
+  const int done = blended ? convert_blend_rows(rows, count, u, v, chroma_w, width, stretched_blend{})
+                           : convert_blend_rows(rows, count, u, v, chroma_w, width, no_blend{});
   convert_blend_columns(rows, count, u, v, chroma_w, done, width);
 }
 
@@ -199,21 +256,50 @@ template <class Blend>
                                                          const uint8_t* v, int chroma_w, int width,
                                                          const overlay_lanes& overlay) {
   const bool blended = rows[0].prepared || (count == 2 && rows[1].prepared);
-  const int done = blended ? convert_blend_vectors(rows, count, u, v, chroma_w, width, prepared_blend{overlay.plane})
-                           : convert_blend_vectors(rows, count, u, v, chroma_w, width, no_blend{});
+  const bool two_windows = blended && width >= 16 && (overlay.lanes[0] & two_windows_mark);
+  const int done = !blended     ? convert_blend_rows(rows, count, u, v, chroma_w, width, no_blend{})
+                   : two_windows ? convert_blend_rows(rows, count, u, v, chroma_w, width, picked_blend<true>(overlay))
+                                 : convert_blend_rows(rows, count, u, v, chroma_w, width, picked_blend<false>(overlay));
   convert_blend_prepared_columns(rows, count, u, v, chroma_w, done, width, overlay);
 }
 
-// Byte `byte` of overlay pixels x..x+15 (first: x..x+7, next: x+8..x+15) as 16-bit lanes in the
-// single pass's order.
-[[gnu::target("avx2")]] static inline __m256i overlay_channel(__m256i first, __m256i next, int byte) {
-  const __m256i low = _mm256_set1_epi32(0xFF);
-  const __m128i shift = _mm_cvtsi32_si128(8 * byte);
-  return _mm256_packus_epi32(_mm256_and_si256(_mm256_srl_epi32(first, shift), low),
-                             _mm256_and_si256(_mm256_srl_epi32(next, shift), low));
+// Each lane's offset as the byte shuffle's control: the word's two bytes. Where some 16 output
+// columns show more than 8 prepared columns, output columns 8-15 count from column 8's instead, and
+// every control byte carries two_windows_mark, which the byte shuffle ignores.
+bool lay_lanes_avx2(const int32_t* columns, int width, uint16_t* lanes) {
+  uint16_t mark = 0;
+  if (!lay_offsets(columns, width, 16, 7, lanes)) {
+    mark = two_windows_mark;
+    for (int x = 0; x + 16 <= width; x += 16) {
+      if (!lay_offsets(columns + x, 8, 8, 7, lanes + x) || !lay_offsets(columns + x + 8, 8, 8, 7, lanes + x + 8))
+        return false;
+      // Each half's offsets come in column order; the pass's order puts columns 0-3 and 8-11 in its
+      // first 128-bit lane, 4-7 and 12-15 in its second.
+      uint16_t half[16];
+      std::copy(lanes + x, lanes + x + 16, half);
+      for (int lane = 0; lane < 16; ++lane) {
+        const int l = lane / 8, j = lane % 8;
+        lanes[x + lane] = half[j < 4 ? 4 * l + j : 8 + 4 * l + (j - 4)];
+      }
+    }
+  }
+  for (int x = 0; x < (width & ~15); ++x) lanes[x] = uint16_t((2 * lanes[x] | (2 * lanes[x] + 1) << 8) | mark);
+  return true;
 }
 
-// A stretched overlay row: sixteen pixels per step, their 16-bit lanes in the single pass's order.
+// Byte `byte` of four pixels in each 128-bit lane as 16-bit words 0-3 (upper: 4-7) of the lane, the
+// others zero.
+[[gnu::target("avx2")]] static inline __m256i four_words(__m256i px, int byte, bool upper) {
+  alignas(32) int8_t control[32];
+  for (int i = 0; i < 32; ++i) {
+    const int word = i % 16 / 2 - (upper ? 4 : 0);
+    control[i] = int8_t(i % 2 == 0 && word >= 0 && word < 4 ? 4 * word + byte : -1);
+  }
+  return _mm256_shuffle_epi8(px, _mm256_load_si256(reinterpret_cast<const __m256i*>(control)));
+}
+
+// An overlay row at its own width: sixteen pixels per step, in column order. The lanes of pixels 0-3
+// and 8-11, then 4-7 and 12-15, give each channel's words 0-3 and 4-7 in both 128-bit lanes.
 [[gnu::target("avx2")]] void prepare_overlay_avx2(const uint32_t* row, int count, uint16_t* planes, int plane) {
   const __m256i one = _mm256_set1_epi16(1), c255 = _mm256_set1_epi16(255);
   const std::size_t n = std::size_t(plane);
@@ -221,12 +307,17 @@ template <class Blend>
   for (; x + 16 <= count; x += 16) {
     const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x + 8));
-    const __m256i a = _mm256_packus_epi32(_mm256_srli_epi32(first, 24), _mm256_srli_epi32(next, 24));
-    // Blue, green, red (overlay bytes 2, 1, 0), then 255 - a.
+    const __m256i low = _mm256_permute2x128_si256(first, next, 0x20);
+    const __m256i high = _mm256_permute2x128_si256(first, next, 0x31);
+    __m256i channel[4];  // blue, green, red, alpha: overlay bytes 2, 1, 0, 3
+    for (int c = 0; c < 4; ++c) {
+      const int byte = c < 3 ? 2 - c : 3;
+      channel[c] = _mm256_or_si256(four_words(low, byte, false), four_words(high, byte, true));
+    }
     for (int c = 0; c < 3; ++c)
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes + c * n + x),
-                          _mm256_add_epi16(_mm256_mullo_epi16(overlay_channel(first, next, 2 - c), a), one));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes + 3 * n + x), _mm256_sub_epi16(c255, a));
+                          _mm256_add_epi16(_mm256_mullo_epi16(channel[c], channel[3]), one));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes + 3 * n + x), _mm256_sub_epi16(c255, channel[3]));
   }
   if (x < count) prepare_overlay_portable(row + x, count - x, planes + x, plane);
 }

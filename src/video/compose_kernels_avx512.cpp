@@ -150,16 +150,7 @@ constexpr int32_t e_bias = -16 * coef_y;
 }
 
 bool lay_lanes_avx512(const int32_t* columns, int width, uint16_t* lanes) {
-  for (int x = 0; x + 32 <= width; x += 32) {
-    for (int lane = 0; lane < 32; ++lane) {
-      const int l = lane / 8, j = lane % 8;
-      const int pixel = j < 4 ? 4 * l + j : 16 + 4 * l + (j - 4);
-      const int32_t offset = columns[x + pixel] - columns[x];
-      if (offset < 0 || offset > 31) return false;
-      lanes[x + lane] = uint16_t(offset);
-    }
-  }
-  return true;
+  return lay_offsets(columns, width, 32, 31, lanes);
 }
 
 namespace {

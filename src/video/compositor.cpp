@@ -52,10 +52,8 @@ struct compose_job {
 constexpr std::size_t prepared_planes = 4;
 
 // Each band keeps the last two overlay rows it stretched or prepared: a pair of output rows may show
-// two different ones, and the next pair most often shows the second again. A third row serves to
-// stretch the overlay rows it prepares into the kept rows.
+// two different ones, and the next pair most often shows the second again.
 constexpr int overlay_slots = 2;
-constexpr int band_rows = overlay_slots + 1;
 
 // Prepared overlay rows are kept from frame to frame while the overlay stands still over new video,
 // when what its rows show is small enough to stay in the processor's caches: a game's overlay of a
@@ -169,12 +167,10 @@ class band_overlay {
  public:
   band_overlay(const compose_job& job, int band, int first_row) : job_(job), first_row_(first_row) {
     for (int i = 0; i < overlay_slots; ++i) {
-      const std::size_t slot = std::size_t(band) * band_rows + i;
+      const std::size_t slot = std::size_t(band) * overlay_slots + i;
       slots_[i].stretched = job.stretched ? job.stretched + slot * job.width : nullptr;
       slots_[i].prepared = job.prepared ? job.prepared + slot * prepared_planes * job.lanes.plane : nullptr;
     }
-    const std::size_t scratch = std::size_t(band) * band_rows + overlay_slots;
-    kept_.stretched = job.stretched ? job.stretched + scratch * job.width : nullptr;
   }
 
   // The overlay row over output row r, or null when no overlay pixel there is visible.
@@ -207,7 +203,7 @@ class band_overlay {
 
   void fill(slot& held, const uint32_t* row) const {
     if (held.stretched) stretch_shown(held, row);
-    if (held.prepared) held.selects = prepare_shown(held, held.stretched ? held.stretched : row + job_.overlay_src.x);
+    if (held.prepared) held.selects = prepare_shown(held, row + job_.overlay_src.x);
   }
 
   // Whether overlay row s shows first in this band, which alone then writes its kept row: the
@@ -250,10 +246,10 @@ class band_overlay {
     });
   }
 
-  // Prepares the columns that the blocks showing the overlay read, from the stretched row or the
-  // overlay row, whichever the prepared columns count in. Runs of blocks start on a whole vector of
-  // output columns, so each run is laid out as the whole row would be. A row whose shown pixels are
-  // all opaque or clear is prepared as select words where the form takes them; returns whether it was.
+  // Prepares the overlay columns that the blocks showing the overlay read. Runs of blocks start on a
+  // whole vector of output columns, so each run is laid out as the whole row would be. A row whose
+  // shown pixels are all opaque or clear is prepared as select words where the form takes them;
+  // returns whether it was.
   bool prepare_shown(const slot& held, const uint32_t* source) const {
     const compose_kernels::prepared_form& form = job_.form->prepared;
     const int32_t* columns = job_.lanes.columns;
@@ -275,7 +271,7 @@ class band_overlay {
   const compose_job& job_;
   int first_row_;
   slot slots_[overlay_slots];
-  slot kept_;  // its stretched row is the band's scratch row
+  slot kept_;
 };
 
 // New video: the rows of a chroma row are converted and blended together, in one pass.
@@ -489,11 +485,6 @@ bool map_overlay(const lr_frame& f, bool missed_changes) {
 // Whether the form's prepared pass can take this overlay geometry; if so, where it reads.
 bool lay_prepared_lanes(const compose_kernels::kernel_form& form, const lr_frame& f) {
   prepared_columns.resize(std::size_t(f.w));
-  if (!form.prepared.lay_lanes) {
-    // Rows are prepared stretched to the output width, so each output column reads its own.
-    for (int x = 0; x < f.w; ++x) prepared_columns[x] = x;
-    return true;
-  }
   for (int x = 0; x < f.w; ++x) prepared_columns[x] = column_map[x] - f.overlay_src.x;
   prepared_lanes.resize(std::size_t(f.w));
   return form.prepared.lay_lanes(prepared_columns.data(), f.w, prepared_lanes.data());
@@ -551,9 +542,7 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
   job.height = f.h;
   job.blocks = blocks_across(f.w);
   job.form = chosen_form ? chosen_form : &compose_kernels::fastest_form();
-  // Rows prepared at the output width are laid out for chroma that covers the row.
-  const bool has_chroma = f.w >= 2 && f.h >= 2;
-  job.prepared_pass = job.source && job.form->prepared.convert_blend && (job.form->prepared.lay_lanes || has_chroma);
+  job.prepared_pass = job.source && job.form->prepared.convert_blend;
   std::size_t cache_bytes = 0;  // of new video, as much as the cache takes where the overlay shows
 
   if (f.overlay) {
@@ -567,16 +556,14 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
     job.shown_blocks = shown_blocks.data();
     const std::size_t overlay_blocks = std::max<std::size_t>(std::size_t(f.overlay_src.h) * job.blocks, 1);
     cache_bytes = n * sizeof(uint32_t) * std::min(shown_block_count, overlay_blocks) / overlay_blocks;
-    const std::size_t slots = std::size_t(compose_pool::band_count) * band_rows;
+    const std::size_t slots = std::size_t(compose_pool::band_count) * overlay_slots;
     job.prepared_pass = job.prepared_pass && lay_prepared_lanes(*job.form, f);
-    const bool stretched_first = !job.prepared_pass || !job.form->prepared.lay_lanes;
     if (job.prepared_pass) {
-      job.lanes = {prepared_columns.data(), prepared_lanes.data(), (stretched_first ? f.w : f.overlay_src.w) + 32};
+      job.lanes = {prepared_columns.data(), prepared_lanes.data(), f.overlay_src.w + 32};
       prepared_rows.resize(slots * prepared_planes * std::size_t(job.lanes.plane));
       job.prepared = prepared_rows.data();
       keep_prepared_rows(job, f, mapped_anew);
-    }
-    if (stretched_first) {
+    } else {
       stretched_rows.resize(slots * std::size_t(f.w));
       job.stretched = stretched_rows.data();
     }

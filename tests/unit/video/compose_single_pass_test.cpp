@@ -142,26 +142,17 @@ struct two_rows {
     expect(count, cache, out, form.name);
   }
 
-  // Forms without lay_lanes prepare the rows stretched to the output width (stretched_first).
+  // The overlay rows prepared at their own width (lay_lanes null for the portable finish).
   void check_prepared(const char* name, kernels::prepare_fn prepare, kernels::lay_lanes_fn lay_lanes,
-                      kernels::convert_blend_prepared_fn convert_blend, int count, bool stretched_first) const {
-    const int plane = (stretched_first ? width : src_w) + 32;
+                      kernels::convert_blend_prepared_fn convert_blend, int count) const {
+    const int plane = src_w + 32;
     std::vector<uint16_t> planes[2], lanes(width);
-    std::vector<int32_t> read_columns = columns;
-    if (stretched_first)
-      for (int x = 0; x < width; ++x) read_columns[x] = x;
     for (int s = 0; s < 2; ++s) {
       planes[s].assign(std::size_t(plane) * 4, 0);
-      if (stretched_first) {
-        std::vector<uint32_t> row(width);
-        for (int x = 0; x < width; ++x) row[x] = source[s][columns[x]];
-        prepare(row.data(), width, planes[s].data(), plane);
-      } else {
-        prepare(source[s].data(), src_w, planes[s].data(), plane);
-      }
+      prepare(source[s].data(), src_w, planes[s].data(), plane);
     }
     if (lay_lanes) {
-      ASSERT_TRUE(lay_lanes(columns.data(), width, lanes.data())) << name;
+      ASSERT_TRUE(lay_lanes(columns.data(), width, lanes.data())) << name << " width " << width << " from " << src_w;
     }
     const pixel_row cache_rows[2] = {{width, stream}, {width, stream}};
     const pixel_row out_rows[2] = {{width, stream}, {width, stream}};
@@ -176,27 +167,24 @@ struct two_rows {
                  mask(i),
                  stream};
     }
-    convert_blend(rows, count, u.data(), v.data(), chroma_w, width, {read_columns.data(), lanes.data(), plane});
+    convert_blend(rows, count, u.data(), v.data(), chroma_w, width, {columns.data(), lanes.data(), plane});
     for (int i = 0; i < count; ++i) cache[i] = cache_rows[i].row(width), out[i] = out_rows[i].row(width);
     expect(count, cache, out, name);
   }
 };
 
-// Both overlay rows prepared as select words (their alphas are all 0 or 255), read in column order.
+// Both overlay rows prepared as select words (their alphas are all 0 or 255) at their own width
+// (lay_lanes null for the portable finish).
 void check_selected(const two_rows& t, const char* name, kernels::prepare_select_fn prepare_select,
-                    kernels::convert_blend_prepared_fn convert_blend, int count) {
-  const int plane = t.width + 32;
+                    kernels::lay_lanes_fn lay_lanes, kernels::convert_blend_prepared_fn convert_blend, int count) {
+  const int plane = t.src_w + 32;
   std::vector<uint16_t> words[2], lanes(t.width);
-  std::vector<int32_t> read_columns(t.width);
-  for (int x = 0; x < t.width; ++x) read_columns[x] = x;
   for (int s = 0; s < 2; ++s) {
     words[s].assign(std::size_t(plane) * 4, 0);
-    const std::vector<uint32_t> row = [&] {
-      std::vector<uint32_t> r(t.width);
-      for (int x = 0; x < t.width; ++x) r[x] = t.source[s][t.columns[x]];
-      return r;
-    }();
-    ASSERT_TRUE(prepare_select(row.data(), t.width, words[s].data())) << name;
+    ASSERT_TRUE(prepare_select(t.source[s].data(), t.src_w, words[s].data())) << name;
+  }
+  if (lay_lanes) {
+    ASSERT_TRUE(lay_lanes(t.columns.data(), t.width, lanes.data())) << name << " width " << t.width;
   }
   const pixel_row cache_rows[2] = {{t.width, t.stream}, {t.width, t.stream}};
   const pixel_row out_rows[2] = {{t.width, t.stream}, {t.width, t.stream}};
@@ -211,16 +199,27 @@ void check_selected(const two_rows& t, const char* name, kernels::prepare_select
                t.mask(i),
                t.stream,
                true};
-  convert_blend(rows, count, t.u.data(), t.v.data(), t.chroma_w, t.width, {read_columns.data(), lanes.data(), plane});
+  convert_blend(rows, count, t.u.data(), t.v.data(), t.chroma_w, t.width, {t.columns.data(), lanes.data(), plane});
   for (int i = 0; i < count; ++i) cache[i] = cache_rows[i].row(t.width), out[i] = out_rows[i].row(t.width);
   t.expect(count, cache, out, name);
+}
+
+// Select words through the portable finish and every form that takes them.
+void check_selected_forms(const two_rows& rows, int count) {
+  check_selected(rows, "portable select", kernels::prepare_select_portable, nullptr, convert_blend_prepared_portable,
+                 count);
+  for (const kernels::kernel_form& form : kernels::vector_forms()) {
+    if (::testing::Test::HasFatalFailure()) return;
+    if (!form.prepared.prepare_select) continue;
+    check_selected(rows, form.name, form.prepared.prepare_select, form.prepared.lay_lanes, form.prepared.convert_blend,
+                   count);
+  }
 }
 
 void check_prepared_forms(const two_rows& rows, int count) {
   for (const kernels::kernel_form& form : kernels::vector_forms()) {
     if (!form.prepared.prepare) continue;
-    rows.check_prepared(form.name, form.prepared.prepare, form.prepared.lay_lanes, form.prepared.convert_blend, count,
-                        form.prepared.lay_lanes == nullptr);
+    rows.check_prepared(form.name, form.prepared.prepare, form.prepared.lay_lanes, form.prepared.convert_blend, count);
     if (::testing::Test::HasFatalFailure()) return;
   }
 }
@@ -256,7 +255,7 @@ TEST(ComposeSinglePass, PreparedRowsMatchConversionThenBlend) {
         const two_rows rows(width, std::max(1, width * int(1 + rng() % 4) / 4), rng, kind);
         for (int count : {1, 2}) {
           rows.check_prepared("portable prepared", kernels::prepare_overlay_portable, nullptr,
-                              convert_blend_prepared_portable, count, false);
+                              convert_blend_prepared_portable, count);
           if (HasFatalFailure()) return;
           check_prepared_forms(rows, count);
           if (HasFatalFailure()) return;
@@ -275,14 +274,8 @@ TEST(ComposeSinglePass, OpaqueOrClearRowsPreparedAsSelectWordsMatchConversionThe
       for (int round = 0; round < 8; ++round) {
         const two_rows rows(width, std::max(1, width * int(1 + rng() % 4) / 4), rng, kind);
         for (int count : {1, 2}) {
-          check_selected(rows, "portable select", kernels::prepare_select_portable, convert_blend_prepared_portable,
-                         count);
+          check_selected_forms(rows, count);
           if (HasFatalFailure()) return;
-          for (const kernels::kernel_form& form : kernels::vector_forms()) {
-            if (!form.prepared.prepare_select) continue;
-            check_selected(rows, form.name, form.prepared.prepare_select, form.prepared.convert_blend, count);
-            if (HasFatalFailure()) return;
-          }
         }
       }
     }
@@ -327,17 +320,42 @@ TEST(ComposeSinglePass, ShrunkOverlayIsLeftToTheStretchedPass) {
   }
 }
 
-// Every alpha over random video, through both passes.
+// Stretches the prepared pass meets: the disc's pictures under a 320 or 256 column overlay, odd
+// widths, and factors from one on; every form that has the pass takes them all, in planes and, for
+// rows of only opaque and clear pixels, in select words.
+TEST(ComposeSinglePass, PreparedRowsMatchForUsualStretches) {
+  const int geometries[][2] = {{640, 320}, {720, 320}, {1920, 320}, {1280, 256}, {640, 256}, {641, 320},
+                               {96, 48},   {97, 31},   {100, 47},   {1023, 100}, {320, 320}, {512, 320}};
+  std::mt19937 rng(7);
+  for (const auto& [width, src_w] : geometries) {
+    for (alpha_kind kind : {alpha_kind::transparent, alpha_kind::opaque, alpha_kind::half, alpha_kind::random,
+                            alpha_kind::mixed, alpha_kind::opaque_or_clear}) {
+      const two_rows rows(width, src_w, rng, kind);
+      const bool selects = kind == alpha_kind::transparent || kind == alpha_kind::opaque ||
+                           kind == alpha_kind::opaque_or_clear;
+      for (int count : {1, 2}) {
+        check_prepared_forms(rows, count);
+        if (selects && !HasFatalFailure()) check_selected_forms(rows, count);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+// Every alpha over random video, through both passes, stretched less and more than twice (which
+// forms may pick differently).
 TEST(ComposeSinglePass, ExactForEveryAlpha) {
   std::mt19937 rng(99);
   for (int alpha = 0; alpha < 256; ++alpha) {
-    two_rows rows(256, 160, rng, alpha_kind::transparent);
-    for (auto& row : rows.source)
-      for (auto& p : row) p = uint32_t(alpha) << 24 | (rng() & 0xFFFFFF);
-    rows.shown[0] = 0, rows.shown[1] = 1;
-    for (const kernels::kernel_form& form : every_form()) rows.check_stretched(form, 2);
-    check_prepared_forms(rows, 2);
-    if (HasFatalFailure()) return;
+    for (int src_w : {160, 112}) {
+      two_rows rows(256, src_w, rng, alpha_kind::transparent);
+      for (auto& row : rows.source)
+        for (auto& p : row) p = uint32_t(alpha) << 24 | (rng() & 0xFFFFFF);
+      rows.shown[0] = 0, rows.shown[1] = 1;
+      for (const kernels::kernel_form& form : every_form()) rows.check_stretched(form, 2);
+      check_prepared_forms(rows, 2);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 
