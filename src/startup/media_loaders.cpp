@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "sound/wav_file.h"
+#include "startup/gif_check.h"
 #include "startup/ground/log.h"
 #include "startup/ground/wrk_file.h"
 
@@ -55,18 +56,49 @@ SDL_IOStream* open_load_stream(const char* path) {
   return resolve_load_path(path, absolute) ? open_stream(absolute.c_str(), "rb") : nullptr;
 }
 
+// The picture library's GIF reader writes through bad pointers on broken LZW data, so a GIF is
+// read whole and checked first (see gif_check.h). False, with the stream closed and the reason as
+// the library's error text, when the check refuses it; otherwise the stream is back at its start.
+bool gif_passes(SDL_IOStream* stream) {
+  uint8_t signature[6];
+  const bool gif = SDL_RWread(stream, signature, 1, sizeof signature) == sizeof signature &&
+                   is_gif(signature, sizeof signature);
+  const char* fault = nullptr;
+  if (SDL_RWseek(stream, 0, RW_SEEK_SET) != 0) {
+    fault = "the file cannot be read again";
+  } else if (gif) {
+    size_t size = 0;
+    void* bytes = SDL_LoadFile_RW(stream, &size, SDL_FALSE);
+    fault = bytes ? gif_fault(static_cast<const uint8_t*>(bytes), size) : "the file cannot be read";
+    SDL_free(bytes);
+    if (!fault && SDL_RWseek(stream, 0, RW_SEEK_SET) != 0) fault = "the file cannot be read again";
+  }
+  if (!fault) return true;
+  SDL_SetError("%s", fault);
+  SDL_RWclose(stream);
+  return false;
+}
+
+void warn_image(const char* path) { lr_log(LR_LOG_WARN, "Image %s: %s", shown(path), SDL_GetError()); }
+
 }  // namespace
 
 SDL_Surface* load_image_file(const char* path) {
   SDL_IOStream* stream = open_load_stream(path);
-  SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
-  if (!surface) lr_log(LR_LOG_WARN, "Image %s: %s", shown(path), SDL_GetError());
+  SDL_Surface* surface = stream && gif_passes(stream) ? IMG_Load_RW(stream, 1) : nullptr;
+  if (!surface) warn_image(path);
   return surface;
 }
 
+// Only a refused GIF is reported here; other failures leave the library's error text alone.
 IMG_Animation* load_animation_file(const char* path) {
   SDL_IOStream* stream = open_load_stream(path);
-  return stream ? IMG_LoadAnimation_RW(stream, 1) : nullptr;
+  if (!stream) return nullptr;
+  if (!gif_passes(stream)) {
+    warn_image(path);
+    return nullptr;
+  }
+  return IMG_LoadAnimation_RW(stream, 1);
 }
 
 SDL_IOStream* open_io_file(const char* path, const char* mode) {

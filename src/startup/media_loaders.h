@@ -19,8 +19,10 @@ void media_loaders_set_yield(load_yield_fn yield);
 // file that opens.
 const char* resolve_load_path(const char* path, std::string& absolute);
 
-// Null on failure, with the warning "Image <path>: <error>".
+// Null on failure, with the warning "Image <path>: <error>". A GIF whose blocks or LZW data are
+// broken is refused before the picture library reads it (see gif_check.h).
 SDL_Surface* load_image_file(const char* path);
+// Null on failure; only a refused GIF gives the warning "Image <path>: <why>".
 IMG_Animation* load_animation_file(const char* path);
 // Reading modes are resolved like the other loaders; writing modes open the absolute path as is.
 SDL_IOStream* open_io_file(const char* path, const char* mode);

@@ -4,7 +4,6 @@
 // LDP-1450 characters; a panel digit; the keyboard picture; the console font), the display is set
 // up (pictures turned into the overlay's format, the keyboard scaled onto it) and drawn on, and the
 // file is also loaded as a script's picture (handed to the overlay), as a PNG and as an animation.
-// GIFs are not read (see is_gif).
 //
 // Byte 0: bit 0 keeps the LED strip's colours, bit 1 shows the keyboard, bit 2 picks the first strip
 // set, bit 3 an 8-bit overlay, bit 4 border clip, bit 5 the full rectangle, bit 6 a scoreboard
@@ -78,18 +77,12 @@ bool is_svg(const uint8_t* data, size_t size) {
   return svg;
 }
 
-// Debian's SDL2_image 2.6.3 GIF reader writes through bad pointers (a crash) on broken LZW data: an
-// image whose minimum code size is 0, or codes that do not decode. Nothing short of decoding the
-// file tells such a GIF from a good one, so GIFs are passed over here (see the regression inputs).
-bool is_gif(const uint8_t* data, size_t size) { return size >= 3 && std::memcmp(data, "GIF", 3) == 0; }
-
 }  // namespace
 
 int picture(const uint8_t* data, size_t size) {
   cap_media_allocations();
   reader in(data, size);
   const uint8_t settings = in.byte(), cell = in.byte();
-  if (is_gif(in.rest(), in.left())) return 0;
   std::optional<leak_check_paused> svg_leaks;
   if (is_svg(in.rest(), in.left())) svg_leaks.emplace();
   write_pictures(in.rest(), in.left());

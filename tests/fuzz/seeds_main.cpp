@@ -2,7 +2,7 @@
 // Each target gets a folder of small, valid (and a few nearly valid) inputs in its own format; the
 // video and soundtrack seeds are made with ffmpeg. With the shared test data folder given, the
 // hostile-media reproducers join the corpora of the targets that read them. The picture seeds are
-// drawn here; the font seeds are the smallest fonts installed on the system.
+// drawn here (the GIF by ffmpeg); the font seeds are the smallest fonts installed on the system.
 #include <zip.h>
 #include <zlib.h>
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/sdl3.h"
+#include "support/process.h"
 #include "support/test_disc.h"
 
 namespace fs = std::filesystem;
@@ -292,6 +293,12 @@ void picture_seeds(const fs::path& work) {
     SDL_DestroySurface(s);
     picture_seed(d.name, d.settings, d.cell, file);
   }
+  const fs::path gif = work / "moving.gif";
+  if (test_media::run_process({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                               "testsrc=size=16x12:rate=10", "-frames:v", "3", "-loop", "0", gif.string()},
+                              (work / "ffmpeg.log").string()) != 0)
+    return fail("gif: see " + (work / "ffmpeg.log").string());
+  picture_seed("gif", 2 | 8, 4, gif);
 }
 
 // The smallest TrueType or OpenType font of each font folder installed (up to 320 KB: a larger

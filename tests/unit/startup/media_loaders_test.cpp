@@ -10,6 +10,7 @@
 
 #include "support/log_capture.h"
 #include "support/paths.h"
+#include "support/process.h"
 
 namespace fs = std::filesystem;
 
@@ -141,6 +142,46 @@ TEST_F(MediaLoadersTest, ImageThatDoesNotDecodeLogsTheLibraryText) {
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].text.rfind("Image junk.png: ", 0), 0u) << log.lines()[0].text;
   EXPECT_NE(log.lines()[0].text, "Image junk.png: Could not open junk.png");
+}
+
+TEST_F(MediaLoadersTest, BrokenGifIsRefusedBeforeThePictureLibraryReadsIt) {
+  // A 1x1 GIF whose image gives an LZW minimum code size of 0.
+  const uint8_t gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0,
+                         1, 0, 1, 0, 0, 0, 1, 0x01, 0, 0x3B};
+  std::ofstream("broken.gif", std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
+  EXPECT_EQ(load_image_file("broken.gif"), nullptr);
+  EXPECT_EQ(load_animation_file("broken.gif"), nullptr);
+  ASSERT_EQ(log.lines().size(), 2u);
+  for (const auto& line : log.lines()) {
+    EXPECT_EQ(line.text, "Image broken.gif: a GIF image's LZW minimum code size is not 2 to 8");
+    EXPECT_EQ(line.level, int(LR_LOG_WARN));
+  }
+}
+
+TEST_F(MediaLoadersTest, GifsMadeByFfmpegLoad) {
+  struct made {
+    const char* name;
+    const char* source;
+    const char* frames;
+    int width;
+  } gifs[] = {{"one.gif", "testsrc=size=1x1", "1", 1},
+              {"grey.gif", "testsrc=size=64x48,format=gray", "1", 64},
+              {"mono.gif", "testsrc=size=33x17,format=monob", "1", 33},
+              {"moving.gif", "testsrc2=size=100x80:rate=10", "12", 100}};
+  for (const made& m : gifs) {
+    ASSERT_EQ(test_media::run_process({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                       m.source, "-frames:v", m.frames, "-loop", "0", m.name},
+                                      dir + "/ffmpeg.log"), 0) << m.name;
+    SDL_Surface* picture = load_image_file(m.name);
+    ASSERT_NE(picture, nullptr) << m.name << ": " << SDL_GetError();
+    EXPECT_EQ(picture->w, m.width);
+    SDL_DestroySurface(picture);
+    IMG_Animation* animation = load_animation_file(m.name);
+    ASSERT_NE(animation, nullptr) << m.name;
+    EXPECT_EQ(animation->count, std::stoi(m.frames)) << m.name;
+    IMG_FreeAnimation(animation);
+  }
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(MediaLoadersTest, OpenIoFileByMode) {
