@@ -12,13 +12,16 @@ inline int32_t clamp255(int32_t c) { return std::clamp(c, 0, 255); }
 inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
 // Column x of a row with an overlay: its video goes to the output where the overlay does not show
-// there (false), else to the cache and to `video` for the blend (true).
+// there (false), else to `video` for the blend and to the cache where it is kept (true).
 bool convert_under_overlay(const fused_row& row, const uint8_t* u, const uint8_t* v, int chroma_w, int x,
                            uint32_t& video) {
   const int cx = std::min(x >> 1, chroma_w - 1);
   video = yuv_to_xrgb(row.y[x], u[cx], v[cx]);
   const bool shown = block_shown(row, x);
-  (shown ? row.cache : row.out)[x] = video;
+  if (!shown)
+    row.out[x] = video;
+  else if (row.cache)
+    row.cache[x] = video;
   return shown;
 }
 

@@ -31,9 +31,10 @@ void stretch_row_portable(const uint32_t* row, int row_len, const int32_t* colum
 void convert_columns(const uint8_t* y, const uint8_t* u, const uint8_t* v, int chroma_w, uint32_t* out, int from,
                      int width);
 
-// One output row of the single pass over new video: converted into its cache row and, where an
-// overlay row is given, blended with it into its output row. A row without overlay is converted
-// into its output row alone (the output row then holds the video, and the cache row is untouched).
+// One output row of the single pass over new video: converted and, where an overlay row is given,
+// blended with it into its output row, the video kept in its cache row where one is given. A row
+// without overlay is converted into its output row alone (the output row then holds the video, and
+// the cache row is untouched).
 //
 // Where a row's overlay shows in only some blocks of overlay_block output columns, the others are
 // converted into the output row alone, like a row without overlay: a mostly clear overlay then
@@ -41,7 +42,7 @@ void convert_columns(const uint8_t* y, const uint8_t* u, const uint8_t* v, int c
 inline constexpr int overlay_block = 32;
 struct fused_row {
   const uint8_t* y;
-  uint32_t* cache;
+  uint32_t* cache;  // where the video under the overlay is kept, or null
   uint32_t* out;
   const uint32_t* overlay;   // the stretched overlay row (bytes R, G, B, A), or null
   const uint16_t* prepared;  // or the overlay row as prepared planes (see overlay_lanes), or null

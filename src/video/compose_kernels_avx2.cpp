@@ -174,8 +174,9 @@ struct picked_blend {
 
 // Count rows (1 or 2), copied: the pixel stores cannot change the copies, so their pointers stay
 // in registers. Count 0 takes count rows as given, in one loop for both: the conversion alone runs
-// faster so.
-template <int Count, class Blend>
+// faster so. Keep: some row keeps its video (the pass without is compiled apart, where no test for
+// a cache row weighs on the loop).
+template <int Count, bool Keep, class Blend>
 [[gnu::target("avx2")]] int convert_blend_vectors(const fused_row* given, int count, const uint8_t* u,
                                                   const uint8_t* v, int chroma_w, int width, Blend& blend) {
   const int n = Count ? Count : count;
@@ -199,7 +200,8 @@ template <int Count, class Blend>
   // A row's steps are 64 bytes apart: a row that starts on 32 bytes is streamed whole.
   bool stream_cache[2] = {}, stream_out[2] = {};
   for (int i = 0; i < n; ++i)
-    stream_cache[i] = streams(rows[i], rows[i].cache, 32), stream_out[i] = streams(rows[i], rows[i].out, 32);
+    stream_cache[i] = rows[i].cache && streams(rows[i], rows[i].cache, 32),
+    stream_out[i] = streams(rows[i], rows[i].out, 32);
   const int vector_end = std::min(width, 2 * chroma_w) & ~15;
   for (int x = 0; x < vector_end; x += 16) {
     const __m256i ud = _mm256_shuffle_epi8(
@@ -225,7 +227,7 @@ template <int Count, class Blend>
         put16(row.out + x, video_lo, video_hi, stream_out[i]);
         continue;
       }
-      put16(row.cache + x, video_lo, video_hi, stream_cache[i]);
+      if (Keep && row.cache) put16(row.cache + x, video_lo, video_hi, stream_cache[i]);
       blend.store(row, x, bg, r, video_lo, video_hi);
     }
   }
@@ -238,9 +240,12 @@ template <class Blend>
 [[gnu::target("avx2")]] int convert_blend_rows(const fused_row* rows, int count, const uint8_t* u, const uint8_t* v,
                                                int chroma_w, int width, Blend&& blend) {
   if constexpr (std::is_same_v<std::decay_t<Blend>, no_blend>)
-    return convert_blend_vectors<0>(rows, count, u, v, chroma_w, width, blend);
-  return count == 2 ? convert_blend_vectors<2>(rows, 2, u, v, chroma_w, width, blend)
-                    : convert_blend_vectors<1>(rows, 1, u, v, chroma_w, width, blend);
+    return convert_blend_vectors<0, false>(rows, count, u, v, chroma_w, width, blend);
+  if (rows[0].cache || (count == 2 && rows[1].cache))
+    return count == 2 ? convert_blend_vectors<2, true>(rows, 2, u, v, chroma_w, width, blend)
+                      : convert_blend_vectors<1, true>(rows, 1, u, v, chroma_w, width, blend);
+  return count == 2 ? convert_blend_vectors<2, false>(rows, 2, u, v, chroma_w, width, blend)
+                    : convert_blend_vectors<1, false>(rows, 1, u, v, chroma_w, width, blend);
 }
 }  // namespace
 

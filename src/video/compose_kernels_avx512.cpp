@@ -168,9 +168,11 @@ struct prepared_words {
           _mm512_permutexvar_epi16(lanes, _mm512_loadu_si512(p + 2 * plane)),
           _mm512_permutexvar_epi16(lanes, _mm512_loadu_si512(p + 3 * plane))};
 }
-}  // namespace
 
-[[LORVEK_AVX512]] void convert_blend_prepared_avx512(const fused_row* rows, int count, const uint8_t* u,
+// Keep: some row keeps its video (the pass without is compiled apart, where no test for a cache
+// row weighs on the loop).
+template <bool Keep>
+[[LORVEK_AVX512]] int convert_blend_prepared_vectors(const fused_row* rows, int count, const uint8_t* u,
                                                      const uint8_t* v, int chroma_w, int width,
                                                      const overlay_lanes& overlay) {
   const __m256i luma_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
@@ -188,7 +190,8 @@ struct prepared_words {
   // A row's steps are 128 bytes apart: a row that starts on a line is streamed whole.
   bool stream_cache[2] = {}, stream_out[2] = {};
   for (int i = 0; i < count; ++i)
-    stream_cache[i] = streams(rows[i], rows[i].cache, 64), stream_out[i] = streams(rows[i], rows[i].out, 64);
+    stream_cache[i] = rows[i].cache && streams(rows[i], rows[i].cache, 64),
+    stream_out[i] = streams(rows[i], rows[i].out, 64);
   const int vector_end = std::min(width, 2 * chroma_w) & ~31;
   for (int x = 0; x < vector_end; x += 32) {
     const __m512i ud = _mm512_cvtepu8_epi32(
@@ -215,7 +218,7 @@ struct prepared_words {
         put32(row.out + x, video_lo, video_hi, stream_out[i]);
         continue;
       }
-      put32(row.cache + x, video_lo, video_hi, stream_cache[i]);
+      if (Keep && row.cache) put32(row.cache + x, video_lo, video_hi, stream_cache[i]);
       if (!shared || over_at != x) over = gather_prepared(row.prepared, overlay, x), over_at = x;
       const __m512i ob = blend_words(_mm512_and_si512(bg, low_bytes), over.b, over.q);
       const __m512i og = blend_words(_mm512_srli_epi16(bg, 8), over.g, over.q);
@@ -225,7 +228,17 @@ struct prepared_words {
     }
   }
   _mm_sfence();  // the streamed rows are in place before the composition ends
-  convert_blend_prepared_columns(rows, count, u, v, chroma_w, vector_end, width, overlay);
+  return vector_end;
+}
+}  // namespace
+
+[[LORVEK_AVX512]] void convert_blend_prepared_avx512(const fused_row* rows, int count, const uint8_t* u,
+                                                     const uint8_t* v, int chroma_w, int width,
+                                                     const overlay_lanes& overlay) {
+  const bool keep = rows[0].cache || (count == 2 && rows[1].cache);
+  const int done = keep ? convert_blend_prepared_vectors<true>(rows, count, u, v, chroma_w, width, overlay)
+                        : convert_blend_prepared_vectors<false>(rows, count, u, v, chroma_w, width, overlay);
+  convert_blend_prepared_columns(rows, count, u, v, chroma_w, done, width, overlay);
 }
 
 }  // namespace video::compose_kernels

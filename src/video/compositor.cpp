@@ -1,6 +1,11 @@
 // The CPU compositor: the disc picture converted to XRGB8888 (cached, so an overlay-only change
 // costs one blend pass), the overlay stretched over it and alpha-blended.
 //
+// New video is blended without keeping its converted rows: most frames bring new video, which
+// replaces the last before anything reads it, and writing every blended row twice would cost a
+// third of the pass. The first frame after it where only the overlay changes converts the planes
+// again (they stay the front picture until new video comes) and keeps the video for those after.
+//
 // A block of a row (overlay_block columns) that shows no overlay leaves its converted video in the
 // output alone: the cache is written only where an overlay is to be blended over the video, which
 // spares a full-size write for every picture whose overlay is mostly clear. Which blocks of each
@@ -24,6 +29,7 @@ namespace {
 struct compose_job {
   const lr_frame* source = nullptr;  // planes to convert, null to use the cache as it is
   uint32_t* cache = nullptr;
+  bool keep_video = false;  // the converted video under the overlay goes to the cache too
   uint32_t* output = nullptr;
   uint8_t* video_in_output = nullptr;  // per block: the output, not the cache, holds its video
   int width = 0, height = 0;
@@ -85,6 +91,9 @@ struct line_aligned {
 using pixel_buffer = std::vector<uint32_t, line_aligned<uint32_t>>;
 
 pixel_buffer cache;
+// The video last converted was blended without being kept: where its overlay showed, neither the
+// cache nor the output holds it.
+bool video_not_kept = false;
 // Per block of each row of the picture the cache was filled for (video_rows_width wide): 1 where
 // the output holds the converted video and the cache is stale.
 std::vector<uint8_t> video_in_output;
@@ -281,7 +290,7 @@ void convert_rows(const compose_job& job, band_overlay& overlay, int r, int coun
     const std::size_t at = std::size_t(r + i) * job.width;
     const band_overlay::slot* over = overlay.over_row(r + i);
     rows[i] = {job.source->y + std::size_t(r + i) * job.source->y_pitch,
-               job.cache + at,
+               job.keep_video ? job.cache + at : nullptr,
                job.output + at,
                over ? over->stretched : nullptr,
                over ? over->prepared : nullptr,
@@ -512,12 +521,14 @@ void keep_prepared_rows(compose_job& job, const lr_frame& f, bool mapped_anew) {
 const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_differs) {
   const std::size_t n = std::size_t(f.w) * std::size_t(f.h);
   compose_job job;
-  if (f.video_new && f.y) {
+  if ((f.video_new || video_not_kept) && f.y) {
     cache.resize(n);
     job.source = &f;
-  } else if (cache.size() != n) {
+    job.keep_video = !f.video_new;
+  } else if (cache.size() != n || video_not_kept) {
     cache.assign(n, 0);
     video_in_output.assign(video_in_output.size(), 0);
+    video_not_kept = false;
   } else if (video_rows_width != f.w) {
     gather_video_rows();
   }
@@ -555,7 +566,8 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
     job.row_flags = row_flags.data();
     job.shown_blocks = shown_blocks.data();
     const std::size_t overlay_blocks = std::max<std::size_t>(std::size_t(f.overlay_src.h) * job.blocks, 1);
-    cache_bytes = n * sizeof(uint32_t) * std::min(shown_block_count, overlay_blocks) / overlay_blocks;
+    if (job.keep_video)
+      cache_bytes = n * sizeof(uint32_t) * std::min(shown_block_count, overlay_blocks) / overlay_blocks;
     const std::size_t slots = std::size_t(compose_pool::band_count) * overlay_slots;
     job.prepared_pass = job.prepared_pass && lay_prepared_lanes(*job.form, f);
     if (job.prepared_pass) {
@@ -570,6 +582,7 @@ const uint32_t* compose(compose_pool& pool, const lr_frame& f, bool& repeat_diff
   }
   job.stream = n * sizeof(uint32_t) + cache_bytes >= stream_bytes;
   pool.run(compose_band, &job);
+  if (job.source) video_not_kept = f.overlay && !job.keep_video;
 
   repeat_differs = f.verify_repeat && (previous_output.size() != output.size() ||
                                        std::memcmp(previous_output.data(), output.data(), n * 4) != 0);
@@ -604,6 +617,7 @@ void compose_use_form(const compose_kernels::kernel_form* form) {
 void lr_compose_reset() {
   chosen_form = nullptr;
   cache = {};
+  video_not_kept = false;
   video_in_output = {};
   video_rows_width = 0;
   output = {};

@@ -67,6 +67,7 @@ struct two_rows {
   int shown[2];                     // source row shown by each output row, -1 for none
   bool masked = false;              // the overlay rows show in the blocks of their mask only
   bool stream = false;              // the rows are to be streamed and start on a line
+  bool keep = true;                 // the video under the overlay is kept in the cache rows
   std::vector<uint8_t> blocks[2];   // per source row: the blocks it shows in
 
   two_rows(int w, int sw, std::mt19937& rng, alpha_kind kind)
@@ -85,6 +86,7 @@ struct two_rows {
     shown[1] = pick == 1 ? -1 : (pick == 2 ? 1 : 0);
     masked = rng() % 2;
     stream = rng() % 2;
+    keep = rng() % 3 != 0;
     for (auto& mask : blocks) {
       mask.resize((w + kernels::overlay_block - 1) / kernels::overlay_block);
       for (auto& b : mask) b = rng() % 2;
@@ -102,8 +104,9 @@ struct two_rows {
     return row;
   }
 
-  // Where a row's overlay shows: the video in the cache row, the blend in the output row.
+  // Where a row's overlay shows: the blend in the output row, the video in the cache row if kept.
   // Elsewhere: the video in the output row, the cache row untouched.
+  uint32_t* cache_row(const pixel_row& row) const { return keep ? row.pixels : nullptr; }
   void expect(int count, const std::vector<uint32_t>* cache, const std::vector<uint32_t>* out, const char* name) const {
     for (int i = 0; i < count; ++i) {
       std::vector<uint32_t> video(width), expected(width), expected_cache(width, untouched_pixel);
@@ -113,12 +116,12 @@ struct two_rows {
         std::vector<uint32_t> blend(width);
         kernels::blend_row_portable(video.data(), stretched(i).data(), blend.data(), width);
         for (int x = 0; x < width; ++x)
-          if (blended(i, x)) expected[x] = blend[x], expected_cache[x] = video[x];
+          if (blended(i, x)) expected[x] = blend[x], expected_cache[x] = keep ? video[x] : untouched_pixel;
       }
       ASSERT_EQ(cache[i], expected_cache) << name << " width " << width << " row " << i << " of " << count
                                           << (masked ? " masked" : "") << (stream ? " streamed" : "");
       ASSERT_EQ(out[i], expected) << name << " width " << width << " from " << src_w << " row " << i << " of "
-                                  << count << (masked ? " masked" : "");
+                                  << count << (masked ? " masked" : "") << (keep ? "" : " not kept");
     }
   }
 
@@ -130,7 +133,7 @@ struct two_rows {
     for (int i = 0; i < count; ++i) {
       if (shown[i] >= 0) over[i] = stretched(i);
       rows[i] = {y[i].data(),
-                 cache_rows[i].pixels,
+                 cache_row(cache_rows[i]),
                  out_rows[i].pixels,
                  shown[i] >= 0 ? over[i].data() : nullptr,
                  nullptr,
@@ -160,7 +163,7 @@ struct two_rows {
     kernels::fused_row rows[2];
     for (int i = 0; i < count; ++i) {
       rows[i] = {y[i].data(),
-                 cache_rows[i].pixels,
+                 cache_row(cache_rows[i]),
                  out_rows[i].pixels,
                  nullptr,
                  shown[i] >= 0 ? planes[shown[i]].data() : nullptr,
@@ -192,7 +195,7 @@ void check_selected(const two_rows& t, const char* name, kernels::prepare_select
   kernels::fused_row rows[2];
   for (int i = 0; i < count; ++i)
     rows[i] = {t.y[i].data(),
-               cache_rows[i].pixels,
+               t.cache_row(cache_rows[i]),
                out_rows[i].pixels,
                nullptr,
                t.shown[i] >= 0 ? words[t.shown[i]].data() : nullptr,

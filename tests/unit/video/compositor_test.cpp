@@ -157,24 +157,35 @@ TEST_F(CompositorTest, HalfTransparentOverlayBlendsOverVideo) {
   EXPECT_EQ(out[7], 0xFEFEFEu);
 }
 
-TEST_F(CompositorTest, OverlayOnlyChangeReusesTheConvertedVideo) {
-  picture first(8, 4, 235), other(8, 4);
-  rgba_overlay ov(8, 4);
-  lr_frame f;
-  first.describe(f);
-  ov.attach(f, {0, 0, 8, 4});
-  video::lr_compose_cpu(f);
+// New video is blended without keeping it; the first overlay-only change converts the still
+// picture's planes again and keeps the video, which the changes after it reuse without reading the
+// planes. Without the planes, nothing holds that video: the overlay shows over black.
+TEST_F(CompositorTest, OverlayOnlyChangesConvertTheStillPictureOnceThenReuseIt) {
+  for (const bool planes_at_first_change : {true, false}) {
+    picture first(8, 4, 235);
+    rgba_overlay ov(8, 4);
+    ov.set(0, 0, 9, 9, 9, 1);  // the overlay shows in the first block
+    lr_frame f;
+    first.describe(f);
+    ov.attach(f, {0, 0, 8, 4});
+    video::lr_compose_cpu(f);
 
-  // Same size, no new video: the planes are not read (here they do not even exist).
-  ov.set(3, 2, 1, 2, 3, 255);
-  lr_frame g;
-  other.describe(g);
-  g.video_new = false;
-  g.y = g.u = g.v = nullptr;
-  ov.attach(g, {0, 0, 8, 4});
-  const uint32_t* out = video::lr_compose_cpu(g);
-  EXPECT_EQ(out[0], 0xFEFEFEu);
-  EXPECT_EQ(out[2 * 8 + 3], 0x010203u);
+    const uint32_t under = planes_at_first_change ? 0xFEFEFEu : 0u;
+    const uint32_t corner = kernels::blend_pixel(under, ov.at(0, 0));
+    for (int change = 1; change <= 3; ++change) {
+      ov.set(3, 2, uint8_t(change), 2, 3, 255);
+      lr_frame g;
+      first.describe(g);
+      g.video_new = false;
+      if (change > 1 || !planes_at_first_change) g.y = g.u = g.v = nullptr;
+      ov.attach(g, {0, 0, 8, 4});
+      const uint32_t* out = video::lr_compose_cpu(g);
+      EXPECT_EQ(out[0], corner) << "change " << change;
+      EXPECT_EQ(out[1], under) << "change " << change;
+      EXPECT_EQ(out[2 * 8 + 3], uint32_t(change) << 16 | 0x0203u) << "change " << change;
+    }
+    video::lr_compose_reset();
+  }
 }
 
 // Rows that showed no overlay keep their video only in the output; a later overlay-only change
@@ -203,13 +214,15 @@ TEST_F(CompositorTest, OverlayMovingOverRowsThatShowedNoneBlendsOverTheirVideo) 
   pic.describe(f);
   ov.attach(f, {0, 0, 35, 12});
   video::lr_compose_cpu(f);
+  // The first change converts the still picture again (see above); the others find its video in
+  // the cache and the output.
   const int spans[][2] = {{3, 9}, {0, 0}, {0, 12}, {5, 6}};
   for (const auto& span : spans) {
     show_rows(span[0], span[1]);
     lr_frame g;
-    picture(70, 12).describe(g);
+    pic.describe(g);
     g.video_new = false;
-    g.y = g.u = g.v = nullptr;
+    if (&span != &spans[0]) g.y = g.u = g.v = nullptr;
     ov.attach(g, {0, 0, 35, 12});
     const uint32_t* out = video::lr_compose_cpu(g);
     for (int r = 0; r < 12; ++r)
@@ -241,6 +254,8 @@ TEST_F(CompositorTest, ReshapedPictureWithoutVideoShowsTheCacheAsItIs) {
       lr_frame f;
       pic.describe(f);
       ov.attach(f, {0, 0, c.w, c.h});
+      video::lr_compose_cpu(f);
+      f.video_new = false;  // an overlay-only change keeps the video under the overlay
       video::lr_compose_cpu(f);
     }
     lr_frame g;
@@ -310,7 +325,7 @@ void expect_random_compositions_match(const random_geometry& g, std::mt19937& rn
     for (int move = 1; move <= 2; ++move) {  // only the overlay changes
       fill_overlay(ov, sparse_kind, rng);
       f.video_new = false;
-      f.y = f.u = f.v = nullptr;
+      if (move == 2) f.y = f.u = f.v = nullptr;  // the first move kept the video
       ov.attach(f, g.src);
       expect_composition_matches(video::lr_compose_cpu(f), pic, ov, g, form, alpha_kind + move);
       if (::testing::Test::HasFatalFailure()) return;
@@ -464,6 +479,7 @@ TEST_F(CompositorTest, OverlayRowsChangedAloneMatchThePerPixelFormula) {
       };
       picture pic(g.w, g.h);
       int step = 0;
+      bool video_kept = false;  // by an overlay-only change since the last new video
       for (const row_change& c : frames) {
         if (c.video_new)
           for (auto* plane : {&pic.y, &pic.u, &pic.v})
@@ -472,8 +488,9 @@ TEST_F(CompositorTest, OverlayRowsChangedAloneMatchThePerPixelFormula) {
         pic.describe(f);
         if (!c.video_new) {
           f.video_new = false;
-          f.y = f.u = f.v = nullptr;
+          if (video_kept) f.y = f.u = f.v = nullptr;
         }
+        video_kept = !c.video_new;
         ov.attach(f, g.src);
         if (step == 0) {
           paint_shapes(ov, game, 0, rng);  // the whole overlay, as the frame's default says
