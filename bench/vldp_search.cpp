@@ -8,6 +8,12 @@
 // The same raw decoding also runs on a second thread that sleeps between runs and is woken for each
 // (as the player's thread is): the two references differ only by chance and by the thread, so their
 // ratio is the floor of what this run can tell apart.
+//
+// Then all of it again with this process (the player's thread, the woken reference and the bench)
+// on one core, as on a small board: there every decode runs on the same core, so a core slowed by
+// its neighbours slows the search and its references alike.
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
@@ -178,6 +184,43 @@ bool time_file(vldp_player_info& player, const std::string& video, int gop, std:
   }
   return true;
 }
+// Every search of every file through one player.
+bool time_files(const std::vector<std::pair<std::string, int>>& files, std::vector<target_result>& results) {
+  vldp_player_info* player = start_player(files[0].first);
+  if (!player) return false;
+  for (const auto& [video, gop] : files) {
+    if (!time_file(*player, video, gop, results)) {
+      std::fprintf(stderr, "could not open or index %s\n", video.c_str());
+      player->shutdown();
+      return false;
+    }
+  }
+  player->shutdown();
+  video::yuv_reset();
+  return true;
+}
+
+void print(const std::vector<target_result>& results, const char* title) {
+  std::printf("%s, %d of each; times in ms, median (best)\n", title, repeats);
+  std::printf("%-17s %6s %6s %16s %16s %7s %7s %15s\n", "file", "frame", "passed", "VLDP search", "raw decode", "thread",
+              "woken", "ratio (best)");
+  std::vector<double> ratios, best_ratios, reference_ratios;
+  for (const target_result& r : results) {
+    std::printf("%-17s %6u %6u %7.2f (%6.2f) %7.2f (%6.2f) %7.2f %7.2f %6.3f (%6.3f)\n", r.file.c_str(), r.frame,
+                r.passed_over, r.vldp_median, r.vldp_best, r.raw_median, r.raw_best, r.thread_median, r.woken_median,
+                r.ratio(), r.best_ratio());
+    ratios.push_back(r.ratio());
+    best_ratios.push_back(r.best_ratio());
+    reference_ratios.push_back(r.reference_ratio());
+  }
+  std::printf("search / raw decode of its pictures, from the medians: median %.3f, worst %.3f\n", median(ratios),
+              *std::max_element(ratios.begin(), ratios.end()));
+  std::printf("search / raw decode of its pictures, from the bests:   median %.3f, worst %.3f\n",
+              median(best_ratios), *std::max_element(best_ratios.begin(), best_ratios.end()));
+  const auto [fewest, most] = std::minmax_element(reference_ratios.begin(), reference_ratios.end());
+  std::printf("raw decode on a woken thread / on the bench's, from the medians: median %.3f, from %.3f to %.3f\n",
+              median(reference_ratios), *fewest, *most);
+}
 }  // namespace
 
 int main() {
@@ -198,37 +241,20 @@ int main() {
   }
 
   vldp_set_cache_dir(test_paths::scratch_dir("bench_vldp_cache").c_str());
-  vldp_player_info* player = start_player(files[0].first);
-  if (!player) return 1;
   std::vector<target_result> results;
-  for (const auto& [video, gop] : files) {
-    if (!time_file(*player, video, gop, results)) {
-      std::fprintf(stderr, "could not open or index %s\n", video.c_str());
-      player->shutdown();
-      return 1;
-    }
-  }
-  player->shutdown();
-  video::yuv_reset();
+  if (!time_files(files, results)) return 1;
+  print(results, "searches on a still player clock");
 
-  std::printf("searches on a still player clock, %d of each; times in ms, median (best)\n", repeats);
-  std::printf("%-17s %6s %6s %16s %16s %7s %7s %15s\n", "file", "frame", "passed", "VLDP search", "raw decode", "thread",
-              "woken", "ratio (best)");
-  std::vector<double> ratios, best_ratios, reference_ratios;
-  for (const target_result& r : results) {
-    std::printf("%-17s %6u %6u %7.2f (%6.2f) %7.2f (%6.2f) %7.2f %7.2f %6.3f (%6.3f)\n", r.file.c_str(), r.frame,
-                r.passed_over, r.vldp_median, r.vldp_best, r.raw_median, r.raw_best, r.thread_median, r.woken_median,
-                r.ratio(), r.best_ratio());
-    ratios.push_back(r.ratio());
-    best_ratios.push_back(r.best_ratio());
-    reference_ratios.push_back(r.reference_ratio());
-  }
-  std::printf("search / raw decode of its pictures, from the medians: median %.3f, worst %.3f\n", median(ratios),
-              *std::max_element(ratios.begin(), ratios.end()));
-  std::printf("search / raw decode of its pictures, from the bests:   median %.3f, worst %.3f\n",
-              median(best_ratios), *std::max_element(best_ratios.begin(), best_ratios.end()));
-  const auto [fewest, most] = std::minmax_element(reference_ratios.begin(), reference_ratios.end());
-  std::printf("raw decode on a woken thread / on the bench's, from the medians: median %.3f, from %.3f to %.3f\n",
-              median(reference_ratios), *fewest, *most);
+  // One core: the one this thread runs on now; the new "vldp" thread and the woken reference
+  // inherit it.
+  const int core = sched_getcpu();
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(core, &one);
+  if (sched_setaffinity(0, sizeof one, &one) != 0) return 0;
+  std::vector<target_result> one_core;
+  if (!time_files(files, one_core)) return 1;
+  const std::string title = "the same on one core (cpu " + std::to_string(core) + ")";
+  print(one_core, title.c_str());
   return 0;
 }
