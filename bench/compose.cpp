@@ -7,6 +7,8 @@
 // typical game frame), and that of a frame where only the overlay changed, over the video the frame
 // before converted.
 //
+// The figures come for the fastest kernel form this CPU runs, then again for each slower one.
+//
 // Each row shows the fastest and the median batch over the repeats, and its ratio to libyuv's
 // fastest and median batch: on a loaded machine the fastest batches are the stable figure.
 #include <libyuv/convert_argb.h>
@@ -191,7 +193,17 @@ void measure(int w, int h) {
 int main(int argc, char** argv) {
   if (argc > 1) only = argv[1];
   std::printf("Composition = YUV420P to XRGB8888 plus a 320x240 overlay at alpha 128 stretched over the picture.\n");
+  const std::vector<video::compose_kernels::kernel_form> forms = video::compose_kernels::vector_forms();
+  std::printf("Kernel form: %s\n", video::compose_kernels::fastest_form().name);
   measure(640, 480);
   measure(1920, 1080);
+  // The slower vector forms this CPU also runs, as a CPU without the fastest would run them.
+  for (std::size_t i = 0; i + 1 < forms.size(); ++i) {
+    video::compose_use_form(&forms[i]);
+    std::printf("Kernel form: %s\n", forms[i].name);
+    measure(640, 480);
+    measure(1920, 1080);
+  }
+  video::compose_use_form(nullptr);
   return 0;
 }
