@@ -62,6 +62,9 @@ inline bool block_shown(const fused_row& row, int x) { return !row.shown || row.
 inline bool streams(const fused_row& row, const uint32_t* pixels, std::uintptr_t alignment) {
   return row.stream && reinterpret_cast<std::uintptr_t>(pixels) % alignment == 0;
 }
+// Whether some of count rows (1 or 2) keeps its video in a cache row: the vector forms compile the
+// pass without apart.
+inline bool keeps_video(const fused_row* rows, int count) { return rows[0].cache || (count == 2 && rows[1].cache); }
 
 // Sets bit x of bits (count + 63) / 64 words) where pixel x (bytes R, G, B, A) has a nonzero alpha.
 void alpha_bits_portable(const uint32_t* row, int count, uint64_t* bits);

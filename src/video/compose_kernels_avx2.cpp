@@ -241,7 +241,7 @@ template <class Blend>
                                                int chroma_w, int width, Blend&& blend) {
   if constexpr (std::is_same_v<std::decay_t<Blend>, no_blend>)
     return convert_blend_vectors<0, false>(rows, count, u, v, chroma_w, width, blend);
-  if (rows[0].cache || (count == 2 && rows[1].cache))
+  if (keeps_video(rows, count))
     return count == 2 ? convert_blend_vectors<2, true>(rows, 2, u, v, chroma_w, width, blend)
                       : convert_blend_vectors<1, true>(rows, 1, u, v, chroma_w, width, blend);
   return count == 2 ? convert_blend_vectors<2, false>(rows, 2, u, v, chroma_w, width, blend)

@@ -235,9 +235,9 @@ template <bool Keep>
 [[LORVEK_AVX512]] void convert_blend_prepared_avx512(const fused_row* rows, int count, const uint8_t* u,
                                                      const uint8_t* v, int chroma_w, int width,
                                                      const overlay_lanes& overlay) {
-  const bool keep = rows[0].cache || (count == 2 && rows[1].cache);
-  const int done = keep ? convert_blend_prepared_vectors<true>(rows, count, u, v, chroma_w, width, overlay)
-                        : convert_blend_prepared_vectors<false>(rows, count, u, v, chroma_w, width, overlay);
+  const int done = keeps_video(rows, count)
+                       ? convert_blend_prepared_vectors<true>(rows, count, u, v, chroma_w, width, overlay)
+                       : convert_blend_prepared_vectors<false>(rows, count, u, v, chroma_w, width, overlay);
   convert_blend_prepared_columns(rows, count, u, v, chroma_w, done, width, overlay);
 }
 

@@ -2,8 +2,8 @@
 // costs one blend pass), the overlay stretched over it and alpha-blended.
 //
 // New video is blended without keeping its converted rows: most frames bring new video, which
-// replaces the last before anything reads it, and writing every blended row twice would cost a
-// third of the pass. The first frame after it where only the overlay changes converts the planes
+// replaces the last before anything reads it, and writing every blended row twice cost a ninth to
+// a fifth of the pass. The first frame after it where only the overlay changes converts the planes
 // again (they stay the front picture until new video comes) and keeps the video for those after.
 //
 // A block of a row (overlay_block columns) that shows no overlay leaves its converted video in the
