@@ -2,17 +2,6 @@
 
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LORVEK_FUZZ_LEAK_CHECK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LORVEK_FUZZ_LEAK_CHECK 1
-#endif
-#endif
-#if defined(LORVEK_FUZZ_LEAK_CHECK)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -82,14 +71,6 @@ std::string write_file(const std::string& name, const uint8_t* data, size_t size
 }
 
 void drop_log_lines() { lr_log_flush(); }
-
-#if defined(LORVEK_FUZZ_LEAK_CHECK)
-leak_check_paused::leak_check_paused() { __lsan_disable(); }
-leak_check_paused::~leak_check_paused() { __lsan_enable(); }
-#else
-leak_check_paused::leak_check_paused() = default;
-leak_check_paused::~leak_check_paused() = default;
-#endif
 
 namespace {
 bool declares_large_pictures(const uint8_t* video, size_t size) {

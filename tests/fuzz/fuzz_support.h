@@ -51,16 +51,6 @@ uint32_t picture_period_ms(uint32_t fpks);
 // only measure the machine. The library's own checks of a failed allocation still run.
 void cap_media_allocations();
 
-// While one lives, new allocations are left out of the leak check (in sanitizer builds): for the
-// inputs that reach a known leak inside a system library, where no caller can free what it keeps.
-class leak_check_paused {
- public:
-  leak_check_paused();
-  ~leak_check_paused();
-  leak_check_paused(const leak_check_paused&) = delete;
-  leak_check_paused& operator=(const leak_check_paused&) = delete;
-};
-
 // Takes bytes off the front of an input; past its end it gives zeros.
 class reader {
  public:

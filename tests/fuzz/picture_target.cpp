@@ -15,6 +15,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "support/leak_check_pause.h"
 #include "startup/ground/home_paths.h"
 #include "startup/ground/quit_flag.h"
 #include "startup/media_loaders.h"

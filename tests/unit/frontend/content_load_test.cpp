@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <unistd.h>
 
@@ -15,6 +12,7 @@
 #include "frontend/message.h"
 #include "ldp/vldp.h"
 #include "startup/ground/home_paths.h"
+#include "support/leak_check_pause.h"
 #include "support/media_cache.h"
 
 extern "C" {
@@ -259,15 +257,6 @@ TEST_F(ContentLoad, TheRamFolderReachesTheFolderSet) {
   EXPECT_EQ(home_paths::ram_file("lair.gz"), home() + "/ram/lair.gz");
 }
 
-// An abandoned start-up leaves the engine's coroutine where it stood, so what its stack frames own
-// is never freed (by design: the coroutine cannot be unwound from outside). Allocations made while
-// one of these lives are left out of the leak check.
-struct abandoned_coroutine_allocations {
-#if defined(__SANITIZE_ADDRESS__)
-  abandoned_coroutine_allocations() { __lsan_disable(); }
-  ~abandoned_coroutine_allocations() { __lsan_enable(); }
-#endif
-};
 
 // Wall time that runs out at once as soon as the player's decoder thread is running.
 uint64_t out_of_time_once_the_decoder_runs() {
@@ -283,7 +272,9 @@ TEST_F(ContentLoad, AStartUpOutOfTimeStopsThePlayersDecoderThread) {
                             "\n");
   lr_set_wall_clock(&out_of_time_once_the_decoder_runs);
   {
-    [[maybe_unused]] abandoned_coroutine_allocations unchecked;
+    // An abandoned start-up leaves the engine's coroutine where it stood, so what its stack frames
+    // own is never freed (by design: the coroutine cannot be unwound from outside).
+    [[maybe_unused]] leak_check_paused abandoned_coroutine_allocations;
     load(framefile);
   }
   lr_set_wall_clock(nullptr);
