@@ -6,6 +6,7 @@
 // type on one board run side by side without saving or restoring anything between slices.
 #pragma once
 #include <cstdint>
+#include <string>
 
 using Uint8 = uint8_t;
 using Uint16 = uint16_t;
@@ -30,6 +31,47 @@ struct cpu_bus {
   void (*mem_write_wide)(void* board, Uint32 address, Uint8 value) = nullptr;
   Uint8 (*port_read)(void* board, Uint16 port) = nullptr;
   void (*port_write)(void* board, Uint16 port, Uint8 value) = nullptr;
+};
+
+// One CPU of a board, as the scheduler runs it. A core is a class derived from `cpu_core`; a
+// board holds its CPU objects (members of the driver, built with the board's bus) and hands each
+// to the scheduler with `add_cpu(record, cpu)`. The scheduler only runs them: it never owns,
+// selects or copies a CPU. Everything a board does to its own CPU (interrupt lines, acknowledge
+// callbacks, register peeks) it does through the core's own typed members, on the object it holds.
+class cpu_core {
+ public:
+  cpu_core() = default;
+  cpu_core(const cpu_core&) = delete;
+  cpu_core& operator=(const cpu_core&) = delete;
+  virtual ~cpu_core() = default;
+
+  // Once before the CPU first runs (after its memory array is set); a core whose start-up is a
+  // reset needs no more.
+  virtual void init() { reset(); }
+  virtual void shutdown() {}
+  // The array opcodes (and, where the bus has no memory callback, data) come from.
+  virtual void set_memory(Uint8* memory) = 0;
+  // Runs whole instructions until at least `cycles` have passed; returns the cycles run.
+  virtual Uint32 execute(Uint32 cycles) = 0;
+  // Cycles of the running execute call so far (of the last one between calls); 0 from a core
+  // that cannot tell from inside a run.
+  virtual Uint32 elapsed_cycles() const { return 0; }
+  virtual void reset() = 0;
+  virtual Uint32 pc() const = 0;
+  virtual void set_pc(Uint32 pc) = 0;
+
+  // Copies of the registers for the callers that want them (tests, a debugger); never needed to
+  // run several CPUs of one type. `get_context` writes `context_size()` bytes.
+  virtual Uint32 context_size() const = 0;
+  virtual void get_context(Uint8* buffer) const = 0;
+  virtual void set_context(const Uint8* buffer) = 0;
+
+  // Texts for a register viewer and a disassembler; the defaults say there are none.
+  virtual std::string info(int index) const { return index == 0 ? "<NO INFO FUNCTION AVAILABLE>" : ""; }
+  virtual std::string dasm(Uint32 address) const {
+    (void)address;
+    return "<DASM NOT AVAILABLE>";
+  }
 };
 
 // The operations of one CPU instance. `self` is handed back as the first argument of every call.
