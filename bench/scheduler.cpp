@@ -10,7 +10,7 @@
 #include "machine/cpu_cores.h"
 #include "machine/game.h"
 #include "machine/machine_clock.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/quit_flag.h"
 
 namespace {
 

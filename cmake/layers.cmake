@@ -73,7 +73,7 @@ endfunction()
 # Bottom to top. The laserdisc player may use the machine framework; the player interpreters drive
 # the laserdisc player; the drivers drive the interpreters; the script engine is a game class of its
 # own beside the drivers.
-lorvek_layer(ground FOLDERS startup/ground platform)
+lorvek_layer(ground FOLDERS ground platform)
 lorvek_layer(cpu FOLDERS cpu USES ground)
 lorvek_layer(video FOLDERS video USES ground)
 lorvek_layer(sound FOLDERS sound USES ground)
@@ -82,7 +82,7 @@ lorvek_layer(ldp FOLDERS ldp USES machine)
 lorvek_layer(players FOLDERS players USES ldp)
 lorvek_layer(game FOLDERS game USES players)
 lorvek_layer(script FOLDERS script USES players)
-lorvek_layer(startup FOLDERS startup EXCLUDE startup/ground USES game script)
+lorvek_layer(startup FOLDERS startup USES game script)
 lorvek_layer(frontend FOLDERS frontend USES startup)
 
 # Everything at once, for the shared core, the tests, the benchmarks and the tools, which see every

@@ -23,10 +23,10 @@
 #include "ldp/vldp.h"
 #include "startup/engine_main.h"
 #include "startup/engine_state.h"
-#include "startup/ground/log.h"
-#include "startup/ground/paths_basic.h"
-#include "startup/ground/quit_flag.h"
-#include "startup/ground/wrk_file.h"
+#include "ground/log.h"
+#include "ground/paths_basic.h"
+#include "ground/quit_flag.h"
+#include "ground/wrk_file.h"
 #include "video/lr_gpu.h"
 
 std::atomic<bool> lr_gpu_allowed{true};

@@ -6,8 +6,8 @@
 
 #include "frontend/arg_vector.h"
 #include "frontend/options.h"
-#include "startup/ground/log.h"
-#include "startup/ground/paths_basic.h"
+#include "ground/log.h"
+#include "ground/paths_basic.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "machine/input_pump.h"
 #include "machine/machine_clock.h"
 #include "startup/engine_main.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace {
 

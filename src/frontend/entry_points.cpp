@@ -14,8 +14,8 @@
 #include "platform/sdl3.h"
 #include "startup/engine_main.h"
 #include "startup/engine_state.h"
-#include "startup/ground/log.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/log.h"
+#include "ground/quit_flag.h"
 #include "video/lr_frame.h"
 #include "video/lr_gpu.h"
 

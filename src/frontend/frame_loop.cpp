@@ -13,7 +13,7 @@
 #include "ldp/vldp_pacing.h"
 #include "sound/sound.h"
 #include "startup/engine_state.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/lr_frame.h"
 #include "video/lr_gpu.h"
 

@@ -10,7 +10,7 @@
 #include "machine/controls.h"
 #include "machine/input.h"
 #include "platform/sdl3.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/video_settings.h"
 
 namespace {

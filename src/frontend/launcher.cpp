@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "frontend/arg_vector.h"
-#include "startup/ground/log.h"
-#include "startup/ground/paths_basic.h"
-#include "startup/ground/wrk_file.h"
+#include "ground/log.h"
+#include "ground/paths_basic.h"
+#include "ground/wrk_file.h"
 
 namespace {
 

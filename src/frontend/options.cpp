@@ -5,7 +5,7 @@
 
 #include "frontend/callbacks.h"
 #include "frontend/input.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 #include "frontend/export.h"
 

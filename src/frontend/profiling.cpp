@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ldp/vldp.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace {
 

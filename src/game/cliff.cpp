@@ -10,7 +10,7 @@
 #include "machine/input.h"
 #include "players/pr8210.h"
 #include "sound/sound.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/text_drawing.h"
 #include "video/tms9128nl.h"
 

@@ -1,6 +1,6 @@
 #include "game/dip_banks.h"
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 bool set_dip_bank(unsigned char bank, unsigned char value, Uint8& bank_a, Uint8& bank_b) {
   if (bank > 1) {

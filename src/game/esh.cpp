@@ -8,7 +8,7 @@
 #include "platform/sdl3.h"
 #include "players/ldv1000.h"
 #include "sound/sound.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/palette.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "players/pr7820.h"
 #include "sound/chip.h"
 #include "sound/sound.h"
-#include "startup/ground/log.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/log.h"
+#include "ground/quit_flag.h"
 #include "video/game_lamps.h"
 #include "video/scoreboard_collection.h"
 

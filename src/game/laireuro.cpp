@@ -10,7 +10,7 @@
 #include "players/vp932.h"
 #include "sound/chip.h"
 #include "sound/sound.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/palette.h"
 #include "video/yuv_buffers.h"
 

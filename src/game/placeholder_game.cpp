@@ -4,7 +4,7 @@
 
 #include "game/drivers.h"
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "players/ldv1000.h"
 #include "sound/chip.h"
 #include "sound/sound.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/palette.h"
 
 namespace {

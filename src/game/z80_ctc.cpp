@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace {
 

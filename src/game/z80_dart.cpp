@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace {
 enum : uint8_t { pointer_bits = 0x07, tx_interrupt_bit = 0x02, ext_interrupt_bit = 0x01 };

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "startup/ground/home_paths.h"
-#include "startup/ground/log.h"
-#include "startup/ground/numtext.h"
-#include "startup/ground/wrk_file.h"
+#include "ground/home_paths.h"
+#include "ground/log.h"
+#include "ground/numtext.h"
+#include "ground/wrk_file.h"
 
 namespace {
 // A framefile is a few lines per video file; anything this large is not one.

@@ -1,6 +1,6 @@
 #include "ldp/framemod.h"
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace {
 uint8_t selected = FRAMEMOD_NONE;

@@ -9,8 +9,8 @@
 #include "machine/cpu.h"
 #include "machine/game.h"
 #include "machine/machine_clock.h"
-#include "startup/ground/log.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/log.h"
+#include "ground/quit_flag.h"
 
 ldp* active_player = nullptr;
 

@@ -14,8 +14,8 @@
 #include "machine/game.h"
 #include "machine/machine_clock.h"
 #include "sound/sound.h"
-#include "startup/ground/log.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/log.h"
+#include "ground/quit_flag.h"
 #include "video/video_settings.h"
 #include "video/yuv_buffers.h"
 

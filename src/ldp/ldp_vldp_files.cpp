@@ -11,8 +11,8 @@
 #include "machine/input_pump.h"
 #include "machine/machine_clock.h"
 #include "sound/sound.h"
-#include "startup/ground/log.h"
-#include "startup/ground/wrk_file.h"
+#include "ground/log.h"
+#include "ground/wrk_file.h"
 
 using vldp_backend::player_info;
 

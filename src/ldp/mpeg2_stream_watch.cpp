@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace {
 constexpr uint8_t sequence_header = 0xB3;

@@ -4,8 +4,8 @@
 #include <limits>
 #include <memory>
 
-#include "startup/ground/log.h"
-#include "startup/ground/wrk_file.h"
+#include "ground/log.h"
+#include "ground/wrk_file.h"
 
 namespace {
 

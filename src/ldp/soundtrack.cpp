@@ -12,8 +12,8 @@
 #include "ldp/soundtrack_prefetch.h"
 #include "machine/machine_clock.h"
 #include "sound/sound.h"
-#include "startup/ground/log.h"
-#include "startup/ground/wrk_file.h"
+#include "ground/log.h"
+#include "ground/wrk_file.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "ldp/mp4_path.h"
 #include "machine/machine_clock.h"
-#include "startup/ground/log.h"
-#include "startup/ground/wrk_file.h"
+#include "ground/log.h"
+#include "ground/wrk_file.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ldp/vldp_seek_stats.h"
 #include "ldp/vldp_source.h"
 #include "ldp/vldp_thread.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/yuv_buffers.h"
 
 namespace vldp_thread {

@@ -7,7 +7,7 @@
 #include "ldp/vldp.h"
 #include "ldp/vldp_mailbox.h"
 #include "machine/machine_clock.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/text_drawing.h"
 #include "video/yuv_buffers.h"
 

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "ldp/vldp.h"
-#include "startup/ground/log.h"
-#include "startup/ground/wrk_file.h"
+#include "ground/log.h"
+#include "ground/wrk_file.h"
 
 namespace vldp_index {
 namespace {

@@ -2,7 +2,7 @@
 // shown again while paused or slowed, and the commands that arrive between pictures are taken.
 #include "ldp/vldp_seek_stats.h"
 #include "ldp/vldp_thread.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/yuv_buffers.h"
 
 namespace vldp_thread {

@@ -15,7 +15,7 @@
 #include "ldp/vldp_thread.h"
 #include "machine/machine_clock.h"
 #include "platform/thread_start.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 std::atomic<uint32_t> vldp_next_due{0};
 std::atomic<uint32_t> vldp_wait_timer{0xFFFFFFFFu};

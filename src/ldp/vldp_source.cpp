@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "startup/ground/log.h"
-#include "startup/ground/wrk_file.h"
+#include "ground/log.h"
+#include "ground/wrk_file.h"
 
 namespace vldp_source {
 namespace {

@@ -6,8 +6,8 @@
 #include "machine/game.h"
 #include "machine/input.h"
 #include "machine/video_link.h"
-#include "startup/ground/log.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/log.h"
+#include "ground/quit_flag.h"
 
 namespace {
 

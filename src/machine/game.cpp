@@ -8,9 +8,9 @@
 #include "machine/player_link.h"
 #include "machine/video_link.h"
 #include "platform/sdl3.h"
-#include "startup/ground/log.h"
-#include "startup/ground/quit_flag.h"
-#include "startup/ground/sram.h"
+#include "ground/log.h"
+#include "ground/quit_flag.h"
+#include "ground/sram.h"
 #include "video/game_link.h"
 
 namespace {

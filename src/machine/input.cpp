@@ -9,8 +9,8 @@
 #include "machine/player_link.h"
 #include "platform/sdl3.h"
 #include "sound/sound.h"
-#include "startup/ground/log.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/log.h"
+#include "ground/quit_flag.h"
 
 namespace {
 

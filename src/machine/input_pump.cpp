@@ -5,7 +5,7 @@
 #include "machine/controls.h"
 #include "machine/input.h"
 #include "platform/sdl3.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/quit_flag.h"
 
 namespace {
 std::atomic<pending_input_fn> delivery{nullptr};

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "machine/game.h"
-#include "startup/ground/home_paths.h"
-#include "startup/ground/log.h"
-#include "startup/ground/wrk_file.h"
+#include "ground/home_paths.h"
+#include "ground/log.h"
+#include "ground/wrk_file.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "machine/game.h"
 #include "players/digit_entry.h"
 #include "players/reply_buffers.h"
-#include "startup/ground/log.h"
-#include "startup/ground/numtext.h"
+#include "ground/log.h"
+#include "ground/numtext.h"
 #include "video/text_drawing.h"
 
 namespace ldp1000 {

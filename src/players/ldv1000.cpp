@@ -9,8 +9,8 @@
 #include "players/audio_channels.h"
 #include "players/pioneer_digits.h"
 #include "players/reply_buffers.h"
-#include "startup/ground/log.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/log.h"
+#include "ground/quit_flag.h"
 
 namespace ldv1000 {
 namespace {

@@ -4,7 +4,7 @@
 #include "players/audio_channels.h"
 #include "players/digit_entry.h"
 #include "players/pioneer_digits.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace pr7820 {
 namespace {

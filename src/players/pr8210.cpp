@@ -3,7 +3,7 @@
 #include "ldp/ldp.h"
 #include "players/audio_channels.h"
 #include "players/digit_entry.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace pr8210 {
 namespace {

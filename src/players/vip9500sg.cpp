@@ -3,7 +3,7 @@
 #include "ldp/ldp.h"
 #include "players/digit_entry.h"
 #include "players/reply_buffers.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace vip9500sg {
 namespace {

@@ -6,8 +6,8 @@
 #include "ldp/ldp.h"
 #include "players/ldp1000.h"
 #include "players/reply_buffers.h"
-#include "startup/ground/log.h"
-#include "startup/ground/numtext.h"
+#include "ground/log.h"
+#include "ground/numtext.h"
 
 namespace vp380 {
 namespace {

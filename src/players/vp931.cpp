@@ -1,7 +1,7 @@
 #include "players/vp931.h"
 
 #include "ldp/ldp.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace vp931 {
 namespace {

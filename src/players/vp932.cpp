@@ -7,7 +7,7 @@
 #include "ldp/ldp.h"
 #include "players/audio_channels.h"
 #include "players/reply_buffers.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace vp932 {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "sound/chip_kinds.h"
-#include "startup/ground/log.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/log.h"
+#include "ground/quit_flag.h"
 
 namespace sound {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "sound/chip_list.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace sound {
 namespace {

@@ -6,7 +6,7 @@
 #include "sound/samples.h"
 #include "sound/sound.h"
 #include "sound/wav_file.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace sound {
 namespace {

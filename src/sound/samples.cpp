@@ -4,7 +4,7 @@
 #include <deque>
 #include <mutex>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace samples {
 namespace {

@@ -6,7 +6,7 @@
 #include "sound/samples.h"
 #include "sound/speech/ssi263.h"
 #include "sound/speech/tqsynth.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace sound {
 namespace {

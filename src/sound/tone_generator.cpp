@@ -4,7 +4,7 @@
 
 #include "sound/chip.h"
 #include "sound/pcm.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace tonegen {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "startup/ground/log.h"
-#include "startup/ground/wrk_file.h"
+#include "ground/log.h"
+#include "ground/wrk_file.h"
 
 namespace sound {
 namespace {

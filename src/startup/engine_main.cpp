@@ -12,7 +12,7 @@
 #include "sound/sound.h"
 #include "startup/cmdline.h"
 #include "startup/engine_run.h"
-#include "startup/ground/home_paths.h"
+#include "ground/home_paths.h"
 #include "startup/layer_links.h"
 #include "startup/media_loaders.h"
 #include "startup/module_reset.h"

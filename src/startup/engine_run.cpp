@@ -1,7 +1,7 @@
 #include "startup/engine_run.h"
 
 #include "startup/engine_state.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "ldp/ldp.h"
 #include "ldp/ldp_vldp.h"
 #include "startup/cmdline_words.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace {
 

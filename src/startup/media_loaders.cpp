@@ -6,8 +6,8 @@
 
 #include "sound/wav_file.h"
 #include "startup/gif_check.h"
-#include "startup/ground/log.h"
-#include "startup/ground/wrk_file.h"
+#include "ground/log.h"
+#include "ground/wrk_file.h"
 
 namespace {
 

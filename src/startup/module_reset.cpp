@@ -19,7 +19,7 @@
 #include "players/player_resets.h"
 #include "sound/sound.h"
 #include "startup/cmdline.h"
-#include "startup/ground/home_paths.h"
+#include "ground/home_paths.h"
 #include "startup/media_loaders.h"
 #include "startup/options_state.h"
 #include "video/video_reset.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/pictures.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "platform/thread_start.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace video {
 

@@ -15,7 +15,7 @@
 #include <new>
 #include <vector>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/compose_kernels.h"
 #include "video/compose_pool.h"
 #include "video/compositor_internal.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/frame_description_internal.h"
 #include "video/lr_frame.h"
 #include "video/overlay.h"

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/game_link.h"
 #include "video/overlay.h"
 #include "video/text_drawing.h"

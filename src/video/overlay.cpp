@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/aux_bezel.h"
 #include "video/game_link.h"
 #include "video/overlay_internal.h"

@@ -1,6 +1,6 @@
 #include "video/palette.h"
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/game_link.h"
 
 namespace palette {

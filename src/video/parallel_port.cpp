@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "startup/ground/log.h"
-#include "startup/ground/numtext.h"
+#include "ground/log.h"
+#include "ground/numtext.h"
 
 namespace par {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "startup/ground/home_paths.h"
-#include "startup/ground/log.h"
-#include "startup/ground/wrk_file.h"
+#include "ground/home_paths.h"
+#include "ground/log.h"
+#include "ground/wrk_file.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
 

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "startup/ground/log.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/log.h"
+#include "ground/quit_flag.h"
 #include "video/draw_internal.h"
 #include "video/overlay.h"
 #include "video/pictures.h"

@@ -1,5 +1,5 @@
 // The TMS9128NL's colours and the overlay palette made from them.
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/game_link.h"
 #include "video/palette.h"
 #include "video/tms9128nl.h"

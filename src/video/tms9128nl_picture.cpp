@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/game_link.h"
 #include "video/tms9128nl.h"
 #include "video/tms9128nl_state.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "video/video_flags.h"
 #include "video/yuv_internal.h"
 

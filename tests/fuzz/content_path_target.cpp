@@ -16,7 +16,7 @@
 #include "frontend/arg_vector.h"
 #include "frontend/content_plan.h"
 #include "fuzz/fuzz_support.h"
-#include "startup/ground/paths_basic.h"
+#include "ground/paths_basic.h"
 
 namespace fuzz {
 namespace {

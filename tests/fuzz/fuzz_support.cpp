@@ -8,7 +8,7 @@
 
 #include "platform/sdl3.h"
 #include "sound/sound.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace fuzz {
 namespace {

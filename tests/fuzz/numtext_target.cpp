@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "startup/ground/numtext.h"
-#include "startup/ground/wrk_file.h"
+#include "ground/numtext.h"
+#include "ground/wrk_file.h"
 
 namespace fuzz {
 

@@ -16,8 +16,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "support/leak_check_pause.h"
-#include "startup/ground/home_paths.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/home_paths.h"
+#include "ground/quit_flag.h"
 #include "startup/media_loaders.h"
 #include "video/led_drawing.h"
 #include "video/overlay.h"

@@ -4,7 +4,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "machine/game.h"
-#include "startup/ground/home_paths.h"
+#include "ground/home_paths.h"
 
 namespace fuzz {
 namespace {

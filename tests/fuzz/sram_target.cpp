@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "startup/ground/home_paths.h"
-#include "startup/ground/sram.h"
+#include "ground/home_paths.h"
+#include "ground/sram.h"
 
 namespace fuzz {
 

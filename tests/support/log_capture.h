@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace test_log {
 

@@ -15,7 +15,7 @@
 #include "game/placeholder_game.h"
 #include "ldp/ldp.h"
 #include "startup/cmdline_words.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "test_drivers.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "ldp/ldp.h"
 #include "startup/cmdline_words.h"
 #include "startup/factory.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "test_drivers.h"
 #include "video/scoreboard_collection.h"
 

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "support/log_capture.h"
 
 namespace {

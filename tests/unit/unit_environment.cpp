@@ -6,8 +6,8 @@
 // the info level, and every later test that looks for a debug line would miss it).
 #include <gtest/gtest.h>
 
-#include "startup/ground/log.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/log.h"
+#include "ground/quit_flag.h"
 
 namespace {
 

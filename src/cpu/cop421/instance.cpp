@@ -2,7 +2,7 @@
 #include <new>
 
 #include "cpu/cop421/state.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace cop421 {
 

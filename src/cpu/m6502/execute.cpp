@@ -6,7 +6,7 @@
 #include "cpu/m6502/control.h"
 #include "cpu/m6502/cycle_table.h"
 #include "cpu/m6502/undocumented.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace m6502 {
 

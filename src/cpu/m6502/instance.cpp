@@ -3,7 +3,7 @@
 #include <new>
 
 #include "cpu/m6502/state.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 m6502_cpu* m6502_selected = nullptr;
 

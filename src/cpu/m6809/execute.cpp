@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "cpu/m6809/handlers.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace m6809 {
 

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "cpu/m6809/state.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace m6809 {
 

@@ -2,7 +2,7 @@
 #include <new>
 
 #include "cpu/z80/state.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace {
 

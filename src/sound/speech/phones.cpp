@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "sound/speech/elements.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace tqsynth {
 namespace {

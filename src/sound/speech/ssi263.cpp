@@ -4,8 +4,8 @@
 
 #include "sound/samples.h"
 #include "sound/speech/tqsynth.h"
-#include "startup/ground/log.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/log.h"
+#include "ground/quit_flag.h"
 
 namespace ssi263 {
 namespace {

@@ -7,7 +7,7 @@
 #include "sound/speech/element_render.h"
 #include "sound/speech/formant_synth.h"
 #include "sound/speech/phones.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace tqsynth {
 namespace {

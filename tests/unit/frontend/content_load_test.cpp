@@ -11,7 +11,7 @@
 #include "frontend/engine_co.h"
 #include "frontend/message.h"
 #include "ldp/vldp.h"
-#include "startup/ground/home_paths.h"
+#include "ground/home_paths.h"
 #include "support/leak_check_pause.h"
 #include "support/media_cache.h"
 

@@ -9,7 +9,7 @@
 #include "frontend/message.h"
 #include "frontend/run_state.h"
 #include "startup/engine_state.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/quit_flag.h"
 
 extern "C" {
 void retro_run(void);

@@ -9,7 +9,7 @@
 #include "frontend/run_state.h"
 #include "ldp/ldp.h"
 #include "startup/engine_state.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 extern "C" {
 unsigned retro_api_version(void);

@@ -4,7 +4,7 @@
 #include "frontend/engine_co.h"
 #include "frontend/message.h"
 #include "startup/engine_state.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "support/log_capture.h"
 
 extern "C" {

@@ -12,8 +12,8 @@
 #include "frontend/input.h"
 #include "frontend/message.h"
 #include "frontend/run_state.h"
-#include "startup/ground/log.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/log.h"
+#include "ground/quit_flag.h"
 
 extern "C" {
 void retro_set_environment(retro_environment_t);

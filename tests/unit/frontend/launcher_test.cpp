@@ -7,7 +7,7 @@
 #include "fake_frontend.h"
 #include "frontend/arg_vector.h"
 #include "frontend/launcher.h"
-#include "startup/ground/paths_basic.h"
+#include "ground/paths_basic.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/esh.h"
 #include "machine/input.h"
 #include "players/ldv1000.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/quit_flag.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "ldp/ldp.h"
 #include "machine/cpu.h"
 #include "sound/sound.h"
-#include "startup/ground/home_paths.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/home_paths.h"
+#include "ground/quit_flag.h"
 #include "support/log_capture.h"
 #include "support/paths.h"
 

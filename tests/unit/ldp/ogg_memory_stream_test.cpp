@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "soundtrack_fixture.h"
-#include "startup/ground/wrk_file.h"
+#include "ground/wrk_file.h"
 
 namespace soundtrack_test {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "machine_fakes.h"
 #include "platform/sdl3.h"
-#include "startup/ground/home_paths.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/home_paths.h"
+#include "ground/quit_flag.h"
 #include "support/paths.h"
 
 using namespace machine_fakes;

@@ -4,7 +4,7 @@
 #include "machine/input.h"
 #include "machine/input_pump.h"
 #include "machine_fakes.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/quit_flag.h"
 
 using namespace machine_fakes;
 

@@ -4,8 +4,8 @@
 
 #include "machine/input.h"
 #include "machine/machine_clock.h"
-#include "startup/ground/log.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/log.h"
+#include "ground/quit_flag.h"
 #include "support/log_capture.h"
 #include "video/video_reset.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "machine_fakes.h"
-#include "startup/ground/home_paths.h"
+#include "ground/home_paths.h"
 #include "support/paths.h"
 
 using namespace machine_fakes;

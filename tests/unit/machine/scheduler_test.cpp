@@ -7,7 +7,7 @@
 #include "machine_fakes.h"
 #include "machine/input.h"
 #include "machine/input_pump.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/quit_flag.h"
 
 using namespace machine_fakes;
 

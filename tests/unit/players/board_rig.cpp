@@ -8,7 +8,7 @@
 #include "machine/player_link.h"
 #include "platform/sdl3.h"
 #include "players/player_resets.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/quit_flag.h"
 #include "startup/layer_links.h"
 
 namespace players_test {

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "player_trace.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/quit_flag.h"
 #include "support/log_capture.h"
 
 namespace players_test {

@@ -6,7 +6,7 @@
 #include "sound/gi_psg.h"
 #include "sound/sound.h"
 #include "sound_fixture.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/quit_flag.h"
 
 namespace sound_test {
 namespace {

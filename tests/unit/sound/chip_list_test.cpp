@@ -1,7 +1,7 @@
 // The chip list: ids, initialisation, the 1-ms step, writes, volumes and "-nosound".
 #include "sound/sound.h"
 #include "sound_fixture.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/quit_flag.h"
 
 namespace sound_test {
 namespace {

@@ -6,8 +6,8 @@
 #include "sound/chip_kinds.h"
 #include "sound/sound.h"
 #include "support/paths.h"
-#include "startup/ground/log.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/log.h"
+#include "ground/quit_flag.h"
 
 namespace sound_test {
 namespace {

@@ -18,7 +18,7 @@
 #include "sound/sound.h"
 #include "startup/engine_run.h"
 #include "startup/engine_state.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/quit_flag.h"
 #include "support/log_capture.h"
 #include "support/paths.h"
 #include "video/keyboard_leds.h"

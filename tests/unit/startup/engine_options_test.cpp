@@ -12,7 +12,7 @@
 #include "machine/controls.h"
 #include "machine/input.h"
 #include "sound/sound.h"
-#include "startup/ground/home_paths.h"
+#include "ground/home_paths.h"
 #include "startup/options_state.h"
 #include "video/game_lamps.h"
 #include "video/scoreboard.h"

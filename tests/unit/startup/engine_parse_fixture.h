@@ -13,7 +13,7 @@
 #include "machine/cpu.h"
 #include "machine/game.h"
 #include "startup/cmdline.h"
-#include "startup/ground/log.h"
+#include "ground/log.h"
 #include "startup/module_reset.h"
 #include "support/log_capture.h"
 #include "support/paths.h"

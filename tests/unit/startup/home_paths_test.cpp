@@ -1,4 +1,4 @@
-#include "startup/ground/home_paths.h"
+#include "ground/home_paths.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -31,7 +31,7 @@
 #include "sound/tms9919.h"
 #include "sound/tone_generator.h"
 #include "startup/cmdline.h"
-#include "startup/ground/home_paths.h"
+#include "ground/home_paths.h"
 #include "startup/media_loaders.h"
 #include "startup/options_state.h"
 #include "support/paths.h"

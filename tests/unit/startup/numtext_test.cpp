@@ -1,4 +1,4 @@
-#include "startup/ground/numtext.h"
+#include "ground/numtext.h"
 
 #include <gtest/gtest.h>
 

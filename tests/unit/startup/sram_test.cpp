@@ -1,4 +1,4 @@
-#include "startup/ground/sram.h"
+#include "ground/sram.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "support/log_capture.h"
-#include "startup/ground/home_paths.h"
+#include "ground/home_paths.h"
 #include "support/paths.h"
 
 namespace fs = std::filesystem;

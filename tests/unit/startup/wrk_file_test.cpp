@@ -1,4 +1,4 @@
-#include "startup/ground/wrk_file.h"
+#include "ground/wrk_file.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "startup/ground/home_paths.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/home_paths.h"
+#include "ground/quit_flag.h"
 #include "support/paths.h"
 #include "video/overlay.h"
 #include "video/pictures.h"

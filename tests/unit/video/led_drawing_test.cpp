@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "drawing_fixture.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/quit_flag.h"
 #include "video/overlay.h"
 #include "video/overlay_internal.h"
 #include "video/pictures.h"

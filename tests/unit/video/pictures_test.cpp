@@ -13,7 +13,7 @@
 #include <fstream>
 
 #include "drawing_fixture.h"
-#include "startup/ground/home_paths.h"
+#include "ground/home_paths.h"
 #include "support/paths.h"
 #include "video/overlay.h"
 #include "video/video_flags.h"

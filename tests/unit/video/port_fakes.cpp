@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace port_test {
 

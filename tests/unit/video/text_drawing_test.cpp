@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "drawing_fixture.h"
-#include "startup/ground/home_paths.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/home_paths.h"
+#include "ground/quit_flag.h"
 #include "support/log_capture.h"
 #include "support/paths.h"
 #include "video/overlay.h"

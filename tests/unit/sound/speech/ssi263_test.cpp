@@ -8,7 +8,7 @@
 #include "sound/samples.h"
 #include "sound/sound.h"
 #include "sound/speech/ssi263.h"
-#include "startup/ground/quit_flag.h"
+#include "ground/quit_flag.h"
 
 namespace sound_test {
 namespace {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "startup/ground/wrk_file.h"
+#include "ground/wrk_file.h"
 
 namespace {
 

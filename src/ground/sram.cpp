@@ -1,4 +1,4 @@
-#include "startup/ground/sram.h"
+#include "ground/sram.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "startup/ground/home_paths.h"
-#include "startup/ground/log.h"
-#include "startup/ground/numtext.h"
-#include "startup/ground/wrk_file.h"
+#include "ground/home_paths.h"
+#include "ground/log.h"
+#include "ground/numtext.h"
+#include "ground/wrk_file.h"
 
 namespace {
 

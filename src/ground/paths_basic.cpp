@@ -1,11 +1,11 @@
-#include "startup/ground/paths_basic.h"
+#include "ground/paths_basic.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace {
 bool is_separator(char c) { return c == '/' || c == '\\'; }

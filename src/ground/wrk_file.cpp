@@ -1,4 +1,4 @@
-#include "startup/ground/wrk_file.h"
+#include "ground/wrk_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 namespace {
 

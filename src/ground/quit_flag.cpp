@@ -1,4 +1,4 @@
-#include "startup/ground/quit_flag.h"
+#include "ground/quit_flag.h"
 
 #include <atomic>
 

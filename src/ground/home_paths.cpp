@@ -1,8 +1,8 @@
-#include "startup/ground/home_paths.h"
+#include "ground/home_paths.h"
 
-#include "startup/ground/log.h"
-#include "startup/ground/paths_basic.h"
-#include "startup/ground/wrk_file.h"
+#include "ground/log.h"
+#include "ground/paths_basic.h"
+#include "ground/wrk_file.h"
 
 namespace home_paths {
 namespace {

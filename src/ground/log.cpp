@@ -1,4 +1,4 @@
-#include "startup/ground/log.h"
+#include "ground/log.h"
 
 #include <atomic>
 #include <cstdio>
