@@ -7,6 +7,17 @@ set(LORVEK_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include)
 file(REMOVE_RECURSE ${LORVEK_INCLUDE_ROOTS})
 set_property(GLOBAL PROPERTY LORVEK_LAYER_ARCHIVES)
 set(LORVEK_EMPTY_SOURCE ${CMAKE_BINARY_DIR}/layer_check.cpp)
+
+# The layer include roots stop an include written from the top of src/; this check stops the other
+# form, a relative include that climbs out of its folder. Every layer waits for it.
+file(GLOB_RECURSE LORVEK_ALL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.c
+     ${CMAKE_SOURCE_DIR}/src/*.h)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/include_check.stamp
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_ROOT=${CMAKE_SOURCE_DIR}/src -DSTAMP=${CMAKE_BINARY_DIR}/include_check.stamp
+          -P ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake
+  DEPENDS ${LORVEK_ALL_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake
+  COMMENT "Checking that no include climbs out of its folder" VERBATIM)
+add_custom_target(lorvek_include_check DEPENDS ${CMAKE_BINARY_DIR}/include_check.stamp)
 file(WRITE ${LORVEK_EMPTY_SOURCE} "")
 
 # lorvek_layer(<name> FOLDERS <folders under src> [EXCLUDE <folders>] [USES <lower layers>])
@@ -54,6 +65,7 @@ function(lorvek_layer name)
   list(TRANSFORM LAYER_USES PREPEND lorvek_ OUTPUT_VARIABLE used_targets)
   if(sources)
     add_library(${target} STATIC ${sources})
+    add_dependencies(${target} lorvek_include_check)
     target_include_directories(${target} PRIVATE ${root})
     target_link_libraries(${target} PUBLIC ${used_targets} lorvek_deps)
     set_property(GLOBAL APPEND PROPERTY LORVEK_LAYER_ARCHIVES ${target})
@@ -76,13 +88,15 @@ endfunction()
 lorvek_layer(ground FOLDERS ground platform)
 lorvek_layer(cpu FOLDERS cpu USES ground)
 lorvek_layer(video FOLDERS video USES ground)
+lorvek_layer(gpu FOLDERS gpu USES video)
+lorvek_layer(scoreboard FOLDERS scoreboard USES video)
 lorvek_layer(sound FOLDERS sound USES ground)
 lorvek_layer(machine FOLDERS machine USES cpu video sound)
 lorvek_layer(ldp FOLDERS ldp USES machine)
 lorvek_layer(players FOLDERS players USES ldp)
-lorvek_layer(game FOLDERS game USES players)
-lorvek_layer(script FOLDERS script USES players)
-lorvek_layer(startup FOLDERS startup USES game script)
+lorvek_layer(game FOLDERS game USES players scoreboard)
+lorvek_layer(script FOLDERS script USES players scoreboard)
+lorvek_layer(startup FOLDERS startup USES game script gpu)
 lorvek_layer(frontend FOLDERS frontend USES startup)
 
 # Everything at once, for the shared core, the tests, the benchmarks and the tools, which see every

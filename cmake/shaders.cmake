@@ -1,11 +1,11 @@
 # The GPU renderers' shaders, made when the core is built: the OpenGL sources as string constants,
 # the Vulkan compute program as SPIR-V words (glslang-tools). The headers land in
-# generated/video/, which this adds to the target's include path.
+# generated/gpu/, which this adds to the target's include path.
 find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)
 
 function(lorvek_add_shaders target)
-  set(shader_dir ${CMAKE_SOURCE_DIR}/src/video/shaders)
-  set(out_dir ${CMAKE_BINARY_DIR}/generated/video)
+  set(shader_dir ${CMAKE_SOURCE_DIR}/src/gpu/shaders)
+  set(out_dir ${CMAKE_BINARY_DIR}/generated/gpu)
   set(shared ${shader_dir}/pixel_program.glsl)
   set(headers)
   foreach(name gl_compose.vert gl_compose.frag)

@@ -27,7 +27,7 @@
 #include "ground/paths_basic.h"
 #include "ground/quit_flag.h"
 #include "ground/wrk_file.h"
-#include "video/lr_gpu.h"
+#include "gpu/lr_gpu.h"
 
 std::atomic<bool> lr_gpu_allowed{true};
 

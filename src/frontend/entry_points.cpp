@@ -17,7 +17,7 @@
 #include "ground/log.h"
 #include "ground/quit_flag.h"
 #include "video/lr_frame.h"
-#include "video/lr_gpu.h"
+#include "gpu/lr_gpu.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "startup/engine_state.h"
 #include "ground/log.h"
 #include "video/lr_frame.h"
-#include "video/lr_gpu.h"
+#include "gpu/lr_gpu.h"
 
 lr_run_state lr_run;
 bool lr_debug_log = false;

@@ -12,7 +12,7 @@
 #include "sound/sound.h"
 #include "ground/log.h"
 #include "video/text_drawing.h"
-#include "video/tms9128nl.h"
+#include "game/chips/tms9128nl.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "sound/sound.h"
 #include "ground/log.h"
 #include "ground/quit_flag.h"
-#include "video/game_lamps.h"
-#include "video/scoreboard_collection.h"
+#include "scoreboard/game_lamps.h"
+#include "scoreboard/scoreboard_collection.h"
 
 namespace {
 

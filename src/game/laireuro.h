@@ -11,8 +11,8 @@
 #include <array>
 
 #include "game/laireuro_screen.h"
-#include "game/z80_ctc.h"
-#include "game/z80_dart.h"
+#include "game/chips/z80_ctc.h"
+#include "game/chips/z80_dart.h"
 #include "machine/game.h"
 
 struct laireuro_rom_set;

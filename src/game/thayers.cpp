@@ -14,7 +14,7 @@
 #include "ground/log.h"
 #include "ground/quit_flag.h"
 #include "video/palette.h"
-#include "video/scoreboard_collection.h"
+#include "scoreboard/scoreboard_collection.h"
 #include "video/text_drawing.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "ground/quit_flag.h"
 #include "video/aux_bezel.h"
 #include "video/layer_controls.h"
-#include "video/scoreboard.h"
+#include "scoreboard/scoreboard.h"
 #include "video/video_settings.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "startup/layer_links.h"
 #include "startup/media_loaders.h"
 #include "startup/module_reset.h"
-#include "video/game_lamps.h"
+#include "scoreboard/game_lamps.h"
 #include "video/overlay.h"
 #include "video/pictures.h"
 #include "video/yuv_buffers.h"

@@ -5,8 +5,8 @@
 #include "machine/input_pump.h"
 #include "machine/player_link.h"
 #include "players/player_resets.h"
-#include "video/hw_scoreboards.h"
-#include "video/scoreboard_collection.h"
+#include "scoreboard/hw_scoreboards.h"
+#include "scoreboard/scoreboard_collection.h"
 
 void install_layer_links() {
   cpu_install_input_poll(check_input);

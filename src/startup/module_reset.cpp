@@ -23,6 +23,9 @@
 #include "startup/media_loaders.h"
 #include "startup/options_state.h"
 #include "video/video_reset.h"
+#include "gpu/gpu_reset.h"
+#include "scoreboard/scoreboard_reset.h"
+#include "game/chips/tms9128nl.h"
 
 // Deliberately left alone: the logger (it lives for the process), the soundtrack's think mode (a
 // process-wide setting), the front end's callbacks, the core options it was given and the
@@ -56,6 +59,9 @@ void reset_engine_modules() {
   // The game link goes before video drops the compositor, overlay and picture buffers.
   video_link::reset();
   video::video_reset();
+  gpu_reset();
+  scoreboard_reset();
+  tms9128nl_module_reset();
   // Start-up: option values, the command-line reader, the folders and the load yield.
   options_state_reset();
   cmdline_reset();

@@ -19,11 +19,12 @@
 #include "ground/home_paths.h"
 #include "ground/quit_flag.h"
 #include "startup/media_loaders.h"
-#include "video/led_drawing.h"
+#include "scoreboard/led_drawing.h"
 #include "video/overlay.h"
 #include "video/pictures.h"
 #include "video/text_drawing.h"
 #include "video/video_flags.h"
+#include "scoreboard/scoreboard_reset.h"
 #include "video/video_reset.h"
 #include "video/video_settings.h"
 
@@ -99,6 +100,7 @@ int picture(const uint8_t* data, size_t size) {
   if (IMG_Animation* animation = load_animation_file(path.c_str())) IMG_FreeAnimation(animation);
 
   video::video_reset();
+  scoreboard_reset();
   home_paths::reset();
   quit_flag_clear();
   drop_log_lines();

@@ -12,7 +12,7 @@
 #include "startup/factory.h"
 #include "ground/log.h"
 #include "test_drivers.h"
-#include "video/scoreboard_collection.h"
+#include "scoreboard/scoreboard_collection.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "sound/sound.h"
 #include "sound/speech/ssi263.h"
 #include "support/paths.h"
-#include "video/scoreboard.h"
+#include "scoreboard/scoreboard.h"
 
 namespace {
 

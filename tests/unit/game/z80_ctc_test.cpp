@@ -1,6 +1,6 @@
 // The CTC model with the laireuro board's clocks: which periods its channels give the CPU's IRQ
 // lines and which pitch the tone, from the bytes the CPU writes.
-#include "game/z80_ctc.h"
+#include "game/chips/z80_ctc.h"
 
 #include <gtest/gtest.h>
 

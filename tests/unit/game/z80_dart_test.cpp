@@ -1,6 +1,6 @@
 // The DART model: which bytes reach the serial line's far end and what the control registers keep
 // for the board's interrupt handler.
-#include "game/z80_dart.h"
+#include "game/chips/z80_dart.h"
 
 #include <gtest/gtest.h>
 

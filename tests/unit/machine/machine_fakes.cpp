@@ -7,6 +7,7 @@
 #include "ground/log.h"
 #include "ground/quit_flag.h"
 #include "support/log_capture.h"
+#include "scoreboard/scoreboard_reset.h"
 #include "video/video_reset.h"
 
 namespace machine_fakes {
@@ -148,6 +149,7 @@ void uninstall() {
   cpu_core_install(cpu::type::Z80, saved_z80_row);
   machine_clock::use_engine_clock();
   video::video_reset();
+  scoreboard_reset();
   test_log::remove_capture();
   active_game = nullptr;
   quit_flag_clear();

@@ -21,7 +21,7 @@
 #include "ground/quit_flag.h"
 #include "support/log_capture.h"
 #include "support/paths.h"
-#include "video/keyboard_leds.h"
+#include "scoreboard/keyboard_leds.h"
 
 namespace {
 

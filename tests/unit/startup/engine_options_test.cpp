@@ -14,9 +14,9 @@
 #include "sound/sound.h"
 #include "ground/home_paths.h"
 #include "startup/options_state.h"
-#include "video/game_lamps.h"
-#include "video/scoreboard.h"
-#include "video/usb_link.h"
+#include "scoreboard/game_lamps.h"
+#include "scoreboard/scoreboard.h"
+#include "scoreboard/usb_link.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
 

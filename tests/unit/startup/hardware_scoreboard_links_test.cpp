@@ -5,11 +5,12 @@
 
 #include "engine_parse_fixture.h"
 #include "startup/layer_links.h"
-#include "unit/video/port_fakes.h"
-#include "video/parallel_port.h"
-#include "video/scoreboard.h"
-#include "video/scoreboard_collection.h"
-#include "video/usb_link.h"
+#include "unit/scoreboard/port_fakes.h"
+#include "scoreboard/parallel_port.h"
+#include "scoreboard/scoreboard.h"
+#include "scoreboard/scoreboard_collection.h"
+#include "scoreboard/usb_link.h"
+#include "scoreboard/scoreboard_reset.h"
 #include "video/video_reset.h"
 
 namespace {
@@ -22,6 +23,7 @@ class HardwareScoreboardLinks : public engine_test::ParseTest {
     ParseTest::SetUp();
     saved = get_hardware_scoreboard_hooks();
     video::video_reset();
+    scoreboard_reset();
     set_hardware_scoreboard_hooks({});
     install_layer_links();  // as the engine does after its reset
     par::set_system_root(system_root.path());
@@ -30,6 +32,7 @@ class HardwareScoreboardLinks : public engine_test::ParseTest {
   void TearDown() override {
     if (board) board->ClearAndDelete();
     video::video_reset();
+    scoreboard_reset();
     set_hardware_scoreboard_hooks(saved);
     ParseTest::TearDown();
   }

@@ -1,5 +1,8 @@
 #include "video_test_support.h"
 
+#include "game/chips/tms9128nl.h"
+#include "gpu/gpu_reset.h"
+#include "scoreboard/scoreboard_reset.h"
 #include "support/log_capture.h"
 #include "video/lr_frame.h"
 #include "video/video_reset.h"
@@ -8,6 +11,9 @@ namespace video_test {
 
 void reset_video() {
   video::video_reset();
+  gpu_reset();
+  scoreboard_reset();
+  tms9128nl_module_reset();
   video::lr_stop_compose_pool();
 }
 
