@@ -3,7 +3,6 @@
 // MUL, a near call and return, LOOP), beside libx86emu running the same program in the same run.
 // The process is pinned to the core it starts on.
 // Usage: bench_i86_mix [8086 cycles]   (default 2,000,000,000)
-#include <sched.h>
 #include <x86emu.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 
 #include "cpu/x86/i86/i86.h"
 #include "cpu_bench.h"
+#include "one_core.h"
 
 namespace {
 
@@ -74,19 +74,6 @@ struct i86_run {
   }
   unsigned outer_loops() { return cpu.get_reg(7); }  // BP
 };
-
-bool pin_to_one_core() {
-  const int cpu = sched_getcpu();
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  CPU_SET(cpu < 0 ? 0 : cpu, &set);
-  if (sched_setaffinity(0, sizeof set, &set) != 0) {
-    std::perror("sched_setaffinity");
-    return false;
-  }
-  std::printf("pinned to CPU %d\n", cpu < 0 ? 0 : cpu);
-  return true;
-}
 
 // libx86emu running the same program for `instructions` instructions; returns the seconds taken.
 double time_x86emu(unsigned long long instructions, unsigned& outer_loops) {

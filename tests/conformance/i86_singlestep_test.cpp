@@ -4,8 +4,10 @@
 // compared under the opcode's mask of undefined flags from metadata.json; the cycle and queue
 // traces are not looked at.
 //
-// The forms where this core deliberately differs from the chip are left out, each with its reason
-// (deliberate_form below); no stored program relies on the chip's behaviour there.
+// Left out, each with what the chip does instead (deliberate_form below): the forms where this core
+// keeps its own behaviour on purpose. They are the chip's undocumented aliases and undefined forms;
+// no program of the boards this core serves uses them, and the core's form is the one its
+// interface promises (invalid opcodes stay put until an interrupt moves the CPU on).
 #include <gtest/gtest.h>
 #include <zlib.h>
 

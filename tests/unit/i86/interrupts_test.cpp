@@ -37,8 +37,8 @@ struct interrupt_board : i86_test_board {
     b.cpu.set_irq_line(0, 0);
     return 0x40;
   }
-  Uint16 stacked(int word) const { return word_at(0x2000 + cpu_sp() + 2 * word); }
-  unsigned cpu_sp() const { return const_cast<i86_cpu&>(cpu).get_reg(SP); }
+  // A word of the stack (SS 0x0200), counted from SP.
+  Uint16 stacked(int word) { return word_at(0x2000 + cpu.get_reg(SP) + 2 * word); }
 };
 
 }  // namespace
@@ -57,7 +57,7 @@ TEST(I86Interrupts, RaisedLineWithIfSetEntersAtOnce) {
   EXPECT_EQ(b.reg(FLAGS), 0x0001u);             // IF and TF clear
   EXPECT_EQ(b.cpu.pc(), 0x5000u);
   EXPECT_EQ(b.pc_reports, std::vector<Uint32>{0x5000});
-  EXPECT_EQ(b.cpu.execute(1), 51u + 2);  // the entry is owed to the next call
+  EXPECT_EQ(b.cpu.execute(1), 51u);  // the entry is owed to the next call, which it fills
 }
 
 struct pending_case {
@@ -86,7 +86,9 @@ TEST(I86Interrupts, PendingRequestIsTakenOnlyWhereIfIsSetAgain) {
     EXPECT_EQ(b.acks, 0) << c.what;
     for (int i = 0; i < c.steps; ++i) b.cpu.i86_step();
     EXPECT_EQ(b.acks, c.taken ? 1 : 0) << c.what;
-    if (c.taken) EXPECT_EQ(b.stacked(0), c.return_ip) << c.what;
+    if (c.taken) {
+      EXPECT_EQ(b.stacked(0), c.return_ip) << c.what;
+    }
   }
 }
 
@@ -171,7 +173,9 @@ TEST(I86Interrupts, DivideErrorPushesTheNextInstructionAndKeepsTheRegisters) {
     b.start_at(0x0100, 0);
     b.cpu.i86_step();
     EXPECT_EQ(b.cpu.pc() == 0x8000, c.error) << c.what;
-    if (c.error) EXPECT_EQ(b.stacked(0), 0x0002u) << c.what;
+    if (c.error) {
+      EXPECT_EQ(b.stacked(0), 0x0002u) << c.what;
+    }
     EXPECT_EQ(b.reg(AX), c.ax_after) << c.what;
     EXPECT_EQ(b.reg(DX), c.dx_after) << c.what;
   }

@@ -93,9 +93,9 @@ TEST(I86Registers, WordsAtTheLastByteOfMemoryWrapToLinearZero) {
   b.cpu.i86_step();
   EXPECT_EQ(b.reg(AX), 0x1234u);
 
-  b.load(0xFFFFD, {0xB8, 0x78});  // MOV AX, imm16 with its high byte at linear 0
+  b.load(0xFFFFE, {0xB8, 0x78});  // MOV AX, imm16 with its high byte at linear 0
   b.ram[0] = 0x56;
-  b.start_at(0xFFFF, 0xD);
+  b.start_at(0xFFFF, 0xE);
   b.cpu.i86_step();
   EXPECT_EQ(b.reg(AX), 0x5678u);
 }

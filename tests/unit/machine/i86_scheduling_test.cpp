@@ -21,7 +21,7 @@ constexpr Uint32 hz = 10'000'000;
 constexpr Uint16 report_port = 0x10;
 constexpr int irq_vector = 0x40;
 
-struct port_write {
+struct port_record {
   Uint16 port;
   Uint8 value;
   Uint64 cycles;
@@ -29,7 +29,7 @@ struct port_write {
 
 class i86_board : public recording_game {
  public:
-  std::vector<port_write> writes;
+  std::vector<port_record> writes;
   std::vector<Uint16> reads;
   int nmis = 0;
   i86_cpu* cpu = nullptr;
@@ -57,7 +57,7 @@ class i86_board : public recording_game {
 
   std::vector<Uint8> written_to(Uint16 port) const {
     std::vector<Uint8> values;
-    for (const port_write& w : writes)
+    for (const port_record& w : writes)
       if (w.port == port) values.push_back(w.value);
     return values;
   }
@@ -115,8 +115,8 @@ TEST_F(I86Scheduling, InterruptProgramSeesEveryEntryWhereTheChipTakesIt) {
 
   // The HLT ended its slice with the slice's whole budget: the request that woke it came at a
   // millisecond, so its handler's slice began on an exact multiple of the millisecond's cycles.
-  std::vector<port_write> reports;
-  for (const port_write& w : board.writes)
+  std::vector<port_record> reports;
+  for (const port_record& w : board.writes)
     if (w.port == report_port) reports.push_back(w);
   ASSERT_GE(reports.size(), 5u);
   EXPECT_EQ(reports[4].cycles % (hz / 1000), 0u);

@@ -295,10 +295,10 @@ class i86_cpu final : public cpu_core {
   void op_group3();
   template <bool word>
   bool divide(Uint32 divisor, bool is_signed);
-  void op_daa();
-  void op_das();
-  void op_aaa();
-  void op_aas();
+  template <bool subtract>
+  void decimal_adjust();
+  template <bool subtract>
+  void ascii_adjust();
   void op_aam();
   void op_aad();
 

@@ -101,66 +101,38 @@ void i86_cpu::op_group3() {
   }
 }
 
-inline void i86_cpu::op_daa() {
+// DAA (add) and DAS (subtract): 6 when the low digit overflowed, 0x60 when the byte did; the
+// high digit's test is on AL as it was (above 0x99) or CF, as the chip makes it.
+template <bool subtract>
+void i86_cpu::decimal_adjust() {
   const Uint8 old_al = reg8(AL);
   const bool old_cf = cf();
-  if (af() || (old_al & 0x0F) > 9) {
-    reg8(AL) = Uint8(old_al + 6);
-    ctx.af_value = 1;
-  } else {
-    ctx.af_value = 0;
-  }
-  if (old_al > 0x99 || old_cf) {
-    reg8(AL) = Uint8(reg8(AL) + 0x60);
-    ctx.cf_value = 1;
-  } else {
-    ctx.cf_value = 0;
-  }
+  const auto adjust = [this](Uint8 by) { reg8(AL) = Uint8(subtract ? reg8(AL) - by : reg8(AL) + by); };
+  ctx.af_value = af() || (old_al & 0x0F) > 9;
+  if (ctx.af_value) adjust(0x06);
+  ctx.cf_value = old_al > 0x99 || old_cf;
+  if (ctx.cf_value) adjust(0x60);
   set_szp<false>(reg8(AL));
-  i86_cycles_left -= i86_timing.decimal_adjust_add;
+  i86_cycles_left -= subtract ? i86_timing.decimal_adjust_sub : i86_timing.decimal_adjust_add;
 }
 
-inline void i86_cpu::op_das() {
-  const Uint8 old_al = reg8(AL);
-  const bool old_cf = cf();
-  if (af() || (old_al & 0x0F) > 9) {
-    reg8(AL) = Uint8(old_al - 6);
-    ctx.af_value = 1;
-  } else {
-    ctx.af_value = 0;
-  }
-  if (old_al > 0x99 || old_cf) {
-    reg8(AL) = Uint8(reg8(AL) - 0x60);
-    ctx.cf_value = 1;
-  } else {
-    ctx.cf_value = 0;
-  }
-  set_szp<false>(reg8(AL));
-  i86_cycles_left -= i86_timing.decimal_adjust_sub;
-}
-
-inline void i86_cpu::op_aaa() {
+// AAA (add) and AAS (subtract): a low digit above 9 (or AF) carries into AH; AL keeps its digit.
+template <bool subtract>
+void i86_cpu::ascii_adjust() {
   if (af() || (reg8(AL) & 0x0F) > 9) {
-    reg8(AH) = Uint8(reg8(AH) + (reg8(AL) > 0xF9 ? 2 : 1));
-    reg8(AL) = Uint8((reg8(AL) + 6) & 0x0F);
+    if constexpr (subtract) {
+      reg8(AH) = Uint8(reg8(AH) - 1);
+      reg8(AL) = Uint8((reg8(AL) - 6) & 0x0F);
+    } else {
+      reg8(AH) = Uint8(reg8(AH) + (reg8(AL) > 0xF9 ? 2 : 1));
+      reg8(AL) = Uint8((reg8(AL) + 6) & 0x0F);
+    }
     ctx.af_value = ctx.cf_value = 1;
   } else {
     reg8(AL) &= 0x0F;
     ctx.af_value = ctx.cf_value = 0;
   }
-  i86_cycles_left -= i86_timing.ascii_adjust_add;
-}
-
-inline void i86_cpu::op_aas() {
-  if (af() || (reg8(AL) & 0x0F) > 9) {
-    reg8(AH) = Uint8(reg8(AH) - 1);
-    reg8(AL) = Uint8((reg8(AL) - 6) & 0x0F);
-    ctx.af_value = ctx.cf_value = 1;
-  } else {
-    reg8(AL) &= 0x0F;
-    ctx.af_value = ctx.cf_value = 0;
-  }
-  i86_cycles_left -= i86_timing.ascii_adjust_sub;
+  i86_cycles_left -= subtract ? i86_timing.ascii_adjust_sub : i86_timing.ascii_adjust_add;
 }
 
 // AAM: AH = AL / base, AL = AL mod base; SF, ZF and PF from the new AL, as the chip sets them.
