@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "headless/headless_frontend.h"
+#include "one_core.h"
 #include "raw_mpeg2.h"
 #include "support/board_roms.h"
 #include "support/core_session.h"
@@ -48,20 +49,6 @@ double ms_since(clock_type::time_point start) {
 double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
-}
-
-bool pin_to_one_core() {
-  const int cpu = sched_getcpu();
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  CPU_SET(cpu < 0 ? 0 : cpu, &set);
-  // Every thread the core starts later (the decoder, the compose workers) inherits the mask.
-  if (sched_setaffinity(0, sizeof set, &set) != 0) {
-    std::perror("sched_setaffinity");
-    return false;
-  }
-  std::printf("pinned to CPU %d\n", cpu < 0 ? 0 : cpu);
-  return true;
 }
 
 // The same benchmark in a child process pinned to one core; false when it could not run.

@@ -15,6 +15,7 @@ packages=(
   libegl-mesa0 glslang-tools vulkan-validationlayers
   libpng-dev
   z80asm pasmo cc65 xa65 nasm
+  nlohmann-json3-dev libx86emu-dev
   valgrind
   clang libclang-rt-dev
 )

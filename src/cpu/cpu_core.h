@@ -22,7 +22,9 @@ enum class type : int32_t { Z80 = 1, M6809 = 3, M6502 = 4, COP421 = 5, I86 = 6 }
 
 // The board as a core sees it: data memory and ports, one call per byte. The 16-bit calls serve
 // the 8-bit cores; the wide calls serve a 20-bit address space. A null callback means the core
-// falls back to its memory array (memory) or reads 0 and drops writes (ports).
+// falls back to its memory array (memory) or reads 0 and drops writes (ports). `pc_changed` tells
+// the board the new program counter after a jump to a computed address, an interrupt entry, a
+// reset or a context load (the 8086 calls it); null means no call.
 struct cpu_bus {
   void* board = nullptr;
   Uint8 (*mem_read)(void* board, Uint16 address) = nullptr;
@@ -31,6 +33,7 @@ struct cpu_bus {
   void (*mem_write_wide)(void* board, Uint32 address, Uint8 value) = nullptr;
   Uint8 (*port_read)(void* board, Uint16 port) = nullptr;
   void (*port_write)(void* board, Uint16 port, Uint8 value) = nullptr;
+  void (*pc_changed)(void* board, Uint32 pc) = nullptr;
 };
 
 // One CPU of a board, as the scheduler runs it. A core is a class derived from `cpu_core`; a

@@ -5,6 +5,7 @@
 #include "cpu/cop421/cop421.h"
 #include "cpu/m6502/m6502.h"
 #include "cpu/m6809/m6809.h"
+#include "cpu/x86/i86/i86.h"
 #include "cpu/z80/z80.h"
 
 namespace {
@@ -12,7 +13,7 @@ constexpr int type_count = 7;
 
 // Indexed by cpu::type value. The cores join this table as they join the tree.
 const cpu_core_kind* core_rows[type_count] = {
-    nullptr, &z80_core_kind, nullptr, &m6809_core_kind, &m6502_core_kind, &cop421_core_kind, nullptr};
+    nullptr, &z80_core_kind, nullptr, &m6809_core_kind, &m6502_core_kind, &cop421_core_kind, &i86_core_kind};
 
 }  // namespace
 

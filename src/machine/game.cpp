@@ -30,6 +30,7 @@ Uint8 bus_mem_read_wide(void* board, Uint32 address) { return of(board).cpu_mem_
 void bus_mem_write_wide(void* board, Uint32 address, Uint8 value) { of(board).cpu_mem_write(address, value); }
 Uint8 bus_port_read(void* board, Uint16 port) { return of(board).port_read(port); }
 void bus_port_write(void* board, Uint16 port, Uint8 value) { of(board).port_write(port, value); }
+void bus_pc_changed(void* board, Uint32 pc) { of(board).pc_changed(pc); }
 
 cpu_bus bus_of(game& board) {
   return {.board = &board,
@@ -38,7 +39,8 @@ cpu_bus bus_of(game& board) {
           .mem_read_wide = bus_mem_read_wide,
           .mem_write_wide = bus_mem_write_wide,
           .port_read = bus_port_read,
-          .port_write = bus_port_write};
+          .port_write = bus_port_write,
+          .pc_changed = bus_pc_changed};
 }
 
 // The board a CPU added now belongs to: the game under construction, else the running game.
