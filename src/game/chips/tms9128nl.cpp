@@ -186,7 +186,12 @@ Uint8 tms9128nl_read_port0() {
 }
 
 bool tms9128nl_int_enabled() { return chip.interrupt_enabled; }
-void tms9128nl_set_transparent_bg() { chip.transparent_request = true; }
+// A request that turns the background see-through marks the picture at once, so the disc shows at
+// the next hand-over rather than after the next unrelated video-memory write.
+void tms9128nl_set_transparent_bg() {
+  if (!chip.transparent) mark_changed();
+  chip.transparent_request = true;
+}
 void tms9128nl_set_gtg_mode() { chip.gtg_layout = true; }
 void tms9128nl_set_spritelite() { chip.spritelite = true; }
 void tms9128nl_set_compact() { chip.compact = true; }

@@ -211,6 +211,20 @@ TEST_F(Tms9128nlTest, ARepaintWithoutAFreshRequestTurnsSeeThroughBackToBackdrop)
   EXPECT_EQ(picture()[100 * W], 0);
 }
 
+// The board's request to open the video marks the picture at once, so the disc shows at the next
+// hand-over even when the video memory stays as it is; a request while it is open marks nothing.
+TEST_F(Tms9128nlTest, ARequestToOpenTheVideoAsksForARepaintAtOnce) {
+  text_mode();
+  tms9128nl_video_repaint();
+  game.changed_marks = 0;
+  tms9128nl_set_transparent_bg();
+  EXPECT_EQ(game.changed_marks, 1);
+  tms9128nl_video_repaint();
+  game.changed_marks = 0;
+  tms9128nl_set_transparent_bg();
+  EXPECT_EQ(game.changed_marks, 0);
+}
+
 TEST_F(Tms9128nlTest, TheDefaultLayoutOpensTheVideoOnlyInTextMode) {
   graphics_ii();
   tms9128nl_set_compact();
