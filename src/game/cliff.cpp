@@ -12,7 +12,6 @@
 #include "sound/sound.h"
 #include "ground/log.h"
 #include "video/text_drawing.h"
-#include "game/chips/tms9128nl.h"
 
 namespace {
 
@@ -114,7 +113,7 @@ void cliff::do_irq(unsigned int line) {
 
 void cliff::do_nmi() {
   blit();
-  if (tms9128nl_int_enabled()) {
+  if (video_.int_enabled()) {
     z80_set_nmi_line(0);
     z80_set_nmi_line(1);
   }
@@ -133,7 +132,7 @@ Uint8 cliff::port_read(Uint16 port) {
     case 0x55:
       return 0;
     case 0x45:
-      return tms9128nl_read_port0();
+      return video_.read_port0();
     case 0x50:
       return frame_digits_byte(3, 4);
     case 0x51:
@@ -155,7 +154,7 @@ void cliff::port_write(Uint16 port, Uint8 value) {
       if (previous_data_byte_ == skipped_first && value == skipped_second) {
         previous_data_byte_ = 0;
       } else {
-        tms9128nl_write_port0(value);
+        video_.write_port0(value);
         previous_data_byte_ = value;
       }
       break;
@@ -163,7 +162,7 @@ void cliff::port_write(Uint16 port, Uint8 value) {
       select_sample(value);
       break;
     case 0x54:
-      tms9128nl_write_port1(value);
+      video_.write_port1(value);
       break;
     case 0x57:
       fetch_frame();
@@ -210,7 +209,7 @@ void cliff::select_sample(Uint8 value) {
     sample_selector_ = selector;
     if (selector >= 1 && selector <= 3) sound::play_sample(selector - 1);
   }
-  if (value & transparent_bit) tms9128nl_set_transparent_bg();
+  if (value & transparent_bit) video_.set_transparent_bg();
 }
 
 void cliff::press(Uint8 input, bool pressed) {
@@ -257,11 +256,11 @@ void cliff::cliff_set_test_mode(bool on) {
     banks_[service_bank] |= test_bit;
 }
 
-void cliff::palette_calculate() { tms9128nl_palette_calculate(); }
+void cliff::palette_calculate() { video_.palette_calculate(); }
 
 void cliff::repaint() {
   resize();
-  tms9128nl_video_repaint();
+  video_.video_repaint();
 }
 
 bool cliff::set_bank(unsigned char which, unsigned char value) {
@@ -342,11 +341,11 @@ void gtg::set_preset(int preset) {
 
 bool gtg::handle_cmdline_arg(const char* arg) {
   if (strcasecmp(arg, "-spritelite") == 0) {
-    tms9128nl_set_spritelite();
+    video_.set_spritelite();
     return true;
   }
   if (strcasecmp(arg, "-compact") == 0) {
-    tms9128nl_set_compact();
+    video_.set_compact();
     return true;
   }
   return false;
@@ -360,5 +359,5 @@ void gtg::patch_roms() {
     mem[0x0009] = 0;
     mem[0x000B] = 0;
   }
-  tms9128nl_set_gtg_mode();
+  video_.set_gtg_mode();
 }

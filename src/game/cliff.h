@@ -10,6 +10,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "game/chips/tms9128nl.h"
 #include "game/held_switches.h"
 #include "game/pulse_words.h"
 #include "game/rom_files.h"
@@ -48,6 +49,8 @@ class cliff : public game {
   // The second half of the board's reset, after the CPUs': the overlay rebuilt (which resets the
   // video chip) and the player's reset.
   void restart_video_and_player();
+
+  tms9128nl::video_chip video_;
 
  private:
   void fetch_frame();
