@@ -26,7 +26,10 @@ const game_defaults lr_game_defaults[] = {
     {"cliff,cliffalt",
      "-min_seek_delay 1000 -seek_frames_per_ms 20 -bank 0 00000000 -bank 1 01000000 -bank 2 00000000 -bank 3 "
      "01111011"},
-    {"cobraab,cobram3,cobra,cobraconv", "-seek_frames_per_ms 20 -bank 0 00000000 -bank 1 01001000"},
+    {"cobraab,cobra,cobraconv", "-seek_frames_per_ms 20 -bank 0 00000000 -bank 1 01001000"},
+    // cobram3 is a mach3 board: one DIP bank (a second "-bank" stops it from starting), which its
+    // constructor sets.
+    {"cobram3", "-seek_frames_per_ms 20"},
     {"esh,eshalt,eshalt2", "-seek_frames_per_ms 20"},
     {"galaxy,galaxyp,blazer", "-seek_frames_per_ms 20 -bank 0 00000000 -bank 1 00000000"},
     {"gpworld", "-seek_frames_per_ms 20"},
@@ -149,17 +152,21 @@ std::vector<std::string> filter_launcher_words(const std::vector<std::string>& w
   return kept;
 }
 
+const char* game_default_args(const std::string& game) {
+  for (const auto& row : lr_game_defaults)
+    if ((std::string(",") + row.games + ",").find("," + game + ",") != std::string::npos) return row.args;
+  return nullptr;
+}
+
 void build_game_args(const content_names& names, const content_plan& plan, const std::string& home,
                      const std::string& system) {
   auto& args = lr_args();
   args.insert(args.end(), {names.game, "vldp", "-framefile", plan.framefile, "-romdir", plan.rom, "-homedir",
                            home, "-noissues"});
   append_option_words(args);
-  for (const auto& row : lr_game_defaults) {
-    if ((std::string(",") + row.games + ",").find("," + names.game + ",") == std::string::npos) continue;
-    append_split(args, row.args);
-    lr_log(LR_LOG_INFO, "Launcher settings for %s: %s", names.game.c_str(), row.args);
-    break;
+  if (const char* defaults = game_default_args(names.game)) {
+    append_split(args, defaults);
+    lr_log(LR_LOG_INFO, "Launcher settings for %s: %s", names.game.c_str(), defaults);
   }
   apply_commands_file(plan.rom + "/" + names.game + ".commands");
   if (plan.base != plan.rom) apply_commands_file(plan.base + "/" + names.game + ".commands");

@@ -30,6 +30,9 @@ void append_option_words(std::vector<std::string>& args);
 // A launcher's words without those for a desktop window or those the core sets itself; Windows
 // paths turned to forward slashes when only that spelling names a file (from the working folder).
 std::vector<std::string> filter_launcher_words(const std::vector<std::string>& words);
+// A launcher front end's default words for the game with this (lower-case) short name; null when
+// it has none. Only whole names match ("lair2" gives nothing to "lair2_315").
+const char* game_default_args(const std::string& game);
 // Appends to the argument vector the words for a game started without a launcher: its own, the
 // options', a launcher front end's defaults for the game, then the ".commands" files' words.
 void build_game_args(const content_names& names, const content_plan& plan, const std::string& home,

@@ -12,7 +12,6 @@
 #include "sound/sound.h"
 #include "ground/log.h"
 #include "video/text_drawing.h"
-#include "game/chips/tms9128nl.h"
 
 namespace {
 
@@ -36,12 +35,8 @@ constexpr Uint8 service_bit = 0x01, test_bit = 0x02;
 constexpr unsigned service_bank = 3;
 constexpr unsigned frame_text_column = 43, frame_text_row = 23;
 
-struct switch_bit {
-  Uint8 input;
-  unsigned bank;
-  Uint8 bit;
-};
-constexpr switch_bit switches[] = {
+// The controls on banks 5 and 6 (active low); start 1 and button 2 share a bit.
+constexpr switch_wire switches[] = {
     {SWITCH_UP, 6, 0x01},     {SWITCH_RIGHT, 6, 0x02},   {SWITCH_DOWN, 6, 0x04},    {SWITCH_LEFT, 6, 0x08},
     {SWITCH_COIN1, 5, 0x01},  {SWITCH_COIN2, 5, 0x02},   {SWITCH_START1, 5, 0x04},  {SWITCH_BUTTON2, 5, 0x04},
     {SWITCH_START2, 5, 0x08}, {SWITCH_BUTTON1, 5, 0x10}, {SWITCH_TILT, 5, 0x80},
@@ -83,21 +78,15 @@ cliff::cliff() {
 
   banks_.fill(0xFF);
   set_switch_banks(0x00, 0xF3, 0x3F, 0xFD);
-  set_program_roms({{"cliff_u1.bin", 0xA86EC38F},
-                    {"cliff_u2.bin", 0xB8D33B6B},
-                    {"cliff_u3.bin", 0x75A64CD2},
-                    {"cliff_u4.bin", 0x906B2AF1},
-                    {"cliff_u5.bin", 0x5922E710}});
+  set_program_roms({{"cliff_u1.bin", nullptr, 0xA86EC38F},
+                    {"cliff_u2.bin", nullptr, 0xB8D33B6B},
+                    {"cliff_u3.bin", nullptr, 0x75A64CD2},
+                    {"cliff_u4.bin", nullptr, 0x906B2AF1},
+                    {"cliff_u5.bin", nullptr, 0x5922E710}});
 }
 
 void cliff::set_program_roms(std::initializer_list<rom_file> files) {
-  std::vector<rom_entry> roms;
-  Uint32 address = 0;
-  for (const rom_file& f : files) {
-    roms.push_back({f.name, nullptr, mem + address, program_rom_size, f.crc});
-    address += program_rom_size;
-  }
-  set_rom_list(std::move(roms));
+  set_rom_list(consecutive_roms(files, mem, program_rom_size));
 }
 
 void cliff::set_switch_banks(Uint8 bank1, Uint8 bank2, Uint8 bank3, Uint8 bank4) {
@@ -124,7 +113,7 @@ void cliff::do_irq(unsigned int line) {
 
 void cliff::do_nmi() {
   blit();
-  if (tms9128nl_int_enabled()) {
+  if (video_.int_enabled()) {
     z80_set_nmi_line(0);
     z80_set_nmi_line(1);
   }
@@ -143,7 +132,7 @@ Uint8 cliff::port_read(Uint16 port) {
     case 0x55:
       return 0;
     case 0x45:
-      return tms9128nl_read_port0();
+      return video_.read_port0();
     case 0x50:
       return frame_digits_byte(3, 4);
     case 0x51:
@@ -165,7 +154,7 @@ void cliff::port_write(Uint16 port, Uint8 value) {
       if (previous_data_byte_ == skipped_first && value == skipped_second) {
         previous_data_byte_ = 0;
       } else {
-        tms9128nl_write_port0(value);
+        video_.write_port0(value);
         previous_data_byte_ = value;
       }
       break;
@@ -173,7 +162,7 @@ void cliff::port_write(Uint16 port, Uint8 value) {
       select_sample(value);
       break;
     case 0x54:
-      tms9128nl_write_port1(value);
+      video_.write_port1(value);
       break;
     case 0x57:
       fetch_frame();
@@ -220,16 +209,15 @@ void cliff::select_sample(Uint8 value) {
     sample_selector_ = selector;
     if (selector >= 1 && selector <= 3) sound::play_sample(selector - 1);
   }
-  if (value & transparent_bit) tms9128nl_set_transparent_bg();
+  if (value & transparent_bit) video_.set_transparent_bg();
 }
 
 void cliff::press(Uint8 input, bool pressed) {
-  for (const switch_bit& s : switches) {
-    if (s.input != input) continue;
+  if (const switch_wire* wire = find_wire(switches, input)) {
     if (pressed)
-      banks_[s.bank] &= Uint8(~s.bit);
+      held_.press_low(*wire, banks_[wire->port]);
     else
-      banks_[s.bank] |= s.bit;
+      held_.release_low(input, banks_[wire->port]);
     return;
   }
   if (input == SWITCH_SERVICE || input == SWITCH_TEST) {
@@ -268,11 +256,11 @@ void cliff::cliff_set_test_mode(bool on) {
     banks_[service_bank] |= test_bit;
 }
 
-void cliff::palette_calculate() { tms9128nl_palette_calculate(); }
+void cliff::palette_calculate() { video_.palette_calculate(); }
 
 void cliff::repaint() {
   resize();
-  tms9128nl_video_repaint();
+  video_.video_repaint();
 }
 
 bool cliff::set_bank(unsigned char which, unsigned char value) {
@@ -296,40 +284,40 @@ bool cliff::takes_option(board_option option) const { return option == board_opt
 
 cliff_ox::cliff_ox() {
   short_name = "cliff_ox";
-  set_program_roms({{"cliff-0X_u0.bin", 0x8A3DFF2C},
-                    {"cliff-0X_u1.bin", 0xEC2C00A9},
-                    {"cliff-0X_u2.bin", 0x3423C748},
-                    {"cliff-0X_u3.bin", 0x60A8DE46},
-                    {"cliff-0X_u4.bin", 0xB05438F8}});
+  set_program_roms({{"cliff-0X_u0.bin", nullptr, 0x8A3DFF2C},
+                    {"cliff-0X_u1.bin", nullptr, 0xEC2C00A9},
+                    {"cliff-0X_u2.bin", nullptr, 0x3423C748},
+                    {"cliff-0X_u3.bin", nullptr, 0x60A8DE46},
+                    {"cliff-0X_u4.bin", nullptr, 0xB05438F8}});
   set_switch_banks(0x4F, 0x73, 0xFF, 0xFF);
 }
 
 cliffalt::cliffalt() {
   short_name = "cliffalt";
-  set_program_roms({{"cliff_alt_0.bin", 0x27CAA67C},
-                    {"cliff_alt_1.bin", 0x6E5F1515},
-                    {"cliff_alt_2.bin", 0x045F895D},
-                    {"cliff_alt_3.bin", 0x54CDB4A1}});
+  set_program_roms({{"cliff_alt_0.bin", nullptr, 0x27CAA67C},
+                    {"cliff_alt_1.bin", nullptr, 0x6E5F1515},
+                    {"cliff_alt_2.bin", nullptr, 0x045F895D},
+                    {"cliff_alt_3.bin", nullptr, 0x54CDB4A1}});
   set_switch_banks(0x4F, 0xF3, 0xFF, 0xFF);
 }
 
 cliffalt2::cliffalt2() {
   short_name = "cliffalt2";
-  set_program_roms({{"cliff_alt2_0.bin", 0x598D57FC},
-                    {"cliff_alt2_1.bin", 0x7BCE618E},
-                    {"cliff_alt2_2.bin", 0x65D2B984},
-                    {"cliff_alt2_3.bin", 0xF43A5269}});
+  set_program_roms({{"cliff_alt2_0.bin", nullptr, 0x598D57FC},
+                    {"cliff_alt2_1.bin", nullptr, 0x7BCE618E},
+                    {"cliff_alt2_2.bin", nullptr, 0x65D2B984},
+                    {"cliff_alt2_3.bin", nullptr, 0xF43A5269}});
   set_switch_banks(0x4F, 0xF3, 0xFF, 0xFF);
 }
 
 gtg::gtg() {
   short_name = "gtg";
   game_type = game_type_gtg;
-  set_program_roms({{"gtg.rm0", 0xD8EFDDEA},
-                    {"gtg.rm1", 0x69953D38},
-                    {"gtg.rm2", 0xB043E205},
-                    {"gtg.rm3", 0xEC305F5E},
-                    {"gtg.rm4", 0x9E4C8AA2}});
+  set_program_roms({{"gtg.rm0", nullptr, 0xD8EFDDEA},
+                    {"gtg.rm1", nullptr, 0x69953D38},
+                    {"gtg.rm2", nullptr, 0xB043E205},
+                    {"gtg.rm3", nullptr, 0xEC305F5E},
+                    {"gtg.rm4", nullptr, 0x9E4C8AA2}});
   set_switch_banks(0x01, 0xF3, 0x1F, 0xFD);
 }
 
@@ -353,11 +341,11 @@ void gtg::set_preset(int preset) {
 
 bool gtg::handle_cmdline_arg(const char* arg) {
   if (strcasecmp(arg, "-spritelite") == 0) {
-    tms9128nl_set_spritelite();
+    video_.set_spritelite();
     return true;
   }
   if (strcasecmp(arg, "-compact") == 0) {
-    tms9128nl_set_compact();
+    video_.set_compact();
     return true;
   }
   return false;
@@ -371,5 +359,5 @@ void gtg::patch_roms() {
     mem[0x0009] = 0;
     mem[0x000B] = 0;
   }
-  tms9128nl_set_gtg_mode();
+  video_.set_gtg_mode();
 }

@@ -10,7 +10,10 @@
 #include <array>
 #include <initializer_list>
 
+#include "game/chips/tms9128nl.h"
+#include "game/held_switches.h"
 #include "game/pulse_words.h"
+#include "game/rom_files.h"
 #include "machine/game.h"
 
 class cliff : public game {
@@ -40,16 +43,14 @@ class cliff : public game {
   static constexpr unsigned bank_count = 10;
 
  protected:
-  struct rom_file {
-    const char* name;
-    Uint32 crc;
-  };
-  // The program ROMs, 8 KiB each from 0x0000 on.
+  // The program ROMs, 8 KiB each from 0x0000 on, from the set's own folder.
   void set_program_roms(std::initializer_list<rom_file> files);
   void set_switch_banks(Uint8 bank1, Uint8 bank2, Uint8 bank3, Uint8 bank4);
   // The second half of the board's reset, after the CPUs': the overlay rebuilt (which resets the
   // video chip) and the player's reset.
   void restart_video_and_player();
+
+  tms9128nl::video_chip video_;
 
  private:
   void fetch_frame();
@@ -60,6 +61,7 @@ class cliff : public game {
   char frame_digits_[6] = "00000";  // the last fetch's frame, and frame 0 before the first
   Uint16 fetched_frame_ = 0;
   std::array<Uint8, bank_count> banks_{};
+  held_switches held_;
   unsigned bank_index_ = 0;
   unsigned sample_selector_ = 0;
   Uint8 previous_data_byte_ = 0;

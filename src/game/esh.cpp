@@ -29,26 +29,15 @@ constexpr Uint8 game_type_esh = 11;
 
 enum attribute_bits : Uint8 { colour_mask = 0x0F, char_bank = 0x10, blink_even_rows = 0x40, blink_whole = 0x80 };
 
-// One switch's port and bit; port -1 for switches the board does not wire.
-struct switch_wire {
-  int port;
-  Uint8 bit;
+// The switches on the two input ports (active low).
+constexpr switch_wire switches[] = {
+    {SWITCH_UP, 1, 0x01},     {SWITCH_LEFT, 1, 0x04},    {SWITCH_DOWN, 1, 0x02},  {SWITCH_RIGHT, 1, 0x08},
+    {SWITCH_START1, 0, 0x04}, {SWITCH_BUTTON1, 1, 0x10}, {SWITCH_COIN1, 0, 0x01}, {SWITCH_COIN2, 0, 0x02},
+    {SWITCH_TEST, 0, 0x10},
 };
 
-switch_wire wire_of(Uint8 input) {
-  switch (input) {
-    case SWITCH_UP: return {1, 0x01};
-    case SWITCH_LEFT: return {1, 0x04};
-    case SWITCH_DOWN: return {1, 0x02};
-    case SWITCH_RIGHT: return {1, 0x08};
-    case SWITCH_START1: return {0, 0x04};
-    case SWITCH_BUTTON1: return {1, 0x10};
-    case SWITCH_COIN1: return {0, 0x01};
-    case SWITCH_COIN2: return {0, 0x02};
-    case SWITCH_TEST: return {0, 0x10};
-    default: return {-1, 0};
-  }
-}
+// Switches the board has no wire for but takes without a complaint.
+bool unwired_but_known(Uint8 input) { return input == SWITCH_START2 || input == SWITCH_SERVICE; }
 
 // Three resistor weights summed into 0..255, then brightened the way the monitor shows them.
 Uint8 component(Uint32 sum) { return Uint8(std::trunc(255.0 * std::pow(sum / 255.0, 0.25))); }
@@ -169,7 +158,11 @@ void esh::port_write(Uint16 port, Uint8 value) {
           ++beep_counter_;
         }
       }
-      palette_bank_ = (value >> 3) & 1;
+      // The bank is bit 7 of every pixel: a change shows at once, not at the next video-RAM write.
+      if (const Uint8 bank = (value >> 3) & 1; bank != palette_bank_) {
+        palette_bank_ = bank;
+        overlay_needs_update = true;
+      }
       break;
     case 0xF8:
     case 0xFA:
@@ -180,21 +173,19 @@ void esh::port_write(Uint16 port, Uint8 value) {
   }
 }
 
-void esh::switch_bit(Uint8 input, bool pressed) {
-  const switch_wire wire = wire_of(input);
-  if (wire.port < 0) {
-    if (input != SWITCH_START2 && input != SWITCH_SERVICE)
-      LOGD(pressed ? "bug in move enable" : "bug in move disable");
-    return;
-  }
-  if (pressed)
-    input_port_[wire.port] &= Uint8(~wire.bit);
-  else
-    input_port_[wire.port] |= wire.bit;
+void esh::input_enable(Uint8 input, Sint8) {
+  if (const switch_wire* wire = find_wire(switches, input))
+    held_.press_low(*wire, input_port_[wire->port]);
+  else if (!unwired_but_known(input))
+    LOGD("bug in move enable");
 }
 
-void esh::input_enable(Uint8 input, Sint8) { switch_bit(input, true); }
-void esh::input_disable(Uint8 input, Sint8) { switch_bit(input, false); }
+void esh::input_disable(Uint8 input, Sint8) {
+  if (const switch_wire* wire = find_wire(switches, input))
+    held_.release_low(input, input_port_[wire->port]);
+  else if (!unwired_but_known(input))
+    LOGD("bug in move disable");
+}
 
 Uint32 esh::prom_colour(Uint8 c) {
   const Uint32 red = 33 * (c & 1) + 71 * ((c >> 1) & 1) + 151 * ((c >> 2) & 1);
@@ -213,35 +204,30 @@ void esh::palette_calculate() {
 
 void esh::repaint() {
   resize();
-  SDL_Surface* surface = get_active_video_overlay();
-  if (!surface || surface->w < int(overlay_side) || surface->h < int(overlay_side)) return;
-  draw_tiles(static_cast<Uint8*>(surface->pixels), size_t(surface->pitch));
+  indexed_canvas picture = indexed_canvas::of(get_active_video_overlay());
+  draw_tiles(picture);
 }
 
-void esh::draw_tiles(Uint8* pixels, size_t pitch) {
+void esh::draw_tiles(indexed_canvas& picture) {
   bit6_tiles_seen_ = false;
   bit7_tiles_seen_ = false;
-  const Uint8 bank_bits = Uint8(palette_bank_ << 7);
+  const unsigned bank_bits = unsigned(palette_bank_) << 7;
   for (int y = 0; y < tile_rows; ++y) {
     for (int x = 0; x < tiles_per_row; ++x) {
       const Uint8 a = mem[tile_attributes + tiles_per_row * y + x];
       const Uint8 code = mem[tile_codes + tiles_per_row * y + x];
       bit7_tiles_seen_ = bit7_tiles_seen_ || (a & blink_whole);
       bit6_tiles_seen_ = bit6_tiles_seen_ || (a & blink_even_rows);
-      const Uint8 colour = a & colour_mask;
+      const unsigned colour = bank_bits | unsigned(a & colour_mask) << 3;
       const Uint32 character = ((a & char_bank) ? 256u : 0u) + code;
-      for (int j = 0; j < 8; ++j) {
+      // A blank row is still written, in pixel value 0 of the tile's colour.
+      picture.draw_block(8 * x, 8 * y, 8, 8, [&](int k, int j) {
         const bool blank = ((a & blink_whole) && blink_phase_ >= 7) ||
-                           ((a & blink_even_rows) && (j % 2) == 0 && blink_phase_ >= 3) || colour == 0;
-        Uint8* row = pixels + size_t(8 * y + j) * pitch + 8 * x;
+                           ((a & blink_even_rows) && (j % 2) == 0 && blink_phase_ >= 3) || (a & colour_mask) == 0;
+        if (blank) return colour;
         const Uint32 at = 8 * character + Uint32(j);
-        for (int k = 0; k < 8; ++k) {
-          Uint8 p = 0;
-          if (!blank)
-            for (int plane = 0; plane < 3; ++plane) p |= Uint8(((planes_[plane][at] >> (7 - k)) & 1) << plane);
-          row[k] = Uint8(bank_bits | colour << 3 | p);
-        }
-      }
+        return colour | planar_pixel({planes_[0][at], planes_[1][at], planes_[2][at]}, 7 - k);
+      });
     }
   }
 }

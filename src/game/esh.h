@@ -5,6 +5,8 @@
 #pragma once
 #include <array>
 
+#include "game/held_switches.h"
+#include "game/indexed_canvas.h"
 #include "machine/game.h"
 
 class esh : public game {
@@ -24,8 +26,8 @@ class esh : public game {
   void set_version(int version) override;
   void patch_roms() override;
 
-  // Draws the tile display into an 8-bit picture of 256 x 256 pixels, rows `pitch` bytes apart.
-  void draw_tiles(Uint8* pixels, size_t pitch);
+  // Draws the tile display into a picture of 256 x 256 pixels.
+  void draw_tiles(indexed_canvas& picture);
 
   // What the tests look at.
   Uint32 beep_count() const { return beep_counter_; }
@@ -51,7 +53,6 @@ class esh : public game {
   static constexpr Uint32 plane_size = 4096;
 
   void choose_roms(const rom_set& set);
-  void switch_bit(Uint8 input, bool pressed);
 
   Uint8 planes_[3][plane_size] = {};
   Uint8 horizontal_prom_[256] = {};
@@ -62,6 +63,7 @@ class esh : public game {
   Sint32 blink_phase_ = 0;
   Uint8 palette_bank_ = 0;
   Uint8 input_port_[2] = {0xFF, 0xFF};
+  held_switches held_;
   // Counts beeper writes for this run; the beep sounds on every 62nd.
   Uint32 beep_counter_ = 0;
 };

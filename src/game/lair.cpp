@@ -22,8 +22,6 @@
 
 namespace {
 
-using rom_file = lair::rom_file;
-
 constexpr Uint32 rom_file_size = 0x2000;
 
 enum : Uint8 { type_lair = 1, type_ace = 3, type_sae = 17, type_dle11 = 21, type_dle2 = 22 };
@@ -143,27 +141,12 @@ enum input_switch : Uint8 {
   sw_up, sw_left, sw_down, sw_right, sw_start1, sw_start2, sw_button1, sw_button2, sw_button3, sw_coin1,
   sw_coin2, sw_skill1, sw_skill2, sw_skill3, sw_service, sw_tilt = 21,
 };
-struct switch_bit {
-  bool on_port_b;
-  Uint8 mask;
+enum input_port : Uint8 { port_a, port_b };
+constexpr switch_wire switches[] = {
+    {sw_up, port_a, 0x01},     {sw_left, port_a, 0x04},   {sw_down, port_a, 0x02},   {sw_right, port_a, 0x08},
+    {sw_start1, port_b, 0x01}, {sw_start2, port_b, 0x02}, {sw_button1, port_a, 0x10}, {sw_coin1, port_b, 0x04},
+    {sw_coin2, port_b, 0x08},  {sw_skill1, port_a, 0x20}, {sw_skill2, port_a, 0x40}, {sw_skill3, port_a, 0x80},
 };
-bool switch_bit_of(Uint8 input, switch_bit& out) {
-  switch (input) {
-    case sw_up: out = {false, 0x01}; return true;
-    case sw_left: out = {false, 0x04}; return true;
-    case sw_down: out = {false, 0x02}; return true;
-    case sw_right: out = {false, 0x08}; return true;
-    case sw_start1: out = {true, 0x01}; return true;
-    case sw_start2: out = {true, 0x02}; return true;
-    case sw_button1: out = {false, 0x10}; return true;
-    case sw_coin1: out = {true, 0x04}; return true;
-    case sw_coin2: out = {true, 0x08}; return true;
-    case sw_skill1: out = {false, 0x20}; return true;
-    case sw_skill2: out = {false, 0x40}; return true;
-    case sw_skill3: out = {false, 0x80}; return true;
-    default: return false;
-  }
-}
 
 constexpr Uint8 service_bit = 0x80;
 
@@ -196,13 +179,7 @@ lair::lair() {
 
 void lair::use_rom_set(const char* name, std::span<const rom_file> files) {
   short_name = name;
-  std::vector<rom_entry> entries;
-  Uint32 address = 0;
-  for (const rom_file& file : files) {
-    entries.push_back({file.name, file.dir, mem + address, rom_file_size, file.crc});
-    address += rom_file_size;
-  }
-  set_rom_list(std::move(entries));
+  set_rom_list(consecutive_roms(files, mem, rom_file_size));
 }
 
 bool lair::short_name_is(const char* name) const { return words_match(short_name, name); }
@@ -385,9 +362,8 @@ void lair::play_sound_sample() {
 }
 
 void lair::input_enable(Uint8 input, Sint8) {
-  switch_bit bit{};
-  if (switch_bit_of(input, bit)) {
-    (bit.on_port_b ? port_b_ : port_a_) &= Uint8(~bit.mask);
+  if (const switch_wire* wire = find_wire(switches, input)) {
+    held_.press_low(*wire, wire->port == port_b ? port_b_ : port_a_);
   } else if (input == sw_button3) {
     if (!scoreboard_) return;
     scoreboard_visible_ = !scoreboard_visible_;
@@ -404,9 +380,8 @@ void lair::input_enable(Uint8 input, Sint8) {
 }
 
 void lair::input_disable(Uint8 input, Sint8) {
-  switch_bit bit{};
-  if (switch_bit_of(input, bit))
-    (bit.on_port_b ? port_b_ : port_a_) |= bit.mask;
+  if (const switch_wire* wire = find_wire(switches, input))
+    held_.release_low(input, wire->port == port_b ? port_b_ : port_a_);
   else if (input != sw_button2 && input != sw_button3 && input != sw_tilt)
     LOGD("Error, bug in Dragon's Lair's move disable");
 }

@@ -9,6 +9,8 @@
 #pragma once
 #include <span>
 
+#include "game/held_switches.h"
+#include "game/rom_files.h"
 #include "machine/game.h"
 
 class IScoreboard;
@@ -39,20 +41,14 @@ class lair : public game {
   bool takes_option(board_option option) const override;
   void apply_option(board_option option) override;
 
-  // One 8 KB file of a ROM set; the files load at 0x0000, 0x2000, ... in order.
-  struct rom_file {
-    const char* name;
-    const char* dir;  // another set's folder, null for the set's own
-    Uint32 crc;
-  };
-
   // What the board shows to tests and the command line.
   Uint8 dip_a() const { return dip_a_; }
   Uint8 dip_b() const { return dip_b_; }
   bool fast_boot_pending() const { return !fastboot_done_; }
 
  protected:
-  // Chooses the ROM set: its short name and its files, bound to this object's memory.
+  // Chooses the ROM set: its short name and its 8 KB files, loaded at 0x0000, 0x2000, ... in order
+  // into this object's memory.
   void use_rom_set(const char* name, std::span<const rom_file> files);
   // The fast-boot patch of sae and dle21 leaves the disc to be searched past the attract
   // sequence once the player reaches the trigger frame.
@@ -74,6 +70,7 @@ class lair : public game {
   Uint8 psg_latch_ = 0;
   Uint8 port_a_ = 0xFF;
   Uint8 port_b_ = 0x7F;
+  held_switches held_;
   bool annunciator_digit_shown_ = false;
   bool scoreboard_visible_ = true;
   Uint8 lamp_state_ = 0;

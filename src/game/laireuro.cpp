@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cpu/z80/z80.h"
+#include "game/indexed_canvas.h"
 #include "machine/cpu.h"
 #include "machine/input.h"
 #include "platform/sdl3.h"
@@ -44,15 +45,11 @@ constexpr unsigned serial_line = 2;
 
 constexpr Uint8 port_low(Uint16 port) { return Uint8(port & 0xFF); }
 
-struct switch_bit {
-  Uint8 input;
-  bool port_b;
-  Uint8 bit;
-};
-constexpr switch_bit switches[] = {
-    {SWITCH_UP, false, 0x01},    {SWITCH_LEFT, false, 0x04},  {SWITCH_DOWN, false, 0x02},
-    {SWITCH_RIGHT, false, 0x08}, {SWITCH_BUTTON1, false, 0x10}, {SWITCH_START1, true, 0x01},
-    {SWITCH_START2, true, 0x02}, {SWITCH_COIN1, true, coin1_bit}, {SWITCH_COIN2, true, coin2_bit},
+enum input_port : Uint8 { port_a, port_b };
+constexpr switch_wire switches[] = {
+    {SWITCH_UP, port_a, 0x01},    {SWITCH_LEFT, port_a, 0x04},     {SWITCH_DOWN, port_a, 0x02},
+    {SWITCH_RIGHT, port_a, 0x08}, {SWITCH_BUTTON1, port_a, 0x10},  {SWITCH_START1, port_b, 0x01},
+    {SWITCH_START2, port_b, 0x02}, {SWITCH_COIN1, port_b, coin1_bit}, {SWITCH_COIN2, port_b, coin2_bit},
 };
 
 }  // namespace
@@ -60,19 +57,12 @@ constexpr switch_bit switches[] = {
 // A ROM set of the board: its short name, DIP defaults and files, the program ROMs from 0x0000 in
 // 8 KB steps, then the character ROM.
 struct laireuro_rom_set {
-  struct file {
-    const char* name;
-    const char* folder;  // null: the set's own
-    Uint32 crc;
-  };
   const char* short_name;
   Uint8 dip_a, dip_b;
-  std::span<const file> files;
+  std::span<const rom_file> files;
 };
 
 namespace {
-
-using rom_file = laireuro_rom_set::file;
 
 constexpr rom_file laireuro_files[] = {{"elu45.bin", nullptr, 0x4D3A9EAC},
                                        {"elu46.bin", nullptr, 0x8479612B},
@@ -138,14 +128,10 @@ void laireuro::choose_set(const laireuro_rom_set& chosen) {
   short_name = chosen.short_name;
   dip_a_ = chosen.dip_a;
   dip_b_ = chosen.dip_b;
-  std::vector<rom_entry> roms;
-  const size_t program_roms = chosen.files.size() - 1;
-  for (size_t i = 0; i < chosen.files.size(); ++i) {
-    const rom_file& f = chosen.files[i];
-    Uint8* destination = i < program_roms ? mem + i * program_rom_size : char_rom_.data();
-    roms.push_back({f.name, f.folder, destination, program_rom_size, f.crc});
-  }
-  set_rom_list(roms);
+  std::vector<rom_entry> roms = consecutive_roms(chosen.files.first(chosen.files.size() - 1), mem, program_rom_size);
+  const rom_file& characters = chosen.files.back();
+  roms.push_back({characters.name, characters.dir, char_rom_.data(), laireuro_screen::char_rom_size, characters.crc});
+  set_rom_list(std::move(roms));
 }
 
 // The front end's reset and the board's reset switch leave this board as it is.
@@ -257,21 +243,19 @@ void laireuro::port_write(Uint16 port, Uint8 value) {
   }
 }
 
-void laireuro::press(Uint8 input, bool pressed) {
-  for (const switch_bit& s : switches) {
-    if (s.input != input) continue;
-    Uint8& port = s.port_b ? input_b_ : input_a_;
-    if (pressed)
-      port &= Uint8(~s.bit);
-    else
-      port |= s.bit;
-    return;
-  }
-  LOGD("Error, bug in move enable");
+void laireuro::input_enable(Uint8 input, Sint8) {
+  if (const switch_wire* wire = find_wire(switches, input))
+    held_.press_low(*wire, wire->port == port_b ? input_b_ : input_a_);
+  else
+    LOGD("Error, bug in move enable");
 }
 
-void laireuro::input_enable(Uint8 input, Sint8) { press(input, true); }
-void laireuro::input_disable(Uint8 input, Sint8) { press(input, false); }
+void laireuro::input_disable(Uint8 input, Sint8) {
+  if (const switch_wire* wire = find_wire(switches, input))
+    held_.release_low(input, wire->port == port_b ? input_b_ : input_a_);
+  else
+    LOGD("Error, bug in move enable");
+}
 
 // Bit 0 of a colour index is red, bit 1 green, bit 2 blue; colour 8 is transparent.
 void laireuro::palette_calculate() {
@@ -285,10 +269,8 @@ void laireuro::palette_calculate() {
 
 void laireuro::repaint() {
   resize();
-  SDL_Surface* surface = get_active_video_overlay();
-  if (!surface || Uint32(surface->w) < laireuro_screen::width || Uint32(surface->h) < laireuro_screen::height) return;
-  laireuro_screen::draw(mem + video_ram_start, char_rom_.data(), colour_register_, static_cast<Uint8*>(surface->pixels),
-                        size_t(surface->pitch));
+  indexed_canvas picture = indexed_canvas::of(get_active_video_overlay());
+  laireuro_screen::draw(mem + video_ram_start, char_rom_.data(), colour_register_, picture);
 }
 
 void laireuro::set_preset(int preset) {

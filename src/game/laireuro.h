@@ -10,7 +10,9 @@
 #pragma once
 #include <array>
 
+#include "game/held_switches.h"
 #include "game/laireuro_screen.h"
+#include "game/rom_files.h"
 #include "game/chips/z80_ctc.h"
 #include "game/chips/z80_dart.h"
 #include "machine/game.h"
@@ -56,13 +58,13 @@ class laireuro : public game {
 
  private:
   void colour_register_write(Uint8 value);
-  void press(Uint8 input, bool pressed);
   void release_coin(int& counter, Uint8 bit);
 
   Uint8 colour_register_ = 0;  // 0: the text screen starts off
   std::array<Uint8, laireuro_screen::char_rom_size> char_rom_{};
   Uint8 input_a_ = 0xFF;
   Uint8 input_b_ = 0xFF;
+  held_switches held_;
   Uint8 dip_a_ = 0x16;
   Uint8 dip_b_ = 0xF6;
 

@@ -1,5 +1,7 @@
 #include "game/laireuro_screen.h"
 
+#include "game/indexed_canvas.h"
+
 namespace laireuro_screen {
 namespace {
 
@@ -12,13 +14,6 @@ constexpr uint8_t screen_on = 0x04, upper_half = 0x02;
 constexpr uint8_t black = 0, blue = 4;
 constexpr uint8_t colour_bits = 0x07;
 
-void fill_source_pixel(uint8_t* pixels, size_t pitch, unsigned x, unsigned y, uint8_t colour) {
-  for (unsigned dy = 0; dy < scale; ++dy) {
-    uint8_t* out = pixels + size_t(y * scale + dy) * pitch + x * scale;
-    for (unsigned dx = 0; dx < scale; ++dx) out[dx] = colour;
-  }
-}
-
 }  // namespace
 
 uint8_t attribute_colour(uint8_t attribute) {
@@ -26,7 +21,7 @@ uint8_t attribute_colour(uint8_t attribute) {
   return attribute <= transparent ? attribute : uint8_t(attribute & colour_bits);
 }
 
-void draw(const uint8_t* video_ram, const uint8_t* char_rom, uint8_t colour_register, uint8_t* pixels, size_t pitch) {
+void draw(const uint8_t* video_ram, const uint8_t* char_rom, uint8_t colour_register, indexed_canvas& picture) {
   const bool on = colour_register & screen_on;
   const unsigned rom_half = (unsigned(colour_register) << 11) & 0x1000;
   const uint8_t background = (colour_register & upper_half) ? black : blue;
@@ -40,7 +35,8 @@ void draw(const uint8_t* video_ram, const uint8_t* char_rom, uint8_t colour_regi
         for (unsigned x = 0; x < cell_width; ++x) {
           uint8_t colour = transparent;
           if (on) colour = (x < pattern_width && (pattern >> x & 1)) ? foreground : background;
-          fill_source_pixel(pixels, pitch, c * cell_width + x, r * cell_height + k, colour);
+          const int left = int((c * cell_width + x) * scale), top = int((r * cell_height + k) * scale);
+          picture.fill_rect(left, top, int(scale), int(scale), colour);
         }
       }
     }

@@ -5,7 +5,9 @@
 #include "cpu/z80/z80.h"
 #include "game/board_parts.h"
 #include "game/dip_banks.h"
+#include "game/indexed_canvas.h"
 #include "machine/cpu.h"
+#include "machine/input.h"
 #include "platform/sdl3.h"
 #include "players/ldv1000.h"
 #include "sound/chip.h"
@@ -31,26 +33,12 @@ constexpr const char* sample_names[] = {"sd_coin.wav", "sd_succeed.wav", "sd_fai
 // The acknowledge leaves the line up: only the program's write to port 0x08 drops it.
 int superd_irq_acknowledge(int) { return 0xFF; }
 
-struct switch_bit {
-  Uint8 port;
-  Uint8 mask;
+// The switches on ports 0 and 1 (active low).
+constexpr switch_wire switches[] = {
+    {SWITCH_UP, 0, 0x80},      {SWITCH_LEFT, 0, 0x02},   {SWITCH_DOWN, 0, 0x08},    {SWITCH_RIGHT, 0, 0x20},
+    {SWITCH_START1, 1, 0x80},  {SWITCH_START2, 1, 0x40}, {SWITCH_BUTTON1, 1, 0x20}, {SWITCH_COIN1, 1, 0x08},
+    {SWITCH_COIN2, 1, 0x04},   {SWITCH_SERVICE, 1, 0x01}, {SWITCH_TEST, 1, 0x02},
 };
-bool switch_bit_of(Uint8 input, switch_bit& out) {
-  switch (input) {
-    case 0: out = {0, 0x80}; return true;   // up
-    case 1: out = {0, 0x02}; return true;   // left
-    case 2: out = {0, 0x08}; return true;   // down
-    case 3: out = {0, 0x20}; return true;   // right
-    case 4: out = {1, 0x80}; return true;   // start 1
-    case 5: out = {1, 0x40}; return true;   // start 2
-    case 6: out = {1, 0x20}; return true;   // button 1
-    case 9: out = {1, 0x08}; return true;   // coin 1
-    case 10: out = {1, 0x04}; return true;  // coin 2
-    case 14: out = {1, 0x01}; return true;  // service
-    case 15: out = {1, 0x02}; return true;  // test
-    default: return false;
-  }
-}
 
 Uint8 colour_level(Uint8 prom, int bit, Uint8 weight) { return (prom >> bit) & 1 ? weight : 0; }
 
@@ -152,17 +140,15 @@ void superd::play_sound_sample(Uint8 value) {
 }
 
 void superd::input_enable(Uint8 input, Sint8) {
-  switch_bit bit{};
-  if (switch_bit_of(input, bit))
-    (bit.port ? port1_ : port0_) &= Uint8(~bit.mask);
+  if (const switch_wire* wire = find_wire(switches, input))
+    held_.press_low(*wire, wire->port ? port1_ : port0_);
   else
     LOGD("Error, bug in move enable");
 }
 
 void superd::input_disable(Uint8 input, Sint8) {
-  switch_bit bit{};
-  if (switch_bit_of(input, bit))
-    (bit.port ? port1_ : port0_) |= bit.mask;
+  if (const switch_wire* wire = find_wire(switches, input))
+    held_.release_low(input, wire->port ? port1_ : port0_);
   else
     LOGD("Error, bug in move disable");
 }
@@ -198,22 +184,15 @@ void superd::palette_calculate() {
   palette::set_transparency(transparent_colour, true);
 }
 
+// Tiles of 8 x 8 pixels, four bytes a row, two pixels a byte; every pixel is drawn, colour 0 too.
 void superd::repaint() {
   resize();
-  SDL_Surface* surface = get_active_video_overlay();
-  if (!surface || surface->w < tiles_across * tile_pixels || surface->h < tiles_across * tile_pixels) return;
-  auto* pixels = static_cast<Uint8*>(surface->pixels);
+  indexed_canvas picture = indexed_canvas::of(get_active_video_overlay());
   for (int x = 0; x < tiles_across; ++x) {
     for (int y = 0; y < tiles_across; ++y) {
       const Uint8* tile = character_rom_ + tile_bytes * mem[tile_map + tiles_across * y + x];
-      for (int row = 0; row < tile_pixels; ++row) {
-        Uint8* line = pixels + (tile_pixels * y + row) * surface->pitch + tile_pixels * x;
-        for (int k = 0; k < 4; ++k) {
-          const Uint8 pair = tile[4 * row + k];
-          line[2 * k] = pair >> 4;
-          line[2 * k + 1] = pair & 0x0F;
-        }
-      }
+      picture.draw_block(tile_pixels * x, tile_pixels * y, tile_pixels, tile_pixels,
+                         [tile](int k, int row) { return nibble_pixel(tile + 4 * row, k); });
     }
   }
 }

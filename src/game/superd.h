@@ -4,6 +4,7 @@
 // is also the board's only interrupt: the Z80 sees one IRQ per vertical blank and drops the line
 // itself through port 0x08.
 #pragma once
+#include "game/held_switches.h"
 #include "machine/game.h"
 
 class superd : public game {
@@ -38,6 +39,7 @@ class superd : public game {
   Uint8 colour_prom_[32] = {};
   Uint8 port0_ = 0xFF;
   Uint8 port1_ = 0xFF;
+  held_switches held_;
   Uint8 dip_a_ = 0xFF;
   Uint8 dip_b_ = 0xFF;
   // Repeated sound triggers play only every so often.

@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 
+#include "game/held_switches.h"
 #include "machine/game.h"
 #include "sound/speech/speech_host.h"
 
@@ -81,7 +82,9 @@ class thayers : private ssi263::speech_host, public game {
   void enter_key(Uint8 code);
   void alt_step(Sint32 key);
   bool set_up_on_screen_keyboard();
-  void coin(Uint8 bit, bool down);
+  // A source (a coin key or button) holds a coin bit of the coin port down, or lets go.
+  void coin_down(Uint8 source, Uint8 bit);
+  void coin_up(Uint8 source);
   void cop_write_d(Uint8 d);
   static void cop_write_d_hook(void* board, Uint8 d);
 
@@ -91,6 +94,7 @@ class thayers : private ssi263::speech_host, public game {
   Uint8 status_ = 0x3F;
   Uint8 switch_bank0_ = 0x00;
   Uint8 coin_port_ = 0xFF;
+  held_switches held_;
   bool scoreboard_toggle_allowed_ = true;
   bool subtitles_on_ = false;
   bool time_only_scoreboard_ = true;

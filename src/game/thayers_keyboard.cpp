@@ -23,6 +23,9 @@ constexpr Uint8 coin2_bit = 0x20;
 constexpr Uint8 function_key1 = 0x80;
 constexpr int coin1_key = 4;
 constexpr int coin2_key = 5;
+// The host's coin keys hold the coin bits beside the pad's coin buttons and the pointer buttons
+// over the on-screen coin keys.
+constexpr Uint8 f5_source = held_switches::board_sources, f6_source = held_switches::board_sources + 1;
 constexpr int volume_step = 8;
 constexpr int volume_max = 64;
 constexpr float keyboard_units = 1000.0f;
@@ -75,12 +78,8 @@ void thayers::alt_step(Sint32 key) {
   alt_last_key = Uint32(key);
 }
 
-void thayers::coin(Uint8 bit, bool down) {
-  if (down)
-    coin_port_ &= Uint8(~bit);
-  else
-    coin_port_ |= bit;
-}
+void thayers::coin_down(Uint8 source, Uint8 bit) { held_.press_low({source, 0, bit}, coin_port_); }
+void thayers::coin_up(Uint8 source) { held_.release_low(source, coin_port_); }
 
 void thayers::process_keydown(Sint32 key) {
   key_seen_ = true;
@@ -97,8 +96,8 @@ void thayers::process_keydown(Sint32 key) {
     case SDLK_F2:
     case SDLK_F3:
     case SDLK_F4: enter_key(Uint8(function_key1 + (key - SDLK_F1))); break;
-    case SDLK_F5: coin(coin1_bit, true); break;
-    case SDLK_F6: coin(coin2_bit, true); break;
+    case SDLK_F5: coin_down(f5_source, coin1_bit); break;
+    case SDLK_F6: coin_down(f6_source, coin2_bit); break;
     case SDLK_F9:
     case SDLK_F10: break;  // they act on release
     case SDLK_F12:
@@ -129,8 +128,8 @@ void thayers::process_keydown(Sint32 key) {
 
 void thayers::process_keyup(Sint32 key) {
   switch (key) {
-    case SDLK_F5: coin(coin1_bit, false); break;
-    case SDLK_F6: coin(coin2_bit, false); break;
+    case SDLK_F5: coin_up(f5_source); break;
+    case SDLK_F6: coin_up(f6_source); break;
     case SDLK_F9:
       if (speech_on_) subtitles_on_ = !subtitles_on_;
       break;
@@ -187,33 +186,30 @@ bool thayers::set_up_on_screen_keyboard() {
 void thayers::input_enable(Uint8 input, Sint8) {
   // The pad's coin and start buttons are the board's coin keys and its first function key.
   switch (input) {
-    case SWITCH_COIN1: coin(coin1_bit, true); return;
-    case SWITCH_COIN2: coin(coin2_bit, true); return;
+    case SWITCH_COIN1: coin_down(input, coin1_bit); return;
+    case SWITCH_COIN2: coin_down(input, coin2_bit); return;
     case SWITCH_START1: enter_key(function_key1); return;
     default: break;
   }
   if (!set_up_on_screen_keyboard()) return;
   if (input != SWITCH_BUTTON1 && input != SWITCH_BUTTON3) return;
   const int key = key_under_pointer();
-  if (key == coin1_key) coin(coin1_bit, true);
-  if (key == coin2_key) coin(coin2_bit, true);
+  if (key == coin1_key) coin_down(input, coin1_bit);
+  if (key == coin2_key) coin_down(input, coin2_bit);
 }
 
 void thayers::input_disable(Uint8 input, Sint8) {
   switch (input) {
-    case SWITCH_COIN1: coin(coin1_bit, false); return;
-    case SWITCH_COIN2: coin(coin2_bit, false); return;
+    case SWITCH_COIN1:
+    case SWITCH_COIN2: coin_up(input); return;
     case SWITCH_START1: return;
     default: break;
   }
   if (input != SWITCH_BUTTON1 && input != SWITCH_BUTTON3) return;
+  // A coin key pressed with this button comes up with it, wherever the pointer has moved since.
+  coin_up(input);
   const int key = key_under_pointer();
   if (key < 0) return;
-  if (key == coin1_key)
-    coin(coin1_bit, false);
-  else if (key == coin2_key)
-    coin(coin2_bit, false);
-  else
-    enter_key(code_of_key(key));
+  if (key != coin1_key && key != coin2_key) enter_key(code_of_key(key));
   sound::play_sample(0);
 }

@@ -97,6 +97,8 @@ class game {
   // ROMs.
   virtual bool load_roms();
   virtual void patch_roms();
+  // The ROM images load_roms reads, in order; their destinations lie in this object.
+  const std::vector<rom_entry>& rom_list() const { return roms_; }
 
   // Non-virtual life cycle.
   bool pre_init();
@@ -158,7 +160,6 @@ class game {
   // Makes `entries` the game's ROM list, held by this object so that its destinations may point
   // into this object's own memory (a later game of the same class has its own list).
   void set_rom_list(std::vector<rom_entry> entries);
-  const std::vector<rom_entry>& rom_list() const { return roms_; }
   // Re-creates the overlay surfaces at a new size while the player's decoder is held; false (size
   // kept) when the player could not be held. A failed re-creation raises the quit flag.
   bool rebuild_overlays(Uint32 width, Uint32 height);

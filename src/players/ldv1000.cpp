@@ -17,7 +17,6 @@ namespace {
 
 // Status byte values; bit 7 is the handshake bit.
 constexpr uint8_t handshake_bit = 0x80;
-constexpr uint8_t status_power_up = 0xFC;
 constexpr uint8_t status_searching = 0x50;
 constexpr uint8_t status_search_done = 0xD0;
 constexpr uint8_t status_search_failed = 0x90;
@@ -39,7 +38,7 @@ constexpr double interval_us[interval_count] = {27.1, 500.0, 26.0, 54.0, 25.0};
 constexpr int digit_count = 5;
 
 struct state_t {
-  uint8_t status = status_power_up;
+  uint8_t status = power_up_status;
   char digits[digit_count + 1] = {};  // empty, or exactly five digits once one was entered
   players::reply_stack replies;
   int strobe = step_vsync;
@@ -290,7 +289,7 @@ void reset() {
   clear_entry();
   s.replies.clear();
   s.autostop_frame = 0;
-  s.status = status_power_up;
+  s.status = power_up_status;
   const double hz = cpu_get_hz(0);
   for (int i = 0; i < interval_count; ++i) s.intervals[i] = uint32_t(interval_us[i] * hz / 1000000.0 + 0.5);
   s.min_search_delay = uint64_t(hz * s.seconds_per_search);

@@ -8,6 +8,10 @@
 
 namespace ldv1000 {
 
+// The status byte of a player just powered up and after every reset (ready, handshake bit set); a
+// board that latches the player's bytes may start its latch with it.
+constexpr uint8_t power_up_status = 0xFC;
+
 // A command byte from the board. While bit 7 of the status byte is clear only 0xFF (the handshake
 // that sets it) is taken; every other command clears it.
 void write(uint8_t command);

@@ -25,7 +25,6 @@
 #include "video/video_reset.h"
 #include "gpu/gpu_reset.h"
 #include "scoreboard/scoreboard_reset.h"
-#include "game/chips/tms9128nl.h"
 
 // Deliberately left alone: the logger (it lives for the process), the soundtrack's think mode (a
 // process-wide setting), the front end's callbacks, the core options it was given and the
@@ -61,7 +60,6 @@ void reset_engine_modules() {
   video::video_reset();
   gpu_reset();
   scoreboard_reset();
-  tms9128nl_module_reset();
   // Start-up: option values, the command-line reader, the folders and the load yield.
   options_state_reset();
   cmdline_reset();

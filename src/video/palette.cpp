@@ -57,7 +57,9 @@ bool initialize(unsigned count) {
     table.clear();
     return false;
   }
+  // The surfaces got every entry opaque: the transparent entry 0 reaches them at the next finalize.
   table[0].a = 0;
+  colour_changed = true;
   return true;
 }
 
@@ -72,7 +74,11 @@ void set_color(unsigned index, SDL_Color colour) {
 
 void set_transparency(unsigned index, bool transparent) {
   if (!index_ok(index)) return;
-  table[index].a = transparent ? 0 : 255;
+  // A colour turning see-through (or solid) is as visible as a new colour: the next finalize
+  // applies it, not the finalize after the next colour change.
+  const Uint8 alpha = transparent ? 0 : 255;
+  if (table[index].a != alpha) colour_changed = true;
+  table[index].a = alpha;
 }
 
 void finalize() {

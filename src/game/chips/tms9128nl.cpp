@@ -3,16 +3,11 @@
 #include "game/chips/tms9128nl.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "ground/log.h"
 #include "video/game_link.h"
-#include "game/chips/tms9128nl_state.h"
 
 namespace tms9128nl {
-
-chip_state chip;
-
 namespace {
 
 // Text mode's name table at address 0: 40 cells by 24 rows.
@@ -34,59 +29,59 @@ constexpr int clear_column = 14;
 
 bool in_grey_range(Uint8 v) { return v >= 0x60 && v <= 0x68; }
 
-void set_mode(int mode) {
+void set_mode(chip_state& chip, int mode) {
   chip.mode = mode;
   if (mode == chip.cleared_mode) return;
-  clear_screen();
+  clear_screen(chip);
   chip.cleared_mode = mode;
 }
 
-void write_register(unsigned n, Uint8 v) {
+void write_register(chip_state& chip, unsigned n, Uint8 v) {
   if (n > 7) return;
   chip.registers[n] = v;
   switch (n) {
     case 0:
-      if (v & 0x02) set_mode(mode_graphics_2);
+      if (v & 0x02) set_mode(chip, mode_graphics_2);
       break;
     case 1:
-      if (v & 0x08) set_mode(mode_multicolour);
-      else if (v & 0x10) set_mode(mode_text);
-      else if (!(chip.registers[0] & 0x02)) set_mode(mode_graphics_1);
+      if (v & 0x08) set_mode(chip, mode_multicolour);
+      else if (v & 0x10) set_mode(chip, mode_text);
+      else if (!(chip.registers[0] & 0x02)) set_mode(chip, mode_graphics_1);
       chip.interrupt_enabled = (v & 0x20) != 0;
       chip.display_enabled = (v & 0x40) != 0;
-      if (!chip.display_enabled) clear_screen();
+      if (!chip.display_enabled) clear_screen(chip);
       break;
     case 4:
       chip.pattern_table = v & 7;
       break;
     case 7:
-      set_colours(v >> 4, v & 0x0F);
+      set_colours(chip, v >> 4, v & 0x0F);
       break;
     default:  // name, colour and sprite tables: nothing drawn from them
       break;
   }
 }
 
-void draw_text_cell(unsigned a, Uint8 value) {
+void draw_text_cell(chip_state& chip, unsigned a, Uint8 value) {
   if (a > text_last_cell) return;
   const int row = int(a / text_columns), column = int(a % text_columns);
   int draw_row = row + chip.row_offset;
   // The top line stays at the top of a lowered screen; blanks there clear both places.
   if (chip.row_offset != 0 && row == 0) {
-    if (value == 0) draw_char(0, column, 0, kind_foreground);
+    if (value == 0) draw_char(chip, 0, column, 0, kind_foreground);
     else if (!in_grey_range(value)) draw_row = 0;
   }
-  draw_char(value, column, draw_row, kind_foreground);
+  draw_char(chip, value, column, draw_row, kind_foreground);
 }
 
 // 0xFF at the top of a lowered screen is the games' clear: column 14 of the first row wipes it.
-bool lowered_clear(int cell, int column, Uint8 value) {
+bool lowered_clear(chip_state& chip, int cell, int column, Uint8 value) {
   if (chip.row_offset == 0 || value != clear_code) return false;
-  if (cell <= 31 && column == clear_column) clear_screen();
+  if (cell <= 31 && column == clear_column) clear_screen(chip);
   return true;
 }
 
-int gtg_kind(unsigned a, Uint8 value, int column, int row, int c) {
+int gtg_kind(chip_state& chip, unsigned a, Uint8 value, int column, int row, int c) {
   if (value <= 0x1B) return kind_foreground;
   if (value == 0x1C || value == 0x1E || value == 0x3E || value == 0x40)
     return chip.transparent_request ? kind_foreground : kind_red;
@@ -98,38 +93,87 @@ int gtg_kind(unsigned a, Uint8 value, int column, int row, int c) {
     return kind_grey;
   }
   if (value >= 0x71 && value <= 0x73) {
-    if (column == 22 && row >= 14) draw_char(marker_code, c + marker_column, chip.row_offset + marker_row, kind_shifted);
+    if (column == 22 && row >= 14)
+      draw_char(chip, marker_code, c + marker_column, chip.row_offset + marker_row, kind_shifted);
     return kind_red;
   }
   return kind_foreground;
 }
 
-void draw_graphics_ii(unsigned a, Uint8 value) {
+void draw_graphics_ii(chip_state& chip, unsigned a, Uint8 value) {
   const int c = chip.compact ? 4 : 0;
   if (a < name_table_first || a > name_table_last) {
     if (chip.gtg_layout) {
-      if (a == gtg_cursor) draw_char(cursor_code, c + value / 8, chip.row_offset + cursor_row, kind_red);
-      calc_palette();
+      if (a == gtg_cursor) draw_char(chip, cursor_code, c + value / 8, chip.row_offset + cursor_row, kind_red);
+      calc_palette(chip);
     } else {
-      set_colours(value >> 4, value & 0x0F);
+      set_colours(chip, value >> 4, value & 0x0F);
     }
     return;
   }
   const int cell = int(a) - int(chip.gtg_layout ? gtg_name_table : default_name_table);
   if (cell < 0) return;
   const int column = cell & 31, row = cell >> 5;
-  if (lowered_clear(cell, column, value)) return;
+  if (lowered_clear(chip, cell, column, value)) return;
   if (chip.gtg_layout) {
-    const int kind = gtg_kind(a, value, column, row, c);
-    draw_char(value, c + column - 1, row + chip.row_offset, kind);
+    const int kind = gtg_kind(chip, a, value, column, row, c);
+    draw_char(chip, value, c + column - 1, row + chip.row_offset, kind);
   } else if (column != 31) {
-    draw_char(value, c + column, row, kind_foreground);
+    draw_char(chip, value, c + column, row, kind_foreground);
   }
 }
 
-void reset_chip() {
-  std::memset(chip.vram, 0, sizeof chip.vram);
-  std::memset(chip.registers, 0, sizeof chip.registers);
+}  // namespace
+
+void set_colours(chip_state& chip, Uint8 foreground, Uint8 backdrop) {
+  chip.foreground = foreground;
+  chip.backdrop = backdrop;
+  calc_palette(chip);
+}
+
+void video_chip::write_port0(Uint8 value) {
+  chip_state& chip = chip_;
+  const unsigned a = chip.write_address;
+  chip.vram[a] = value;
+  chip.write_address = (a + 1) & vram_address_mask;
+  if (video::game_link* game = video::current_game_link()) game->set_overlay_clip_x(0);
+  if (!chip.display_enabled) return;
+  if (chip.mode == mode_text) draw_text_cell(chip, a, value);
+  else if (chip.mode == mode_graphics_2) draw_graphics_ii(chip, a, value);
+}
+
+void video_chip::write_port1(Uint8 value) {
+  chip_state& chip = chip_;
+  if (!chip.control_latch) {
+    chip.first_byte = value;
+    chip.write_address = chip.read_address = 0;
+    LOGD("lowbyte: %d", value);
+  } else if (!(value & 0x80)) {
+    // Bit 6 tells a read set-up from a write set-up; both counters follow either.
+    chip.write_address = chip.read_address = (unsigned(value & 0x3F) << 8) | chip.first_byte;
+  } else {
+    write_register(chip, value & 0x7Fu, chip.first_byte);
+  }
+  chip.control_latch = !chip.control_latch;
+}
+
+Uint8 video_chip::read_port0() {
+  const Uint8 value = chip_.vram[chip_.read_address];
+  chip_.read_address = (chip_.read_address + 1) & vram_address_mask;
+  return value;
+}
+
+// A request that turns the background see-through marks the picture at once, so the disc shows at
+// the next hand-over rather than after the next unrelated video-memory write.
+void video_chip::set_transparent_bg() {
+  if (!chip_.transparent) mark_changed();
+  chip_.transparent_request = true;
+}
+
+void video_chip::reset() {
+  chip_state& chip = chip_;
+  std::fill(std::begin(chip.vram), std::end(chip.vram), Uint8(0));
+  std::fill(std::begin(chip.registers), std::end(chip.registers), Uint8(0));
   chip.control_latch = false;
   chip.first_byte = 0;
   chip.write_address = chip.read_address = 0;
@@ -141,70 +185,10 @@ void reset_chip() {
   chip.interrupt_enabled = false;
   chip.transparent_request = chip.transparent = false;
   chip.grey_char_drawn = false;
-}
-
-}  // namespace
-
-void set_colours(Uint8 foreground, Uint8 backdrop) {
-  chip.foreground = foreground;
-  chip.backdrop = backdrop;
-  calc_palette();
+  const video::game_link* game = video::current_game_link();
+  // The border is at most the unstretched 24 rows; "-vertical_stretch" only takes rows away.
+  chip_.stretch = std::clamp(game ? game->vertical_stretch() : unstretched_rows, 0, unstretched_rows);
+  chip_.row_offset = (unstretched_rows - chip_.stretch) / 8;
 }
 
 }  // namespace tms9128nl
-
-using namespace tms9128nl;
-
-void tms9128nl_write_port0(Uint8 value) {
-  const unsigned a = chip.write_address;
-  chip.vram[a] = value;
-  chip.write_address = (a + 1) & vram_address_mask;
-  if (video::game_link* game = video::current_game_link()) game->set_overlay_clip_x(0);
-  if (!chip.display_enabled) return;
-  if (chip.mode == mode_text) draw_text_cell(a, value);
-  else if (chip.mode == mode_graphics_2) draw_graphics_ii(a, value);
-}
-
-void tms9128nl_write_port1(Uint8 value) {
-  if (!chip.control_latch) {
-    chip.first_byte = value;
-    chip.write_address = chip.read_address = 0;
-    LOGD("lowbyte: %d", value);
-  } else if (!(value & 0x80)) {
-    // Bit 6 tells a read set-up from a write set-up; both counters follow either.
-    chip.write_address = chip.read_address = (unsigned(value & 0x3F) << 8) | chip.first_byte;
-  } else {
-    write_register(value & 0x7Fu, chip.first_byte);
-  }
-  chip.control_latch = !chip.control_latch;
-}
-
-Uint8 tms9128nl_read_port0() {
-  const Uint8 value = chip.vram[chip.read_address];
-  chip.read_address = (chip.read_address + 1) & vram_address_mask;
-  return value;
-}
-
-bool tms9128nl_int_enabled() { return chip.interrupt_enabled; }
-void tms9128nl_set_transparent_bg() { chip.transparent_request = true; }
-void tms9128nl_set_gtg_mode() { chip.gtg_layout = true; }
-void tms9128nl_set_spritelite() { chip.spritelite = true; }
-void tms9128nl_set_compact() { chip.compact = true; }
-
-void tms9128nl_reset() {
-  reset_chip();
-  const video::game_link* game = video::current_game_link();
-  // The border is at most the unstretched 24 rows; "-vertical_stretch" only takes rows away.
-  chip.stretch = std::clamp(game ? game->vertical_stretch() : unstretched_rows, 0, unstretched_rows);
-  chip.row_offset = (unstretched_rows - chip.stretch) / 8;
-}
-
-void tms9128nl_module_reset() {
-  reset_chip();
-  chip.blank_pending = true;
-  chip.stretch = unstretched_rows;
-  chip.row_offset = 0;
-  chip.compact = chip.spritelite = chip.gtg_layout = false;
-  chip.overlay_refusal_logged = false;
-  std::memset(chip.picture, 0, sizeof chip.picture);
-}

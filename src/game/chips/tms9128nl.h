@@ -5,35 +5,46 @@
 // Sprites, the colour table and the status register are not emulated; the screen layouts of the
 // two games on the board (the default layout and gtg's) are built in.
 //
-// A driver uses it like this:
-//   port 0x44 write  -> tms9128nl_write_port0(value)   (data)
-//   port 0x54 write  -> tms9128nl_write_port1(value)   (control: register and address pairs)
-//   port 0x45 read   -> tms9128nl_read_port0()
-//   port 0x46 bit 4  -> tms9128nl_set_transparent_bg() (disc video shows through at the next repaint)
-//   do_nmi           -> raise the NMI when tms9128nl_int_enabled()
-//   palette_calculate-> tms9128nl_palette_calculate()  (palette from the chip, then the chip reset)
-//   repaint          -> tms9128nl_video_repaint()
-//   gtg              -> tms9128nl_set_gtg_mode() in patch_roms; "-compact", "-spritelite"
+// The board holds one `video_chip` as a member, so the chip starts at power-on with every game and
+// goes with it. A driver uses it like this:
+//   port 0x44 write  -> write_port0(value)   (data)
+//   port 0x54 write  -> write_port1(value)   (control: register and address pairs)
+//   port 0x45 read   -> read_port0()
+//   port 0x46 bit 4  -> set_transparent_bg() (disc video shows through at the next repaint)
+//   do_nmi           -> raise the NMI when int_enabled()
+//   palette_calculate-> palette_calculate()  (palette from the chip, then the chip reset)
+//   repaint          -> video_repaint()
+//   gtg              -> set_gtg_mode() in patch_roms; "-compact", "-spritelite"
 #pragma once
-#include "platform/sdl3.h"
+#include "game/chips/tms9128nl_state.h"
 
-void tms9128nl_write_port0(Uint8 value);
-void tms9128nl_write_port1(Uint8 value);
-Uint8 tms9128nl_read_port0();
-bool tms9128nl_int_enabled();
-void tms9128nl_set_transparent_bg();
-void tms9128nl_video_repaint();
-void tms9128nl_palette_calculate();
-void tms9128nl_set_gtg_mode();
-void tms9128nl_set_spritelite();
-void tms9128nl_set_compact();
+namespace tms9128nl {
 
-// The chip's power-on state: video memory, registers and drawing state cleared, the border height
-// taken from the running game. The picture, the blank tracking and the three gtg switches stay.
-void tms9128nl_reset();
-// Colour 0-15 of the chip or one of the fixed colours 64 and 68; red, green and blue only. Any other
-// number is logged and leaves `out` as it was.
-void tms9128nl_convert_color(Uint8 colour, SDL_Color* out);
+class video_chip {
+ public:
+  void write_port0(Uint8 value);
+  void write_port1(Uint8 value);
+  Uint8 read_port0();
+  bool int_enabled() const { return chip_.interrupt_enabled; }
+  void set_transparent_bg();
+  void video_repaint();
+  void palette_calculate();
+  void set_gtg_mode() { chip_.gtg_layout = true; }
+  void set_spritelite() { chip_.spritelite = true; }
+  void set_compact() { chip_.compact = true; }
 
-// Back to load-time values, the picture and the gtg switches included.
-void tms9128nl_module_reset();
+  // The chip's reset: video memory, registers and drawing state cleared, the border height taken
+  // from the running game. The picture, the blank tracking and the three gtg switches stay.
+  void reset();
+  // Colour 0-15 of the chip or one of the fixed colours 64 and 68 (see tms9128nl::convert_color).
+  void convert_color(Uint8 colour, SDL_Color* out) { tms9128nl::convert_color(chip_, colour, out); }
+
+  // What the chip holds, for the tests that look inside it.
+  chip_state& state() { return chip_; }
+  const chip_state& state() const { return chip_; }
+
+ private:
+  chip_state chip_;
+};
+
+}  // namespace tms9128nl

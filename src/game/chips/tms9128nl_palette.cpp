@@ -3,8 +3,8 @@
 #include "video/game_link.h"
 #include "video/palette.h"
 #include "game/chips/tms9128nl.h"
-#include "game/chips/tms9128nl_state.h"
 
+namespace tms9128nl {
 namespace {
 
 struct rgb {
@@ -44,8 +44,7 @@ SDL_Color blend(const SDL_Color& a, int weight_a, const SDL_Color& b, int weight
 
 }  // namespace
 
-void tms9128nl_convert_color(Uint8 colour, SDL_Color* out) {
-  using tms9128nl::chip;
+void convert_color(chip_state& chip, Uint8 colour, SDL_Color* out) {
   if (chip.gtg_layout) {
     colour = gtg_colour(colour);
     if (colour == 5) {
@@ -57,19 +56,17 @@ void tms9128nl_convert_color(Uint8 colour, SDL_Color* out) {
   }
   if (colour == 6 && chip.transparent) put(see_through_red, out);
   else if (colour < 16) put(chip_colours[colour], out);
-  else if (colour == tms9128nl::index_red) put(fixed_red, out);
-  else if (colour == tms9128nl::index_grey) put(fixed_grey, out);
+  else if (colour == index_red) put(fixed_red, out);
+  else if (colour == index_grey) put(fixed_grey, out);
   else LOGW("UNSUPPORTED COLOR passed into convert color : %d", int(colour));
 }
 
-namespace tms9128nl {
-
-void calc_palette() {
+void calc_palette(chip_state& chip) {
   SDL_Color fg{0, 0, 0, 255}, bg{0, 0, 0, 255}, red{0, 0, 0, 255}, grey{0, 0, 0, 255};
-  tms9128nl_convert_color(chip.foreground, &fg);
-  tms9128nl_convert_color(chip.backdrop, &bg);
-  tms9128nl_convert_color(index_red, &red);
-  tms9128nl_convert_color(index_grey, &grey);
+  convert_color(chip, chip.foreground, &fg);
+  convert_color(chip, chip.backdrop, &bg);
+  convert_color(chip, index_red, &red);
+  convert_color(chip, index_grey, &grey);
   palette::set_color(index_backdrop, bg);
   palette::set_color(index_foreground, fg);
   if (chip.mode == mode_graphics_2) {
@@ -84,13 +81,12 @@ void calc_palette() {
   mark_changed();
 }
 
-}  // namespace tms9128nl
-
-void tms9128nl_palette_calculate() {
-  using namespace tms9128nl;
+void video_chip::palette_calculate() {
   palette::set_transparency(index_backdrop, false);
   palette::set_transparency(index_see_through, true);
   palette::set_color(index_see_through, SDL_Color{see_through_grey, see_through_grey, see_through_grey, 0});
-  calc_palette();
-  tms9128nl_reset();
+  calc_palette(chip_);
+  reset();
 }
+
+}  // namespace tms9128nl

@@ -6,7 +6,6 @@
 #include "ground/log.h"
 #include "video/game_link.h"
 #include "game/chips/tms9128nl.h"
-#include "game/chips/tms9128nl_state.h"
 
 namespace tms9128nl {
 
@@ -21,25 +20,25 @@ constexpr int source_width = 256;
 
 bool is_blank(Uint8 code) { return code == 0 || code == 255; }
 
-Uint8* picture_row(int y) { return chip.picture + y * picture_width; }
+Uint8* picture_row(chip_state& chip, int y) { return chip.picture + y * picture_width; }
 
 // One row of up to eight pixels from x, clipped to the picture.
 template <class Pixel>
-void span(int x, int y, int count, Pixel pixel) {
+void span(chip_state& chip, int x, int y, int count, Pixel pixel) {
   if (y < 0 || y >= picture_height) return;
   const int first = std::max(x, 0), end = std::min(x + count, picture_width);
-  Uint8* row = picture_row(y);
+  Uint8* row = picture_row(chip, y);
   for (int px = first; px < end; ++px) row[px] = pixel(px - x, row[px]);
 }
 
 // Graphics II uses fixed patterns and colours for the two games' screens.
-unsigned graphics_ii_pattern(Uint8 code, int row) {
+unsigned graphics_ii_pattern(chip_state& chip, Uint8 code, int row) {
   if (code == 255) {
-    set_colours(0, 5);
+    set_colours(chip, 0, 5);
     return row <= 7 ? pattern_255_top : pattern_255_lower;
   }
   if (row <= 11) {
-    set_colours(5, 1);
+    set_colours(chip, 5, 1);
     return code * 8u + (row >= 8 ? middle_third : 0);
   }
   return code * 8u + (chip.gtg_layout ? 0 : default_lower_patterns);
@@ -51,7 +50,7 @@ bool overlay_fits(const SDL_Surface* surface) {
 
 // Hands every picture row to `row` with the overlay row it fills.
 template <class Row>
-void deliver(Row row) {
+void deliver(chip_state& chip, Row row) {
   const video::game_link* game = video::current_game_link();
   SDL_Surface* overlay = game ? game->active_video_overlay() : nullptr;
   if (!overlay) return;
@@ -63,7 +62,8 @@ void deliver(Row row) {
     return;
   }
   const bool locked = SDL_MUSTLOCK(overlay) && SDL_LockSurface(overlay) == 0;
-  for (int y = 0; y < picture_height; ++y) row(picture_row(y), static_cast<Uint8*>(overlay->pixels) + y * overlay->pitch);
+  for (int y = 0; y < picture_height; ++y)
+    row(picture_row(chip, y), static_cast<Uint8*>(overlay->pixels) + y * overlay->pitch);
   if (locked) SDL_UnlockSurface(overlay);
 }
 
@@ -83,9 +83,10 @@ void widen_row(const Uint8* src, Uint8* out) {
   }
 }
 
-void replace_in_drawing_area(Uint8 from, Uint8 to) {
+void replace_in_drawing_area(chip_state& chip, Uint8 from, Uint8 to) {
   if (2 * chip.stretch > picture_height - 1) return;
-  for (int y = chip.stretch; y <= picture_height - 1 - chip.stretch; ++y) std::replace(picture_row(y), picture_row(y) + picture_width, from, to);
+  for (int y = chip.stretch; y <= picture_height - 1 - chip.stretch; ++y)
+    std::replace(picture_row(chip, y), picture_row(chip, y) + picture_width, from, to);
 }
 
 }  // namespace
@@ -94,15 +95,16 @@ void mark_changed() {
   if (video::game_link* game = video::current_game_link()) game->mark_overlay_changed();
 }
 
-void clear_screen() {
+void clear_screen(chip_state& chip) {
   const Uint8 fill = chip.transparent ? index_see_through : index_backdrop;
   chip.grey_char_drawn = false;
   std::memset(chip.picture, 0, std::size_t(chip.stretch) * picture_width);
-  for (int y = chip.stretch; y <= picture_height - 1 - chip.stretch; ++y) std::memset(picture_row(y), fill, picture_width);
+  for (int y = chip.stretch; y <= picture_height - 1 - chip.stretch; ++y)
+    std::memset(picture_row(chip, y), fill, picture_width);
   mark_changed();
 }
 
-void draw_char(Uint8 code, int column, int row, int kind) {
+void draw_char(chip_state& chip, Uint8 code, int column, int row, int kind) {
   unsigned pattern = chip.pattern_table * 0x800u + code * 8u;
   int x = column * cell_pixels - (kind == kind_shifted ? 2 : 0);
   const Uint8 ink = kind == kind_red ? index_red : kind == kind_grey ? index_grey : index_foreground;
@@ -122,35 +124,35 @@ void draw_char(Uint8 code, int column, int row, int kind) {
   }
   if (chip.mode == mode_graphics_2) {
     x += 4;
-    pattern = graphics_ii_pattern(code, row);
+    pattern = graphics_ii_pattern(chip, code, row);
   }
 
   const int y = row * cell_pixels + chip.stretch;
   for (int r = 0; r < cell_pixels; ++r) {
     const Uint8 bits = chip.vram[(pattern + unsigned(r)) & vram_address_mask];
-    span(x, y + r, cell_pixels, [&](int i, Uint8) { return (bits << i & 0x80) ? ink : paper; });
+    span(chip, x, y + r, cell_pixels, [&](int i, Uint8) { return (bits << i & 0x80) ? ink : paper; });
   }
   // Text over the video stands on a dark band to its right.
   if (!chip.spritelite && chip.transparent && !is_blank(code)) {
     for (int r = 0; r < cell_pixels; ++r)
-      span(x + cell_pixels, y + r, cell_pixels, [](int, Uint8 old) { return old == index_see_through ? index_backdrop : old; });
+      span(chip, x + cell_pixels, y + r, cell_pixels,
+           [](int, Uint8 old) { return old == index_see_through ? index_backdrop : old; });
   }
   mark_changed();
 }
 
-}  // namespace tms9128nl
-
-using namespace tms9128nl;
-
-void tms9128nl_video_repaint() {
+void video_chip::video_repaint() {
+  chip_state& chip = chip_;
   if (chip.transparent_request != chip.transparent) {
     const bool see_through = chip.transparent_request && (chip.gtg_layout || chip.mode == mode_text);
-    if (see_through) replace_in_drawing_area(index_backdrop, index_see_through);
-    else replace_in_drawing_area(index_see_through, index_backdrop);
+    if (see_through) replace_in_drawing_area(chip, index_backdrop, index_see_through);
+    else replace_in_drawing_area(chip, index_see_through, index_backdrop);
     chip.transparent = chip.transparent_request;
   }
   // The board asks again before every repaint while it wants the video to show.
   chip.transparent_request = false;
-  if (chip.mode == mode_graphics_2 && !chip.compact) deliver(widen_row);
-  else deliver([](const Uint8* src, Uint8* out) { std::memcpy(out, src, picture_width); });
+  if (chip.mode == mode_graphics_2 && !chip.compact) deliver(chip, widen_row);
+  else deliver(chip, [](const Uint8* src, Uint8* out) { std::memcpy(out, src, picture_width); });
 }
+
+}  // namespace tms9128nl

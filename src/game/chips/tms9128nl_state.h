@@ -1,4 +1,5 @@
-// The TMS9128NL's state and the drawing steps its port handlers share.
+// The TMS9128NL's state and the drawing steps its port handlers share. The state belongs to the
+// `video_chip` object of the board that has the chip; each step works on the state it is given.
 #pragma once
 #include "platform/sdl3.h"
 
@@ -24,39 +25,41 @@ constexpr Uint8 index_foreground = 255;
 // How a cell's set pattern bits are inked.
 enum cell_kind : int { kind_foreground = 0, kind_red = 1, kind_grey = 2, kind_shifted = 3 };
 
+// The chip at power-on: memory, registers and picture clear, nothing drawn over the video yet.
 struct chip_state {
-  Uint8 vram[vram_size];
-  Uint8 registers[8];
-  bool control_latch;
-  Uint8 first_byte;
-  unsigned write_address, read_address;
-  int mode;
+  Uint8 vram[vram_size] = {};
+  Uint8 registers[8] = {};
+  bool control_latch = false;
+  Uint8 first_byte = 0;
+  unsigned write_address = 0, read_address = 0;
+  int mode = mode_graphics_1;
   // The mode in force when a mode change last cleared the screen.
-  int cleared_mode;
-  bool display_enabled;
-  Uint8 pattern_table;
-  Uint8 foreground, backdrop;
-  bool interrupt_enabled;
-  bool transparent_request, transparent;
+  int cleared_mode = mode_graphics_1;
+  bool display_enabled = true;
+  Uint8 pattern_table = 0;
+  Uint8 foreground = 15, backdrop = 0;
+  bool interrupt_enabled = false;
+  bool transparent_request = false, transparent = false;
   // gtg: a grey character was drawn over the video since the last clear.
-  bool grey_char_drawn;
+  bool grey_char_drawn = false;
   // Over the video, a blank was skipped and nothing else drawn since.
-  bool blank_pending;
-  int stretch, row_offset;
-  bool compact, spritelite, gtg_layout;
-  Uint8 picture[picture_width * picture_height];
+  bool blank_pending = true;
+  int stretch = unstretched_rows, row_offset = 0;
+  bool compact = false, spritelite = false, gtg_layout = false;
+  Uint8 picture[picture_width * picture_height] = {};
   // An overlay the picture does not fit was reported.
-  bool overlay_refusal_logged;
+  bool overlay_refusal_logged = false;
 };
-
-extern chip_state chip;
 
 // The game hands its overlay over again.
 void mark_changed();
-void clear_screen();
-void draw_char(Uint8 code, int column, int row, int kind);
+void clear_screen(chip_state& chip);
+void draw_char(chip_state& chip, Uint8 code, int column, int row, int kind);
 // Palette indexes 0 and 255 (and in graphics II the blends and fixed colours) from the colours.
-void calc_palette();
-void set_colours(Uint8 foreground, Uint8 backdrop);
+void calc_palette(chip_state& chip);
+void set_colours(chip_state& chip, Uint8 foreground, Uint8 backdrop);
+// Colour 0-15 of the chip or one of the fixed colours 64 and 68; red, green and blue only. Any other
+// number is logged and leaves `out` as it was.
+void convert_color(chip_state& chip, Uint8 colour, SDL_Color* out);
 
 }  // namespace tms9128nl

@@ -92,6 +92,20 @@ TEST_F(Cliff, StartOneAndButtonTwoShareABit) {
   EXPECT_TRUE(test_log::logged("Bug in input enable, input was b"));
 }
 
+// Either switch holds the shared bit down until both are released.
+TEST_F(Cliff, TheSharedBitStaysDownWhileEitherSwitchHoldsIt) {
+  board->port_write(0x60, 5);
+  board->input_enable(SWITCH_START1, -1);
+  board->input_enable(SWITCH_BUTTON2, -1);
+  board->input_disable(SWITCH_START1, -1);
+  EXPECT_EQ(board->port_read(0x62), 0xFB) << "button 2 still holds it";
+  board->input_enable(SWITCH_START1, -1);
+  board->input_disable(SWITCH_BUTTON2, -1);
+  EXPECT_EQ(board->port_read(0x62), 0xFB) << "start 1 holds it again";
+  board->input_disable(SWITCH_START1, -1);
+  EXPECT_EQ(board->port_read(0x62), 0xFF);
+}
+
 struct bank_case {
   const char* name;
   unsigned char which, value;

@@ -81,11 +81,18 @@ TEST_F(Esh, TheBeepSoundsOnEverySixtySecondWriteOfThisRun) {
   EXPECT_EQ(board->beep_count(), 0u);
 }
 
-TEST_F(Esh, BitThreeOfTheBeeperPortChoosesThePaletteBank) {
+// The bank is bit 7 of every pixel, so a change of bank asks for a repaint at once.
+TEST_F(Esh, BitThreeOfTheBeeperPortChoosesThePaletteBankAndShowsItAtOnce) {
+  board->clear_update();
   board->port_write(0xF5, 0x08);
   EXPECT_EQ(board->palette_bank(), 1);
+  EXPECT_TRUE(board->needs_update());
+  board->clear_update();
+  board->port_write(0xF5, 0x0A);
+  EXPECT_FALSE(board->needs_update()) << "the same bank again";
   board->port_write(0xF5, 0x02);
   EXPECT_EQ(board->palette_bank(), 0);
+  EXPECT_TRUE(board->needs_update());
 }
 
 TEST_F(Esh, VideoRamWritesAskForARepaint) {
@@ -154,7 +161,8 @@ TEST_P(EshTiles, AreDrawnInTheirColourAndBlinkPhase) {
   board->clear_update();  // no repaint through the video output here
   for (int i = 0; i < c.phase; ++i) board->do_irq(0);
   std::vector<Uint8> picture(256 * 256, 0xEE);
-  board->draw_tiles(picture.data(), 256);
+  indexed_canvas canvas(picture.data(), 256, 256, 256);
+  board->draw_tiles(canvas);
   const Uint8 colour = c.attribute & 0x0F;
   for (int j = 0; j < 8; ++j) {
     const bool blank = colour == 0 || std::count(c.blank_rows.begin(), c.blank_rows.end(), j) > 0;

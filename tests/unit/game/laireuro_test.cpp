@@ -11,6 +11,7 @@
 #include "board_fixture.h"
 #include "cpu/z80/z80.h"
 #include "game/cliff.h"
+#include "game/indexed_canvas.h"
 #include "game/laireuro_screen.h"
 #include "machine/cpu.h"
 #include "machine/input.h"
@@ -217,7 +218,8 @@ class LaireuroScreen : public ::testing::Test {
   std::vector<uint8_t> picture = std::vector<uint8_t>(laireuro_screen::width * laireuro_screen::height, 0xEE);
   uint8_t at(unsigned x, unsigned y) const { return picture[y * laireuro_screen::width + x]; }
   void draw(uint8_t colour_register) {
-    laireuro_screen::draw(vram.data(), rom.data(), colour_register, picture.data(), laireuro_screen::width);
+    indexed_canvas canvas(picture.data(), laireuro_screen::width, laireuro_screen::height, laireuro_screen::width);
+    laireuro_screen::draw(vram.data(), rom.data(), colour_register, canvas);
   }
 };
 

@@ -165,6 +165,16 @@ TEST_F(Thayers, FunctionKeysCoinsSubtitlesAndScoreboard) {
   EXPECT_NE(board->scoreboard_visible(), visible);
 }
 
+// The host's F5 key and the pad's coin button share the coin 1 bit: it stays down while either is.
+TEST_F(Thayers, TheCoinKeyAndThePadsCoinHoldTheSameBit) {
+  process_board_key(SDLK_F5, true);
+  board->input_enable(SWITCH_COIN1, -1);
+  process_board_key(SDLK_F5, false);
+  EXPECT_EQ(board->port_read(0xF1), 0xEF);
+  board->input_disable(SWITCH_COIN1, -1);
+  EXPECT_EQ(board->port_read(0xF1), 0xFF);
+}
+
 TEST_F(Thayers, VolumeKeysStepByEight) {
   process_board_key(SDLK_PAGEUP, true);
   EXPECT_EQ(board->speech_volume(), 64);

@@ -2,13 +2,13 @@
 // the chip's ports, and a picture model the tests fill from the pattern bytes they wrote.
 #pragma once
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "unit/video/fake_game.h"
 #include "platform/sdl3.h"
 #include "video/palette.h"
 #include "game/chips/tms9128nl.h"
-#include "game/chips/tms9128nl_state.h"
 #include "unit/video/video_test_support.h"
 
 namespace video_test {
@@ -20,6 +20,10 @@ class Tms9128nlTest : public VideoTest {
  protected:
   static constexpr int W = tms9128nl::picture_width, H = tms9128nl::picture_height;
   fake_game game;
+  // On the heap: the chip holds its whole video memory and picture.
+  std::unique_ptr<tms9128nl::video_chip> owned = std::make_unique<tms9128nl::video_chip>();
+  tms9128nl::video_chip& vdp = *owned;
+  tms9128nl::chip_state& chip = vdp.state();
 
   void SetUp() override {
     VideoTest::SetUp();
@@ -27,31 +31,33 @@ class Tms9128nlTest : public VideoTest {
     game.add_surface(SDL_PIXELFORMAT_INDEX8);
     video::set_game_link(&game);
     ASSERT_TRUE(palette::initialize(256));
-    tms9128nl_palette_calculate();
+    vdp.palette_calculate();
   }
 
+  // The chip as the next board made would have it.
+  void power_on() { chip = tms9128nl::chip_state{}; }
   // Register n takes v: the value first, then the register number with bit 7.
-  static void reg(unsigned n, Uint8 v) {
-    tms9128nl_write_port1(v);
-    tms9128nl_write_port1(Uint8(0x80 | n));
+  void reg(unsigned n, Uint8 v) {
+    vdp.write_port1(v);
+    vdp.write_port1(Uint8(0x80 | n));
   }
   // Both address counters to a; bit 6 marks a write set-up.
-  static void address(unsigned a) {
-    tms9128nl_write_port1(Uint8(a & 0xFF));
-    tms9128nl_write_port1(Uint8(0x40 | (a >> 8 & 0x3F)));
+  void address(unsigned a) {
+    vdp.write_port1(Uint8(a & 0xFF));
+    vdp.write_port1(Uint8(0x40 | (a >> 8 & 0x3F)));
   }
-  static void poke(unsigned a, Uint8 v) {
+  void poke(unsigned a, Uint8 v) {
     address(a);
-    tms9128nl_write_port0(v);
+    vdp.write_port0(v);
   }
-  static void poke_pattern(unsigned a, const pattern8& p) {
+  void poke_pattern(unsigned a, const pattern8& p) {
     address(a);
-    for (Uint8 b : p) tms9128nl_write_port0(b);
+    for (Uint8 b : p) vdp.write_port0(b);
   }
   // The game's border rows, as the chip reads them at its reset.
   void use_stretch(int stretch) {
     game.stretch = stretch;
-    tms9128nl_reset();
+    vdp.reset();
   }
   void text_mode() { reg(1, 0x50); }
   void graphics_ii() {
@@ -59,8 +65,8 @@ class Tms9128nlTest : public VideoTest {
     reg(1, 0x40);
   }
 
-  static const Uint8* picture() { return tms9128nl::chip.picture; }
-  static tms_picture picture_copy() { return tms_picture(picture(), picture() + W * H); }
+  const Uint8* picture() const { return chip.picture; }
+  tms_picture picture_copy() const { return tms_picture(picture(), picture() + W * H); }
 
   // What the chip should show: a cell's pattern at pixel (x, y), clipped to the picture.
   static void stamp(tms_picture& pic, int x, int y, const pattern8& p, Uint8 ink, Uint8 paper) {

@@ -55,7 +55,7 @@ TEST_F(Tms9128nlLayoutTest, TextModeDrawsFortyByTwentyFourCellsBelowTheBorder) {
   };
   EXPECT_EQ(picture_copy(), draw(cells));
   address(960);
-  EXPECT_EQ(tms9128nl_read_port0(), 0x46);
+  EXPECT_EQ(vdp.read_port0(), 0x46);
 }
 
 TEST_F(Tms9128nlLayoutTest, PatternTableThreeShiftsCellsRightAndTheLastColumnIsClipped) {
@@ -85,7 +85,7 @@ TEST_F(Tms9128nlLayoutTest, ALoweredTextScreenKeepsItsTopLineAtTheTop) {
 
 TEST_F(Tms9128nlLayoutTest, GraphicsTwoDefaultLayoutUsesFixedPatternThirds) {
   graphics_ii();
-  tms9128nl_set_compact();  // four columns in, copied unwidened
+  vdp.set_compact();  // four columns in, copied unwidened
   const auto at = [](int column, int row, Uint8 code, Uint8 ink = 255) {
     return cell{0x3C01u + unsigned(row * 32 + column), code, (4 + column) * 8 + 4, row * 8 + 24, ink,
                 gii_pattern(code, row, false)};
@@ -95,7 +95,7 @@ TEST_F(Tms9128nlLayoutTest, GraphicsTwoDefaultLayoutUsesFixedPatternThirds) {
   cells.push_back(cell{0x3C00, 0x47, 0, 0, NOT_DRAWN, 0x47 * 8});  // before the first cell
   cells.push_back(cell{0x3BFF, 0x48, 0, 0, NOT_DRAWN, 0x48 * 8});
   EXPECT_EQ(picture_copy(), draw(cells));
-  tms9128nl_video_repaint();
+  vdp.video_repaint();
   EXPECT_EQ(overlay_rows(W), picture_copy());
 }
 
@@ -118,7 +118,7 @@ TEST_F(Tms9128nlLayoutTest, DefaultLayoutWritesOutsideTheNameTableSetTheColours)
 
 TEST_F(Tms9128nlLayoutTest, CodeFfOnTheTopRowsUsesTheFixedPatternAndColours) {
   graphics_ii();
-  tms9128nl_set_compact();
+  vdp.set_compact();
   const pattern8 top = pattern_for(0xF0), lower = pattern_for(0xF1);
   poke_pattern(0x7F8, top);
   poke_pattern(0xFF8, lower);
@@ -140,8 +140,8 @@ struct lowered_clear_case {
 TEST_F(Tms9128nlLayoutTest, OnALoweredScreenCodeFfClearsFromColumnFourteenOfTheTopRowAndDrawsNothing) {
   for (const lowered_clear_case& c : {lowered_clear_case{false, 0x3C01 + 14, 0x3C01 + 3},
                                       lowered_clear_case{true, 0x3C00 + 14, 0x3C00 + 32 * 3 + 14}}) {
-    tms9128nl_module_reset();
-    if (c.gtg) tms9128nl_set_gtg_mode();
+    power_on();
+    if (c.gtg) vdp.set_gtg_mode();
     use_stretch(8);
     graphics_ii();
     poke_pattern(0x41 * 8, pattern_for(0x41));
@@ -156,7 +156,7 @@ TEST_F(Tms9128nlLayoutTest, OnALoweredScreenCodeFfClearsFromColumnFourteenOfTheT
 }
 
 TEST_F(Tms9128nlLayoutTest, GtgLayoutPlacesCellsOneColumnLeftWithItsInkKinds) {
-  tms9128nl_set_gtg_mode();
+  vdp.set_gtg_mode();
   graphics_ii();
   const auto at = [](int column, int row, Uint8 code, Uint8 ink) {
     return cell{0x3C00u + unsigned(row * 32 + column), code, (column - 1) * 8 + 4, row * 8 + 24, ink,
@@ -175,7 +175,7 @@ TEST_F(Tms9128nlLayoutTest, GtgLayoutPlacesCellsOneColumnLeftWithItsInkKinds) {
 }
 
 TEST_F(Tms9128nlLayoutTest, GtgScoreLineAndCursor) {
-  tms9128nl_set_gtg_mode();
+  vdp.set_gtg_mode();
   graphics_ii();
   const pattern8 marker = pattern_for(0x1A), score = pattern_for(0x71), cursor = pattern_for(0x5F);
   poke_pattern(0x1A * 8, marker);
@@ -193,8 +193,8 @@ TEST_F(Tms9128nlLayoutTest, GtgScoreLineAndCursor) {
 }
 
 TEST_F(Tms9128nlLayoutTest, GtgCompactAndLoweredScreen) {
-  tms9128nl_set_gtg_mode();
-  tms9128nl_set_compact();
+  vdp.set_gtg_mode();
+  vdp.set_compact();
   use_stretch(16);  // row offset 1
   graphics_ii();
   const std::vector<cell> cells = {
@@ -211,12 +211,12 @@ TEST_F(Tms9128nlLayoutTest, GtgCompactAndLoweredScreen) {
 }
 
 TEST_F(Tms9128nlLayoutTest, GtgOverTheVideoDrawsGreyAndPlainRedCodes) {
-  tms9128nl_set_gtg_mode();
+  vdp.set_gtg_mode();
   graphics_ii();
-  tms9128nl_set_spritelite();  // no dark bands: the cells alone
-  tms9128nl_set_transparent_bg();
-  tms9128nl_video_repaint();  // the video shows: background 127
-  tms9128nl_set_transparent_bg();  // asked again: 0x1C keeps the foreground
+  vdp.set_spritelite();  // no dark bands: the cells alone
+  vdp.set_transparent_bg();
+  vdp.video_repaint();  // the video shows: background 127
+  vdp.set_transparent_bg();  // asked again: 0x1C keeps the foreground
   const pattern8 grey = pattern_for(0x61), plain = pattern_for(0x1C);
   poke_pattern(0x61 * 8, grey);
   poke_pattern(0x1C * 8, plain);

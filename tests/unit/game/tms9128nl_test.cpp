@@ -18,24 +18,24 @@ TEST_F(Tms9128nlTest, AControlPairSetsBothCountersAndASingleByteResetsThem) {
   poke(0x1234, 0xAB);
   poke(0x0034, 0xCD);
   address(0x1234);
-  EXPECT_EQ(tms9128nl_read_port0(), 0xAB);
-  EXPECT_EQ(tms9128nl_read_port0(), 0);  // the read counter advanced
+  EXPECT_EQ(vdp.read_port0(), 0xAB);
+  EXPECT_EQ(vdp.read_port0(), 0);  // the read counter advanced
   // One control byte alone: both counters at 0 until the pair completes.
-  tms9128nl_write_port1(0x34);
-  tms9128nl_write_port0(0x11);
-  EXPECT_EQ(tms9128nl_read_port0(), 0x11);
-  tms9128nl_write_port1(0x00);  // completes the pair: address 0x0034
-  EXPECT_EQ(tms9128nl_read_port0(), 0xCD);
+  vdp.write_port1(0x34);
+  vdp.write_port0(0x11);
+  EXPECT_EQ(vdp.read_port0(), 0x11);
+  vdp.write_port1(0x00);  // completes the pair: address 0x0034
+  EXPECT_EQ(vdp.read_port0(), 0xCD);
 }
 
 TEST_F(Tms9128nlTest, TheAddressCountersWrapAtSixteenKilobytes) {
   address(0x3FFF);
-  tms9128nl_write_port0(0x5A);
-  tms9128nl_write_port0(0xA5);  // lands at 0, not past the video memory
+  vdp.write_port0(0x5A);
+  vdp.write_port0(0xA5);  // lands at 0, not past the video memory
   EXPECT_EQ(chip.write_address, 1u);
   address(0x3FFF);
-  EXPECT_EQ(tms9128nl_read_port0(), 0x5A);
-  EXPECT_EQ(tms9128nl_read_port0(), 0xA5);
+  EXPECT_EQ(vdp.read_port0(), 0x5A);
+  EXPECT_EQ(vdp.read_port0(), 0xA5);
   EXPECT_EQ(chip.read_address, 1u);
 }
 
@@ -47,9 +47,9 @@ TEST_F(Tms9128nlTest, RegisterNumbersAboveSevenAreIgnored) {
 
 TEST_F(Tms9128nlTest, RegisterOneCarriesTheInterruptEnable) {
   reg(1, 0x60);
-  EXPECT_TRUE(tms9128nl_int_enabled());
+  EXPECT_TRUE(vdp.int_enabled());
   reg(1, 0x40);
-  EXPECT_FALSE(tms9128nl_int_enabled());
+  EXPECT_FALSE(vdp.int_enabled());
 }
 
 TEST_F(Tms9128nlTest, AModeChangeClearsOnlyWhenTheModeDiffersFromTheLastClear) {
@@ -83,7 +83,7 @@ TEST_F(Tms9128nlTest, DisplayOffBlanksThePictureAndStopsDrawingUntilItIsOn) {
   poke(1, 0x41);
   EXPECT_EQ(std::count(picture(), picture() + W * H, 0), W * H);
   address(1);
-  EXPECT_EQ(tms9128nl_read_port0(), 0x41);  // the memory took the byte all the same
+  EXPECT_EQ(vdp.read_port0(), 0x41);  // the memory took the byte all the same
   text_mode();
   poke(1, 0x41);
   EXPECT_NE(std::count(picture(), picture() + W * H, index_foreground), 0);
@@ -91,8 +91,8 @@ TEST_F(Tms9128nlTest, DisplayOffBlanksThePictureAndStopsDrawingUntilItIsOn) {
 
 TEST_F(Tms9128nlTest, DisplayOffOverTheVideoBlanksToSeeThroughBelowTheBorder) {
   text_mode();
-  tms9128nl_set_transparent_bg();
-  tms9128nl_video_repaint();
+  vdp.set_transparent_bg();
+  vdp.video_repaint();
   reg(1, 0x10);
   for (int y : {0, 23}) EXPECT_EQ(picture()[y * W + 7], 0) << y;
   for (int y : {24, 215}) EXPECT_EQ(picture()[y * W + 7], index_see_through) << y;
@@ -108,13 +108,13 @@ TEST_F(Tms9128nlTest, RegisterSevenSetsTheForegroundAndBackdropColours) {
 TEST_F(Tms9128nlTest, PaletteSetUpMakesIndexZeroOpaqueAnd127SeeThroughGreyAndResetsTheChip) {
   poke(0x0100, 0x77);
   reg(1, 0x60);
-  tms9128nl_palette_calculate();
+  vdp.palette_calculate();
   EXPECT_EQ(colour(0).a, 255);
   EXPECT_EQ(colour(index_see_through).a, 0);
   EXPECT_TRUE(same_rgb(colour(index_see_through), 0x7F, 0x7F, 0x7F));
-  EXPECT_FALSE(tms9128nl_int_enabled());
+  EXPECT_FALSE(vdp.int_enabled());
   address(0x0100);
-  EXPECT_EQ(tms9128nl_read_port0(), 0);
+  EXPECT_EQ(vdp.read_port0(), 0);
 }
 
 TEST_F(Tms9128nlTest, GraphicsTwoPaletteHoldsTheBlendsAndFixedColours) {
@@ -147,26 +147,26 @@ TEST_F(Tms9128nlTest, ColourTableWithGtgSubstitutionsAndTheSeeThroughRed) {
     chip.gtg_layout = c.gtg;
     chip.transparent = c.transparent;
     SDL_Color out{1, 1, 1, 77};
-    tms9128nl_convert_color(c.colour, &out);
+    vdp.convert_color(c.colour, &out);
     EXPECT_TRUE(same_rgb(out, c.r, c.g, c.b)) << int(c.colour) << (c.gtg ? " gtg" : "");
     EXPECT_EQ(out.a, 77);  // alpha is not the table's business
   }
 }
 
 TEST_F(Tms9128nlTest, GtgColourFiveMovesTheClipOnlyAfterAGreyCharacter) {
-  tms9128nl_set_gtg_mode();
+  vdp.set_gtg_mode();
   SDL_Color out{};
   game.clip_x_calls.clear();
-  tms9128nl_convert_color(5, &out);
+  vdp.convert_color(5, &out);
   EXPECT_TRUE(game.clip_x_calls.empty());
   chip.grey_char_drawn = true;
-  tms9128nl_convert_color(5, &out);
+  vdp.convert_color(5, &out);
   EXPECT_EQ(game.clip_x_calls, std::vector<int>{10});
 }
 
 TEST_F(Tms9128nlTest, AnUnknownColourIsLoggedAndLeavesTheOutput) {
   SDL_Color out{1, 2, 3, 4};
-  tms9128nl_convert_color(20, &out);
+  vdp.convert_color(20, &out);
   EXPECT_TRUE(same_rgb(out, 1, 2, 3));
   EXPECT_TRUE(logged("UNSUPPORTED COLOR passed into convert color : 20"));
 }
@@ -178,9 +178,9 @@ TEST_F(Tms9128nlTest, EveryDataWriteResetsTheOverlayClip) {
 }
 
 TEST_F(Tms9128nlTest, ChipResetReadsTheBorderFromTheGameAndKeepsTheGtgSwitches) {
-  tms9128nl_set_gtg_mode();
-  tms9128nl_set_compact();
-  tms9128nl_set_spritelite();
+  vdp.set_gtg_mode();
+  vdp.set_compact();
+  vdp.set_spritelite();
   chip.picture[500] = 7;
   use_stretch(8);
   EXPECT_EQ(chip.stretch, 8);
@@ -191,7 +191,7 @@ TEST_F(Tms9128nlTest, ChipResetReadsTheBorderFromTheGameAndKeepsTheGtgSwitches) 
   EXPECT_EQ(chip.row_offset, 3);
   use_stretch(200);  // no game asks for more than the unstretched border
   EXPECT_EQ(chip.stretch, 24);
-  tms9128nl_module_reset();
+  power_on();
   EXPECT_FALSE(chip.gtg_layout || chip.compact || chip.spritelite);
   EXPECT_EQ(picture()[500], 0);
   EXPECT_TRUE(chip.blank_pending);
@@ -201,28 +201,42 @@ TEST_F(Tms9128nlTest, ChipResetReadsTheBorderFromTheGameAndKeepsTheGtgSwitches) 
 
 TEST_F(Tms9128nlTest, ARepaintWithoutAFreshRequestTurnsSeeThroughBackToBackdrop) {
   text_mode();
-  tms9128nl_set_transparent_bg();
-  tms9128nl_video_repaint();
+  vdp.set_transparent_bg();
+  vdp.video_repaint();
   EXPECT_TRUE(chip.transparent);
   EXPECT_EQ(picture()[100 * W], index_see_through);
   EXPECT_EQ(picture()[10 * W], 0);  // the border stays opaque
-  tms9128nl_video_repaint();
+  vdp.video_repaint();
   EXPECT_FALSE(chip.transparent);
   EXPECT_EQ(picture()[100 * W], 0);
 }
 
+// The board's request to open the video marks the picture at once, so the disc shows at the next
+// hand-over even when the video memory stays as it is; a request while it is open marks nothing.
+TEST_F(Tms9128nlTest, ARequestToOpenTheVideoAsksForARepaintAtOnce) {
+  text_mode();
+  vdp.video_repaint();
+  game.changed_marks = 0;
+  vdp.set_transparent_bg();
+  EXPECT_EQ(game.changed_marks, 1);
+  vdp.video_repaint();
+  game.changed_marks = 0;
+  vdp.set_transparent_bg();
+  EXPECT_EQ(game.changed_marks, 0);
+}
+
 TEST_F(Tms9128nlTest, TheDefaultLayoutOpensTheVideoOnlyInTextMode) {
   graphics_ii();
-  tms9128nl_set_compact();
-  tms9128nl_set_transparent_bg();
-  tms9128nl_video_repaint();
+  vdp.set_compact();
+  vdp.set_transparent_bg();
+  vdp.video_repaint();
   EXPECT_TRUE(chip.transparent);
   EXPECT_EQ(picture()[100 * W], 0);
-  tms9128nl_set_gtg_mode();
-  tms9128nl_video_repaint();  // gtg, request withdrawn: nothing to turn back, but the state follows
+  vdp.set_gtg_mode();
+  vdp.video_repaint();  // gtg, request withdrawn: nothing to turn back, but the state follows
   EXPECT_FALSE(chip.transparent);
-  tms9128nl_set_transparent_bg();
-  tms9128nl_video_repaint();
+  vdp.set_transparent_bg();
+  vdp.video_repaint();
   EXPECT_EQ(picture()[100 * W], index_see_through);
 }
 
@@ -231,9 +245,9 @@ TEST_F(Tms9128nlTest, OverTheVideoTheFirstBlankAfterTextIsSkippedAndLaterBlanksO
   reg(4, 1);  // patterns at 0x800, clear of the name table
   poke_pattern(0x800 + 0x41 * 8, video_test::pattern_for(3));
   poke_pattern(0x800, pattern8{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});  // code 0's pattern
-  tms9128nl_set_transparent_bg();
-  tms9128nl_video_repaint();
-  tms9128nl_set_spritelite();  // no dark band in this test
+  vdp.set_transparent_bg();
+  vdp.video_repaint();
+  vdp.set_spritelite();  // no dark band in this test
   poke(0, 0x41);
   EXPECT_FALSE(chip.blank_pending);
   poke(1, 0x00);  // skipped
@@ -248,8 +262,8 @@ TEST_F(Tms9128nlTest, OverTheVideoTheFirstBlankAfterTextIsSkippedAndLaterBlanksO
 
 TEST_F(Tms9128nlTest, TextOverTheVideoStandsOnADarkBandClippedAtTheRightEdge) {
   text_mode();
-  tms9128nl_set_transparent_bg();
-  tms9128nl_video_repaint();
+  vdp.set_transparent_bg();
+  vdp.video_repaint();
   const pattern8 p = video_test::pattern_for(4);
   poke_pattern(0x42 * 8, p);
   poke(40 + 5, 0x42);  // row 1, column 5
@@ -266,7 +280,7 @@ TEST_F(Tms9128nlTest, ThePictureIsCopiedByPitchIntoAWiderOverlay) {
   text_mode();
   poke_pattern(0x41 * 8, video_test::pattern_for(5));
   poke(959, 0x41);
-  tms9128nl_video_repaint();
+  vdp.video_repaint();
   EXPECT_EQ(overlay_rows(W), picture_copy());
 }
 
@@ -277,8 +291,8 @@ TEST_F(Tms9128nlTest, AnOverlayOfAnotherFormatIsRefusedWithOneLine) {
   SDL_Surface* s = game.surfaces[1];
   SDL_FillRect(s, nullptr, 0x12345678);
   text_mode();
-  tms9128nl_video_repaint();
-  tms9128nl_video_repaint();
+  vdp.video_repaint();
+  vdp.video_repaint();
   EXPECT_EQ(static_cast<Uint32*>(s->pixels)[0], 0x12345678u);
   EXPECT_EQ(test_log::logged_count("needs an 8-bit overlay"), 1u);
 }
@@ -286,9 +300,9 @@ TEST_F(Tms9128nlTest, AnOverlayOfAnotherFormatIsRefusedWithOneLine) {
 TEST_F(Tms9128nlTest, NoOverlayYetMeansNothingToDeliver) {
   game.active = 5;
   text_mode();
-  tms9128nl_video_repaint();
+  vdp.video_repaint();
   video::set_game_link(nullptr);
-  tms9128nl_video_repaint();
+  vdp.video_repaint();
   poke(0, 1);
   SUCCEED();
 }
@@ -321,7 +335,7 @@ TEST_F(Tms9128nlTest, GraphicsTwoWidensFourPixelsIntoFive) {
   for (const widen_case& c : cases) {
     std::fill(chip.picture, chip.picture + W * H, 0);
     std::copy(c.source.begin(), c.source.end(), chip.picture + 50 * W);
-    tms9128nl_video_repaint();
+    vdp.video_repaint();
     const tms_picture out = overlay_rows(W);
     const tms_picture got(out.begin() + 50 * W, out.begin() + 50 * W + std::ptrdiff_t(c.wanted.size()));
     EXPECT_EQ(got, c.wanted) << "source starts " << int(c.source[0]) << "," << int(c.source[1]);
@@ -332,12 +346,12 @@ TEST_F(Tms9128nlTest, CompactGraphicsTwoAndTextAreCopiedUnwidened) {
   text_mode();
   std::fill(chip.picture + 60 * W, chip.picture + 61 * W, 255);
   chip.picture[60 * W + 1] = 0;
-  tms9128nl_video_repaint();
+  vdp.video_repaint();
   EXPECT_EQ(overlay_rows(W), picture_copy());
   graphics_ii();
-  tms9128nl_set_compact();
+  vdp.set_compact();
   chip.picture[60 * W + 1] = 0;
-  tms9128nl_video_repaint();
+  vdp.video_repaint();
   EXPECT_EQ(overlay_rows(W), picture_copy());
 }
 

@@ -52,7 +52,7 @@ TEST_F(PaletteTest, SameRgbWithAnotherAlphaIsNoChange) {
   EXPECT_TRUE(palette::changed());
 }
 
-TEST_F(PaletteTest, FinalizePushesColoursToEverySurfaceOnlyAfterAColourChange) {
+TEST_F(PaletteTest, FinalizePushesColoursToEverySurfaceOnlyAfterAChange) {
   ASSERT_TRUE(palette::initialize(8));
   palette::set_color(2, SDL_Color{10, 20, 30, 255});
   palette::finalize();
@@ -60,11 +60,24 @@ TEST_F(PaletteTest, FinalizePushesColoursToEverySurfaceOnlyAfterAColourChange) {
   EXPECT_EQ(surface_colour(1, 2).b, 30);
   EXPECT_EQ(surface_colour(1, 0).a, 0);
   EXPECT_FALSE(palette::changed());
-  // Transparency alone does not reach the surfaces.
-  palette::set_transparency(3, true);
+  palette::set_transparency(3, false);
+  EXPECT_FALSE(palette::changed()) << "already solid";
+}
+
+// A colour turning see-through, or solid again, is a visible change of its own: it reaches the
+// surfaces at the next finalize, without waiting for some colour to change.
+TEST_F(PaletteTest, TransparencyReachesTheSurfacesAtTheNextFinalize) {
+  ASSERT_TRUE(palette::initialize(8));
   palette::finalize();
-  EXPECT_EQ(surface_colour(0, 3).a, 255);
-  EXPECT_EQ(palette::colors()[3].a, 0);
+  EXPECT_EQ(surface_colour(0, 0).a, 0) << "entry 0 is transparent from the first finalize on";
+  palette::set_transparency(3, true);
+  EXPECT_TRUE(palette::changed());
+  palette::finalize();
+  EXPECT_EQ(surface_colour(0, 3).a, 0);
+  EXPECT_EQ(surface_colour(1, 3).a, 0);
+  palette::set_transparency(0, false);
+  palette::finalize();
+  EXPECT_EQ(surface_colour(1, 0).a, 255);
 }
 
 TEST_F(PaletteTest, WithoutGameSurfacesFinalizeOnlyClearsTheMark) {
@@ -77,10 +90,16 @@ TEST_F(PaletteTest, WithoutGameSurfacesFinalizeOnlyClearsTheMark) {
 
 TEST_F(PaletteTest, OutOfRangeIndexIsRefused) {
   ASSERT_TRUE(palette::initialize(4));
+  palette::finalize();
   palette::set_color(4, SDL_Color{1, 1, 1, 255});
   palette::set_transparency(200, true);
   EXPECT_FALSE(palette::changed());
   EXPECT_TRUE(logged("palette index 4 beyond the 4 colours"));
+  ASSERT_TRUE(palette::initialize(256));
+  palette::finalize();
+  palette::set_color(256, SDL_Color{1, 1, 1, 255});
+  EXPECT_FALSE(palette::changed());
+  EXPECT_TRUE(logged("palette index 256 beyond the 256 colours"));
   palette::shutdown();
   EXPECT_TRUE(palette::colors().empty());
 }

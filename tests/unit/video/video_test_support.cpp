@@ -1,6 +1,5 @@
 #include "video_test_support.h"
 
-#include "game/chips/tms9128nl.h"
 #include "gpu/gpu_reset.h"
 #include "scoreboard/scoreboard_reset.h"
 #include "support/log_capture.h"
@@ -13,7 +12,6 @@ void reset_video() {
   video::video_reset();
   gpu_reset();
   scoreboard_reset();
-  tms9128nl_module_reset();
   video::lr_stop_compose_pool();
 }
 
