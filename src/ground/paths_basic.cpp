@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 
 #include "ground/log.h"
 
@@ -56,4 +57,13 @@ std::string lower_moved(std::string text) {
 bool change_dir(const char* path) {
   LOGW("ignoring request to change directory to %s", path ? path : "(null)");
   return false;
+}
+
+bool path_text_is_valid(const char* text, int max_len) {
+  if (max_len <= 0) return true;
+  for (int i = 0; i < max_len && text[i] != '\0'; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!std::isalnum(c) && !std::strchr(" -./:\\_", c)) return false;
+  }
+  return true;
 }

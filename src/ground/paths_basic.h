@@ -15,5 +15,8 @@ void mkdir_recursive(const std::string& path);
 bool lr_is_directory(const std::string& path);
 bool path_is_regular_file(const std::string& path);
 std::string lower_moved(std::string text);
+// True when every character before the terminator (or before max_len characters) is a letter, a
+// digit or one of " -./:\_". A max_len of 0 or less gives true.
+bool path_text_is_valid(const char* text, int max_len);
 // The "-datadir" request of the command line: the working folder stays; ignored with a warning.
 bool change_dir(const char* path);

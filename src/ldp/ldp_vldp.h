@@ -9,6 +9,7 @@
 
 #include "ldp/framefile.h"
 #include "ldp/ldp.h"
+#include "ldp/vldp.h"
 #include "platform/sdl3.h"
 
 struct vldp_player_info;
@@ -51,6 +52,9 @@ class ldp_vldp : public ldp {
   const std::string& get_current_file() const { return current_file; }
   Sint32 get_file_start_frame() const { return file_start_frame; }
   const framefile& get_framefile() const { return frames; }
+  // The host record this player hands the "vldp" thread (a script game puts its picture hooks in
+  // it for the length of the game).
+  static vldp_host_info& host_record();
 
   // The soundtrack sample of a frame offset within a video file, at the disc's frame rate.
   Uint64 sample_of_offset(Uint32 offset) const;

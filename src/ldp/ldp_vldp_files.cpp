@@ -44,6 +44,8 @@ std::string& last_video_name() {
 
 }  // namespace vldp_backend
 
+vldp_host_info& ldp_vldp::host_record() { return vldp_backend::host_info(); }
+
 void ldp_vldp_reset() {
   vldp_backend::player_info() = nullptr;
   vldp_host_info& host = vldp_backend::host_info();

@@ -57,9 +57,6 @@ struct controls_state {
 };
 controls_state cs;
 
-struct key_pair {
-  SDL_Keycode first, second;
-};
 const key_pair default_keymap[SWITCH_COUNT] = {
     {SDLK_UP, 0},          {SDLK_LEFT, 0},        {SDLK_DOWN, 0},        {SDLK_RIGHT, 0},
     {SDLK_1, 0},           {SDLK_2, 0},           {SDLK_SPACE, SDLK_LCTRL}, {SDLK_LALT, 0},
@@ -71,9 +68,6 @@ const key_pair default_keymap[SWITCH_COUNT] = {
 const uint8_t mouse_button_switch[6] = {SWITCH_BUTTON1, SWITCH_BUTTON3, SWITCH_BUTTON2,
                                         SWITCH_BUTTON1, SWITCH_BUTTON2, SWITCH_MOUSE_X2};
 
-bool key_matches(const key_pair& keys, SDL_Keycode key) {
-  return key != 0 && (keys.first == key || keys.second == key);
-}
 
 controller_slot* slot_of(SDL_JoystickID id) {
   for (controller_slot& slot : cs.slots)
@@ -291,6 +285,11 @@ void input_reset_options() {
 
 bool keyboard_board_running() { return active_game && active_game->get_game_type() == game_type_keyboard_board; }
 
+// The scripted game maps its keys itself (with the key map), also for the quit key and Alt.
+bool own_keys_running() {
+  return keyboard_board_running() || (active_game && active_game->get_game_type() == GAME_TYPE_SCRIPTED);
+}
+
 void process_board_key(SDL_Keycode key, bool down) {
   if (!keyboard_board_running()) return;
   if (down)
@@ -300,7 +299,7 @@ void process_board_key(SDL_Keycode key, bool down) {
 }
 
 void process_keydown(SDL_Keycode key) {
-  if (keyboard_board_running()) {
+  if (own_keys_running()) {
     active_game->process_keydown(key);
     return;
   }
@@ -315,7 +314,7 @@ void process_keydown(SDL_Keycode key) {
 }
 
 void process_keyup(SDL_Keycode key) {
-  if (keyboard_board_running()) {
+  if (own_keys_running()) {
     active_game->process_keyup(key);
     return;
   }
@@ -410,4 +409,10 @@ void process_event(SDL_Event* event) {
       if (active_game && active_game->get_mouse_enabled()) mouse_event(e);
       break;
   }
+}
+
+const key_pair* input_key_map() { return default_keymap; }
+
+bool key_matches(const key_pair& keys, SDL_Keycode key) {
+  return key != 0 && (keys.first == key || keys.second == key);
 }

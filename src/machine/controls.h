@@ -51,6 +51,13 @@ input_option_values input_get_options();
 // Puts the options and the controller slots back to their load-time values.
 void input_reset_options();
 
+// The key map: one row of two key codes (0 for none) per input switch, SWITCH_COUNT rows.
+struct key_pair {
+  SDL_Keycode first, second;
+};
+const key_pair* input_key_map();
+bool key_matches(const key_pair& keys, SDL_Keycode key);
+
 // The event path.
 void process_event(SDL_Event* event);
 void process_keydown(SDL_Keycode key);

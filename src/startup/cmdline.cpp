@@ -716,15 +716,6 @@ const option_row* find_option(const char* word) {
 
 }  // namespace
 
-bool path_text_is_valid(const char* text, int max_len) {
-  if (max_len <= 0) return true;
-  for (int i = 0; i < max_len && text[i] != '\0'; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (!std::isalnum(c) && !std::strchr(" -./:\\_", c)) return false;
-  }
-  return true;
-}
-
 bool cmdline_manymouse_allowed() { return manymouse_allowed; }
 
 void cmdline_reset() {

@@ -7,10 +7,6 @@
 // The whole parse; false when the command line cannot start a game.
 bool cmdline_parse(int argc, char** argv);
 
-// True when every character before the terminator (or before max_len characters) is a letter, a
-// digit or one of " -./:\_". A max_len of 0 or less gives true.
-bool path_text_is_valid(const char* text, int max_len);
-
 // Whether "-manymouse" and "-grabmouse" may turn on many-mouse mode ("-nomanymouse" clears it).
 bool cmdline_manymouse_allowed();
 

@@ -8,14 +8,16 @@
 #include "machine/game.h"
 #include "ldp/ldp.h"
 #include "ldp/ldp_vldp.h"
+#include "script/flarn.h"
 #include "startup/cmdline_words.h"
 #include "ground/log.h"
 
 namespace {
 
-// The driver class of a row; a row whose driver is not built yet makes its placeholder.
+// The driver class of a row (the scripted game for "flarn"); a row whose driver is not built yet
+// makes its placeholder.
 game* construct(const game_name_row& row) {
-  game* g = make_driver(row.driver);
+  game* g = row.driver == game_class::flarn ? new flarn : make_driver(row.driver);
   if (!g) g = new placeholder_game(row.driver);
   if (row.variant != no_variant) g->set_version(row.variant);
   return g;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "chunkwriter/chunk_writer.h"
 #include "platform/sdl3.h"
 #include "support/process.h"
 #include "support/test_disc.h"
@@ -342,6 +343,37 @@ void content_path_seeds() {
 
 }  // namespace
 
+// Precompiled chunks of the engine's layout: plain, enciphered, without debug information, nested
+// functions, and a few nearly valid ones.
+void chunk_seeds() {
+  const std::string source = "local n = 0\nlocal function add(k) n = n + k return n end\n"
+                             "local t = {1.5, 'two', true, nil}\nreturn add(#t), string.format('%d', n)";
+  struct variant {
+    const char* name;
+    chunk_writer::options options;
+  };
+  const variant variants[] = {{"plain", {.extended = false}},
+                              {"enciphered", {.extended = true, .flags = 1, .seed = 12345}},
+                              {"extended_clear", {.extended = true, .flags = 0x10, .seed = 1}},
+                              {"stripped", {.extended = true, .flags = 0x0F, .seed = 7, .strip_debug = true}}};
+  for (const variant& v : variants) {
+    std::string error;
+    const auto chunk = chunk_writer::compile(source, "=seed", v.options, error);
+    if (!chunk) {
+      fail("chunk seed " + std::string(v.name) + ": " + error);
+      continue;
+    }
+    write_text_seed("chunk", v.name, *chunk);
+    if (std::string(v.name) == "enciphered") {
+      write_text_seed("chunk", "hash_line", "#!engine\n" + *chunk);
+      write_text_seed("chunk", "cut", chunk->substr(0, chunk->size() / 2));
+      std::string wide = *chunk;
+      wide[8] = 0x08;
+      write_text_seed("chunk", "wide_sizes", wide);
+    }
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s <out folder> [shared test data folder]\n", argv[0]);
@@ -365,6 +397,7 @@ int main(int argc, char** argv) {
   picture_seeds(work);
   font_seeds();
   content_path_seeds();
+  chunk_seeds();
   fs::remove_all(work);
   return failures == 0 ? 0 : 1;
 }

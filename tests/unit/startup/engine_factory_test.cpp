@@ -9,6 +9,7 @@
 #include "game/factory_names.h"
 #include "game/placeholder_game.h"
 #include "ldp/ldp_vldp.h"
+#include "script/flarn.h"
 
 namespace {
 
@@ -29,7 +30,11 @@ TEST_F(EngineFactory, EveryGameWordMakesItsClassWithItsShortName) {
     EXPECT_TRUE(r.result) << row.name;
     EXPECT_TRUE(r.errors.empty()) << row.name;
     ASSERT_NE(active_game, nullptr) << row.name;
-    EXPECT_EQ(game_class_of(active_game), row.driver) << row.name;
+    // The scripted game is a class of the script engine, beside the drivers.
+    if (row.driver == game_class::flarn)
+      EXPECT_NE(dynamic_cast<const flarn*>(active_game), nullptr) << row.name;
+    else
+      EXPECT_EQ(game_class_of(active_game), row.driver) << row.name;
     EXPECT_STREQ(active_game->get_short_name(), row.short_name) << row.name;
     EXPECT_EQ(words_equal(row.name, active_game->get_short_name()), row.short_name_test) << row.name;
   }

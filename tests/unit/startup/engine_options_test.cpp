@@ -13,6 +13,7 @@
 #include "machine/input.h"
 #include "sound/sound.h"
 #include "ground/home_paths.h"
+#include "ground/paths_basic.h"
 #include "startup/options_state.h"
 #include "scoreboard/game_lamps.h"
 #include "scoreboard/scoreboard.h"

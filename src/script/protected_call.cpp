@@ -1,0 +1,43 @@
+#include "script/protected_call.h"
+
+#include "script/reporting.h"
+
+namespace {
+
+struct protected_body {
+  void (*body)(lua_State*, void*);
+  void* data;
+  bool finished = false;
+};
+
+int run_body(lua_State* L) {
+  auto* call = static_cast<protected_body*>(lua_touserdata(L, 1));
+  lua_settop(L, 0);
+  call->body(L, call->data);
+  call->finished = true;
+  return 0;
+}
+
+// Under lua_cpcall, so that making the call itself is protected too.
+int call_with_handler(lua_State* L) {
+  void* call = lua_touserdata(L, 1);
+  lua_settop(L, 0);
+  lua_pushcfunction(L, qvx_lua_error);
+  lua_pushcfunction(L, run_body);
+  lua_pushlightuserdata(L, call);
+  lua_pcall(L, 1, 0, 1);
+  return 0;
+}
+
+}  // namespace
+
+bool qvx_protected(lua_State* L, void (*body)(lua_State*, void*), void* data) {
+  protected_body call{body, data};
+  const int top = lua_gettop(L);
+  if (lua_cpcall(L, call_with_handler, &call) != 0) {
+    // Not even the handler could be set up (no memory): report what there is.
+    qvx_lua_error(L);
+  }
+  lua_settop(L, top);
+  return call.finished;
+}
