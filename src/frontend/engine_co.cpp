@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ground/wall_clock.h"
 #include "platform/cothread.h"
 #include "startup/engine_state.h"
 
@@ -23,13 +24,6 @@ uint64_t lr_clock_frames = 0;
 bool lr_gave_back = false;
 uint64_t lr_frame_start_ns = 0;
 
-uint64_t steady_ns() {
-  return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count());
-}
-lr_wall_clock_fn wall_clock = &steady_ns;
-
 void real_sleep(uint32_t ms) {
   if (ms == 0)
     std::this_thread::yield();
@@ -38,9 +32,6 @@ void real_sleep(uint32_t ms) {
 }
 
 }  // namespace
-
-void lr_set_wall_clock(lr_wall_clock_fn clock) { wall_clock = clock ? clock : &steady_ns; }
-uint64_t lr_wall_ns() { return wall_clock(); }
 
 bool lr_engine_create(void (*entry)()) {
   lr_engine_co = co_create(engine_stack_bytes, entry);
@@ -77,7 +68,7 @@ void lr_delay(uint32_t ms) {
     while (lr_clock_us < target);
     return;
   }
-  if (lr_frame_start_ns != 0 && wall_clock() - lr_frame_start_ns > give_back_after_ns) {
+  if (lr_frame_start_ns != 0 && wall_clock::now_ns() - lr_frame_start_ns > give_back_after_ns) {
     lr_gave_back = true;
     lr_switch_to_frontend();
     return;

@@ -44,10 +44,5 @@ void lr_frame_phase_end();
 // The engine gave the current frame back early (a zero-length wait late in the frame).
 bool lr_engine_gave_back();
 
-// The wall clock the give-back rule reads, in nanoseconds; tests replace it.
-using lr_wall_clock_fn = uint64_t (*)();
-void lr_set_wall_clock(lr_wall_clock_fn clock);
-uint64_t lr_wall_ns();
-
 // Puts every value above back to library-load state (deletes a coroutine left behind).
 void lr_engine_co_reset();

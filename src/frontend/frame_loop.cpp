@@ -14,6 +14,7 @@
 #include "sound/sound.h"
 #include "startup/engine_state.h"
 #include "ground/log.h"
+#include "ground/wall_clock.h"
 #include "video/lr_frame.h"
 #include "gpu/lr_gpu.h"
 
@@ -53,7 +54,7 @@ void wait_for_decoder(uint64_t frame_start) {
   for (auto spin = decoder_first_spin;; spin = {}) {
     const uint32_t news = lr_vldp_news();
     if (lr_vldp_frame_ready()) return;
-    if (lr_wall_ns() >= frame_start + lr_decoder_wait_ns) break;
+    if (wall_clock::now_ns() >= frame_start + lr_decoder_wait_ns) break;
     lr_vldp_wait_for_news(news, decoder_poll_step, spin);
   }
   ++lr_run.decoder_behind_count;
@@ -158,7 +159,7 @@ LR_EXPORT void retro_run(void) {
   if (!lr_engine_exists()) return;
 
   lr_frame_times times;
-  const uint64_t frame_start = lr_wall_ns();
+  const uint64_t frame_start = wall_clock::now_ns();
   lr_frame_phase_begin(frame_start);
   if (lr_cb.input_poll) lr_cb.input_poll();
   const uint64_t old_count = lr_run.frame_count;
@@ -172,11 +173,11 @@ LR_EXPORT void retro_run(void) {
   }
   const bool gave_back = lr_engine_gave_back();
   lr_frame_phase_end();
-  uint64_t mark = lr_wall_ns();
+  uint64_t mark = wall_clock::now_ns();
   times.engine = mark - frame_start;
 
   if (!gave_back) wait_for_decoder(frame_start);
-  uint64_t now = lr_wall_ns();
+  uint64_t now = wall_clock::now_ns();
   times.decoder_wait = now - mark;
   mark = now;
 
@@ -187,14 +188,14 @@ LR_EXPORT void retro_run(void) {
   bool geometry_changed = false;
   announce_geometry_if_changed(frame, geometry_changed);
   send_picture(frame, geometry_changed);
-  now = lr_wall_ns();
+  now = wall_clock::now_ns();
   times.compose = now - mark;
   mark = now;
 
   if (lr_debug_log && lr_run.frame_count % 60 == 0) debug_frame_line();
 
   send_audio(lr_run.frame_count);
-  times.audio = lr_wall_ns() - mark;
+  times.audio = wall_clock::now_ns() - mark;
 
   if (lr_profile) lr_profile_add_frame(lr_run.frame_count, times);
   if (lr_engine_state == ENGINE_FINISHED) after_engine_finished();

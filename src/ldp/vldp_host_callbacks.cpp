@@ -8,6 +8,7 @@
 #include "ldp/vldp_mailbox.h"
 #include "machine/machine_clock.h"
 #include "ground/log.h"
+#include "ground/wall_clock.h"
 #include "video/text_drawing.h"
 #include "video/yuv_buffers.h"
 
@@ -94,11 +95,7 @@ void vldp_draw_parse_progress(const char* name) {
 
 void vldp_clear_parse_progress() { video::clear_progress_lines(); }
 
-uint32_t ldp_vldp_get_ticks() {
-  return static_cast<uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
+uint32_t ldp_vldp_get_ticks() { return wall_clock::now_ms(); }
 
 void vldp_host_callbacks_reset() {
   vldp_parse_progress.update_pending = false;

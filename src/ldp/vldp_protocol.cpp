@@ -16,6 +16,7 @@
 #include "machine/machine_clock.h"
 #include "platform/thread_start.h"
 #include "ground/log.h"
+#include "ground/wall_clock.h"
 
 std::atomic<uint32_t> vldp_next_due{0};
 std::atomic<uint32_t> vldp_wait_timer{0xFFFFFFFFu};
@@ -47,15 +48,9 @@ constexpr std::chrono::microseconds host_wait_spin{40};
 const char* const idle_warning = "VLDP WARNING : Idle handler received command which it is ignoring";
 const char* const lock_warning = "WARNING : lock handler received a command %x that wasn't to unlock it";
 
-uint32_t steady_ms() {
-  return static_cast<uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
-
 uint32_t host_ticks() {
   vldp_host_info* host = thread_state.host;
-  return host && host->get_ticks ? host->get_ticks() : steady_ms();
+  return host && host->get_ticks ? host->get_ticks() : wall_clock::now_ms();
 }
 
 void quit_sequence() {

@@ -12,6 +12,7 @@
 #include "frontend/message.h"
 #include "ldp/vldp.h"
 #include "ground/home_paths.h"
+#include "ground/wall_clock.h"
 #include "support/leak_check_pause.h"
 #include "support/media_cache.h"
 
@@ -270,14 +271,14 @@ TEST_F(ContentLoad, AStartUpOutOfTimeStopsThePlayersDecoderThread) {
   const std::string framefile = base + "/vldp/lair2/lair2.txt";
   write_text(framefile, disc->video_folder + "\n\n0 " + std::filesystem::path(disc->video_files[0]).filename().string() +
                             "\n");
-  lr_set_wall_clock(&out_of_time_once_the_decoder_runs);
+  wall_clock::use(&out_of_time_once_the_decoder_runs);
   {
     // An abandoned start-up leaves the engine's coroutine where it stood, so what its stack frames
     // own is never freed (by design: the coroutine cannot be unwound from outside).
     [[maybe_unused]] leak_check_paused abandoned_coroutine_allocations;
     load(framefile);
   }
-  lr_set_wall_clock(nullptr);
+  wall_clock::use(nullptr);
   EXPECT_TRUE(front.logged("The engine did not start within 300 s"));
   EXPECT_EQ(lr_kept_message(), "The game did not start in time (see the log)");
   EXPECT_EQ(vldp_running_player(), nullptr) << "the decoder thread outlived the abandoned start-up";

@@ -10,6 +10,7 @@
 #include "frontend/run_state.h"
 #include "startup/engine_state.h"
 #include "ground/quit_flag.h"
+#include "ground/wall_clock.h"
 
 extern "C" {
 void retro_run(void);
@@ -55,7 +56,7 @@ class EngineClock : public ::testing::Test {
   void SetUp() override {
     reset_core_state();
     fake_now_ns = 1'000'000'000;
-    lr_set_wall_clock(&fake_clock);
+    wall_clock::use(&fake_clock);
     seen_us.clear();
     returns_from_delay = 0;
     engine_busy_ns = 0;
@@ -63,7 +64,7 @@ class EngineClock : public ::testing::Test {
   }
   void TearDown() override {
     lr_engine_delete();
-    lr_set_wall_clock(nullptr);
+    wall_clock::use(nullptr);
     reset_core_state();
   }
   // One front-end frame as retro_run does it: advance the clock, then one switch in.
