@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "ldp/framemod.h"
 #include "ldp/soundtrack.h"
@@ -26,9 +25,6 @@ namespace {
 constexpr Uint32 ntsc_fpks = 29970;
 
 Uint32 player_time_since_play() { return active_player ? active_player->get_ms_since_play() : 0; }
-
-// Disc frame text: leading blanks and a sign allowed, reading stops at the first non-digit.
-Sint32 frame_of_text(const char* text) { return Sint32(std::strtol(text, nullptr, 10)); }
 
 }  // namespace
 
@@ -154,8 +150,9 @@ void ldp_vldp::log_cut(Uint32 target) const {
        target, on_disc(vldp_shown_picture.load()), on_disc(vldp_presented_picture.load()));
 }
 
-bool ldp_vldp::nonblocking_search(char* frame_text) {
-  const Sint32 target = frame_of_text(frame_text);
+bool ldp_vldp::nonblocking_search(uint32_t frame) {
+  // Disc frames are at most six digits (the generic player refuses any other), so the frame fits.
+  const Sint32 target = Sint32(frame);
   soundtrack_stop();
   if (!player_info()) return false;
   if (player_info()->status.load() == VLDP_STAT_PLAYING) log_cut(Uint32(target));

@@ -21,7 +21,7 @@ class ldp_vldp : public ldp {
 
   bool init_player() override;
   void shutdown_player() override;
-  bool nonblocking_search(char* frame_text) override;
+  bool nonblocking_search(uint32_t frame) override;
   int get_search_result() override;
   bool skip_forward(uint32_t frames, uint32_t target) override;
   unsigned int play() override;

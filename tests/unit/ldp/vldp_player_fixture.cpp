@@ -160,9 +160,7 @@ int VldpPlayerTest::count_lines(const std::string& text) const {
 }
 
 bool VldpPlayerTest::search(int frame) {
-  char text[frame_text_size];
-  ldp::format_frame(frame, text);
-  return player->pre_search(text, true);
+  return player->pre_search(uint32_t(frame), true);
 }
 
 }  // namespace vldp_player_test

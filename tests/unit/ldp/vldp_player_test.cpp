@@ -201,8 +201,7 @@ TEST_F(VldpPlayerTest, ASearchTheThreadRefusesIsAFailedSearch) {
   vldp_player_info* info = vldp_backend::player_info();
   const auto original_search = info->search;
   info->search = [](uint32_t, uint32_t) { return 0; };
-  char text[] = "00020";
-  EXPECT_FALSE(player->pre_search(text, false));
+  EXPECT_FALSE(player->pre_search(20, false));
   EXPECT_EQ(player->get_status(), LDP_ERROR);
   EXPECT_EQ(player->get_current_frame(), 10u);
   info->search = original_search;
