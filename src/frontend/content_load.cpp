@@ -107,14 +107,12 @@ bool fail_load(const std::string& text) {
 void reset_frame_counters() {
   lr_run.frame_count = 0;
   lr_run.frames_sent = 0;
-  lr_run.gave_back_count = 0;
   lr_run.decoder_behind_count = 0;
   lr_profile_reset();
 }
 
 // Switches into the engine until it reports ready or failed, or the start-up time runs out.
 void run_startup() {
-  lr_frame_phase_end();
   const uint64_t t0 = wall_clock::now_ns();
   while (lr_engine_state == ENGINE_STARTING) {
     if (wall_clock::now_ns() >= t0 + startup_limit_ns) {

@@ -28,10 +28,6 @@ namespace {
 constexpr int error_screen_frames = 300;
 constexpr unsigned error_width = 640, error_height = 480;
 constexpr unsigned silent_frames = 735;
-// The longest sleep between two looks at the decoder thread (its news wakes the wait at once), and
-// how long the first look spins on more than one core.
-constexpr auto decoder_poll_step = std::chrono::microseconds(200);
-constexpr auto decoder_first_spin = std::chrono::microseconds(40);
 constexpr double sample_rate = 44100.0;
 
 const uint32_t lr_black_frame[error_width * error_height] = {};
@@ -49,15 +45,10 @@ void error_screen_frame() {
   if (++lr_run.error_frames == error_screen_frames) lr_environment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
 }
 
-// Waits for the disc picture of this frame, at most until 10 ms after the frame's start.
-void wait_for_decoder(uint64_t frame_start) {
-  for (auto spin = decoder_first_spin;; spin = {}) {
-    const uint32_t news = lr_vldp_news();
-    if (lr_vldp_frame_ready()) return;
-    if (wall_clock::now_ns() >= frame_start + lr_decoder_wait_ns) break;
-    lr_vldp_wait_for_news(news, decoder_poll_step, spin);
-  }
-  ++lr_run.decoder_behind_count;
+// The disc picture due at this frame's emulated time, whatever the host's pace: the wait lasts as
+// long as the decoder thread needs, up to its bound, after which the frame shows what there is.
+void wait_for_decoder() {
+  if (!lr_vldp_wait_for_picture(lr_decoder_wait_ns)) ++lr_run.decoder_behind_count;
 }
 
 void announce_geometry_if_changed(const lr_frame& frame, bool& changed) {
@@ -160,23 +151,17 @@ LR_EXPORT void retro_run(void) {
 
   lr_frame_times times;
   const uint64_t frame_start = wall_clock::now_ns();
-  lr_frame_phase_begin(frame_start);
   if (lr_cb.input_poll) lr_cb.input_poll();
   const uint64_t old_count = lr_run.frame_count;
   lr_read_controls(old_count, lr_debug_log);
   ++lr_run.frame_count;
   lr_clock_advance_frame();
 
-  if (lr_engine_state != ENGINE_FINISHED) {
-    lr_enter_engine();
-    if (lr_engine_gave_back()) ++lr_run.gave_back_count;
-  }
-  const bool gave_back = lr_engine_gave_back();
-  lr_frame_phase_end();
+  if (lr_engine_state != ENGINE_FINISHED) lr_enter_engine();
   uint64_t mark = wall_clock::now_ns();
   times.engine = mark - frame_start;
 
-  if (!gave_back) wait_for_decoder(frame_start);
+  wait_for_decoder();
   uint64_t now = wall_clock::now_ns();
   times.decoder_wait = now - mark;
   mark = now;

@@ -133,6 +133,9 @@ void ldp_vldp::shutdown_player() {
 
 int ldp_vldp::get_search_result() {
   if (!player_info()) return SEARCH_FAIL;
+  // The outcome as of the engine's present, however fast the thread decoded: a search completes at
+  // the same emulated moment on every run.
+  vldp_catch_up();
   switch (player_info()->status.load()) {
     case VLDP_STAT_PAUSED:
       return SEARCH_SUCCESS;

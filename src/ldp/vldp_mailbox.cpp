@@ -18,6 +18,7 @@ command_args stored_args;
 std::atomic<uint8_t> byte{0};
 std::atomic<uint8_t> accepted{0};
 std::atomic<uint32_t> acks{0};
+std::atomic<uint32_t> posts{0};
 std::atomic<bool> quitting{false};
 std::atomic<uint32_t> wakes{0};
 
@@ -62,18 +63,21 @@ bool spin_for(std::chrono::microseconds spin, Done done) {
 }
 }  // namespace
 
-void post(uint8_t code, void (*fill)(command_args&, const void*), const void* data) {
+void post(uint8_t code, uint32_t posted_at, void (*fill)(command_args&, const void*), const void* data) {
   {
     std::lock_guard<std::mutex> hold(box_lock);
+    stored_args.posted_at = posted_at;
     if (fill) fill(stored_args, data);
     const uint8_t old = byte.load(std::memory_order_relaxed);
     byte.store(static_cast<uint8_t>((code & 0xF0) | ((old + 1) & 0x0F)), std::memory_order_release);
+    posts.fetch_add(1, std::memory_order_release);
   }
   box_wake.notify_all();
 }
 
 uint32_t ack_count() { return acks.load(std::memory_order_acquire); }
 uint8_t command_byte() { return byte.load(std::memory_order_acquire); }
+uint32_t posted_count() { return posts.load(std::memory_order_acquire); }
 
 bool pending() { return byte.load(std::memory_order_acquire) != accepted.load(std::memory_order_relaxed); }
 uint8_t pending_byte() { return byte.load(std::memory_order_acquire); }

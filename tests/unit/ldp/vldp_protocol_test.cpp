@@ -72,9 +72,10 @@ TEST_F(VldpProtocol, IdleRefusalWarnsAndTheSendTimesOutAfter7500ms) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "VLDP error!  Timed out waiting for internal thread to accept command!\n");
   // Each reading of the wall clock moved it one step: the wait gave up once 7500 ms had passed,
-  // within a few readings, and not before.
+  // within a few readings (the send also reads it as it waits for the thread to catch up), and not
+  // before.
   EXPECT_GE(fake_host::ticks.load(), 1000u + 7500u);
-  EXPECT_LT(fake_host::ticks.load(), 1000u + 7500u + 4 * wall_step_ms);
+  EXPECT_LT(fake_host::ticks.load(), 1000u + 7500u + 8 * wall_step_ms);
   EXPECT_TRUE(logged("VLDP WARNING : Idle handler received command which it is ignoring"));
   // The next command replaces the refused one and is accepted.
   fake_host::ticks_step = 0;
