@@ -148,6 +148,9 @@ int ldp_vldp::get_search_result() {
 
 void ldp_vldp::log_cut(Uint32 target) const {
   if (!logger_accepts(plog::debug)) return;
+  // What the thread shows as of the engine's present, as everything else the engine reads of it.
+  vldp_catch_up();
+  if (player_info()->status.load() != VLDP_STAT_PLAYING) return;
   auto on_disc = [this](int picture) { return picture < 0 ? -1LL : (long long)file_start_frame + picture; };
   LOGD("Cut at frame %u (search to %u): last picture displayed %lld, last given to the frontend %lld", current_frame,
        target, on_disc(vldp_shown_picture.load()), on_disc(vldp_presented_picture.load()));
@@ -158,7 +161,7 @@ bool ldp_vldp::nonblocking_search(uint32_t frame) {
   const Sint32 target = Sint32(frame);
   soundtrack_stop();
   if (!player_info()) return false;
-  if (player_info()->status.load() == VLDP_STAT_PLAYING) log_cut(Uint32(target));
+  log_cut(Uint32(target));
 
   const Uint32 here = get_current_frame();
   const Uint32 distance = here > Uint32(target) ? here - Uint32(target) : Uint32(target) - here;

@@ -51,7 +51,7 @@ bool spin_for(std::chrono::microseconds spin, Done done) {
   const uint64_t now = wall_clock::now_ns();
   if (!more_than_one_core(now)) return false;
   const uint64_t end = now + uint64_t(std::chrono::nanoseconds(spin).count());
-  // A round of 64 pauses takes well over a quarter of a microsecond.
+  // A round of 64 pauses takes about a quarter of a microsecond or more.
   const int64_t rounds = spin.count() * 4;
   for (int64_t round = 0; round < rounds && wall_clock::now_ns() < end; ++round) {
     for (int i = 0; i < 64; ++i) {
