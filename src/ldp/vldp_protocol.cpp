@@ -413,6 +413,7 @@ void vldp_reset() {
   vldp_wait_timer.store(0xFFFFFFFFu);
   vldp_shown_picture.store(-1);
   vldp_presented_picture.store(-1);
+  vldp_settled::reset();
   vldp_set_framerate_override(0);
   vldp_index::reset();
   vldp_reset_seek_stats();
