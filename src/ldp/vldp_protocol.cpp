@@ -387,7 +387,11 @@ vldp_player_info* vldp_init(vldp_host_info* host) {
   mpeg2_planes::install();
   host_ack_copy = vldp_mailbox::ack_count();
   vldp_mailbox::reset_quit_request();
+  // A thread that has not run yet does nothing the host can see before its first command (the
+  // blank of its first idle pass finds no picture buffers: the first open makes them), so the
+  // first command need not wait for it to start.
   vldp_settled::reset();
+  vldp_settled::until_command(vldp_mailbox::posted_count());
   try {
     worker = std::thread(idle_handler);
   } catch (const std::system_error&) {
