@@ -1,5 +1,4 @@
 // retro_run: one emulated video frame per call, or one frame of the error screen.
-#include <chrono>
 #include <vector>
 
 #include "frontend/callbacks.h"

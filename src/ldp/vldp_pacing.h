@@ -1,4 +1,5 @@
-// What the frame loop asks of the disc player's decoder thread.
+// What a host asks of the disc player's decoder thread: the frame loop, and the hosts of its own
+// that tests and benchmarks drive.
 #pragma once
 #include <chrono>
 #include <cstddef>
