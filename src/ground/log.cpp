@@ -31,7 +31,7 @@ RetroAppender appender;
 bool usage_shown = false;
 bool console_banner_shown = false;
 
-void send_line(log_printf_fn cb, unsigned level, const char* text) { cb(int(level), "[Lorvek] %s\n", text); }
+void send_line(log_printf_fn cb, unsigned level, const char* text) { cb(retro_log_level(level), "[Lorvek] %s\n", text); }
 
 }  // namespace
 
@@ -77,7 +77,7 @@ void lr_log_flush() {
   log_printf_fn cb = log_callback.load();
   if (!cb) return;
   for (const auto& line : taken) send_line(cb, line.level, line.text.c_str());
-  if (dropped != 0) cb(int(LR_LOG_WARN), "[Lorvek] %u log messages dropped\n", dropped);
+  if (dropped != 0) cb(RETRO_LOG_WARN, "[Lorvek] %u log messages dropped\n", dropped);
 }
 
 void logger_create(plog::Severity max_severity) {
@@ -194,6 +194,10 @@ void printusage() {
       "        -blend_sprites\n"
       "        -manymouse\n"
       "        -usealt <game>\n"
+      "\n"
+      "  See documentation for a full list of available arguments:\n"
+      "\n"
+      "  README.md, in the Lorvek source tree\n"
       "\n"
       "  Use -version to display build information.\n"
       "\n";

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include <libretro.h>
+
 namespace plog {
 enum Severity { none = 0, fatal = 1, error = 2, warning = 3, info = 4, debug = 5, verbose = 6 };
 
@@ -37,7 +39,9 @@ class RetroAppender : public plog::IAppender {
 // libretro log levels, as lr_log takes them.
 enum : unsigned { LR_LOG_DEBUG = 0, LR_LOG_INFO = 1, LR_LOG_WARN = 2, LR_LOG_ERROR = 3 };
 
-using log_printf_fn = void (*)(int level, const char* fmt, ...);
+// The front end's own callback type: it is called through exactly this type (a call through any
+// other function type is undefined, and clang's sanitizer stops at it).
+using log_printf_fn = retro_log_printf_t;
 
 void lr_log(unsigned level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void lr_log_flush();

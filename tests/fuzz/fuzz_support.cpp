@@ -16,7 +16,7 @@ namespace {
 std::string scratch_folder;
 
 // The lines are formatted all the way to the front end's callback, as in the core, then dropped.
-void swallow_line(int, const char*, ...) {}
+void RETRO_CALLCONV swallow_line(retro_log_level, const char*, ...) {}
 
 constexpr size_t media_allocation_limit = 16u << 20;
 void* capped_malloc(size_t size) { return size > media_allocation_limit ? nullptr : std::malloc(size); }

@@ -8,7 +8,7 @@
 namespace test_log {
 namespace {
 
-void capture_line(int level, const char* format, ...) {
+void RETRO_CALLCONV capture_line(retro_log_level level, const char* format, ...) {
   va_list args;
   va_start(args, format);
   std::string received = string_vprintf(format, args);
@@ -17,7 +17,7 @@ void capture_line(int level, const char* format, ...) {
   const std::string prefix = "[Lorvek] ";
   if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
   while (!text.empty() && text.back() == '\n') text.pop_back();
-  captured_lines().push_back({level, std::move(received), std::move(text)});
+  captured_lines().push_back({int(level), std::move(received), std::move(text)});
 }
 
 // The levels the installed captures set, innermost last.
