@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "frontend/callbacks.h"
 #include "platform/sdl3.h"
 #include "sound/sound.h"
 #include "ground/log.h"
@@ -45,7 +46,7 @@ void prepare() {
   std::atexit(remove_scratch);
   logger_create(plog::verbose);
   log_set_main_thread();
-  log_set_callback(swallow_line);
+  lr_install_log_interface(swallow_line);
   sound::init();
 }
 

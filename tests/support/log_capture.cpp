@@ -5,6 +5,8 @@
 #include <memory>
 #include <thread>
 
+#include "frontend/callbacks.h"
+
 namespace test_log {
 namespace {
 
@@ -53,13 +55,13 @@ void install_capture(plog::Severity max_severity) {
   capture_levels().push_back(std::make_unique<log_level>(max_severity));
   log_reset_for_load();
   log_set_main_thread();
-  log_set_callback(capture_line);
+  lr_install_log_interface(capture_line);
   lr_log_flush();
   captured_lines().clear();
 }
 
 void remove_capture() {
-  log_set_callback(nullptr);
+  lr_install_log_interface(nullptr);
   if (!capture_levels().empty()) capture_levels().pop_back();
 }
 
