@@ -37,6 +37,9 @@ struct vldp_host_info {
   int (*prepare_frame_nv12)(uint8_t* y, int y_pitch, uint8_t* uv, int uv_pitch) = nullptr;
   // Preferred to prepare_frame when set: the picture's planes lent, not copied.
   int (*prepare_lent_frame)(const video::lent_picture& picture) = nullptr;
+  // What a host that puts picture hooks of its own in place of the player's (a script game's
+  // engine) keeps for them to find, from the thread's record (vldp_running_host); null otherwise.
+  std::atomic<void*> hook_state{nullptr};
 };
 
 // Returned by vldp_init: the operations (run on the host's thread; each only posts a command) and
