@@ -51,6 +51,15 @@ void search_frame(script_engine& engine, int64_t frame) {
   engine.host.search(text, true);
 }
 
+// A skip of the number of frames (taken unsigned) through the host slot; the blanking follows it.
+int skip(lua_State* L, bool (*qvx_host_table::*slot)(Uint32 frames)) {
+  if (!numbers(L, 1)) return 0;
+  script_engine& engine = engine_of(L);
+  (engine.host.*slot)(integer_at<Uint32>(L, 1));
+  if (blanks_skips(engine)) engine.blanking.raise();
+  return 0;
+}
+
 // The alternate soundtrack's name is the video file's with its ending replaced by the suffix: a
 // suffix must not lead elsewhere.
 bool suffix_stays_beside_video(const char* suffix) {
@@ -144,26 +153,14 @@ int set_fps(lua_State* L) {
   return 0;
 }
 
-int skip_backward(lua_State* L) {
-  if (!numbers(L, 1)) return 0;
-  script_engine& engine = engine_of(L);
-  engine.host.skip_backward(integer_at<Uint32>(L, 1));
-  if (blanks_skips(engine)) engine.blanking.raise();
-  return 0;
-}
+int skip_backward(lua_State* L) { return skip(L, &qvx_host_table::skip_backward); }
 
 int skip_blanking(lua_State* L) {
   if (one_boolean(L)) host_of(L).set_skip_blanking(lua_toboolean(L, 1));
   return 0;
 }
 
-int skip_forward(lua_State* L) {
-  if (!numbers(L, 1)) return 0;
-  script_engine& engine = engine_of(L);
-  engine.host.skip_forward(integer_at<Uint32>(L, 1));
-  if (blanks_skips(engine)) engine.blanking.raise();
-  return 0;
-}
+int skip_forward(lua_State* L) { return skip(L, &qvx_host_table::skip_forward); }
 
 // The blanking starts before the search here, and the disc plays from the frame found.
 int skip_to_frame(lua_State* L) {

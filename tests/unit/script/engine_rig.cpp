@@ -125,6 +125,7 @@ engine_rig::engine_rig() {
   host.vldp_host = &vldp_host;
   host.vldp_player = &vldp_player;
   table = qvx_connect(&host);
+  table->set_fps_pointers(table, &disc_fps, &disc_fpks);
 }
 
 engine_rig::~engine_rig() {

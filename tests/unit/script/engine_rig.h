@@ -47,6 +47,9 @@ class engine_rig {
   // The player's, the input's and the text drawing's slots, one line per call ("search 001234").
   std::vector<std::string> calls;
   vldp_player_info vldp_player{};
+  // The game's disc frame rate, as the engine's rate entry points at it.
+  double disc_fps = 0;
+  Uint32 disc_fpks = 0;
   Uint32 current_frame = 0;
   bool altaudio_answer = true;
   int keyboard_mode = 0;

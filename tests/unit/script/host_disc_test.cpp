@@ -135,13 +135,12 @@ TEST(HostDisc, FrameRatesNarrowToSinglePrecision) {
   };
   for (const fps_case& c : cases) {
     engine_rig rig;
-    double rate = 7.0;
-    Uint32 fpks = 1234;
-    rig.table->set_fps_pointers(rig.table, &rate, &fpks);
+    rig.disc_fps = 7.0;
+    rig.disc_fpks = 1234;
     rig.start("");
     rig.run(c.code);
-    EXPECT_EQ(rate, c.rate) << c.code;
-    EXPECT_EQ(fpks, c.fpks) << c.code;
+    EXPECT_EQ(rig.disc_fps, c.rate) << c.code;
+    EXPECT_EQ(rig.disc_fpks, c.fpks) << c.code;
     const bool logged = rig.logged("FLARN: Using non-standard MPEG2 framerate: 15FPS") ||
                         rig.logged("FLARN: Using non-standard MPEG2 framerate: 35FPS");
     EXPECT_EQ(logged, c.override_line) << c.code;

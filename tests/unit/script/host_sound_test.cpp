@@ -90,18 +90,15 @@ TEST(HostSound, HandlesAnswerForTheirChannels) {
   rig.start(completions);
   EXPECT_EQ(rig.run("beep = soundLoad('" + beep + "') return soundPlay(beep)"), "0");
   EXPECT_EQ(rig.run("return soundPlay(beep)"), "1") << "each play takes a channel of its own";
-  EXPECT_EQ(rig.run("return soundIsPlaying(0)"), "true");
-  EXPECT_EQ(rig.run("return soundPause(0)"), "true");
-  EXPECT_EQ(rig.run("return soundIsPlaying(0)"), "false");
-  EXPECT_EQ(rig.run("return soundResume(0)"), "true");
-  EXPECT_EQ(rig.run("return soundIsPlaying(0)"), "true");
-  // Wrong arguments: true, except for the query; a negative handle is a very large channel.
-  EXPECT_EQ(rig.run("return soundPause()"), "true");
-  EXPECT_EQ(rig.run("return soundResume('x')"), "true");
-  EXPECT_EQ(rig.run("return soundStop(1, 2)"), "true");
-  EXPECT_EQ(rig.run("return soundIsPlaying()"), "false");
-  EXPECT_EQ(rig.run("return soundIsPlaying(-1)"), "false");
-  EXPECT_EQ(rig.run("return soundStop(64)"), "false");
+  // In order: pausing and resuming a play; wrong arguments (true, except for the query); a negative
+  // handle is a very large channel.
+  const std::pair<const char*, const char*> answers[] = {
+      {"soundIsPlaying(0)", "true"}, {"soundPause(0)", "true"},     {"soundIsPlaying(0)", "false"},
+      {"soundResume(0)", "true"},    {"soundIsPlaying(0)", "true"}, {"soundPause()", "true"},
+      {"soundResume('x')", "true"},  {"soundStop(1, 2)", "true"},   {"soundIsPlaying()", "false"},
+      {"soundIsPlaying(-1)", "false"}, {"soundStop(64)", "false"},
+  };
+  for (const auto& [call, answer] : answers) EXPECT_EQ(rig.run(std::string("return ") + call), answer) << call;
 
   EXPECT_EQ(rig.run("return soundStop(1)"), "true");
   mix();

@@ -108,9 +108,7 @@ const char* const two_entries =
 
 TEST(Subtitles, TheEntryOfTheCurrentFrameIsOnTheBanner) {
   engine_rig rig;
-  double fps = 1.0;
-  Uint32 fpks = 1000;
-  rig.table->set_fps_pointers(rig.table, &fps, &fpks);
+  rig.disc_fps = 1.0;
   rig.start("");
   const std::string path = srt_file(rig, "two.srt", two_entries);
   EXPECT_EQ(rig.run("return srtLoad('" + path + "')"), "true");
@@ -149,9 +147,7 @@ TEST(Subtitles, TheEntryOfTheCurrentFrameIsOnTheBanner) {
 
 TEST(Subtitles, AFailedLoadSwitchesTheSubtitlesOff) {
   engine_rig rig;
-  double fps = 29.97;
-  Uint32 fpks = 29970;
-  rig.table->set_fps_pointers(rig.table, &fps, &fpks);
+  rig.disc_fps = 29.97;
   rig.start("");
   const std::string good = srt_file(rig, "good.srt", two_entries);
   EXPECT_EQ(rig.run("srtEnable(true) return srtLoad('" + good + "')"), "true");
@@ -180,9 +176,7 @@ TEST(Subtitles, AFailedLoadSwitchesTheSubtitlesOff) {
 
 TEST(Subtitles, LoadingBeforeTheFrameRateEndsTheRun) {
   engine_rig rig;
-  double fps = 0;
-  Uint32 fpks = 0;
-  rig.table->set_fps_pointers(rig.table, &fps, &fpks);
+  rig.disc_fps = 0;
   rig.start("");
   const std::string path = srt_file(rig, "early.srt", two_entries);
   EXPECT_EQ(rig.run("return srtLoad('" + path + "')"), "true");
