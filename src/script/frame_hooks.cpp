@@ -99,7 +99,7 @@ void qvx_hook_vldp_callbacks(script_engine& engine) {
   vldp_host_info* host = engine.host.vldp_host;
   saved_picture_hooks& saved = engine.player_hooks;
   if (!host || saved.installed) return;
-  saved = {true, host->prepare_frame, host->prepare_frame_nv12, host->prepare_lent_frame};
+  saved = {true, host->prepare_frame.load(), host->prepare_frame_nv12.load(), host->prepare_lent_frame.load()};
   host->hook_state.store(&engine);
   host->prepare_frame = hook_planar;
   if (saved.nv12) host->prepare_frame_nv12 = hook_nv12;

@@ -39,9 +39,9 @@ class seek_blanking {
 // The player's own hand-overs, kept while the engine's hooks stand in their place.
 struct saved_picture_hooks {
   bool installed = false;
-  decltype(vldp_host_info::prepare_frame) planar = nullptr;
-  decltype(vldp_host_info::prepare_frame_nv12) nv12 = nullptr;
-  decltype(vldp_host_info::prepare_lent_frame) lent = nullptr;
+  vldp_prepare_fn planar = nullptr;
+  vldp_prepare_nv12_fn nv12 = nullptr;
+  vldp_prepare_lent_fn lent = nullptr;
 };
 
 // Puts the engine's hooks into the record of host slot `vldp_host`, keeping the player's; the NV12

@@ -1,25 +1,26 @@
 #include "script/subtitles.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ground/wrk_file.h"
 #include "script/reporting.h"
 
 namespace {
 
-// The file's bytes; nothing for a file that does not open or is larger than any subtitle file.
-std::string read_srt(const std::string& path) {
+// The file's bytes; none for a file that does not open or is larger than any subtitle file.
+std::optional<std::string> read_srt(const std::string& path) {
   wrk_file* file = wrk_open(path.c_str(), WRK_READ);
-  if (!file) return {};
-  std::string bytes;
+  if (!file) return std::nullopt;
+  std::optional<std::string> bytes;
   if (file->size > srt_file_limit) {
     QVX_LOG(plog::warning, "SRT %s: %llu bytes, more than any subtitle file (%zu); not read", path.c_str(),
             static_cast<unsigned long long>(file->size), srt_file_limit);
   } else {
-    bytes.resize(size_t(file->size));
+    bytes.emplace(size_t(file->size), '\0');
     uint32_t got = 0;
-    if (!wrk_read(bytes.data(), uint32_t(bytes.size()), &got, file)) got = 0;
-    bytes.resize(got);
+    if (!wrk_read(bytes->data(), uint32_t(bytes->size()), &got, file)) got = 0;
+    bytes->resize(got);
   }
   wrk_close(file);
   return bytes;
@@ -30,9 +31,9 @@ bool contains(const m_srtType& entry, int64_t frame) { return entry.start_frame 
 }  // namespace
 
 std::vector<m_srtType> subtitles::load_file(script_engine& engine, const std::string& path, double fps) {
-  const std::string bytes = read_srt(path);
-  if (bytes.empty()) return {};
-  srt_parse_result parsed = parse_srt(bytes, fps);
+  const std::optional<std::string> bytes = read_srt(path);
+  if (!bytes) return {};
+  srt_parse_result parsed = parse_srt(*bytes, fps);
   for (const std::string& warning : parsed.warnings) QVX_LOG(plog::warning, "SRT %s: %s", path.c_str(), warning.c_str());
   if (parsed.skipped > parsed.warnings.size())
     QVX_LOG(plog::warning, "SRT %s: %zu entries skipped in all", path.c_str(), parsed.skipped);

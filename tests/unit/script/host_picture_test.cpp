@@ -2,6 +2,7 @@
 // functions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine_rig.h"
@@ -48,10 +49,11 @@ struct test_picture {
     y.assign(size_t(y_pitch) * size_t(h), 0xEE);
     u.assign(size_t(chroma_pitch) * size_t(h / 2), 0xEE);
     v.assign(u.size(), 0xEE);
+    // A row longer than its pitch holds only what fits.
     for (int r = 0; r < h; ++r)
-      for (int c = 0; c < w; ++c) y[size_t(r) * size_t(y_pitch) + size_t(c)] = uint8_t(r + c);
+      for (int c = 0; c < std::min(w, y_pitch); ++c) y[size_t(r) * size_t(y_pitch) + size_t(c)] = uint8_t(r + c);
     for (int r = 0; r < h / 2; ++r)
-      for (int c = 0; c < w / 2; ++c) {
+      for (int c = 0; c < std::min(w / 2, chroma_pitch); ++c) {
         u[size_t(r) * size_t(chroma_pitch) + size_t(c)] = uint8_t(c);
         v[size_t(r) * size_t(chroma_pitch) + size_t(c)] = uint8_t(r);
       }
@@ -138,17 +140,17 @@ TEST(FrameHooks, StandInThePlayersRecordForTheRun) {
   rig.vldp_host.prepare_frame = player_planar;
   rig.vldp_host.prepare_lent_frame = player_lent;
   rig.start("");
-  EXPECT_NE(rig.vldp_host.prepare_frame, player_planar);
-  EXPECT_NE(rig.vldp_host.prepare_lent_frame, player_lent);
-  EXPECT_EQ(rig.vldp_host.prepare_frame_nv12, nullptr) << "hooked only where the player has one";
+  EXPECT_NE(rig.vldp_host.prepare_frame.load(), player_planar);
+  EXPECT_NE(rig.vldp_host.prepare_lent_frame.load(), player_lent);
+  EXPECT_EQ(rig.vldp_host.prepare_frame_nv12.load(), nullptr) << "hooked only where the player has one";
   EXPECT_EQ(rig.vldp_host.hook_state.load(), &rig.engine());
   player_prepared = 0;
   const test_picture picture(8, 8, 8, 4);
   EXPECT_EQ(qvx_frame_planar(rig.engine(), const_cast<uint8_t*>(picture.y.data()), nullptr, nullptr, 8, 4, 4), 1);
   EXPECT_EQ(player_prepared, 1) << "the player still takes the picture";
   rig.table->shutdown(rig.table);
-  EXPECT_EQ(rig.vldp_host.prepare_frame, player_planar);
-  EXPECT_EQ(rig.vldp_host.prepare_lent_frame, player_lent);
+  EXPECT_EQ(rig.vldp_host.prepare_frame.load(), player_planar);
+  EXPECT_EQ(rig.vldp_host.prepare_lent_frame.load(), player_lent);
   EXPECT_EQ(rig.vldp_host.hook_state.load(), nullptr);
 }
 
