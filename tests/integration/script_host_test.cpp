@@ -137,7 +137,7 @@ end
 // frame.
 std::string srt_time(int frame) {
   const int ms = int(frame * 1000 / 29.97 + 0.5);
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "00:%02d:%02d,%03d", ms / 60000, ms / 1000 % 60, ms % 1000);
   return text;
 }
