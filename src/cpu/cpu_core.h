@@ -1,9 +1,17 @@
-// What every CPU core offers the scheduler, and how a core reaches its board.
+// How a CPU core plugs into the system: one class derived from `cpu_core` per core.
 //
-// A core is a kind of object: the scheduler makes one instance per CPU a board declares, binds it
-// to the board that declared it, and calls its operations with the instance as `self`. Each
-// instance keeps its own registers, memory pointer, bus and cycle counters, so two CPUs of one
-// type on one board run side by side without saving or restoring anything between slices.
+// A core is a class (z80_cpu, m6502_cpu, m6809_cpu, cop421_cpu, i86_cpu) that keeps its own
+// registers, memory pointer, bus and cycle counters as members. A board (a game driver) holds its
+// CPU objects as members, builds each with the board's bus (`game::board_bus()`), and hands each
+// to the scheduler with `add_cpu(record, cpu)`; the scheduler runs them through this interface,
+// one virtual call per slice, and never owns, copies or selects one. Everything else a board does
+// to its CPU (interrupt lines, acknowledge callbacks, register peeks) it does through the core's
+// own typed members on the object it holds. Two CPUs of one type on one board are two objects and
+// never share state.
+//
+// Adding a core: derive from `cpu_core`, override what the scheduler needs (set_memory, execute,
+// reset, pc, and the context copies where the core has them), give the class the typed members
+// its boards need, and mark it `final` so calls inside its own loop are direct.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -36,11 +44,6 @@ struct cpu_bus {
   void (*pc_changed)(void* board, Uint32 pc) = nullptr;
 };
 
-// One CPU of a board, as the scheduler runs it. A core is a class derived from `cpu_core`; a
-// board holds its CPU objects (members of the driver, built with the board's bus) and hands each
-// to the scheduler with `add_cpu(record, cpu)`. The scheduler only runs them: it never owns,
-// selects or copies a CPU. Everything a board does to its own CPU (interrupt lines, acknowledge
-// callbacks, register peeks) it does through the core's own typed members, on the object it holds.
 class cpu_core {
  public:
   cpu_core() = default;
@@ -48,7 +51,7 @@ class cpu_core {
   cpu_core& operator=(const cpu_core&) = delete;
   virtual ~cpu_core() = default;
 
-  // Once before the CPU first runs (after its memory array is set); a core whose start-up is a
+  // Once before the CPU first runs, before its memory array is set; a core whose start-up is a
   // reset needs no more.
   virtual void init() { reset(); }
   virtual void shutdown() {}
@@ -61,13 +64,16 @@ class cpu_core {
   virtual Uint32 elapsed_cycles() const { return 0; }
   virtual void reset() = 0;
   virtual Uint32 pc() const = 0;
-  virtual void set_pc(Uint32 pc) = 0;
+  // The scheduler applies the record's initial PC after init and every reset. A core that finds
+  // its start in a reset vector keeps this default and ignores it.
+  virtual void set_pc(Uint32 pc) { (void)pc; }
 
   // Copies of the registers for the callers that want them (tests, a debugger); never needed to
-  // run several CPUs of one type. `get_context` writes `context_size()` bytes.
-  virtual Uint32 context_size() const = 0;
-  virtual void get_context(Uint8* buffer) const = 0;
-  virtual void set_context(const Uint8* buffer) = 0;
+  // run several CPUs of one type. `get_context` writes `context_size()` bytes; a core without
+  // context copies has size 0.
+  virtual Uint32 context_size() const { return 0; }
+  virtual void get_context(Uint8* buffer) const { (void)buffer; }
+  virtual void set_context(const Uint8* buffer) { (void)buffer; }
 
   // Texts for a register viewer and a disassembler; the defaults say there are none.
   virtual std::string info(int index) const { return index == 0 ? "<NO INFO FUNCTION AVAILABLE>" : ""; }
@@ -77,7 +83,8 @@ class cpu_core {
   }
 };
 
-// The operations of one CPU instance. `self` is handed back as the first argument of every call.
+// The older way in, which the cores not yet derived from `cpu_core` still take: a table of the
+// operations of one CPU instance. `self` is handed back as the first argument of every call.
 // Absent operations are null; the scheduler supplies the generic answers for `elapsed_cycles`,
 // `info` and `dasm`. `context_size` is the number of bytes `get_context` writes.
 struct cpu_core_ops {

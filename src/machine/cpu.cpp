@@ -20,6 +20,7 @@ constexpr Uint32 input_poll_interval_ms = 16;
 
 struct scheduler_state {
   std::vector<std::unique_ptr<cpu_record>> records;  // owns the list, in the order added
+  std::vector<std::unique_ptr<kind_cpu>> made;       // the CPUs made for cores that take a table
   cpu_record* list = nullptr;
   Uint8 next_id = 0;
   Uint32 interleave = 1;
@@ -49,20 +50,11 @@ void recalc_one(cpu_record& c) {
   for (unsigned line = 0; line < cpu_irq_lines; ++line) c.irq_period_us[line] = period_to_us(c.irq_period[line]);
 }
 
-void install_core(cpu_record& c, const cpu_core_kind& kind, const cpu_core_ops& ops) {
-  c.kind = &kind;
-  c.ops = ops;
-  if (!ops.elapsed_cycles) c.ops.elapsed_cycles = cpu_generic_elapsed_cycles;
-  if (!ops.info) c.ops.info = cpu_generic_info;
-  if (!ops.dasm) c.ops.dasm = cpu_generic_dasm;
-  if (!ops.select) c.ops.select = cpu_generic_select;
-}
-
-// Makes the CPU the one whose slice or operation is running; the core's board-facing free
-// functions act on it from now on.
-inline void make_active(cpu_record& c) {
+// Makes the CPU the one whose slice or operation is running; a core that takes a table has its
+// board-facing free functions act on it from now on.
+inline void make_active(const cpu_record& c) {
   s.active_id = c.id;
-  c.ops.select(c.ops.self);
+  if (c.made) c.made->select();
 }
 
 // One timer: at most one expiry per call, counted from the start of cpu_execute.
@@ -99,7 +91,7 @@ inline void deliver_interrupts(cpu_record& c, Uint32 m) {
 inline bool run_counted(cpu_record& c, Uint32 n, Uint32& ran) {
   const Uint32 generation = c.event_generation;
   s.running = &c;
-  ran = c.ops.execute(c.ops.self, n);
+  ran = c.core->execute(n);
   s.running = nullptr;
   c.total_cycles += ran;
   if (c.event_generation == generation) return false;
@@ -168,22 +160,58 @@ void hold_while_paused() {
   }
 }
 
-// Destroys every CPU's instance with the core that made it, then the records.
+// Links the records in the order they were added.
+void relink_records() {
+  s.list = s.records.empty() ? nullptr : s.records.front().get();
+  for (size_t i = 0; i < s.records.size(); ++i)
+    s.records[i]->next = i + 1 < s.records.size() ? s.records[i + 1].get() : nullptr;
+}
+
+// Forgets every CPU: the objects belong to their boards; those the scheduler made are destroyed.
 void free_records() {
-  for (const std::unique_ptr<cpu_record>& c : s.records)
-    if (c->ops.self && c->kind->destroy) c->kind->destroy(c->ops.self);
   s.records.clear();
+  s.made.clear();
   s.list = nullptr;
   s.next_id = 0;
 }
 
+bool refuse_unknown_type(cpu::type type) {
+  if (cpu_type_names_core(type)) return false;
+  printline("FATAL ERROR : unknown cpu added");
+  quit_flag_set();
+  return true;
+}
+
+void add_record(const cpu_record& record, cpu_core* cpu, kind_cpu* made) {
+  auto owned = std::make_unique<cpu_record>(record);
+  cpu_record& c = *owned;
+  c.id = s.next_id++;
+  c.core = cpu;
+  c.made = made;
+  c.initialised = false;
+  recalc_one(c);
+  s.records.push_back(std::move(owned));
+  relink_records();
+  make_active(c);
+}
+
 }  // namespace
 
+void add_cpu(const cpu_record* record, cpu_core* cpu) {
+  if (refuse_unknown_type(record->type)) return;
+  if (!cpu) {
+    LOGE("cpu type %d was added without a CPU; it is left out", int(record->type));
+    quit_flag_set();
+    return;
+  }
+  add_record(*record, cpu, nullptr);
+}
+
 void add_cpu(const cpu_record* record) {
+  if (refuse_unknown_type(record->type)) return;
   const cpu_core_kind* kind = cpu_core_for(record->type);
   if (!kind) {
-    if (cpu_type_names_core(record->type)) LOGE("cpu type %d has no core in this build", int(record->type));
-    printline("FATAL ERROR : unknown cpu added");
+    LOGE("cpu type %d has no core in this build", int(record->type));
     quit_flag_set();
     return;
   }
@@ -193,19 +221,15 @@ void add_cpu(const cpu_record* record) {
     quit_flag_set();
     return;
   }
-  auto owned = std::make_unique<cpu_record>(*record);
-  cpu_record& c = *owned;
-  c.next = nullptr;
-  c.id = s.next_id++;
-  c.initialised = false;
-  install_core(c, *kind, ops);
-  recalc_one(c);
-  if (!s.records.empty()) s.records.back()->next = &c;
-  else s.list = &c;
-  s.records.push_back(std::move(owned));
-  // A driver sets up the CPU it has just added (its acknowledge callbacks) through the core's
-  // free functions.
-  make_active(c);
+  s.made.push_back(std::make_unique<kind_cpu>(*kind, ops));
+  add_record(*record, s.made.back().get(), s.made.back().get());
+}
+
+void cpu_forget(const cpu_core* cpu) {
+  if (s.running && s.running->core == cpu) s.running = nullptr;
+  std::erase_if(s.records, [cpu](const std::unique_ptr<cpu_record>& c) { return c->core == cpu; });
+  relink_records();
+  if (s.records.empty()) s.next_id = 0;  // the next board's CPUs count from 0 again
 }
 
 void cpu_recalc_timing() {
@@ -223,11 +247,11 @@ void cpu_init() {
     c->event_countdown = 0;
     c->event_callback = nullptr;
     if (!c->initialised) {
-      if (c->ops.init) c->ops.init(c->ops.self);
+      c->core->init();
       c->initialised = true;
     }
-    c->ops.set_memory(c->ops.self, c->mem);
-    if (c->ops.set_pc) c->ops.set_pc(c->ops.self, c->initial_pc);
+    c->core->set_memory(c->mem);
+    c->core->set_pc(c->initial_pc);
   }
   cpu_reset();
   player_link::reset_interpreters();
@@ -239,8 +263,8 @@ void cpu_reset() {
   const Uint8 was_active = s.active_id;
   for (cpu_record* c = s.list; c; c = c->next) {
     make_active(*c);
-    c->ops.reset(c->ops.self);
-    if (c->ops.set_pc) c->ops.set_pc(c->ops.self, c->initial_pc);
+    c->core->reset();
+    c->core->set_pc(c->initial_pc);
   }
   if (cpu_record* c = cpu_find(was_active)) make_active(*c);
 }
@@ -272,7 +296,7 @@ void cpu_execute() {
 void cpu_shutdown() {
   for (cpu_record* c = s.list; c; c = c->next) {
     make_active(*c);
-    if (c->ops.shutdown && c->initialised) c->ops.shutdown(c->ops.self);
+    if (c->initialised) c->core->shutdown();
     c->initialised = false;
   }
   free_records();
@@ -336,7 +360,7 @@ void set_event(Uint8 id, Uint32 cycles, void (*callback)(void* data), void* data
   if (cycles == 0) return;
   c->event_countdown = cycles;
   c->event_elapsed = 0;
-  c->event_arm_offset = s.running == c ? c->ops.elapsed_cycles(c->ops.self) : 0;
+  c->event_arm_offset = s.running == c ? c->core->elapsed_cycles() : 0;
   ++c->event_generation;
   c->event_callback = callback;
   c->event_data = data;
@@ -367,7 +391,7 @@ Uint32 cpu_get_hz(Uint8 id) {
 Uint64 cpu_get_total_cycles(Uint8 id) {
   cpu_record* c = cpu_find(id);
   if (!c) return 0;
-  return c->total_cycles + (s.running == c ? c->ops.elapsed_cycles(c->ops.self) : 0);
+  return c->total_cycles + (s.running == c ? c->core->elapsed_cycles() : 0);
 }
 
 Uint8 cpu_get_active_id() { return s.active_id; }
@@ -380,12 +404,13 @@ cpu_record* cpu_find(Uint8 id) {
 
 void* cpu_instance(Uint8 id) {
   cpu_record* c = cpu_find(id);
-  return c ? c->ops.self : nullptr;
+  if (!c) return nullptr;
+  return c->made ? c->made->self() : c->core;
 }
 
 z80_cpu* cpu_z80(Uint8 id) {
   cpu_record* c = cpu_find(id);
-  return c && c->type == cpu::type::Z80 && c->kind == &z80_core_kind ? static_cast<z80_cpu*>(c->ops.self) : nullptr;
+  return c && c->made && &c->made->kind() == &z80_core_kind ? static_cast<z80_cpu*>(c->made->self()) : nullptr;
 }
 
 Uint8* cpu_get_mem(Uint8 id) {

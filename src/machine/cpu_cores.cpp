@@ -1,19 +1,17 @@
 #include "machine/cpu_cores.h"
 
-#include <cstring>
-
 #include "cpu/cop421/cop421.h"
 #include "cpu/m6502/m6502.h"
 #include "cpu/m6809/m6809.h"
-#include "cpu/x86/i86/i86.h"
 #include "cpu/z80/z80.h"
 
 namespace {
 constexpr int type_count = 7;
 
-// Indexed by cpu::type value. The cores join this table as they join the tree.
+// Indexed by cpu::type value: the cores that still take a table. A core derived from cpu_core has
+// no row; its boards hand the scheduler their CPU objects.
 const cpu_core_kind* core_rows[type_count] = {
-    nullptr, &z80_core_kind, nullptr, &m6809_core_kind, &m6502_core_kind, &cop421_core_kind, &i86_core_kind};
+    nullptr, &z80_core_kind, nullptr, &m6809_core_kind, &m6502_core_kind, &cop421_core_kind, nullptr};
 
 }  // namespace
 
@@ -40,13 +38,43 @@ const cpu_core_kind* cpu_core_install(cpu::type type, const cpu_core_kind* kind)
   return previous;
 }
 
-Uint32 cpu_generic_elapsed_cycles(void*) { return 0; }
-
-const char* cpu_generic_info(void*, const void*, int index) { return index == 0 ? "<NO INFO FUNCTION AVAILABLE>" : ""; }
-
-Uint32 cpu_generic_dasm(void*, char* buffer, Uint32) {
-  std::strcpy(buffer, "<DASM NOT AVAILABLE>");
-  return 1;
+kind_cpu::~kind_cpu() {
+  if (kind_.destroy) kind_.destroy(ops_.self);
 }
 
-void cpu_generic_select(void*) {}
+void kind_cpu::init() {
+  if (ops_.init) ops_.init(ops_.self);
+}
+
+void kind_cpu::shutdown() {
+  if (ops_.shutdown) ops_.shutdown(ops_.self);
+}
+
+Uint32 kind_cpu::elapsed_cycles() const { return ops_.elapsed_cycles ? ops_.elapsed_cycles(ops_.self) : 0; }
+
+void kind_cpu::set_pc(Uint32 pc) {
+  if (ops_.set_pc) ops_.set_pc(ops_.self, pc);
+}
+
+void kind_cpu::get_context(Uint8* buffer) const {
+  if (ops_.get_context) ops_.get_context(ops_.self, buffer);
+}
+
+void kind_cpu::set_context(const Uint8* buffer) {
+  if (ops_.set_context) ops_.set_context(ops_.self, buffer);
+}
+
+std::string kind_cpu::info(int index) const {
+  return ops_.info ? ops_.info(ops_.self, nullptr, index) : cpu_core::info(index);
+}
+
+std::string kind_cpu::dasm(Uint32 address) const {
+  if (!ops_.dasm) return cpu_core::dasm(address);
+  char buffer[160];
+  ops_.dasm(ops_.self, buffer, address);
+  return buffer;
+}
+
+void kind_cpu::select() {
+  if (ops_.select) ops_.select(ops_.self);
+}

@@ -1,9 +1,11 @@
-// The record a game driver fills for each CPU of its board and hands to add_cpu. The scheduler
-// completes its copy with the CPU's id and the instance its core made for it.
+// The record a game driver fills for each CPU of its board and hands to add_cpu with the CPU
+// object itself. The scheduler completes its copy with the CPU's id and the object it runs.
 #pragma once
 #include "cpu/cpu_core.h"
 
 constexpr unsigned cpu_irq_lines = 4;
+
+class kind_cpu;
 
 struct cpu_record {
   // Filled by the driver.
@@ -14,13 +16,13 @@ struct cpu_record {
   double irq_period[cpu_irq_lines];  // ms per IRQ line; 0 = no timer on that line
   Uint8* mem;
 
-  // Filled by add_cpu: the id, the core that made the instance (it also destroys it) and the
-  // instance's operations, with the generic elapsed-cycles, info and disassembly answers and a
-  // selection that does nothing where the core has none.
+  // Filled by add_cpu: the id and the CPU object, which the board owns; the scheduler only runs it.
+  // For a core that still takes the older table the scheduler makes the CPU itself (`made`, which
+  // it also destroys) and selects it whenever it moves to it.
   Uint8 id;
-  const cpu_core_kind* kind;
-  cpu_core_ops ops;
-  bool initialised;  // the instance's `init` has run
+  cpu_core* core;
+  kind_cpu* made;
+  bool initialised;  // the CPU's `init` has run
 
   // Timing, recomputed whenever a period or the interleave changes.
   Uint32 cycles_per_slice;

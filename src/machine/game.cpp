@@ -21,8 +21,7 @@ constexpr Sint32 unstretched = 24;
 
 game* being_built = nullptr;
 
-// A CPU core reaches the game's memory map and ports through the bus it is bound to when the game
-// adds it.
+// A CPU core reaches the game's memory map and ports through the bus the driver builds it with.
 game& of(void* board) { return *static_cast<game*>(board); }
 Uint8 bus_mem_read(void* board, Uint16 address) { return of(board).cpu_mem_read(address); }
 void bus_mem_write(void* board, Uint16 address, Uint8 value) { of(board).cpu_mem_write(address, value); }
@@ -43,7 +42,8 @@ cpu_bus bus_of(game& board) {
           .pc_changed = bus_pc_changed};
 }
 
-// The board a CPU added now belongs to: the game under construction, else the running game.
+// The board a CPU the scheduler makes now belongs to: the game under construction, else the
+// running game.
 cpu_bus new_cpu_bus() {
   game* board = being_built ? being_built : active_game;
   return board ? bus_of(*board) : cpu_bus{};
@@ -93,11 +93,22 @@ game::game() : video_link_(std::make_unique<game_video_link>(*this)) {
   cpu_install_board_link(scheduler_link);
 }
 
+// The driver's CPU objects are already gone; the scheduler must not keep running them.
 game::~game() {
   if (being_built == this) being_built = nullptr;
+  for (const cpu_core* cpu : cpus_) cpu_forget(cpu);
   video_link::detach_game(*video_link_);
   free_overlays();
 }
+
+cpu_bus game::board_bus() { return bus_of(*this); }
+
+void game::add_cpu(const cpu_record& record, cpu_core& cpu) {
+  ::add_cpu(&record, &cpu);
+  cpus_.push_back(&cpu);
+}
+
+void game::add_cpu(const cpu_record* record) { ::add_cpu(record); }
 
 bool game::init() {
   cpu_init();

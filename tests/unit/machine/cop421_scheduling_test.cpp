@@ -142,7 +142,7 @@ TEST_F(COP421Scheduling, RunsBesideAZ80AndAnswersItThroughTheBoardsPorts) {
   EXPECT_EQ(board.d_outputs, expected_d);
 
   const cpu_record& c = *cpu_find(1);
-  EXPECT_EQ(cop421::of(c.ops.self).ram[0][15], MS & 0xF) << "the COP421's own count";
+  EXPECT_EQ(cop421::of(cpu_instance(1)).ram[0][15], MS & 0xF) << "the COP421's own count";
   // 1,000 instruction cycles a millisecond; a two-byte instruction may end a slice one over.
   EXPECT_GE(c.total_cycles, Uint64(MS) * 1000);
   EXPECT_LE(c.total_cycles, Uint64(MS) * 1000 + 1);

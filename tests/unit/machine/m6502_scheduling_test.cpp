@@ -115,7 +115,7 @@ TEST_F(M6502Scheduling, TwoCpusOfDifferentClocksRunTheProgramEachOnItsOwn) {
   add_cpu(&fast);
   add_cpu(&slow);
   cpu_init();
-  EXPECT_EQ(cpu_find(0)->ops.get_pc(cpu_find(0)->ops.self), PROGRAM_ORIGIN);
+  EXPECT_EQ(cpu_find(0)->core->pc(), PROGRAM_ORIGIN);
   constexpr int MS = 20;
   run_for_ms(*board, MS);
   active_game = &g;

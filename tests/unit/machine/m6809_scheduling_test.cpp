@@ -69,7 +69,7 @@ TEST_F(M6809Scheduling, RunsItsProgramAndTakesEachIrqTheBoardRaises) {
   add_cpu(&r);
   cpu_init();
   const cpu_record& c = *cpu_find(0);
-  EXPECT_EQ(c.ops.get_pc(c.ops.self), ORIGIN);
+  EXPECT_EQ(c.core->pc(), ORIGIN);
 
   constexpr int MS = 20;
   run_for_ms(board, MS);
@@ -81,7 +81,7 @@ TEST_F(M6809Scheduling, RunsItsProgramAndTakesEachIrqTheBoardRaises) {
   // Each request is taken at the start of the next slice, the second of the same millisecond.
   EXPECT_EQ(mem[IRQ_COUNT], MS - 1);
   EXPECT_EQ(m6809_irq_pending(), 0);
-  EXPECT_EQ(c.ops.get_pc(c.ops.self), idle);
+  EXPECT_EQ(c.core->pc(), idle);
   // The last millisecond's slices end at its base plus five truncated slices; an instruction may
   // run past the target by a few cycles.
   const Uint64 target = Uint64(MS - 1) * HZ / 1000 + INTERLEAVE * c.cycles_per_slice;
@@ -89,7 +89,7 @@ TEST_F(M6809Scheduling, RunsItsProgramAndTakesEachIrqTheBoardRaises) {
   EXPECT_LT(c.total_cycles, target + 20);
   char pc_text[16];
   std::snprintf(pc_text, sizeof pc_text, "PC:%04X", idle);
-  EXPECT_STREQ(c.ops.info(c.ops.self, nullptr, 0), pc_text);
+  EXPECT_EQ(c.core->info(0), pc_text);
 }
 
 }  // namespace

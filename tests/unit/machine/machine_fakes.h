@@ -69,6 +69,8 @@ struct interrupt_record {
 
 class recording_game : public game {
  public:
+  // Hands a CPU object of the test's board to the scheduler, which forgets it with the board.
+  using game::add_cpu;
   std::vector<interrupt_record> interrupts;
   std::vector<std::pair<bool, uint8_t>> switches;  // (pressed, switch)
   int resets = 0;

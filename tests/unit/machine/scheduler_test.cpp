@@ -441,6 +441,14 @@ TEST_F(Scheduler, CpuInstancesByIdForDrivers) {
   EXPECT_EQ(cpu_z80(0), nullptr);  // a Z80-typed record made by another core is no z80_cpu
 }
 
+TEST_F(Scheduler, ARecordWithoutACpuIsRefused) {
+  const cpu_record r = fake_cpu(1000000);
+  add_cpu(&r, nullptr);
+  EXPECT_TRUE(quit_flag_get());
+  EXPECT_EQ(cpu_find(0), nullptr);
+  EXPECT_TRUE(logged("cpu type 1 was added without a CPU; it is left out"));
+}
+
 TEST_F(Scheduler, ACoreThatCannotMakeTheCpuIsRefused) {
   core().adjust_ops = [](cpu_core_ops& ops) { ops.self = nullptr; };
   add(fake_cpu(1000000));
@@ -641,12 +649,10 @@ TEST_F(Scheduler, GenericOperationsOfACoreWithoutThem) {
   };
   add(fake_cpu(1000000));
   cpu_record* c = cpu_find(0);
-  EXPECT_STREQ(c->ops.info(c->ops.self, nullptr, 0), "<NO INFO FUNCTION AVAILABLE>");
-  EXPECT_STREQ(c->ops.info(c->ops.self, nullptr, 1), "");
-  char buf[32];
-  EXPECT_EQ(c->ops.dasm(c->ops.self, buf, 0), 1u);
-  EXPECT_STREQ(buf, "<DASM NOT AVAILABLE>");
-  EXPECT_EQ(c->ops.elapsed_cycles(c->ops.self), 0u);
+  EXPECT_EQ(c->core->info(0), "<NO INFO FUNCTION AVAILABLE>");
+  EXPECT_EQ(c->core->info(1), "");
+  EXPECT_EQ(c->core->dasm(0), "<DASM NOT AVAILABLE>");
+  EXPECT_EQ(c->core->elapsed_cycles(), 0u);
   cpu_init();  // selecting a CPU whose core has no selection does nothing
   EXPECT_EQ(core().count(core_call::select), 0u);
 }
