@@ -104,8 +104,8 @@ struct cpu_core_ops {
   const char* (*info)(void* self, const void* context, int index) = nullptr;
   Uint32 (*dasm)(void* self, char* buffer, Uint32 address) = nullptr;
   // Makes this instance the one that the core's board-facing free functions act on (a driver's
-  // `z80_set_irq_line(1)` inside `do_irq` means the CPU whose slice just ran). The scheduler
-  // calls it whenever it moves to another CPU.
+  // interrupt request inside `do_irq` means the CPU whose slice just ran). The scheduler calls it
+  // whenever it moves to another CPU.
   void (*select)(void* self) = nullptr;
   Uint32 context_size = 0;
 };

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "game/held_switches.h"
+#include "cpu/z80/z80.h"
 #include "machine/game.h"
 #include "sound/speech/speech_host.h"
 
@@ -71,6 +72,7 @@ class thayers : private ssi263::speech_host, public game {
   IScoreboard* scoreboard() const { return scoreboard_; }
 
  private:
+  z80_cpu z80_{board_bus()};  // the board's CPU that runs the game, handed to the scheduler
   // The speech chip's hold on emulated time while it speaks.
   void pause_emulation() override;
   void resume_emulation() override;
@@ -78,7 +80,7 @@ class thayers : private ssi263::speech_host, public game {
   void poll_input() override;
 
   void choose_roms(int version);
-  static void raise_z80_irq();
+  void raise_z80_irq();
   void enter_key(Uint8 code);
   void alt_step(Sint32 key);
   bool set_up_on_screen_keyboard();

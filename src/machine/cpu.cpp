@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "cpu/z80/z80.h"
 #include "machine/cpu_cores.h"
 #include "machine/machine_clock.h"
 #include "machine/player_link.h"
@@ -406,11 +405,6 @@ void* cpu_instance(Uint8 id) {
   cpu_record* c = cpu_find(id);
   if (!c) return nullptr;
   return c->made ? c->made->self() : c->core;
-}
-
-z80_cpu* cpu_z80(Uint8 id) {
-  cpu_record* c = cpu_find(id);
-  return c && c->made && &c->made->kind() == &z80_core_kind ? static_cast<z80_cpu*>(c->made->self()) : nullptr;
 }
 
 Uint8* cpu_get_mem(Uint8 id) {

@@ -9,8 +9,6 @@
 #pragma once
 #include "machine/cpu_record.h"
 
-struct z80_cpu;
-
 // The board's NMI and IRQ handlers, which the scheduler calls for the active CPU, and the bus a CPU
 // the scheduler makes for a core that takes a table is bound to. The game base class installs its
 // answers when a game is built (they are the same for every game); until then a new CPU has no bus
@@ -63,9 +61,8 @@ Uint8 cpu_get_active_id();
 cpu_record* cpu_find(Uint8 id);
 Uint8* cpu_get_mem(Uint8 id);
 // The instance a core that takes a table made (or the object) of a CPU, null when no CPU has that
-// id; cpu_z80 gives a Z80 made that way typed, null otherwise.
+// id.
 void* cpu_instance(Uint8 id);
-z80_cpu* cpu_z80(Uint8 id);
 Uint32 cpu_get_timer_start();
 // Engine milliseconds since `start`, unsigned (wraps).
 Uint32 elapsed_ms_time(Uint32 start);

@@ -3,7 +3,6 @@
 #include "cpu/cop421/cop421.h"
 #include "cpu/m6502/m6502.h"
 #include "cpu/m6809/m6809.h"
-#include "cpu/z80/z80.h"
 
 namespace {
 constexpr int type_count = 7;
@@ -11,7 +10,7 @@ constexpr int type_count = 7;
 // Indexed by cpu::type value: the cores that still take a table. A core derived from cpu_core has
 // no row; its boards hand the scheduler their CPU objects.
 const cpu_core_kind* core_rows[type_count] = {
-    nullptr, &z80_core_kind, nullptr, &m6809_core_kind, &m6502_core_kind, &cop421_core_kind, nullptr};
+    nullptr, nullptr, nullptr, &m6809_core_kind, &m6502_core_kind, &cop421_core_kind, nullptr};
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include "cpu/cop421/cop421.h"
 #include "cpu/m6502/m6502.h"
 #include "cpu/m6809/m6809.h"
-#include "cpu/z80/z80.h"
 #include "ldp/framemod.h"
 #include "ldp/ldp_vldp.h"
 #include "ldp/soundtrack.h"
@@ -46,7 +45,6 @@ void reset_engine_modules() {
   // The machine: CPU records and their instances, then the cores they drove, then the game
   // under construction, controllers and switches.
   cpu_reset_globals();
-  z80_module_reset();
   m6502_module_reset();
   m6809_module_reset();
   cop421_module_reset();

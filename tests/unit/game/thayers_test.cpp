@@ -10,6 +10,7 @@
 #include "../sound/sound_fixture.h"
 #include "cpu/cop421/state.h"
 #include "driver_fixture.h"
+#include "support/scheduled_cpu.h"
 #include "game/thayers.h"
 #include "machine/controls.h"
 #include "machine/input.h"
@@ -43,7 +44,7 @@ class Thayers : public DriverFixture {
     cop421::state& s = cop421::of(cpu_instance(1));
     s.ports.write_d(s.ports.board, d);
   }
-  void clear_irq() { cpu_z80(0)->set_irq_line(0); }
+  void clear_irq() { scheduled_cpu<z80_cpu>(0)->set_irq_line(0); }
   std::unique_ptr<test_thayers> board;
 };
 

@@ -22,6 +22,7 @@ constexpr Uint8 COMMAND_PORT = 0xA0;
 // board installs right after adding it.
 class handshake_board : public recording_game {
  public:
+  z80_cpu z80{board_bus()};
   bool command_waiting = false;
   int posted = 0, acknowledged = 0;
   std::vector<Uint8> d_outputs;
@@ -42,7 +43,7 @@ class handshake_board : public recording_game {
     if (!(d & 1) && board.command_waiting) {
       board.command_waiting = false;
       ++board.acknowledged;
-      z80_set_irq_line(1);  // the board's Z80, whichever CPU's slice is running
+      board.z80.set_irq_line(1);  // the board's Z80, whichever CPU's slice is running
     }
   }
 };
@@ -99,14 +100,12 @@ class COP421Scheduling : public ::testing::Test {
     cpu_shutdown();
     active_game = &g;
     uninstall();
-    z80_module_reset();
     cop421_module_reset();
   }
   recording_game g;
 };
 
 TEST_F(COP421Scheduling, RunsBesideAZ80AndAnswersItThroughTheBoardsPorts) {
-  cpu_core_install(cpu::type::Z80, &z80_core_kind);
   handshake_board board;
   active_game = &board;
   Uint8* mem = board.memory();
@@ -119,7 +118,7 @@ TEST_F(COP421Scheduling, RunsBesideAZ80AndAnswersItThroughTheBoardsPorts) {
   z80.type = cpu::type::Z80;
   z80.hz = 4000000;
   z80.mem = mem;
-  add_cpu(&z80);
+  board.add_cpu(z80, board.z80);
   cpu_record cop{};
   cop.type = cpu::type::COP421;
   cop.hz = 1000000;

@@ -438,7 +438,6 @@ TEST_F(Scheduler, CpuInstancesByIdForDrivers) {
   EXPECT_EQ(cpu_instance(0), &core().instance(0));
   EXPECT_EQ(cpu_instance(1), &core().instance(1));
   EXPECT_EQ(cpu_instance(2), nullptr);
-  EXPECT_EQ(cpu_z80(0), nullptr);  // a Z80-typed record made by another core is no z80_cpu
 }
 
 TEST_F(Scheduler, ARecordWithoutACpuIsRefused) {

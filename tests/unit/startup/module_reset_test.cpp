@@ -48,7 +48,6 @@
 #include "cpu/cop421/state.h"
 #include "cpu/m6502/m6502.h"
 #include "cpu/m6809/m6809.h"
-#include "cpu/z80/z80.h"
 
 namespace {
 
@@ -86,11 +85,6 @@ bool speech_converted() {
 int yields = 0;
 void counting_yield(uint32_t) { ++yields; }
 
-// A Z80 and a game that stay alive, so only the resets can forget them.
-void select_a_z80() {
-  static z80_cpu cpu;
-  z80_select(&cpu);
-}
 // A 6502 at PC 0x1234, selected; the CPU itself lives for the process.
 void select_a_6502_at_1234() {
   static cpu_core_ops cpu = m6502_core_kind.create({});
@@ -161,7 +155,6 @@ const module_case engine_modules[] = {
      [] { return screenshot_requested.load() || yuv_alloc_pending.load(); }},
     {"vldp index cache folder", [] { vldp_index::set_cache_dir("/tmp/lorvek-cache"); },
      [] { return !vldp_index::cache_dir().empty(); }},
-    {"z80", select_a_z80, [] { return z80_selected() != nullptr; }},
     {"m6502", select_a_6502_at_1234, [] { return m6502_get_pc() == 0x1234; }},
     {"6809", select_a_6809, [] { return m6809_irq_pending() != 0; }},
     {"cop421", select_a_cop421, cop421_selected},

@@ -47,7 +47,7 @@ TEST_P(Z80BlockIoTest, MovesItsBytesWithTheChipsFlagsAndTiming) {
   EXPECT_EQ(regs().hl.w, c.hl_after);
   EXPECT_EQ(regs().af.b.l, c.f_after);
   EXPECT_EQ(regs().af.b.h, 0x77);
-  EXPECT_EQ(z80_get_pc(), NEXT);
+  EXPECT_EQ(cpu.pc(), NEXT);
 }
 
 // Flags: S, Z, 5, 3 from the new B; N = bit 7 of the byte; H = C = carry of byte + k (k = C + 1
@@ -129,7 +129,7 @@ TEST_P(Z80BlockIoRepeatStepTest, LeavesTheFlagsOfACountInProgress) {
     r.af.w = 0x77FF;
   });
   EXPECT_EQ(run_at(c.at, 1), 21u);  // one step, and it repeats
-  EXPECT_EQ(z80_get_pc(), c.at);
+  EXPECT_EQ(cpu.pc(), c.at);
   EXPECT_EQ(regs().bc.w, static_cast<Uint16>(c.bc - 0x0100));
   EXPECT_EQ(regs().af.b.l, c.f_after);
 }
