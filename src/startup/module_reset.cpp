@@ -1,7 +1,6 @@
 #include "startup/module_reset.h"
 
 #include "cpu/cop421/cop421.h"
-#include "cpu/m6502/m6502.h"
 #include "cpu/m6809/m6809.h"
 #include "ldp/framemod.h"
 #include "ldp/ldp_vldp.h"
@@ -45,7 +44,6 @@ void reset_engine_modules() {
   // The machine: CPU records and their instances, then the cores they drove, then the game
   // under construction, controllers and switches.
   cpu_reset_globals();
-  m6502_module_reset();
   m6809_module_reset();
   cop421_module_reset();
   game_construction_finished();

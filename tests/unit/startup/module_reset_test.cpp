@@ -46,7 +46,6 @@
 #include "video/video_settings.h"
 #include "cpu/cop421/cop421.h"
 #include "cpu/cop421/state.h"
-#include "cpu/m6502/m6502.h"
 #include "cpu/m6809/m6809.h"
 
 namespace {
@@ -85,14 +84,6 @@ bool speech_converted() {
 int yields = 0;
 void counting_yield(uint32_t) { ++yields; }
 
-// A 6502 at PC 0x1234, selected; the CPU itself lives for the process.
-void select_a_6502_at_1234() {
-  static cpu_core_ops cpu = m6502_core_kind.create({});
-  m6502_context c{};
-  c.pc = 0x1234;
-  cpu.set_context(cpu.self, reinterpret_cast<const Uint8*>(&c));
-  cpu.select(cpu.self);
-}
 // A 6809 and a COP421 made once for the whole test program, so a selection can outlive a case.
 cpu_core_ops& kept_instance(const cpu_core_kind& kind) {
   struct kept {
@@ -155,7 +146,6 @@ const module_case engine_modules[] = {
      [] { return screenshot_requested.load() || yuv_alloc_pending.load(); }},
     {"vldp index cache folder", [] { vldp_index::set_cache_dir("/tmp/lorvek-cache"); },
      [] { return !vldp_index::cache_dir().empty(); }},
-    {"m6502", select_a_6502_at_1234, [] { return m6502_get_pc() == 0x1234; }},
     {"6809", select_a_6809, [] { return m6809_irq_pending() != 0; }},
     {"cop421", select_a_cop421, cop421_selected},
     {"game being built", build_a_game, [] { return game_being_built() != nullptr; }},
