@@ -1,7 +1,6 @@
 #include "machine/cpu_cores.h"
 
 #include "cpu/cop421/cop421.h"
-#include "cpu/m6809/m6809.h"
 
 namespace {
 constexpr int type_count = 7;
@@ -9,7 +8,7 @@ constexpr int type_count = 7;
 // Indexed by cpu::type value: the cores that still take a table. A core derived from cpu_core has
 // no row; its boards hand the scheduler their CPU objects.
 const cpu_core_kind* core_rows[type_count] = {
-    nullptr, nullptr, nullptr, &m6809_core_kind, nullptr, &cop421_core_kind, nullptr};
+    nullptr, nullptr, nullptr, nullptr, nullptr, &cop421_core_kind, nullptr};
 
 }  // namespace
 

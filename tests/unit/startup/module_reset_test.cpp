@@ -46,7 +46,6 @@
 #include "video/video_settings.h"
 #include "cpu/cop421/cop421.h"
 #include "cpu/cop421/state.h"
-#include "cpu/m6809/m6809.h"
 
 namespace {
 
@@ -84,29 +83,23 @@ bool speech_converted() {
 int yields = 0;
 void counting_yield(uint32_t) { ++yields; }
 
-// A 6809 and a COP421 made once for the whole test program, so a selection can outlive a case.
-cpu_core_ops& kept_instance(const cpu_core_kind& kind) {
+// A COP421 made once for the whole test program, so a selection can outlive a case.
+cpu_core_ops& kept_cop421() {
   struct kept {
-    const cpu_core_kind& kind;
-    cpu_core_ops ops = kind.create({});
-    ~kept() { kind.destroy(ops.self); }
+    cpu_core_ops ops = cop421_core_kind.create({});
+    ~kept() { cop421_core_kind.destroy(ops.self); }
   };
-  static kept m6809{m6809_core_kind}, cop421{cop421_core_kind};
-  return &kind == &m6809_core_kind ? m6809.ops : cop421.ops;
-}
-void select_a_6809() {
-  cpu_core_ops& cpu = kept_instance(m6809_core_kind);
-  cpu.select(cpu.self);
-  m6809_irq_pending() = 1;
+  static kept cop421;
+  return cop421.ops;
 }
 void select_a_cop421() {
-  cpu_core_ops& cpu = kept_instance(cop421_core_kind);
+  cpu_core_ops& cpu = kept_cop421();
   cpu.select(cpu.self);
 }
 // Whether port callbacks installed now still reach the kept COP421.
 bool cop421_selected() {
   static int marker;
-  cop421::state& s = cop421::of(kept_instance(cop421_core_kind).self);
+  cop421::state& s = cop421::of(kept_cop421().self);
   s.ports = {};
   cop421_set_ports({.board = &marker});
   return s.ports.board == &marker;
@@ -146,7 +139,6 @@ const module_case engine_modules[] = {
      [] { return screenshot_requested.load() || yuv_alloc_pending.load(); }},
     {"vldp index cache folder", [] { vldp_index::set_cache_dir("/tmp/lorvek-cache"); },
      [] { return !vldp_index::cache_dir().empty(); }},
-    {"6809", select_a_6809, [] { return m6809_irq_pending() != 0; }},
     {"cop421", select_a_cop421, cop421_selected},
     {"game being built", build_a_game, [] { return game_being_built() != nullptr; }},
     {"machine input", [] { input_set_idleexit(1000); }, [] { return input_get_idleexit() != 0; }},
