@@ -79,9 +79,9 @@ thayers::thayers() {
   cop.type = cpu::type::COP421;
   cop.hz = cop_hz;
   cop.mem = cop_program_;
-  add_cpu(&cop);
+  add_cpu(cop, cop_);
   // The COP421 reads 0 from every input and drives only its D lines into the handshake.
-  cop421_set_ports({.board = this, .write_d = cop_write_d_hook});
+  cop_.set_ports({.board = this, .write_d = cop_write_d_hook});
 
   ldv1000::enable_instant_seeking();
   issues = "Use PageUp, PageDown to change speech volume. F9 toggles speech subtitle on/off";

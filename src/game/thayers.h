@@ -7,6 +7,7 @@
 #include <array>
 
 #include "game/held_switches.h"
+#include "cpu/cop421/cop421.h"
 #include "cpu/z80/z80.h"
 #include "machine/game.h"
 #include "sound/speech/speech_host.h"
@@ -72,7 +73,9 @@ class thayers : private ssi263::speech_host, public game {
   IScoreboard* scoreboard() const { return scoreboard_; }
 
  private:
-  z80_cpu z80_{board_bus()};  // the board's CPU that runs the game, handed to the scheduler
+  // The board's CPUs, handed to the scheduler: the Z80 runs the game, the COP421 the keyboard.
+  z80_cpu z80_{board_bus()};
+  cop421_cpu cop_;
   // The speech chip's hold on emulated time while it speaks.
   void pause_emulation() override;
   void resume_emulation() override;

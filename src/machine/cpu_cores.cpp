@@ -1,6 +1,5 @@
 #include "machine/cpu_cores.h"
 
-#include "cpu/cop421/cop421.h"
 
 namespace {
 constexpr int type_count = 7;
@@ -8,7 +7,7 @@ constexpr int type_count = 7;
 // Indexed by cpu::type value: the cores that still take a table. A core derived from cpu_core has
 // no row; its boards hand the scheduler their CPU objects.
 const cpu_core_kind* core_rows[type_count] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, &cop421_core_kind, nullptr};
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 

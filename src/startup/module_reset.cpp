@@ -1,6 +1,5 @@
 #include "startup/module_reset.h"
 
-#include "cpu/cop421/cop421.h"
 #include "ldp/framemod.h"
 #include "ldp/ldp_vldp.h"
 #include "ldp/soundtrack.h"
@@ -43,7 +42,6 @@ void reset_engine_modules() {
   // The machine: CPU records and their instances, then the cores they drove, then the game
   // under construction, controllers and switches.
   cpu_reset_globals();
-  cop421_module_reset();
   game_construction_finished();
   input_reset_options();
   input_reset_state();

@@ -21,12 +21,10 @@ class DriverFixture : public ::testing::Test {
     cpu_shutdown();
     active_game = placeholder_.get();
     machine_fakes::uninstall();
-    cop421_module_reset();
     ldv1000::module_reset();
   }
   template <typename Driver>
   void run_as_game(Driver& d) {
-    game_construction_finished();
     active_game = &d;
   }
   static int z80_irq_line() {

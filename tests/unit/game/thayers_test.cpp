@@ -10,7 +10,6 @@
 #include "../sound/sound_fixture.h"
 #include "cpu/cop421/state.h"
 #include "driver_fixture.h"
-#include "support/scheduled_cpu.h"
 #include "game/thayers.h"
 #include "machine/controls.h"
 #include "machine/input.h"
@@ -41,7 +40,7 @@ class Thayers : public DriverFixture {
   }
   // The COP421's D output, as its OBD instruction drives it.
   void cop_d(Uint8 d) {
-    cop421::state& s = cop421::of(cpu_instance(1));
+    cop421::state& s = scheduled_cpu<cop421_cpu>(1)->registers();
     s.ports.write_d(s.ports.board, d);
   }
   void clear_irq() { scheduled_cpu<z80_cpu>(0)->set_irq_line(0); }

@@ -44,8 +44,6 @@
 #include "scoreboard/scoreboard.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
-#include "cpu/cop421/cop421.h"
-#include "cpu/cop421/state.h"
 
 namespace {
 
@@ -83,27 +81,6 @@ bool speech_converted() {
 int yields = 0;
 void counting_yield(uint32_t) { ++yields; }
 
-// A COP421 made once for the whole test program, so a selection can outlive a case.
-cpu_core_ops& kept_cop421() {
-  struct kept {
-    cpu_core_ops ops = cop421_core_kind.create({});
-    ~kept() { cop421_core_kind.destroy(ops.self); }
-  };
-  static kept cop421;
-  return cop421.ops;
-}
-void select_a_cop421() {
-  cpu_core_ops& cpu = kept_cop421();
-  cpu.select(cpu.self);
-}
-// Whether port callbacks installed now still reach the kept COP421.
-bool cop421_selected() {
-  static int marker;
-  cop421::state& s = cop421::of(kept_cop421().self);
-  s.ports = {};
-  cop421_set_ports({.board = &marker});
-  return s.ports.board == &marker;
-}
 void build_a_game() {
   static game* built = nullptr;
   delete built;
@@ -139,7 +116,6 @@ const module_case engine_modules[] = {
      [] { return screenshot_requested.load() || yuv_alloc_pending.load(); }},
     {"vldp index cache folder", [] { vldp_index::set_cache_dir("/tmp/lorvek-cache"); },
      [] { return !vldp_index::cache_dir().empty(); }},
-    {"cop421", select_a_cop421, cop421_selected},
     {"game being built", build_a_game, [] { return game_being_built() != nullptr; }},
     {"machine input", [] { input_set_idleexit(1000); }, [] { return input_get_idleexit() != 0; }},
     {"controls", [] { input_set_controller_padding(true); }, [] { return input_get_controller_padding() != 0; }},
