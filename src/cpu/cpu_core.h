@@ -82,38 +82,3 @@ class cpu_core {
     return "<DASM NOT AVAILABLE>";
   }
 };
-
-// The older way in, which the cores not yet derived from `cpu_core` still take: a table of the
-// operations of one CPU instance. `self` is handed back as the first argument of every call.
-// Absent operations are null; the scheduler supplies the generic answers for `elapsed_cycles`,
-// `info` and `dasm`. `context_size` is the number of bytes `get_context` writes.
-struct cpu_core_ops {
-  void* self = nullptr;
-  void (*init)(void* self) = nullptr;
-  void (*shutdown)(void* self) = nullptr;
-  void (*set_memory)(void* self, Uint8* mem) = nullptr;
-  Uint32 (*execute)(void* self, Uint32 cycles) = nullptr;
-  // Copies of the registers for the callers that want them (tests, a debugger); never needed to
-  // run several CPUs of one type.
-  Uint32 (*get_context)(void* self, Uint8* buffer) = nullptr;
-  void (*set_context)(void* self, const Uint8* buffer) = nullptr;
-  Uint32 (*get_pc)(void* self) = nullptr;
-  void (*set_pc)(void* self, Uint32 pc) = nullptr;
-  Uint32 (*elapsed_cycles)(void* self) = nullptr;
-  void (*reset)(void* self) = nullptr;
-  const char* (*info)(void* self, const void* context, int index) = nullptr;
-  Uint32 (*dasm)(void* self, char* buffer, Uint32 address) = nullptr;
-  // Makes this instance the one that the core's board-facing free functions act on (a driver's
-  // interrupt request inside `do_irq` means the CPU whose slice just ran). The scheduler calls it
-  // whenever it moves to another CPU.
-  void (*select)(void* self) = nullptr;
-  Uint32 context_size = 0;
-};
-
-// A core the scheduler can make instances of.
-struct cpu_core_kind {
-  // Makes the instance of one CPU, bound to its board's bus. Returns its operations with `self`
-  // set, or with `self` null when the core cannot make one (it logs why).
-  cpu_core_ops (*create)(const cpu_bus& bus) = nullptr;
-  void (*destroy)(void* self) = nullptr;
-};

@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "machine/cpu_cores.h"
 #include "machine/machine_clock.h"
 #include "machine/player_link.h"
 #include "sound/sound.h"
@@ -19,7 +18,6 @@ constexpr Uint32 input_poll_interval_ms = 16;
 
 struct scheduler_state {
   std::vector<std::unique_ptr<cpu_record>> records;  // owns the list, in the order added
-  std::vector<std::unique_ptr<kind_cpu>> made;       // the CPUs made for cores that take a table
   cpu_record* list = nullptr;
   Uint8 next_id = 0;
   Uint32 interleave = 1;
@@ -33,12 +31,11 @@ struct scheduler_state {
 };
 scheduler_state s;
 
-cpu_bus no_bus() { return {}; }
 void no_interrupt() {}
 void no_irq(unsigned) {}
 void no_input_poll() {}
 // Wiring to the layers above, installed once and the same for every game: not per-load state.
-cpu_board_link board_link = {.bus_for_new_cpu = no_bus, .nmi = no_interrupt, .irq = no_irq};
+cpu_board_link board_link = {.nmi = no_interrupt, .irq = no_irq};
 cpu_input_poll input_poll = no_input_poll;
 
 Uint32 period_to_us(double period_ms) { return Uint32(period_ms * 1000.0 + 0.5); }
@@ -49,12 +46,20 @@ void recalc_one(cpu_record& c) {
   for (unsigned line = 0; line < cpu_irq_lines; ++line) c.irq_period_us[line] = period_to_us(c.irq_period[line]);
 }
 
-// Makes the CPU the one whose slice or operation is running; a core that takes a table has its
-// board-facing free functions act on it from now on.
-inline void make_active(const cpu_record& c) {
-  s.active_id = c.id;
-  if (c.made) c.made->select();
+bool type_names_core(cpu::type type) {
+  switch (type) {
+    case cpu::type::Z80:
+    case cpu::type::M6809:
+    case cpu::type::M6502:
+    case cpu::type::COP421:
+    case cpu::type::I86:
+      return true;
+  }
+  return false;
 }
+
+// Makes the CPU the one whose slice or operation is running.
+inline void make_active(const cpu_record& c) { s.active_id = c.id; }
 
 // One timer: at most one expiry per call, counted from the start of cpu_execute.
 inline void run_timer(Uint32 period_us, Uint32& next_ms, Uint32& count, Uint32& pending, Uint32 m) {
@@ -166,62 +171,35 @@ void relink_records() {
     s.records[i]->next = i + 1 < s.records.size() ? s.records[i + 1].get() : nullptr;
 }
 
-// Forgets every CPU: the objects belong to their boards; those the scheduler made are destroyed.
+// Forgets every CPU; the objects belong to their boards.
 void free_records() {
   s.records.clear();
-  s.made.clear();
   s.list = nullptr;
   s.next_id = 0;
-}
-
-bool refuse_unknown_type(cpu::type type) {
-  if (cpu_type_names_core(type)) return false;
-  printline("FATAL ERROR : unknown cpu added");
-  quit_flag_set();
-  return true;
-}
-
-void add_record(const cpu_record& record, cpu_core* cpu, kind_cpu* made) {
-  auto owned = std::make_unique<cpu_record>(record);
-  cpu_record& c = *owned;
-  c.id = s.next_id++;
-  c.core = cpu;
-  c.made = made;
-  c.initialised = false;
-  recalc_one(c);
-  s.records.push_back(std::move(owned));
-  relink_records();
-  make_active(c);
 }
 
 }  // namespace
 
 void add_cpu(const cpu_record* record, cpu_core* cpu) {
-  if (refuse_unknown_type(record->type)) return;
+  if (!type_names_core(record->type)) {
+    printline("FATAL ERROR : unknown cpu added");
+    quit_flag_set();
+    return;
+  }
   if (!cpu) {
     LOGE("cpu type %d was added without a CPU; it is left out", int(record->type));
     quit_flag_set();
     return;
   }
-  add_record(*record, cpu, nullptr);
-}
-
-void add_cpu(const cpu_record* record) {
-  if (refuse_unknown_type(record->type)) return;
-  const cpu_core_kind* kind = cpu_core_for(record->type);
-  if (!kind) {
-    LOGE("cpu type %d has no core in this build", int(record->type));
-    quit_flag_set();
-    return;
-  }
-  cpu_core_ops ops = kind->create(board_link.bus_for_new_cpu());
-  if (!ops.self) {
-    LOGE("cpu type %d: its core could not make the CPU; it is left out", int(record->type));
-    quit_flag_set();
-    return;
-  }
-  s.made.push_back(std::make_unique<kind_cpu>(*kind, ops));
-  add_record(*record, s.made.back().get(), s.made.back().get());
+  auto owned = std::make_unique<cpu_record>(*record);
+  cpu_record& c = *owned;
+  c.id = s.next_id++;
+  c.core = cpu;
+  c.initialised = false;
+  recalc_one(c);
+  s.records.push_back(std::move(owned));
+  relink_records();
+  make_active(c);
 }
 
 void cpu_forget(const cpu_core* cpu) {
@@ -399,12 +377,6 @@ cpu_record* cpu_find(Uint8 id) {
   for (cpu_record* c = s.list; c; c = c->next)
     if (c->id == id) return c;
   return nullptr;
-}
-
-void* cpu_instance(Uint8 id) {
-  cpu_record* c = cpu_find(id);
-  if (!c) return nullptr;
-  return c->made ? c->made->self() : c->core;
 }
 
 Uint8* cpu_get_mem(Uint8 id) {

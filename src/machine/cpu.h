@@ -9,12 +9,10 @@
 #pragma once
 #include "machine/cpu_record.h"
 
-// The board's NMI and IRQ handlers, which the scheduler calls for the active CPU, and the bus a CPU
-// the scheduler makes for a core that takes a table is bound to. The game base class installs its
-// answers when a game is built (they are the same for every game); until then a new CPU has no bus
-// and interrupts go nowhere.
+// The board's NMI and IRQ handlers, which the scheduler calls for the active CPU. The game base
+// class installs its answers when a game is built (they are the same for every game); until then
+// interrupts go nowhere.
 struct cpu_board_link {
-  cpu_bus (*bus_for_new_cpu)();
   void (*nmi)();
   void (*irq)(unsigned line);
 };
@@ -31,9 +29,6 @@ cpu_input_poll cpu_install_input_poll(cpu_input_poll poll);
 void add_cpu(const cpu_record* record, cpu_core* cpu);
 // Drops the record of a CPU object that goes away, without calling it.
 void cpu_forget(const cpu_core* cpu);
-// A CPU of a core that still takes a table, which the scheduler makes itself: bound to the game
-// being constructed, else to the running game's; with neither, to its memory array alone.
-void add_cpu(const cpu_record* record);
 void cpu_init();
 void cpu_reset();
 void cpu_execute();
@@ -60,9 +55,6 @@ Uint64 cpu_get_total_cycles(Uint8 id);
 Uint8 cpu_get_active_id();
 cpu_record* cpu_find(Uint8 id);
 Uint8* cpu_get_mem(Uint8 id);
-// The instance a core that takes a table made (or the object) of a CPU, null when no CPU has that
-// id.
-void* cpu_instance(Uint8 id);
 Uint32 cpu_get_timer_start();
 // Engine milliseconds since `start`, unsigned (wraps).
 Uint32 elapsed_ms_time(Uint32 start);

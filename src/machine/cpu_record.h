@@ -5,8 +5,6 @@
 
 constexpr unsigned cpu_irq_lines = 4;
 
-class kind_cpu;
-
 struct cpu_record {
   // Filled by the driver.
   cpu::type type;
@@ -17,11 +15,8 @@ struct cpu_record {
   Uint8* mem;
 
   // Filled by add_cpu: the id and the CPU object, which the board owns; the scheduler only runs it.
-  // For a core that still takes the older table the scheduler makes the CPU itself (`made`, which
-  // it also destroys) and selects it whenever it moves to it.
   Uint8 id;
   cpu_core* core;
-  kind_cpu* made;
   bool initialised;  // the CPU's `init` has run
 
   // Timing, recomputed whenever a period or the interleave changes.

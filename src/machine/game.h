@@ -161,8 +161,6 @@ class game {
   // Hands one of this board's CPU objects (a member of the driver) to the scheduler with its
   // record. The scheduler forgets it when the game goes away, whether or not it was shut down.
   void add_cpu(const cpu_record& record, cpu_core& cpu);
-  // A CPU of a core that still takes a table: the scheduler makes it, bound to this game.
-  void add_cpu(const cpu_record* record);
 
   void free_overlays();
   // Makes `entries` the game's ROM list, held by this object so that its destinations may point
@@ -230,10 +228,3 @@ class game {
 
 // The current game; set by the game factory, null outside a run.
 extern game* active_game;
-
-// The game whose constructor is running: the base constructor records itself here so the CPUs a
-// driver adds in its constructor are bound to it (the factory only sets active_game once the
-// constructor has returned). The factory clears it after construction, the destructor when it
-// still names the game going away.
-game* game_being_built();
-void game_construction_finished();

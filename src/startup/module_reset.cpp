@@ -39,10 +39,8 @@ void reset_engine_modules() {
   framemod_reset();
   // The audio device closes before the chips, samples and mixer it played are forgotten.
   sound::reset();
-  // The machine: CPU records and their instances, then the cores they drove, then the game
-  // under construction, controllers and switches.
+  // The machine: CPU records, controllers and switches.
   cpu_reset_globals();
-  game_construction_finished();
   input_reset_options();
   input_reset_state();
   machine_clock::use_engine_clock();

@@ -18,7 +18,9 @@
 #include "ldp/soundtrack.h"
 #include "ldp/vldp_host_callbacks.h"
 #include "ldp/vldp_index.h"
+#include "cpu/z80/z80.h"
 #include "machine/controls.h"
+#include "machine/cpu.h"
 #include "machine/game.h"
 #include "machine/input.h"
 #include "players/ldv1000.h"
@@ -81,12 +83,6 @@ bool speech_converted() {
 int yields = 0;
 void counting_yield(uint32_t) { ++yields; }
 
-void build_a_game() {
-  static game* built = nullptr;
-  delete built;
-  built = new game;
-}
-
 bool yield_installed() {
   const std::string path = (std::filesystem::temp_directory_path() / "lorvek_module_reset.bin").string();
   std::ofstream(path, std::ios::binary) << "x";
@@ -105,7 +101,17 @@ bool null_repaint_left() {
   return left;
 }
 
+// A CPU that lives for the process, handed to the scheduler: only the resets can forget it.
+void schedule_a_kept_cpu() {
+  static z80_cpu cpu;
+  cpu_record r{};
+  r.type = cpu::type::Z80;
+  r.hz = 1000000;
+  add_cpu(&r, &cpu);
+}
+
 const module_case engine_modules[] = {
+    {"cpu scheduler", schedule_a_kept_cpu, [] { return cpu_find(0) != nullptr; }},
     {"framemod", [] { set_framemod(FRAMEMOD_PAL_DL); set_frame_offset(7); },
      [] { return get_framemod() != FRAMEMOD_NONE || get_frame_offset() != 0; }},
     {"sound options", [] { sound::set_enabled(false); sound::set_start_silent(true); },
@@ -116,7 +122,6 @@ const module_case engine_modules[] = {
      [] { return screenshot_requested.load() || yuv_alloc_pending.load(); }},
     {"vldp index cache folder", [] { vldp_index::set_cache_dir("/tmp/lorvek-cache"); },
      [] { return !vldp_index::cache_dir().empty(); }},
-    {"game being built", build_a_game, [] { return game_being_built() != nullptr; }},
     {"machine input", [] { input_set_idleexit(1000); }, [] { return input_get_idleexit() != 0; }},
     {"controls", [] { input_set_controller_padding(true); }, [] { return input_get_controller_padding() != 0; }},
     {"palette", [] { palette::initialize(4); palette::set_color(1, SDL_Color{1, 2, 3, 255}); },
