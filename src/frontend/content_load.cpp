@@ -118,7 +118,7 @@ void run_startup() {
     if (wall_clock::now_ns() >= t0 + startup_limit_ns) {
       lr_log(LR_LOG_ERROR, "The engine did not start within %u s", startup_limit_s);
       lr_set_message("The game did not start in time (see the log)");
-      lr_engine_abandoned();
+      lr_engine_abandoned(lr_engine_unwind);
       lr_engine_state = ENGINE_FAILED;
       break;
     }

@@ -1,5 +1,6 @@
 #include "frontend/engine_co.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -10,6 +11,15 @@ namespace {
 
 cothread_t lr_engine_co = nullptr;
 cothread_t lr_frontend_co = nullptr;
+void (*lr_engine_entry)() = nullptr;
+bool lr_engine_started = false;
+
+// Unwinding an engine that will not finish: the front end asks, switches in, and the engine's
+// switch point throws `engine_unwind`, which the coroutine's own entry catches. It never leaves the
+// coroutine. While it unwinds, waits return at once so that no destructor switches away again.
+struct engine_unwind {};
+enum class unwind_step { none, requested, running };
+std::atomic<unwind_step> unwinding{unwind_step::none};
 // Read by lr_delay on any thread: a worker thread must sleep for real even during a switch.
 std::atomic<bool> lr_in_engine{false};
 std::atomic<std::thread::id> lr_switch_thread{};
@@ -25,11 +35,32 @@ void real_sleep(uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// The coroutine's entry: the engine's, then parked once it has been unwound (or has returned).
+void engine_start() {
+  lr_engine_started = true;
+  try {
+    lr_engine_entry();
+  } catch (const engine_unwind&) {
+  }
+  unwinding = unwind_step::none;
+  for (;;) co_switch(lr_frontend_co);
+}
+
 }  // namespace
 
 bool lr_engine_create(void (*entry)()) {
-  lr_engine_co = co_create(engine_stack_bytes, entry);
+  lr_engine_entry = entry;
+  lr_engine_started = false;
+  unwinding = unwind_step::none;
+  lr_engine_co = co_create(engine_stack_bytes, &engine_start);
   return lr_engine_co != nullptr;
+}
+
+void lr_engine_unwind() {
+  if (!lr_engine_co || !lr_engine_started || co_active() == lr_engine_co) return;
+  unwinding = unwind_step::requested;
+  lr_enter_engine();
+  unwinding = unwind_step::none;
 }
 
 bool lr_engine_exists() { return lr_engine_co != nullptr; }
@@ -49,9 +80,17 @@ void lr_enter_engine() {
   lr_in_engine = false;
 }
 
-void lr_switch_to_frontend() { co_switch(lr_frontend_co); }
+void lr_switch_to_frontend() {
+  if (unwinding == unwind_step::running) return;
+  co_switch(lr_frontend_co);
+  if (unwinding == unwind_step::requested) {
+    unwinding = unwind_step::running;
+    throw engine_unwind{};
+  }
+}
 
 void lr_delay(uint32_t ms) {
+  if (unwinding == unwind_step::running && lr_switch_thread.load() == std::this_thread::get_id()) return;
   if (!lr_in_engine || lr_switch_thread.load() != std::this_thread::get_id()) {
     real_sleep(ms);
     return;

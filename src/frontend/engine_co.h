@@ -21,8 +21,13 @@ constexpr double frame_rate = 59.94005994005994;  // 60000/1001
 // Creates the engine coroutine around `entry`; false when the heap cannot supply it.
 bool lr_engine_create(void (*entry)());
 bool lr_engine_exists();
-// Deletes the coroutine (unwound) and returns the state to starting.
+// Deletes the coroutine and returns the state to starting.
 void lr_engine_delete();
+// Unwinds an engine that will not finish (start-up out of time, an unload it does not answer):
+// switches in once so that the engine's stack frames are destroyed, innermost first, while what
+// they refer to (the game, the player) still exists; the coroutine is then parked until deleted.
+// Nothing for a coroutine that has not started.
+void lr_engine_unwind();
 // Switches into the engine; returns when the engine switches back.
 void lr_enter_engine();
 

@@ -122,7 +122,7 @@ LR_EXPORT void retro_unload_game(void) {
   }
   if (!engine_done()) {
     lr_log(LR_LOG_ERROR, "The engine did not shut down; abandoning it");
-    lr_engine_abandoned();
+    lr_engine_abandoned(lr_engine_unwind);
   }
   video::lr_stop_compose_pool();
   video::lr_compose_reset();
