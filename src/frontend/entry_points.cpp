@@ -111,8 +111,7 @@ LR_EXPORT void retro_unload_game(void) {
     lr_reset_after_unload();
     return;
   }
-  if (lr_profile) lr_profile_report(lr_run.frame_count, lr_run.frames_sent, lr_run.decoder_behind_count,
-                                    lr_run.gave_back_count);
+  if (lr_profile) lr_profile_report(lr_run.frame_count, lr_run.frames_sent, lr_run.decoder_behind_count);
   lr_gl_report_verification();
   lr_vk_report_verification();
   quit_flag_set();

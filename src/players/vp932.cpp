@@ -221,7 +221,7 @@ void search(bool then_play) {
     LOGE("Error in 'FxxxxxX' command %s", s.line);
     return;
   }
-  if (!active_player->pre_search(frame, false)) {
+  if (!active_player->pre_search(ldp::frame_of_text(frame), false)) {
     LOGW("VP932: search to %s refused by the player; its reply is ready at once", frame);
     return;
   }

@@ -30,7 +30,7 @@ class scripted_player : public ldp {
  public:
   bool refuse = false, fail = false;
   uint64_t search_ms = 0;
-  bool nonblocking_search(char*) override {
+  bool nonblocking_search(uint32_t) override {
     done_ms_ = board_rig::clock_ms() + search_ms;
     return !refuse;
   }

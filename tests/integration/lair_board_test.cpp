@@ -73,8 +73,7 @@ class LairBoard : public ::testing::Test {
   }
 
   // The disc frame on each picture (no_frame_code where none shows) up to the first one the board's
-  // search brings and `count` more. While the player searches, the engine's clock does not wait for
-  // the decoder thread, so how many frames a search takes depends on how busy the machine is.
+  // search brings and `count` more.
   static std::vector<int> frames_shown(test_core::session& s, int count) {
     constexpr int search_deadline = 3000;
     std::vector<int> shown;
@@ -139,8 +138,7 @@ TEST_P(LairSearchOutput, TheSearchedFrameShowsAndPlayGoesOnAtTheDiscRate) {
   // From there on the frames never go back, and two seconds of output (120 pictures at 59.94 Hz)
   // move the disc on by two seconds of its 23.976 frames per second.
   // Counted from the first picture of play: the runs before it hold the searched frame for as long
-  // as the board takes to send the play command, and a run whose engine waited long for the player
-  // is given back without emulated time.
+  // as the board takes to send the play command.
   const size_t at = index_of(shown, first + 1);
   ASSERT_LT(at + 120, shown.size()) << runs_of(shown) << "\nlog:\n" << log_of(s);
   for (size_t i = at + 1; i <= at + 120; ++i) ASSERT_GE(shown[i], shown[i - 1]) << "picture " << i;

@@ -12,6 +12,7 @@
 #include "frontend/message.h"
 #include "ldp/vldp.h"
 #include "ground/home_paths.h"
+#include "ground/wall_clock.h"
 #include "support/media_cache.h"
 
 extern "C" {
@@ -269,11 +270,11 @@ TEST_F(ContentLoad, AStartUpOutOfTimeStopsThePlayersDecoderThread) {
   const std::string framefile = base + "/vldp/lair2/lair2.txt";
   write_text(framefile, disc->video_folder + "\n\n0 " + std::filesystem::path(disc->video_files[0]).filename().string() +
                             "\n");
-  lr_set_wall_clock(&out_of_time_once_the_decoder_runs);
+  wall_clock::use(&out_of_time_once_the_decoder_runs);
   // The abandoned engine's stack is unwound before its game and player go: under the address
   // sanitizer nothing it had allocated is left behind.
   load(framefile);
-  lr_set_wall_clock(nullptr);
+  wall_clock::use(nullptr);
   EXPECT_TRUE(front.logged("The engine did not start within 300 s"));
   EXPECT_EQ(lr_kept_message(), "The game did not start in time (see the log)");
   EXPECT_EQ(vldp_running_player(), nullptr) << "the decoder thread outlived the abandoned start-up";

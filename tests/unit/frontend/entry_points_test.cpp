@@ -67,8 +67,8 @@ TEST(EntryPoints, DecoderWaitFromTheEnvironment) {
   struct {
     const char* value;
     uint64_t ns;
-  } const cases[] = {{nullptr, 10'000'000},  {"", 10'000'000},     {"0", 10'000'000}, {"abc", 10'000'000},
-                     {"60001", 10'000'000}, {"1", 1'000'000},     {"5000", 5'000'000'000}};
+  } const cases[] = {{nullptr, 200'000'000},  {"", 200'000'000}, {"0", 200'000'000}, {"abc", 200'000'000},
+                     {"60001", 200'000'000}, {"1", 1'000'000},   {"5000", 5'000'000'000}};
   for (const auto& c : cases) {
     init_with("LORVEK_LR_DECODER_WAIT_MS", c.value);
     EXPECT_EQ(lr_decoder_wait_ns, c.ns) << (c.value ? c.value : "(unset)");

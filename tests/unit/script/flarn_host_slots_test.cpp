@@ -25,8 +25,8 @@ namespace {
 // answers are the test's.
 class slot_player : public ldp {
  public:
-  bool nonblocking_search(char* frame_text) override {
-    note(std::string("search ") + frame_text);
+  bool nonblocking_search(uint32_t frame) override {
+    note("search " + std::to_string(frame));
     return accepts;
   }
   int get_search_result() override { return SEARCH_SUCCESS; }
@@ -161,15 +161,15 @@ TEST_F(FlarnHostSlots, PlayerSlotsReachThePlayerAndForwardItsAnswers) {
          const bool found = h.search("001234", false);
          return text(found) + " " + frame_and_status(p);
        },
-       {"search 001234"}, "true 1234 4"},
+       {"search 1234"}, "true 1234 4"},
       {"search blocking", paused_at_100,
        [](auto& h, auto& p) {
          const bool found = h.search("000500", true);
          return text(found) + " " + frame_and_status(p);
        },
-       {"search 000500"}, "true 500 4"},
+       {"search 500"}, "true 500 4"},
       {"search refused", refusing, [](auto& h, auto&) { return text(h.search("000500", true)); },
-       {"search 000500"}, "false"},
+       {"search 500"}, "false"},
       {"skip_forward", playing_at_100, [](auto& h, auto&) { return text(h.skip_forward(10)); },
        {"skip_forward 10 to 110"}, "true"},
       {"skip_forward while paused", paused_at_100, [](auto& h, auto&) { return text(h.skip_forward(10)); }, {},
@@ -179,9 +179,9 @@ TEST_F(FlarnHostSlots, PlayerSlotsReachThePlayerAndForwardItsAnswers) {
       {"skip_backward refused", refusing, [](auto& h, auto&) { return text(h.skip_backward(5)); },
        {"skip_backward 5 to 95"}, "false"},
       {"step_forward", paused_at_100, [](auto& h, auto& p) { h.step_forward(); return frame_and_status(p); },
-       {"search 00101"}, "101 4"},
+       {"search 101"}, "101 4"},
       {"step_backward", paused_at_100, [](auto& h, auto& p) { h.step_backward(); return frame_and_status(p); },
-       {"search 00099"}, "99 4"},
+       {"search 99"}, "99 4"},
       {"get_disc_status", paused_at_100, [](auto& h, auto&) { return std::to_string(h.get_disc_status()); }, {},
        "4"},
       {"get_disc_status stopped", nullptr, [](auto& h, auto&) { return std::to_string(h.get_disc_status()); }, {},
