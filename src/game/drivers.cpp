@@ -1,5 +1,6 @@
 #include "game/drivers.h"
 
+#include "game/bega.h"
 #include "game/cliff.h"
 #include "game/esh.h"
 #include "game/lair.h"
@@ -28,6 +29,9 @@ game* make_driver(game_class driver) {
     case aceeuro: return new ::aceeuro;
     case esh: return new ::esh;
     case thayers: return new ::thayers;
+    case bega: return new ::bega;
+    case cobra: return new ::cobra;
+    case roadblaster: return new ::roadblaster;
     default: return nullptr;
   }
 }
@@ -60,5 +64,8 @@ std::optional<game_class> driver_class_of(const game* g) {
   if (is<::laireuro>(g)) return laireuro;
   if (is<::esh>(g)) return esh;
   if (is<::thayers>(g)) return thayers;
+  if (is<::cobra>(g)) return cobra;
+  if (is<::roadblaster>(g)) return roadblaster;
+  if (is<::bega>(g)) return bega;
   return std::nullopt;
 }
