@@ -2,6 +2,7 @@
 
 #include "game/bega.h"
 #include "game/cliff.h"
+#include "game/cobraconv.h"
 #include "game/esh.h"
 #include "game/lair.h"
 #include "game/laireuro.h"
@@ -32,6 +33,7 @@ game* make_driver(game_class driver) {
     case bega: return new ::bega;
     case cobra: return new ::cobra;
     case roadblaster: return new ::roadblaster;
+    case cobraconv: return new ::cobraconv;
     default: return nullptr;
   }
 }
@@ -67,5 +69,6 @@ std::optional<game_class> driver_class_of(const game* g) {
   if (is<::cobra>(g)) return cobra;
   if (is<::roadblaster>(g)) return roadblaster;
   if (is<::bega>(g)) return bega;
+  if (is<::cobraconv>(g)) return cobraconv;
   return std::nullopt;
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "board_fixture.h"
+#include "dual_cpu_fixture.h"
 #include "game/bega.h"
 #include "machine/cpu.h"
 #include "machine/input.h"
@@ -23,33 +23,9 @@ class test_board : public board_type {
   bool needs_update() const { return this->overlay_needs_update; }
   // Plane `plane` (0-2) of graphics set A (0) or B (1), as the ROM list fills it.
   Uint8* plane(int set, int plane) { return this->rom_list()[this->rom_list().size() - 6 + 3 * set + plane].buf; }
-  Uint8 pixel(int x, int y) {
-    SDL_Surface* s = this->get_active_video_overlay();
-    return static_cast<Uint8*>(s->pixels)[size_t(y) * size_t(s->pitch) + size_t(x)];
-  }
 };
 
-class Bega : public board_fixture<test_board<bega>> {
- protected:
-  Uint8 main_read(Uint16 a) {
-    cpu_set_active_id(0);
-    return board->cpu_mem_read(a);
-  }
-  void main_write(Uint16 a, Uint8 v) {
-    cpu_set_active_id(0);
-    board->cpu_mem_write(a, v);
-  }
-  Uint8 sound_read(Uint16 a) {
-    cpu_set_active_id(1);
-    return board->cpu_mem_read(a);
-  }
-  void sound_write(Uint16 a, Uint8 v) {
-    cpu_set_active_id(1);
-    board->cpu_mem_write(a, v);
-  }
-  static Uint32 pending_nmi(Uint8 id) { return cpu_find(id)->pending_nmi; }
-  static Uint32 pending_irq(Uint8 id) { return cpu_find(id)->pending_irq[0]; }
-};
+using Bega = dual_cpu_fixture<test_board<bega>>;
 
 TEST_F(Bega, BankOneIsTheDipSwitchesAndBankZeroOnlyTheLowBitsOfInputOne) {
   EXPECT_EQ(main_read(0x1002), 0xB8);
@@ -163,25 +139,21 @@ class BegaDrawing : public Bega {
     e[2] = Uint8(y);
     e[3] = Uint8(x);
   }
-  void draw() {
-    board->set_video_overlay_needs_update(true);
-    board->blit();
-  }
 };
 
 TEST_F(BegaDrawing, SpritesAreDrawnBottomUpUnlessUpright) {
   sprite(2, 0x01, 8, 0);
   draw();
-  EXPECT_EQ(board->pixel(0, 23), 49);
-  EXPECT_EQ(board->pixel(7, 8), 49);
-  EXPECT_EQ(board->pixel(0, 8), 15);
+  EXPECT_EQ(pixel(0, 23), 49);
+  EXPECT_EQ(pixel(7, 8), 49);
+  EXPECT_EQ(pixel(0, 8), 15);
   sprite(2, 0x03, 8, 0);
   draw();
-  EXPECT_EQ(board->pixel(0, 8), 49);
-  EXPECT_EQ(board->pixel(7, 23), 49);
+  EXPECT_EQ(pixel(0, 8), 49);
+  EXPECT_EQ(pixel(7, 23), 49);
   sprite(2, 0x07, 8, 0);
   draw();
-  EXPECT_EQ(board->pixel(15, 8), 49) << "mirrored";
+  EXPECT_EQ(pixel(15, 8), 49) << "mirrored";
 }
 
 TEST_F(BegaDrawing, SpritesOffTheDrawnAreaAreSkipped) {
@@ -190,11 +162,11 @@ TEST_F(BegaDrawing, SpritesOffTheDrawnAreaAreSkipped) {
   sprite(4, 0x03, 232, 32);
   draw();
   for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x) ASSERT_EQ(board->pixel(x, y), 15) << x << "," << y;
+    for (int x = 0; x < 256; ++x) ASSERT_EQ(pixel(x, y), 15) << x << "," << y;
   sprite(5, 0x03, 231, 239);
   draw();
-  EXPECT_EQ(board->pixel(239, 231), 49);
-  EXPECT_EQ(board->pixel(246, 246), 49) << "row 15's eighth pixel";
+  EXPECT_EQ(pixel(239, 231), 49);
+  EXPECT_EQ(pixel(246, 246), 49) << "row 15's eighth pixel";
 }
 
 TEST_F(BegaDrawing, CharactersTakeTenBitCodesAndCoverSprites) {
@@ -204,14 +176,14 @@ TEST_F(BegaDrawing, CharactersTakeTenBitCodesAndCoverSprites) {
   std::memset(board->plane(0, 2) + 8 * 0x112, 0xFF, 8);
   sprite(2, 0x03, 40, 24);
   draw();
-  EXPECT_EQ(board->pixel(24, 40), 49) << "character 0x112 at column 3, row 5";
-  EXPECT_EQ(board->pixel(31, 47), 49);
-  EXPECT_EQ(board->pixel(24, 48), 15) << "below the cell the sprite's clear pixels";
+  EXPECT_EQ(pixel(24, 40), 49) << "character 0x112 at column 3, row 5";
+  EXPECT_EQ(pixel(31, 47), 49);
+  EXPECT_EQ(pixel(24, 48), 15) << "below the cell the sprite's clear pixels";
   m[0x3800 + 32 * 5 + 3] = 0;
   m[0x3C00 + 32 * 5 + 3] = 0;
   draw();
-  EXPECT_EQ(board->pixel(24, 40), 49) << "the sprite's own pixel";
-  EXPECT_EQ(board->pixel(25, 40), 15) << "blank character 0 over the sprite's clear pixel";
+  EXPECT_EQ(pixel(24, 40), 49) << "the sprite's own pixel";
+  EXPECT_EQ(pixel(25, 40), 15) << "blank character 0 over the sprite's clear pixel";
 }
 
 TEST_F(BegaDrawing, VideoRamWritesAskForARedraw) {
