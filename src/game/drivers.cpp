@@ -1,5 +1,6 @@
 #include "game/drivers.h"
 
+#include "game/badlands.h"
 #include "game/bega.h"
 #include "game/cliff.h"
 #include "game/cobraconv.h"
@@ -34,6 +35,8 @@ game* make_driver(game_class driver) {
     case cobra: return new ::cobra;
     case roadblaster: return new ::roadblaster;
     case cobraconv: return new ::cobraconv;
+    case badlands: return new ::badlands;
+    case badlandp: return new ::badlandp;
     default: return nullptr;
   }
 }
@@ -70,5 +73,7 @@ std::optional<game_class> driver_class_of(const game* g) {
   if (is<::roadblaster>(g)) return roadblaster;
   if (is<::bega>(g)) return bega;
   if (is<::cobraconv>(g)) return cobraconv;
+  if (is<::badlandp>(g)) return badlandp;
+  if (is<::badlands>(g)) return badlands;
   return std::nullopt;
 }

@@ -97,13 +97,9 @@ TEST_F(Bega, PaletteRegistersAreActiveLow) {
   EXPECT_EQ(main_read(0x1830), 0xFF);
   main_write(0x1831, 0xFE);
   main_write(0x1832, 0xFF);
-  const auto rgb = [](int i) {
-    const SDL_Color c = palette::colors()[i];
-    return (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
-  };
-  EXPECT_EQ(rgb(0x30), 0xFFFFDEu);
-  EXPECT_EQ(rgb(0x31), 0x210000u);
-  EXPECT_EQ(rgb(0x32), 0x000000u);
+  EXPECT_EQ(palette_rgb(0x30), 0xFFFFDEu);
+  EXPECT_EQ(palette_rgb(0x31), 0x210000u);
+  EXPECT_EQ(palette_rgb(0x32), 0x000000u);
   EXPECT_EQ(palette::colors()[15].a, 0) << "entry 15 shows the disc";
   EXPECT_EQ(palette::colors()[0].a, 255);
   EXPECT_TRUE(board->needs_update());

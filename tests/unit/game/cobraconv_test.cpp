@@ -109,13 +109,9 @@ TEST_F(Cobraconv, ThePaletteComesFromTheProm) {
   board->colour_prom()[2] = 0x07;
   board->colour_prom()[3] = 0xC0;
   ASSERT_TRUE(board->init_video());
-  const auto rgb = [](int i) {
-    const SDL_Color c = palette::colors()[i];
-    return (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
-  };
-  EXPECT_EQ(rgb(1), 0xFFFFDEu);
-  EXPECT_EQ(rgb(2), 0xFF0000u);
-  EXPECT_EQ(rgb(3), 0x0000DEu);
+  EXPECT_EQ(palette_rgb(1), 0xFFFFDEu);
+  EXPECT_EQ(palette_rgb(2), 0xFF0000u);
+  EXPECT_EQ(palette_rgb(3), 0x0000DEu);
   EXPECT_EQ(palette::colors()[0].a, 0);
 }
 

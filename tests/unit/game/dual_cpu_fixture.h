@@ -1,10 +1,11 @@
 // A board with a main CPU (id 0) and a sound CPU (id 1) that share the board's memory handlers:
 // each access is made with its CPU active, as the scheduler would make it; and what a test reads
-// of the scheduler's interrupt requests and of the board's active overlay.
+// of the scheduler's interrupt requests and of the board's overlay (overlay_probe.h).
 #pragma once
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
+#include "overlay_probe.h"
 #include "machine/cpu.h"
 #include "platform/sdl3.h"
 
@@ -17,16 +18,8 @@ class dual_cpu_fixture : public board_fixture<board_type> {
   void sound_write(Uint16 a, Uint8 v) { write_as(1, a, v); }
   static Uint32 pending_nmi(Uint8 id) { return cpu_find(id)->pending_nmi; }
   static Uint32 pending_irq(Uint8 id) { return cpu_find(id)->pending_irq[0]; }
-  // The palette index at (x, y) of the active overlay surface.
-  Uint8 pixel(int x, int y) {
-    SDL_Surface* s = this->board->get_active_video_overlay();
-    return static_cast<Uint8*>(s->pixels)[size_t(y) * size_t(s->pitch) + size_t(x)];
-  }
-  // The overlay drawn afresh, as the frame tick draws it after a change.
-  void draw() {
-    this->board->set_video_overlay_needs_update(true);
-    this->board->blit();
-  }
+  Uint8 pixel(int x, int y) { return overlay_pixel(*this->board, x, y); }
+  void draw() { redraw_overlay(*this->board); }
 
  private:
   Uint8 read_as(Uint8 id, Uint16 a) {
