@@ -287,6 +287,7 @@ void bega::repaint() {
 void bega::draw_character(indexed_canvas& picture, unsigned code, graphics_set set, int x, int y) const {
   const Uint8(&plane)[planes][plane_bytes] = graphics_[set];
   const unsigned base = 8 * code;
+  if (planar_block_blank({plane[0] + base, plane[1] + base, plane[2] + base}, 8)) return;
   picture.draw_block(
       x, y, 8, 8,
       [&](int column, int row) {

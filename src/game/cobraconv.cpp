@@ -242,6 +242,7 @@ void cobraconv::repaint() {
 // Byte r of a character's planes is its row r counted from the bottom.
 void cobraconv::draw_character(indexed_canvas& picture, unsigned code, int x, int y, unsigned bank) const {
   const unsigned base = 8 * code;
+  if (planar_block_blank({graphics_[0] + base, graphics_[1] + base, graphics_[2] + base}, 8)) return;
   picture.draw_block(
       x, y, 8, 8,
       [&](int column, int row) {
