@@ -255,6 +255,7 @@ void badlandp::cpu_mem_write(Uint16 addr, Uint8 value) {
     case p_lamp: write_lamp(value); return;
     case p_disc_video: write_disc_video(value); return;
     case p_tone: sound::write_chip_byte(sound_chip_, value); return;
+    // The board's other output latches: stored only.
     case 0x0800: case 0x0801: case 0x0804: case 0x0805: case 0x0806: case 0x0807: case 0x1800: return;
     default: break;
   }

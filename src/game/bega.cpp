@@ -29,7 +29,7 @@ constexpr Uint16 ram_end = 0x0FFF;
 constexpr Uint16 input0_addr = 0x1000, input1_addr = 0x1001, dip_addr = 0x1002, frame_flag_addr = 0x1003;
 constexpr Uint16 sound_latch_addr = 0x1004, acia_status_addr = 0x1006, acia_data_addr = 0x1007;
 constexpr Uint16 palette_start = 0x1800, palette_end = 0x1837;
-constexpr Uint16 video_start = 0x2000, video_end = 0x3FFF, main_rom_start = 0x4000;
+constexpr Uint16 video_start = 0x2000, main_rom_start = 0x4000;  // video RAM up to the ROM
 constexpr Uint8 frame_flag_bit = 0x80;
 
 // Sound CPU map.

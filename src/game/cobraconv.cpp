@@ -23,7 +23,7 @@ enum cpu_id : Uint8 { main_id, sound_id };
 constexpr Uint16 ram_end = 0x0FFF;
 constexpr Uint16 input0_addr = 0x1000, input1_addr = 0x1001, dip0_addr = 0x1002, dip1_addr = 0x1003;
 constexpr Uint16 player_addr = 0x1004, sound_latch_addr = 0x1005, io_end = 0x1FFF;
-constexpr Uint16 video_start = 0x2000, video_end = 0x3FFF, main_rom_start = 0x4000;
+constexpr Uint16 video_start = 0x2000, main_rom_start = 0x4000;  // video RAM up to the ROM
 constexpr Uint16 video_control_addr = input1_addr;  // the byte written there; reads give input1
 // The battery keeps the main CPU's RAM only: the ROM images are loaded afresh every run.
 constexpr Uint32 battery_bytes = ram_end + 1;
