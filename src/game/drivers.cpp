@@ -1,5 +1,6 @@
 #include "game/drivers.h"
 
+#include "game/astron.h"
 #include "game/cliff.h"
 #include "game/esh.h"
 #include "game/lair.h"
@@ -28,6 +29,12 @@ game* make_driver(game_class driver) {
     case aceeuro: return new ::aceeuro;
     case esh: return new ::esh;
     case thayers: return new ::thayers;
+    case astron: return new ::astron;
+    case blazer: return new ::blazer;
+    case galaxyp: return new ::galaxyp;
+    case astronh: return new ::astronh;
+    case galaxy: return new ::galaxy;
+    case cobraab: return new ::cobraab;
     default: return nullptr;
   }
 }
@@ -60,5 +67,11 @@ std::optional<game_class> driver_class_of(const game* g) {
   if (is<::laireuro>(g)) return laireuro;
   if (is<::esh>(g)) return esh;
   if (is<::thayers>(g)) return thayers;
+  if (is<::galaxy>(g)) return galaxy;
+  if (is<::cobraab>(g)) return cobraab;
+  if (is<::astronh>(g)) return astronh;
+  if (is<::blazer>(g)) return blazer;
+  if (is<::galaxyp>(g)) return galaxyp;
+  if (is<::astron>(g)) return astron;
   return std::nullopt;
 }
