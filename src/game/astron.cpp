@@ -2,6 +2,7 @@
 
 #include "game/board_parts.h"
 #include "game/dip_banks.h"
+#include "game/nibble_dac.h"
 #include "game/rom_files.h"
 #include "machine/cpu.h"
 #include "machine/input.h"
@@ -38,10 +39,6 @@ constexpr int drawn_sprites = 32;
 constexpr int sprite_bytes = 16;
 constexpr unsigned sprite_planes_size = 0x8000;
 
-// The 4-bit DAC: bits 0-3 of a colour component weigh 14, 31, 67 and 143.
-constexpr Uint8 dac(unsigned n) {
-  return Uint8(((n & 1) ? 14 : 0) + ((n & 2) ? 31 : 0) + ((n & 4) ? 67 : 0) + ((n & 8) ? 143 : 0));
-}
 // A tile colour PROM byte (red in bits 0-2, green 3-5, blue 6-7) as a 12-bit colour word: red and
 // green drive the DAC's upper three bits, blue its upper two.
 constexpr unsigned tile_colour_word(Uint8 k) { return (k & 7u) * 2 + ((k >> 3) & 7u) * 32 + ((k >> 6) & 3u) * 1024; }
@@ -297,10 +294,6 @@ void astron::input_disable(Uint8 input, Sint8) {
 
 bool astron::set_bank(unsigned char bank, unsigned char value) { return set_dip_bank(bank, value, dsw1_, dsw2_); }
 
-SDL_Color astron::colour_of_word(unsigned word) {
-  return SDL_Color{dac(word & 0x0F), dac((word >> 4) & 0x0F), dac((word >> 8) & 0x0F), 255};
-}
-
 // Finds the palette indices that sprite pixels can produce and, when the sprite and tile colours
 // together leave room, gives every tile colour a slot of its own that no sprite pixel uses (the
 // sprite slots are the program's to colour at every IRQ). Tile colour 0 takes over as the
@@ -315,7 +308,7 @@ void astron::palette_calculate() {
   for (Uint8 k : tile_color_prom_) tile_colors_used[k] = true;
   unsigned total = 0;
   for (unsigned i = 0; i < 256; ++i) total += unsigned(sprite_colors_used_[i]) + unsigned(tile_colors_used[i]);
-  for (unsigned w = 0; w < 4096; ++w) color_table_[w] = colour_of_word(w);
+  for (unsigned w = 0; w < 4096; ++w) color_table_[w] = twelve_bit_colour(w);
 
   if (total > 254) {
     LOGD("total used colors 0x%x - cannot compress palette!", total);

@@ -53,8 +53,6 @@ class astron : public game {
   Uint8 transparent_index() const { return transparent_index_; }
   bool palette_compressed() const { return palette_compressed_; }
   Uint8 tile_colour_slot(Uint8 colour) const { return tile_color_remap_[colour]; }
-  // The red, green and blue of a 12-bit colour word (red in bits 0-3).
-  static SDL_Color colour_of_word(unsigned word);
 
  protected:
   // A board whose NMI comes every `nmi_period_ms`.

@@ -3,6 +3,7 @@
 #include "game/astron.h"
 #include "game/cliff.h"
 #include "game/esh.h"
+#include "game/gpworld.h"
 #include "game/lair.h"
 #include "game/laireuro.h"
 #include "game/superd.h"
@@ -35,6 +36,7 @@ game* make_driver(game_class driver) {
     case astronh: return new ::astronh;
     case galaxy: return new ::galaxy;
     case cobraab: return new ::cobraab;
+    case gpworld: return new ::gpworld;
     default: return nullptr;
   }
 }
@@ -73,5 +75,6 @@ std::optional<game_class> driver_class_of(const game* g) {
   if (is<::blazer>(g)) return blazer;
   if (is<::galaxyp>(g)) return galaxyp;
   if (is<::astron>(g)) return astron;
+  if (is<::gpworld>(g)) return gpworld;
   return std::nullopt;
 }

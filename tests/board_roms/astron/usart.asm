@@ -45,7 +45,6 @@ nmi_done:   ld a, 1
             retn
 
 start:      xor a
-            ld (STEP), a
             ld (RX_COUNT), a
             ld (TX_FREE), a
             clear_tiles
@@ -62,8 +61,6 @@ start:      xor a
             call wait_bytes
             ld hl, RX_BUF
             call check_done
-            ld hl, STEP
-            inc (hl)
 
             ld hl, frame_45
             call send_text
@@ -71,8 +68,6 @@ start:      xor a
             call wait_bytes
             ld hl, RX_BUF + 2
             call check_done
-            ld hl, STEP
-            inc (hl)
 
             ld a, 'k'
             call send_byte
@@ -91,15 +86,11 @@ start:      xor a
             call wait_bytes
             ld hl, RX_BUF + 7
             call check_done
-            ld hl, STEP
-            inc (hl)
 idle:       jr idle
 
 ; wrong: an answer the program did not expect; it shows frame 1 and stops.
 wrong:      ld hl, frame_1
             call send_text
-            ld a, 0xEE
-            ld (STEP), a
             jr idle
 
 ; check_done: the two bytes at HL are the answer to a finished search, 'A' 0xB0; else wrong.
