@@ -4,6 +4,7 @@
 #include "game/cliff.h"
 #include "game/esh.h"
 #include "game/gpworld.h"
+#include "game/interstellar.h"
 #include "game/lair.h"
 #include "game/laireuro.h"
 #include "game/superd.h"
@@ -37,6 +38,7 @@ game* make_driver(game_class driver) {
     case galaxy: return new ::galaxy;
     case cobraab: return new ::cobraab;
     case gpworld: return new ::gpworld;
+    case interstellar: return new ::interstellar;
     default: return nullptr;
   }
 }
@@ -76,5 +78,6 @@ std::optional<game_class> driver_class_of(const game* g) {
   if (is<::galaxyp>(g)) return galaxyp;
   if (is<::astron>(g)) return astron;
   if (is<::gpworld>(g)) return gpworld;
+  if (is<::interstellar>(g)) return interstellar;
   return std::nullopt;
 }

@@ -13,17 +13,12 @@
 #include <vector>
 
 #include "support/board_fixture.h"
-#include "support/board_roms.h"
+#include "support/board_sets.h"
 #include "support/core_session.h"
 #include "support/frame_code.h"
 #include "support/tones.h"
 
 namespace {
-
-const std::vector<board_roms::rom_file> kBanks = {{"5284", 16384}, {"5285", 16384}};
-const std::vector<board_roms::rom_file> kGraphics = {
-    {"5280", 2048},       {"5281", 2048},      {"5279", 512},  {"pr-5278.bin", 256}, {"pr-5277.bin", 256},
-    {"pr-5276.bin", 32},  {"pr-5275.bin", 32}, {"5286", 16384}, {"5338", 16384}};
 
 // The tile the programs put at column 5, row 6 of the 256 x 256 overlay, whose visible rows are
 // 16-255; its colour is tile colour 0x07 through the board's DAC.
@@ -36,14 +31,10 @@ class AstronBoard : public test_core::silent_disc_board {
  protected:
   AstronBoard() : silent_disc_board("astron", 640, 480, 90) {}
 
-  // The shared "astron" folder's banks and graphics, and `program` under the game's program ROMs.
-  void start(test_core::session& s, const std::string& game, const std::string& program,
-             const std::vector<board_roms::rom_file>& program_files) {
+  // The game's set with our program, and the shared "astron" set's banks and graphics.
+  void start(test_core::session& s, const std::string& game) {
     ASSERT_TRUE(s.open) << s.fe.error();
-    const std::string roms = s.scratch + "/roms/";
-    ASSERT_TRUE(board_roms::lay_out(board_roms::image_path("astron", program), program_files, roms + game));
-    ASSERT_TRUE(board_roms::lay_out(board_roms::image_path("astron", "banks"), kBanks, roms + "astron"));
-    ASSERT_TRUE(board_roms::lay_out(board_roms::image_path("astron", "graphics"), kGraphics, roms + "astron"));
+    ASSERT_TRUE(board_sets::lay_out(game, s.scratch + "/roms"));
     s.fe.set_option("lorvek_blank_searches", "disabled");
     ASSERT_TRUE(s.fe.load_game(test_core::board_content(*disc, s.scratch, game)));
   }
@@ -68,7 +59,7 @@ TEST_F(AstronBoard, TheLdv1000BoardSearchesItsBankFramesShowsItsTileAndFires) {
   test_core::session s("astronp_board");
   std::string error;
   ASSERT_TRUE(tones::write_square_wav(s.scratch + "/save/lorvek/sound/ab_fire.wav", kFirePeriod, 0.3, error)) << error;
-  start(s, "astronp", "ldv1000", {{"abp-ic03.bin", 16384}, {"abp-ic10.bin", 16384}});
+  start(s, "astronp");
   const std::vector<int> shown = frames_shown(s, 360);
   EXPECT_EQ(shown, (std::vector<int>{20, 45})) << text_of(shown);
 
@@ -95,7 +86,7 @@ TEST_F(AstronBoard, TheLdv1000BoardSearchesItsBankFramesShowsItsTileAndFires) {
 
 TEST_F(AstronBoard, TheUsartBoardChecksThePlayersAnswersAndGoesOn) {
   test_core::session s("astron_board");
-  start(s, "astron", "usart", {{"5473c", 16384}, {"5474a", 16384}});
+  start(s, "astron");
   const std::vector<int> shown = frames_shown(s, 480);
   // Frame 1 would mean an answer the program did not expect.
   EXPECT_EQ(shown, (std::vector<int>{45, 55})) << text_of(shown);

@@ -11,20 +11,12 @@
 #include <vector>
 
 #include "support/board_fixture.h"
-#include "support/board_roms.h"
+#include "support/board_sets.h"
 #include "support/core_session.h"
 #include "support/frame_code.h"
 #include "support/tones.h"
 
 namespace {
-
-const std::vector<board_roms::rom_file> kProgram = {
-    {"gpw_6162a.bin", 16384}, {"gpw_6163.bin", 16384}, {"gpw_6164.bin", 16384}};
-const std::vector<board_roms::rom_file> kGraphics = {
-    {"gpw_6148.bin", 4096},  {"gpw_6146.bin", 32},    {"gpw_6147.bin", 256},   {"gpw_5501.bin", 256},
-    {"gpw_6149.bin", 16384}, {"gpw_6150.bin", 16384}, {"gpw_6151.bin", 16384}, {"gpw_6152.bin", 16384},
-    {"gpw_6153.bin", 16384}, {"gpw_6154.bin", 16384}, {"gpw_6155.bin", 16384}, {"gpw_6156.bin", 16384},
-    {"gpw_6157.bin", 16384}, {"gpw_6158.bin", 16384}};
 
 // The frame the program searches for each number of notches the wheel showed.
 constexpr int kOneNotchFrame = 21, kLockFrame = 35;
@@ -43,9 +35,7 @@ TEST_F(GpworldBoard, AHeldLeftTurnsToTheLockTheEngineSoundsAndTheGearShows) {
   std::string error;
   ASSERT_TRUE(tones::write_square_wav(s.scratch + "/save/lorvek/sound/gp_engine2.wav", kEnginePeriod, 0.3, error))
       << error;
-  const std::string roms = s.scratch + "/roms/gpworld";
-  ASSERT_TRUE(board_roms::lay_out(board_roms::image_path("gpworld", "steer"), kProgram, roms));
-  ASSERT_TRUE(board_roms::lay_out(board_roms::image_path("gpworld", "graphics"), kGraphics, roms));
+  ASSERT_TRUE(board_sets::lay_out("gpworld", s.scratch + "/roms"));
   headless::input_script left;
   ASSERT_TRUE(left.parse("90 pad left 1\n150 pad left 0\n", error)) << error;
   s.fe.set_input_script(left);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "driver_fixture.h"
+#include "overlay_driver_fixture.h"
 #include "game/gpworld.h"
 #include "ldp/ldp.h"
 #include "machine/input.h"
@@ -26,21 +26,8 @@ class open_gpworld : public gpworld {
 
 constexpr int kWidth = 360, kHeight = 256;
 
-class Gpworld : public DriverFixture {
+class Gpworld : public OverlayDriverFixture<open_gpworld> {
  protected:
-  void SetUp() override {
-    DriverFixture::SetUp();
-    palette::reset();
-    ASSERT_TRUE(palette::initialize(256));
-    board = std::make_unique<open_gpworld>();
-    run_as_game(*board);
-  }
-  void TearDown() override {
-    cpu_shutdown();
-    board.reset();
-    palette::reset();
-    DriverFixture::TearDown();
-  }
   Uint8 read(Uint16 a) { return board->cpu_mem_read(a); }
   void write(Uint16 a, Uint8 v) { board->cpu_mem_write(a, v); }
   void press(Uint8 sw) { board->input_enable(sw, -1); }
@@ -50,7 +37,6 @@ class Gpworld : public DriverFixture {
   }
   Uint8 at(int x, int y) const { return picture[size_t(y) * kWidth + size_t(x)]; }
 
-  std::unique_ptr<open_gpworld> board;
   // The overlay with a guard row under it.
   std::vector<Uint8> picture = std::vector<Uint8>(size_t(kWidth) * (kHeight + 1), 0);
   indexed_canvas canvas{picture.data(), kWidth, kHeight, kWidth};
