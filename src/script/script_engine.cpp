@@ -43,6 +43,12 @@ void entry_set_fps_pointers(qvx_engine_table* table, double* disc_fps, Uint32* d
   engine_of(table).disc_fps_x1000 = disc_fps_x1000;
 }
 
+bool entry_blit_overlay(qvx_engine_table* table, SDL_Surface* game_overlay) {
+  return qvx_blit_overlay(engine_of(table), game_overlay);
+}
+
+void entry_set_surface(qvx_engine_table* table, int width, int height) { qvx_set_surface(engine_of(table), width, height); }
+
 void entry_shutdown(qvx_engine_table* table) { qvx_shutdown(engine_of(table)); }
 void entry_startup(qvx_engine_table* table, const char* script) { qvx_startup(engine_of(table), script); }
 
@@ -75,9 +81,11 @@ void entry_enable_trace(qvx_engine_table* table) { engine_of(table).qvx_flags |=
 script_engine::script_engine(qvx_host_table* host_table) : qvx_engine_table{}, host(*host_table) {
   version = qvx_table_version;
   call_lua = entry_call_lua;
+  blit_overlay = entry_blit_overlay;
   error = entry_error;
   print = entry_print;
   set_fps_pointers = entry_set_fps_pointers;
+  set_surface = entry_set_surface;
   shutdown = entry_shutdown;
   startup = entry_startup;
   set_script_dir = entry_set_script_dir;

@@ -9,6 +9,9 @@
 #include "script/lua/lua_api.h"
 #include "script/lua/script_paths.h"
 #include "script/qvx_tables.h"
+#include "script/script_fonts.h"
+#include "script/script_overlay.h"
+#include "script/sprites.h"
 
 // Bits of the engine's flags word.
 enum : Uint16 {
@@ -63,4 +66,8 @@ class script_engine : public qvx_engine_table {
   double* disc_fps = nullptr;
   Uint32* disc_fps_x1000 = nullptr;
   Uint8 overlay_mode = 0;
+  script_overlay overlay;
+  draw_colours colours;
+  font_list fonts;
+  sprite_list sprites;
 };

@@ -5,6 +5,8 @@
 #include "lua_test_state.h"
 #include "machine/machine_clock.h"
 #include "platform/sdl3.h"
+#include "script/media_link.h"
+#include "startup/media_loaders.h"
 #include "support/paths.h"
 
 namespace script_test {
@@ -47,6 +49,18 @@ engine_rig::engine_rig() {
   host.bezel_set_lives2 = [](flarn*, Sint8 lives) { note("lives2 " + std::to_string(lives)); };
   host.bezel_get_state = [](flarn*) { return true; };
   host.vldp_host = &vldp_host;
+  host.get_video_width = [] { return rig->screen_width; };
+  host.get_video_height = [] { return rig->screen_height; };
+  host.set_overlay_size_mode = [](flarn*, Uint8 mode) { rig->size_modes.push_back(mode); };
+  host.set_overlay_custom_size = [](flarn*, Uint16 w, Uint16 h) { rig->custom_sizes.push_back({w, h}); };
+  host.request_screenshot = [] { ++rig->screenshots; };
+  host.draw_string = [](const char* text, int x, int y, SDL_Surface*, SDL_Color, bool) {
+    rig->strings_drawn.push_back(std::string(text) + " at " + std::to_string(x) + "," + std::to_string(y));
+  };
+  vldp_player.width = 640;
+  vldp_player.height = 480;
+  host.vldp_player = &vldp_player;
+  script_media::install({load_image_file, load_animation_file, load_image_stream, open_font_file});
   table = qvx_connect(&host);
 }
 
@@ -54,6 +68,7 @@ engine_rig::~engine_rig() {
   qvx_release(table);
   TTF_Quit();
   machine_clock::use_engine_clock();
+  script_media::install({});
   rig = nullptr;
 }
 
@@ -62,6 +77,8 @@ void engine_rig::start(const std::string& script, const std::string& file_name) 
   std::ofstream(path, std::ios::binary) << script;
   table->startup(table, path.c_str());
 }
+
+void engine_rig::advance_ms(uint64_t ms) { clock_ms += ms; }
 
 std::string engine_rig::run(const std::string& code) { return run_lua(engine().lua, code); }
 

@@ -22,6 +22,10 @@ class engine_rig {
   engine_rig(const engine_rig&) = delete;
   engine_rig& operator=(const engine_rig&) = delete;
 
+  // Emulated time passes (the engine clock the sprite animations read).
+  void advance_ms(uint64_t ms);
+  // The script overlay as the game class sizes it before the script runs.
+  void set_overlay(int width, int height) { table->set_surface(table, width, height); }
   // Writes the script and starts the engine with it.
   void start(const std::string& script, const std::string& file_name = "main.lua");
   script_engine& engine() { return script_engine::of(table); }
@@ -40,6 +44,14 @@ class engine_rig {
   std::vector<uint32_t> waits_ms;
   bool rewrite_status = false;
   std::vector<std::string> bezel_calls;
+  // The drawing host: a 640 x 480 screen, the disc picture's size, the overlay size rule asked for,
+  // screenshots asked for, and the video layer's text drawn ("text at x,y").
+  Uint16 screen_width = 640, screen_height = 480;
+  vldp_player_info vldp_player{};
+  std::vector<int> size_modes;
+  std::vector<std::pair<int, int>> custom_sizes;
+  int screenshots = 0;
+  std::vector<std::string> strings_drawn;
   test_log::log_capture log;
 };
 
