@@ -35,8 +35,8 @@ void each_pixel(SDL_Surface* s, Each&& each) {
   }
 }
 
-// Modes 1 and 4 onto a game overlay of the same format and size: only what differs is written, and
-// an unchanged frame is marked clean so that the video layer skips copying it.
+// Modes 1 and 4 onto a game overlay of the same format and size: only rows that differ are written,
+// and an unchanged frame is marked clean so that the video layer skips copying it.
 void hand_over_in_place(script_overlay& o, Uint8 mode, SDL_Surface* game_overlay) {
   bool changed = false;
   {
@@ -52,12 +52,22 @@ void hand_over_in_place(script_overlay& o, Uint8 mode, SDL_Surface* game_overlay
         }
         continue;
       }
+      // Mode 1 erases the faint pixels first. Branch-free, so that the compiler takes whole vectors
+      // of pixels at a time; a row that differs is then copied whole.
+      Uint32 differences = 0;
+      Uint32 faint = 0;
       for (int x = 0; x < o.surface->w; ++x) {
-        if (alpha_of(src[x]) < alpha_threshold) src[x] = 0;
-        if (dst[x] != src[x]) {
-          dst[x] = src[x];
-          changed = true;
-        }
+        // Alpha 128 or more is the pixel's top bit: a mask of all ones keeps it, of zeros erases it.
+        const Uint32 p = src[x] & (0u - (src[x] >> 31));
+        faint |= p ^ src[x];
+        differences |= dst[x] ^ p;
+      }
+      // Only a row that held faint pixels is written back, erased.
+      if (faint != 0)
+        for (int x = 0; x < o.surface->w; ++x) src[x] &= 0u - (src[x] >> 31);
+      if (differences != 0) {
+        std::memcpy(dst, src, bytes);
+        changed = true;
       }
     }
   }
