@@ -139,6 +139,9 @@ TEST_F(Sprites, DrawPositionsGetTheOffsetsAdded) {
   EXPECT_EQ(box_of(overlay(), 0xFF0000FF).x, 11) << "the grid truncates 10.7 first";
   SDL_FillRect(overlay(), nullptr, 0);
   rig.set_overlay(640, 480);
+  rig.run("spriteDraw(10, 10, 19, 19, 0)");
+  EXPECT_TRUE(same(box_of(overlay(), 0xFF0000FF), {11, 11, 9, 9})) << "offsets of 1.0: 9 x 9 at (11, 11)";
+  SDL_FillRect(overlay(), nullptr, 0);
   rig.run("spriteDraw(10, 20, 0) spriteDraw(100, 100, 109, 109, 0)");
   EXPECT_EQ(box_of(overlay(), 0xFF0000FF).x, 12);
   EXPECT_EQ(box_of(overlay(), 0xFF0000FF).y, 21);
