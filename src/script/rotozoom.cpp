@@ -293,7 +293,7 @@ Uint32 surfaceColorKey(SDL_Surface* surface) {
 }
 
 SDL_Surface* rotozoomSurfaceXY(SDL_Surface* src, double angle, double zoomx, double zoomy, int smooth) {
-  if (!src) {
+  if (!src || src->w <= 0 || src->h <= 0) {
     SDL_SetError("no picture to turn");
     return nullptr;
   }

@@ -12,7 +12,10 @@ uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
 uint32_t le32(const uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
 uint32_t le24(const uint8_t* p) { return le16(p) | uint32_t(p[2]) << 16; }
 
-bool fits(int64_t width, int64_t height) { return width * height <= picture_max_pixels; }
+// Each side first, so that the product of two 32-bit sides cannot run over.
+bool fits(int64_t width, int64_t height) {
+  return width <= picture_max_pixels && height <= picture_max_pixels && width * height <= picture_max_pixels;
+}
 
 size_t read_at(SDL_IOStream* stream, int64_t offset, uint8_t* out, size_t size) {
   if (SDL_RWseek(stream, offset, RW_SEEK_SET) != offset) return 0;
@@ -45,8 +48,25 @@ const char* jpeg_fault(SDL_IOStream* stream) {
   return nullptr;
 }
 
+// A PNM header's width and height: ASCII numbers after the magic, with "#" comments between.
+const char* pnm_fault(const uint8_t* h, size_t got) {
+  int64_t sides[2] = {0, 0};
+  size_t at = 2;
+  for (int64_t& side : sides) {
+    while (at < got && (h[at] == ' ' || h[at] == '\t' || h[at] == '\r' || h[at] == '\n' || h[at] == '#')) {
+      if (h[at] == '#')
+        while (at < got && h[at] != '\n') ++at;
+      else
+        ++at;
+    }
+    if (at == got || h[at] < '0' || h[at] > '9') return nullptr;  // the decoder finds the damage itself
+    while (at < got && h[at] >= '0' && h[at] <= '9' && side <= picture_max_pixels) side = side * 10 + (h[at++] - '0');
+  }
+  return fits(sides[0], sides[1]) ? nullptr : too_large;
+}
+
 const char* header_fault(SDL_IOStream* stream) {
-  uint8_t h[32] = {};
+  uint8_t h[256] = {};
   const size_t got = read_at(stream, 0, h, sizeof h);
   if (got >= 24 && std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(h + 12, "IHDR", 4) == 0)
     return fits(be32(h + 16), be32(h + 20)) ? nullptr : too_large;
@@ -65,6 +85,10 @@ const char* header_fault(SDL_IOStream* stream) {
       return fits((bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1) ? nullptr : too_large;
     }
   }
+  if (got >= 22 && std::memcmp(h, "gimp xcf ", 9) == 0) return fits(be32(h + 14), be32(h + 18)) ? nullptr : too_large;
+  if (got >= 24 && std::memcmp(h, "FORM", 4) == 0 && std::memcmp(h + 12, "BMHD", 4) == 0)
+    return fits(be16(h + 20), be16(h + 22)) ? nullptr : too_large;
+  if (got >= 3 && h[0] == 'P' && h[1] >= '1' && h[1] <= '6') return pnm_fault(h, got);
   if (got >= 12 && h[0] == 0x0A && h[2] == 1) {  // PCX: run-length coded
     const int64_t width = int64_t(le16(h + 8)) - le16(h + 4) + 1, height = int64_t(le16(h + 10)) - le16(h + 6) + 1;
     return fits(width < 0 ? 0 : width, height < 0 ? 0 : height) ? nullptr : too_large;

@@ -13,8 +13,8 @@ inline constexpr int64_t picture_max_pixels = int64_t(4096) * 4096;
 inline constexpr int64_t animation_max_pixels = 4 * picture_max_pixels;
 
 // Null when the stream's picture may be decoded, otherwise why not (a short phrase for a log line).
-// PNG, BMP, JPEG, QOI, WebP and PCX headers are read (GIFs are measured by gif_check.h); a picture
-// of another kind is measured once decoded. The stream is back at its start afterwards.
+// PNG, BMP, JPEG, QOI, WebP, PCX, XCF, ILBM and PNM headers are read (GIFs are measured by
+// gif_check.h); a picture of another kind (TIFF, SVG, XPM, AVIF, JPEG XL) is measured once decoded. The stream is back at its start afterwards.
 const char* picture_size_fault(SDL_IOStream* stream);
 // The same for a decoded picture.
 const char* decoded_size_fault(const SDL_Surface* picture);

@@ -177,6 +177,9 @@ TEST(Rotozoom, NotANumberGivesSomePictureWithoutUndefinedSteps) {
   surface_ptr turned(rotozoomSurfaceXY(src.get(), 1e308, 1, 1, 0));
   EXPECT_TRUE(turned);
   EXPECT_EQ(rotozoomSurfaceXY(nullptr, 0, 1, 1, 0), nullptr);
+  surface_ptr empty(SDL_CreateSurface(0, 5, SDL_PIXELFORMAT_ABGR8888));
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(rotozoomSurfaceXY(empty.get(), 0.0005, -1, 1, 1), nullptr) << "a picture without pixels";
 }
 
 }  // namespace

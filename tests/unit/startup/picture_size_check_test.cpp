@@ -62,8 +62,14 @@ TEST(PictureSizeCheck, HeadersOfEachKind) {
       {"jpeg", jpeg(4096, 4096), jpeg(65535, 65535)},
       {"jpeg baseline", jpeg(640, 480, 0xC0), jpeg(8192, 8192, 0xC0)},
       {"qoi", qoi(2048, 8192), qoi(16384, 16384)},
+      {"qoi, sides whose product runs over 64 bits", qoi(1, 1), qoi(0xFFFFFFFF, 0xFFFFFFFF)},
       {"webp", webp_vp8x(4096, 4096), webp_vp8x(16384, 16384)},
       {"pcx", pcx(4096, 4096), pcx(65535, 2000)},
+      {"xcf", text("gimp xcf file") + bytes{0} + be32(4096) + be32(4096) + bytes(8, 0),
+       text("gimp xcf v011") + bytes{0} + be32(70000) + be32(70000) + bytes(8, 0)},
+      {"ilbm", text("FORM") + be32(40) + text("ILBMBMHD") + be32(20) + be16(4096) + be16(4096) + bytes(16, 0),
+       text("FORM") + be32(40) + text("ILBMBMHD") + be32(20) + be16(65535) + be16(65535) + bytes(16, 0)},
+      {"pnm", text("P6\n# made here\n4096 4096\n255\n"), text("P6 99999999999999999999 3\n255\n")},
   };
   for (const size_case& c : cases) {
     EXPECT_EQ(fault_of(c.small), nullptr) << c.kind;
