@@ -85,7 +85,9 @@ const char* header_fault(SDL_IOStream* stream) {
       return fits((bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1) ? nullptr : too_large;
     }
   }
-  if (got >= 22 && std::memcmp(h, "gimp xcf ", 9) == 0) return fits(be32(h + 14), be32(h + 18)) ? nullptr : too_large;
+  // Debian's SDL2_image 2.6.3 XCF reader writes through null pointers on broken files; GIMP's
+  // working pictures are no format a game ships, so none is read.
+  if (got >= 9 && std::memcmp(h, "gimp xcf ", 9) == 0) return "XCF pictures are not read";
   if (got >= 24 && std::memcmp(h, "FORM", 4) == 0 && std::memcmp(h + 12, "BMHD", 4) == 0)
     return fits(be16(h + 20), be16(h + 22)) ? nullptr : too_large;
   if (got >= 3 && h[0] == 'P' && h[1] >= '1' && h[1] <= '6') return pnm_fault(h, got);

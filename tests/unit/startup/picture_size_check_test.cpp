@@ -65,8 +65,6 @@ TEST(PictureSizeCheck, HeadersOfEachKind) {
       {"qoi, sides whose product runs over 64 bits", qoi(1, 1), qoi(0xFFFFFFFF, 0xFFFFFFFF)},
       {"webp", webp_vp8x(4096, 4096), webp_vp8x(16384, 16384)},
       {"pcx", pcx(4096, 4096), pcx(65535, 2000)},
-      {"xcf", text("gimp xcf file") + bytes{0} + be32(4096) + be32(4096) + bytes(8, 0),
-       text("gimp xcf v011") + bytes{0} + be32(70000) + be32(70000) + bytes(8, 0)},
       {"ilbm", text("FORM") + be32(40) + text("ILBMBMHD") + be32(20) + be16(4096) + be16(4096) + bytes(16, 0),
        text("FORM") + be32(40) + text("ILBMBMHD") + be32(20) + be16(65535) + be16(65535) + bytes(16, 0)},
       {"pnm", text("P6\n# made here\n4096 4096\n255\n"), text("P6 99999999999999999999 3\n255\n")},
@@ -75,6 +73,8 @@ TEST(PictureSizeCheck, HeadersOfEachKind) {
     EXPECT_EQ(fault_of(c.small), nullptr) << c.kind;
     EXPECT_STREQ(fault_of(c.large), "the picture is larger than 4096x4096 pixels") << c.kind;
   }
+  const bytes xcf = text("gimp xcf file") + bytes{0} + be32(16) + be32(16) + bytes(8, 0);
+  EXPECT_STREQ(fault_of(xcf), "XCF pictures are not read");
   // Kinds whose header is not read, and short or broken headers, are left to the library.
   EXPECT_EQ(fault_of(text("<svg width='100000'/>")), nullptr);
   EXPECT_EQ(fault_of(bytes{0x89, 'P'}), nullptr);
