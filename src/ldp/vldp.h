@@ -21,8 +21,14 @@ enum vldp_status : int {
 };
 
 // Filled by the host before vldp_init and kept alive for the thread's whole life.
+// The picture hand-overs may be swapped while the thread runs (a script game puts hooks of its own
+// in their place for its length), so they are atomic.
+using vldp_prepare_fn = int (*)(uint8_t* y, uint8_t* u, uint8_t* v, int y_pitch, int u_pitch, int v_pitch);
+using vldp_prepare_nv12_fn = int (*)(uint8_t* y, int y_pitch, uint8_t* uv, int uv_pitch);
+using vldp_prepare_lent_fn = int (*)(const video::lent_picture& picture);
+
 struct vldp_host_info {
-  int (*prepare_frame)(uint8_t* y, uint8_t* u, uint8_t* v, int y_pitch, int u_pitch, int v_pitch) = nullptr;
+  std::atomic<vldp_prepare_fn> prepare_frame{nullptr};
   int (*display_frame)() = nullptr;
   void (*report_parse_progress)(double progress) = nullptr;
   void (*report_mpeg_dimensions)(int width, int height) = nullptr;
@@ -34,9 +40,12 @@ struct vldp_host_info {
   // Wall clock in ms for the handshake's time-outs.
   uint32_t (*get_ticks)() = nullptr;
   const char* host_name = nullptr;
-  int (*prepare_frame_nv12)(uint8_t* y, int y_pitch, uint8_t* uv, int uv_pitch) = nullptr;
+  std::atomic<vldp_prepare_nv12_fn> prepare_frame_nv12{nullptr};
   // Preferred to prepare_frame when set: the picture's planes lent, not copied.
-  int (*prepare_lent_frame)(const video::lent_picture& picture) = nullptr;
+  std::atomic<vldp_prepare_lent_fn> prepare_lent_frame{nullptr};
+  // What a host that puts picture hooks of its own in place of the player's (a script game's
+  // engine) keeps for them to find, from the thread's record (vldp_running_host); null otherwise.
+  std::atomic<void*> hook_state{nullptr};
 };
 
 // Returned by vldp_init: the operations (run on the host's thread; each only posts a command) and

@@ -108,13 +108,15 @@ void paused_handler() {
 // The host's answer to the picture (0: refused): lent to it when it can borrow the planes.
 int prepare(const picture& pic) {
   const vldp_host_info& host = *current().host;
-  if (pic.holds && host.prepare_lent_frame) {
+  const vldp_prepare_lent_fn prepare_lent = host.prepare_lent_frame.load();
+  if (pic.holds && prepare_lent) {
     const video::lent_picture lent = {pic.y,          pic.u,          pic.v,           int(pic.y_pitch),
                                       int(pic.chroma_pitch), int(pic.width), int(pic.height), pic.holds};
-    return host.prepare_lent_frame(lent);
+    return prepare_lent(lent);
   }
-  if (!host.prepare_frame) return 0;
-  return host.prepare_frame(pic.y, pic.u, pic.v, int(pic.y_pitch), int(pic.chroma_pitch), int(pic.chroma_pitch));
+  const vldp_prepare_fn prepare_planar = host.prepare_frame.load();
+  if (!prepare_planar) return 0;
+  return prepare_planar(pic.y, pic.u, pic.v, int(pic.y_pitch), int(pic.chroma_pitch), int(pic.chroma_pitch));
 }
 
 // Signed distance on the player clock.

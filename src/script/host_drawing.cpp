@@ -115,8 +115,11 @@ int color_background(lua_State* L) {
 
 int draw_transparent(lua_State* L) {
   if (lua_gettop(L) != 1 || !arg_is_boolean(L, 1)) return 0;
-  Uint16& flags = engine_of(L).qvx_flags;
-  flags = lua_toboolean(L, 1) ? Uint16(flags & ~QVX_DRAW_OPAQUE) : Uint16(flags | QVX_DRAW_OPAQUE);
+  std::atomic<Uint16>& flags = engine_of(L).qvx_flags;
+  if (lua_toboolean(L, 1))
+    flags &= Uint16(~QVX_DRAW_OPAQUE);
+  else
+    flags |= QVX_DRAW_OPAQUE;
   return 0;
 }
 
@@ -154,8 +157,7 @@ int banner(lua_State* L) {
     const int asked = arg_int(L, 2);
     if (asked >= 1 && asked <= banner_last_line) line = asked;
   }
-  std::string copy(text, size);
-  video::draw_subtitle(copy.data(), 1, line);
+  engine_of(L).banner.show(std::string(text, size), line, false);
   return 0;
 }
 

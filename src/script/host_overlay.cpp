@@ -90,12 +90,12 @@ int set_on_top(lua_State* L) {
 }
 
 int get_width(lua_State* L) {
-  lua_pushinteger(L, engine_of(L).overlay.width);
+  lua_pushinteger(L, engine_of(L).geometry.width);
   return 1;
 }
 
 int get_height(lua_State* L) {
-  lua_pushinteger(L, engine_of(L).overlay.height);
+  lua_pushinteger(L, engine_of(L).geometry.height);
   return 1;
 }
 

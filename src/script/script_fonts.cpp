@@ -130,11 +130,11 @@ int print(lua_State* L) {
     qvx_fatal(engine, "fontPrint: Font surface is null!");
     return 0;
   }
-  const script_overlay& o = engine.overlay;
+  const overlay_geometry& g = engine.geometry;
   if (engine.qvx_flags & QVX_DRAW_OPAQUE) SDL_SetSurfaceColorKey(text, true, 0);
   SDL_SetSurfaceBlendMode(text, engine.fonts.quality == 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  blit_at(text, nullptr, o.surface, saturating_int(lua_tonumber(L, 1) + o.draw_offset_x),
-          saturating_int(lua_tonumber(L, 2) + o.draw_offset_y));
+  blit_at(text, nullptr, engine.overlay.surface, saturating_int(lua_tonumber(L, 1) + g.draw_offset_x),
+          saturating_int(lua_tonumber(L, 2) + g.draw_offset_y));
   SDL_DestroySurface(text);
   return 0;
 }

@@ -1,9 +1,7 @@
 #include "script/script_overlay.h"
 
 #include <cstring>
-#include <new>
 
-#include "ldp/vldp.h"
 #include "script/reporting.h"
 #include "script/script_engine.h"
 #include "script/surface_lock.h"
@@ -35,9 +33,9 @@ void each_pixel(SDL_Surface* s, Each&& each) {
   }
 }
 
-// Modes 1 and 4 onto a game overlay of the same format and size: only rows that differ are written,
-// and an unchanged frame is marked clean so that the video layer skips copying it.
-void hand_over_in_place(script_overlay& o, Uint8 mode, SDL_Surface* game_overlay) {
+// Modes 1 and 4 onto a game overlay of the same format and size: only rows that differ are written.
+// True when any did.
+bool hand_over_in_place(script_overlay& o, Uint8 mode, SDL_Surface* game_overlay) {
   bool changed = false;
   {
     surface_lock src_lock(o.surface), dst_lock(game_overlay);
@@ -71,68 +69,20 @@ void hand_over_in_place(script_overlay& o, Uint8 mode, SDL_Surface* game_overlay
       }
     }
   }
-  if (!changed) video::set_overlay_clean(game_overlay);
+  return changed;
 }
 
 bool same_size(const SDL_Surface* a, const SDL_Surface* b) { return a->w == b->w && a->h == b->h; }
 
-void size_picture_copy(script_engine& engine, int pw, int ph) {
-  picture_copy& p = engine.overlay.picture;
-  if (pw == p.width && ph == p.height) return;
-  const size_t luma = size_t(pw) * size_t(ph), chroma = size_t(pw / 2) * size_t(ph / 2);
-  try {
-    std::vector<uint8_t> y(luma, 0), u(chroma, 128), v(chroma, 128);
-    p.y.swap(y);
-    p.u.swap(u);
-    p.v.swap(v);
-  } catch (const std::bad_alloc&) {
-    QVX_LOG(plog::error, "YUV buffer allocation failed");
-    qvx_fatal(engine, "YUV Buffer could not Initialize");
-    return;
-  }
-  p.width = pw;
-  p.height = ph;
-  p.chroma_width = pw / 2;
-  p.chroma_height = ph / 2;
-}
+// What a frame's hand-over did to the game overlay.
+enum class handed_over { failed, unchanged, written };
 
-double ratio(double over, int under) { return under != 0 ? over / under : 0.0; }
-
-}  // namespace
-
-script_overlay::~script_overlay() {
-  if (surface) SDL_DestroySurface(surface);
-}
-
-void qvx_set_surface(script_engine& engine, int width, int height) {
-  script_overlay& o = engine.overlay;
-  o.width = width;
-  o.height = height;
-  const vldp_player_info* player = engine.host.vldp_player;
-  const int pw = player ? int(player->width.load()) : 0, ph = player ? int(player->height.load()) : 0;
-  if (!o.surface || o.surface->w != width || o.surface->h != height) {
-    if (o.surface) SDL_DestroySurface(o.surface);
-    o.surface = SDL_CreateSurface(width, height, SDL_PIXELFORMAT_ABGR8888);
-    if (!o.surface) qvx_fatal(engine, "qvx_set_surface creation failed: %s\n", SDL_GetError());
-    const int screen_w = engine.host.get_video_width ? engine.host.get_video_width() : 0;
-    const int screen_h = engine.host.get_video_height ? engine.host.get_video_height() : 0;
-    o.draw_offset_x = ratio(width, screen_w);
-    o.draw_offset_y = ratio(height, screen_h);
-  }
-  size_picture_copy(engine, pw, ph);
-  o.picture_ratio_x = ratio(pw, o.width);
-  o.picture_ratio_y = ratio(ph, o.height);
-}
-
-bool qvx_blit_overlay(script_engine& engine, SDL_Surface* game_overlay) {
+handed_over hand_over(script_engine& engine, SDL_Surface* game_overlay) {
   script_overlay& o = engine.overlay;
   const Uint8 mode = engine.overlay_mode;
-  if (!o.surface || !game_overlay) return false;
   if ((mode == 1 || mode == 4) && game_overlay->format->format == SDL_PIXELFORMAT_ABGR8888 &&
-      same_size(game_overlay, o.surface)) {
-    hand_over_in_place(o, mode, game_overlay);
-    return true;
-  }
+      same_size(game_overlay, o.surface))
+    return hand_over_in_place(o, mode, game_overlay) ? handed_over::written : handed_over::unchanged;
   switch (mode) {
     case 1:
       each_pixel(o.surface, [](Uint32 p) { return alpha_of(p) < alpha_threshold ? 0u : p; });
@@ -144,11 +94,39 @@ bool qvx_blit_overlay(script_engine& engine, SDL_Surface* game_overlay) {
     case 4:
       break;
     default:
-      return qvx_srf32_to_srf8(engine, o.surface, game_overlay);
+      return qvx_srf32_to_srf8(engine, o.surface, game_overlay) ? handed_over::written : handed_over::failed;
   }
   SDL_SetSurfaceBlendMode(o.surface, SDL_BLENDMODE_NONE);
-  if (same_size(o.surface, game_overlay)) return SDL_BlitSurface(o.surface, nullptr, game_overlay, nullptr) == 0;
-  return SDL_BlitSurfaceScaled(o.surface, nullptr, game_overlay, nullptr, SDL_SCALEMODE_NEAREST);
+  const bool blitted = same_size(o.surface, game_overlay)
+                           ? SDL_BlitSurface(o.surface, nullptr, game_overlay, nullptr) == 0
+                           : SDL_BlitSurfaceScaled(o.surface, nullptr, game_overlay, nullptr, SDL_SCALEMODE_NEAREST);
+  return blitted ? handed_over::written : handed_over::failed;
+}
+
+}  // namespace
+
+script_overlay::~script_overlay() {
+  if (surface) SDL_DestroySurface(surface);
+}
+
+void qvx_set_surface(script_engine& engine, int width, int height) {
+  script_overlay& o = engine.overlay;
+  if (!o.surface || o.surface->w != width || o.surface->h != height) {
+    if (o.surface) SDL_DestroySurface(o.surface);
+    o.surface = SDL_CreateSurface(width, height, SDL_PIXELFORMAT_ABGR8888);
+    if (!o.surface) qvx_fatal(engine, "qvx_set_surface creation failed: %s\n", SDL_GetError());
+  }
+  qvx_size_overlay(engine, width, height);
+}
+
+bool qvx_blit_overlay(script_engine& engine, SDL_Surface* game_overlay) {
+  engine.subs.step(engine);
+  if (!engine.overlay.surface || !game_overlay) return false;
+  const handed_over result = hand_over(engine, game_overlay);
+  engine.banner.draw(engine.host, game_overlay);
+  // A frame that changed nothing, banner included, lets the video layer skip copying the overlay.
+  if (result == handed_over::unchanged && !engine.banner.showing()) video::set_overlay_clean(game_overlay);
+  return result != handed_over::failed;
 }
 
 bool qvx_srf32_to_srf8(script_engine& engine, SDL_Surface* src, SDL_Surface* dst) {

@@ -1,20 +1,11 @@
 // The script's own overlay surface: everything a script draws (shapes, text, sprites) lands on it,
-// and once per frame the hand-over puts it into the game's overlay as the overlay mode says. Also
-// the copy of the disc picture the pixel queries read, sized here whenever the overlay is.
+// and once per frame the hand-over puts it into the game's overlay as the overlay mode says, with
+// the banner line over it. Its size and the factors derived from it are the engine's geometry
+// (overlay_geometry.h).
 #pragma once
-#include <cstdint>
-#include <vector>
-
 #include "platform/sdl3.h"
 
 class script_engine;
-
-// The disc picture's planes as the engine keeps them for the pixel queries: luma 0 and chroma 128
-// when made, at the disc picture's size (chroma at half of it).
-struct picture_copy {
-  std::vector<uint8_t> y, u, v;
-  int width = 0, height = 0, chroma_width = 0, chroma_height = 0;
-};
 
 struct script_overlay {
   script_overlay() = default;
@@ -24,14 +15,8 @@ struct script_overlay {
 
   // ABGR8888 (bytes R, G, B, A); null until the first qvx_set_surface.
   SDL_Surface* surface = nullptr;
-  int width = 0, height = 0;
-  // Overlay size over screen size; added (not multiplied) to the positions of text and sprites.
-  double draw_offset_x = 0.0, draw_offset_y = 0.0;
-  // Disc picture size over overlay size: overlay positions into picture positions.
-  double picture_ratio_x = 0.0, picture_ratio_y = 0.0;
   // Until an 8-bit game overlay has been seen, the packed conversion checks its destination.
   bool eight_bit_checked = false;
-  picture_copy picture;
 };
 
 // The drawing colours: shapes take the foreground's r, g, b; text all four bytes; overlayClear and
@@ -41,10 +26,13 @@ struct draw_colours {
   SDL_Color background{0, 0, 0, 0};
 };
 
-// (Re)creates the overlay at a new size (its drawing kept when the size is the same) and sizes the
-// picture copy to the disc picture.
+// Sizes the overlay (qvx_size_overlay: the geometry and the picture copy) and (re)creates its
+// surface at a new size; the drawing is kept when the size is the same.
 void qvx_set_surface(script_engine& engine, int width, int height);
-// The hand-over into the game's active overlay for the engine's overlay mode.
+// One frame's hand-over into the game's active overlay: the subtitle step, the script overlay put
+// in for the engine's overlay mode (which writes the whole game overlay, so that nothing of the last
+// frame's banner stays), then the banner line drawn over it. False when there was nothing to hand
+// over or the hand-over failed (the game overlay then holds what it held, under the banner).
 bool qvx_blit_overlay(script_engine& engine, SDL_Surface* game_overlay);
 // 32-bit into 8-bit: pixels of alpha 128 or more become RRRGGBBB colours (0 turned into 1), the
 // others 0 (transparent). False for surfaces of different sizes or a destination not 8 bits deep.

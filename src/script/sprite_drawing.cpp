@@ -13,10 +13,10 @@ namespace {
 script_engine& engine_of(lua_State* L) { return script_engine::of(L); }
 
 int64_t offset_x(const script_engine& e, lua_State* L, int i) {
-  return saturating_int(lua_tonumber(L, i) + e.overlay.draw_offset_x);
+  return saturating_int(lua_tonumber(L, i) + e.geometry.draw_offset_x);
 }
 int64_t offset_y(const script_engine& e, lua_State* L, int i) {
-  return saturating_int(lua_tonumber(L, i) + e.overlay.draw_offset_y);
+  return saturating_int(lua_tonumber(L, i) + e.geometry.draw_offset_y);
 }
 
 // The sprite index at argument i when it is a number, else -1 (which no sprite has).
@@ -82,8 +82,8 @@ int draw_grid(lua_State* L) {
   const int x = arg_int(L, 1), y = arg_int(L, 2), index = arg_int(L, 3);
   const SDL_Rect cell{arg_int(L, 4), arg_int(L, 5), arg_int(L, 6), arg_int(L, 7)};
   // Offsets are added to the already truncated position here.
-  const int64_t at_x = saturating_int(x + engine.overlay.draw_offset_x);
-  const int64_t at_y = saturating_int(y + engine.overlay.draw_offset_y);
+  const int64_t at_x = saturating_int(x + engine.geometry.draw_offset_x);
+  const int64_t at_y = saturating_int(y + engine.geometry.draw_offset_y);
   if (!qvx_sprite_valid(engine, L, index, sprite_surface::display, "qvx_sprite_grid")) return 0;
   qvx_sprite& s = sprite_at(engine, index);
   if (int64_t(cell.x) + cell.w > s.display->w || int64_t(cell.y) + cell.h > s.display->h) {

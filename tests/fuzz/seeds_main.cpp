@@ -349,6 +349,18 @@ void content_path_seeds() {
 
 }  // namespace
 
+// Subtitle files: plain and CR LF line ends, several lines, a broken timing line and broken times;
+// the first byte picks the frame rate.
+void srt_seeds() {
+  const std::pair<const char*, std::string> files[] = {
+      {"plain", "1\n00:00:01,000 --> 00:00:02,500\nHello\n\n2\n00:00:03,000 --> 00:00:04,000\nWorld\n"},
+      {"crlf", "1\r\n00:00:01,000 --> 00:00:02,500\r\n  two \r\n\tlines\r\n\r\n"},
+      {"broken", "1\nno arrow\ntext\n\n2\n00:00:01.000 --> 00:00:02,000\nx\n\n3\n-1:+2: 3,4 --> 99999999999:0:0,0\ny"},
+  };
+  uint8_t rate = 0;
+  for (const auto& [name, text] : files) write_text_seed("srt", name, std::string(1, char(rate++)) + text);
+}
+
 // Precompiled chunks of the engine's layout: plain, enciphered, without debug information, nested
 // functions, and a few nearly valid ones.
 void chunk_seeds() {
@@ -404,6 +416,7 @@ int main(int argc, char** argv) {
   font_seeds();
   content_path_seeds();
   chunk_seeds();
+  srt_seeds();
   fs::remove_all(work);
   return failures == 0 ? 0 : 1;
 }

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <regex>
 #include <set>
@@ -16,7 +15,7 @@
 #include "support/core_session.h"
 #include "support/frame_code.h"
 #include "support/gpu_skip.h"
-#include "support/paths.h"
+#include "support/script_content.h"
 #include "support/test_pictures.h"
 
 namespace {
@@ -27,6 +26,7 @@ constexpr const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 // large: overlay (x, y) covers output (2x, 2y).
 std::string overlay_script(const std::string& gif) {
   return R"(
+discPlay()
 fontLoad(')" + std::string(dejavu) + R"(', 14)
 local bar = spriteLoad(')" + gif + R"(')
 spriteAnimLoop(true, bar)
@@ -95,28 +95,23 @@ class ScriptOverlayThroughTheCore : public ::testing::Test {
     ASSERT_TRUE(disc) << error;
   }
 
-  // The content in a folder of its own: the disc's first video, the GIF and the script; returns
-  // the batch file that starts it.
+  // The content with the GIF the script turns and zooms; returns the batch file that starts it.
   std::string content(const std::string& scratch) {
     const std::string folder = scratch + "/overlay";
-    std::filesystem::create_directories(folder + "/video");
-    std::filesystem::copy_file(disc->video_files.at(0), folder + "/video/clip.m2v",
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::create_directories(folder);
     std::string error;
     const std::string gif = folder + "/bar.gif";
     EXPECT_TRUE(test_media::make_colour_gif(gif, 40, 10, {{255, 0, 0, 255}, {0, 0, 255, 255}}, 10,
                                             folder + "/ffmpeg.log", error))
         << error;
-    std::ofstream(folder + "/main.flarn") << overlay_script(gif);
-    std::ofstream(folder + "/overlay.bat") << "Flarn.exe -v video\\clip.m2v main.flarn\r\n";
-    return folder + "/overlay.bat";
+    return test_core::script_content(scratch, *disc, "overlay", overlay_script(gif));
   }
 
   std::optional<test_media::test_disc> disc;
 };
 
 TEST_F(ScriptOverlayThroughTheCore, TextShapesAndATurningZoomingAnimatedSpriteOverAPlayingDisc) {
-  test_core::session s("script_overlay", 2, test_paths::test_drivers_core_library());
+  test_core::session s("script_overlay");
   ASSERT_TRUE(s.open) << s.fe.error();
   std::vector<seen> pictures;
   s.fe.set_picture_observer([&](const headless::picture_record& rec, const void* data) {
@@ -167,11 +162,76 @@ TEST_F(ScriptOverlayThroughTheCore, TextShapesAndATurningZoomingAnimatedSpriteOv
     EXPECT_TRUE(logged(s.fe, std::regex(line))) << line;
 }
 
+// A script fills a green band across its overlay where the subtitle line lies (overlay rows 180 to
+// 220, columns 40 to 280) and, for its passes 40 to 99, has an SRT subtitle shown: each frame the
+// subtitle step, the script's overlay and then the banner line, so the text lies over the band.
+std::string subtitle_script() {
+  return R"(
+discSetFPS(29.97)
+debugPrint("loaded " .. tostring(srtLoad("subs.srt")))
+discPlay()
+colorForeground(0, 255, 0)
+for y = 180, 220 do overlayLine(40, y, 280, y) end
+local pass = 0
+function onOverlayUpdate()
+  pass = pass + 1
+  if pass == 40 then srtEnable(true) end
+  if pass == 100 then srtEnable(false) end
+  if pass == 140 then flarnQuit() end
+  return 1
+end
+)";
+}
+
+// The band on an output picture (twice the overlay's size): its green pixels, and the white ones
+// within it with their bounds.
+struct band {
+  int green = 0;
+  box white;
+};
+
+band look_at_band(const uint32_t* pixels, size_t pitch) {
+  band b;
+  for (int y = 360; y <= 441; ++y)
+    for (int x = 80; x <= 561; ++x) {
+      const uint32_t p = pixels[size_t(y) * (pitch / 4) + size_t(x)] & 0xFFFFFF;
+      if (p == 0x00FF00) ++b.green;
+      if (p == 0xFFFFFF) b.white.add(x, y);
+    }
+  return b;
+}
+
+TEST_F(ScriptOverlayThroughTheCore, ASubtitleShowsOverTheScriptsOwnOverlay) {
+  test_core::session s("script_overlay_subtitle");
+  ASSERT_TRUE(s.open) << s.fe.error();
+  s.fe.set_can_dupe(false);
+  // The band, with the subtitle over it (S) or without it (P); anything else is X.
+  std::string phases;
+  s.fe.set_picture_observer([&](const headless::picture_record& rec, const void* data) {
+    if (!data || rec.width != 640 || rec.height != 480) return;
+    const band b = look_at_band(static_cast<const uint32_t*>(data), rec.pitch);
+    // "ABCDEFGHIJ" in the 6-pixel console font, centred on the 320-wide overlay at row 192 (80%):
+    // output columns 260 to 379, rows 384 to 409, the glyphs' own blank edges inside.
+    const bool text_in_place = b.white.count > 100 && b.white.x0 >= 260 && b.white.x1 <= 380 &&
+                               b.white.y0 >= 384 && b.white.y1 <= 410 && b.white.w() > 100;
+    // Around the text (and its outline) the band is still the script's green.
+    const bool band_kept = b.green > 30000;
+    phases += !band_kept ? 'X' : b.white.count == 0 ? 'P' : text_in_place ? 'S' : 'X';
+  });
+  const std::string srt = "1\n00:00:00,000 --> 00:10:00,000\nABCDEFGHIJ\n";
+  test_core::run_to_end(s.fe, test_core::script_content(s.scratch, *disc, "subtitle", subtitle_script(), {{"subs.srt", srt}}),
+                        600);
+  EXPECT_TRUE(test_core::has_line(s.fe, "FLARN: loaded true")) << test_core::log_text(s.fe);
+  // Pictures before the script's first pass and after its end show no band; in between: without
+  // the subtitle, with it, and without it again.
+  EXPECT_TRUE(std::regex_match(phases, std::regex("X*P{20,}S{40,}P{20,}X*"))) << phases;
+}
+
 TEST_F(ScriptOverlayThroughTheCore, OpenGlPicturesAreTheCpuCompositorsPictures) {
   SKIP_WITHOUT_GPU(headless::hw_api::opengl);
   const char* verify = "LORVEK_LR_VERIFY_GPU";
   setenv(verify, "1", 1);
-  test_core::session s("script_overlay_gl", 2, test_paths::test_drivers_core_library());
+  test_core::session s("script_overlay_gl");
   ASSERT_TRUE(s.open) << s.fe.error();
   s.fe.hardware().offer(headless::hw_api::opengl);
   s.fe.set_preferred_hw_render(RETRO_HW_CONTEXT_OPENGL_CORE);

@@ -5,7 +5,6 @@
 
 #include "game/placeholder_game.h"
 #include "machine/cpu.h"
-#include "script/flarn.h"
 #include "startup/factory.h"
 
 namespace {
@@ -27,13 +26,6 @@ extern "C" bool __real__Z19cmdline_create_gamev();
 
 extern "C" bool __wrap__Z19cmdline_create_gamev() {
   if (!__real__Z19cmdline_create_gamev()) return false;
-  // The scripted game is no driver of the game layer's list; it is known by its class.
-  if (dynamic_cast<flarn*>(active_game)) {
-    game* playing = make_playing_flarn(active_game->get_short_name());
-    delete active_game;
-    active_game = playing;
-    return true;
-  }
   const std::optional<game_class> made = game_class_of(active_game);
   for (const test_driver_row& row : test_driver_rows) {
     if (made != row.driver) continue;

@@ -8,5 +8,3 @@ class game;
 game* make_overlay_scoreboard_game(const char* short_name);
 // "gpworld": a board that drives the disc through a recipe of player commands (disc_recipe_game.cpp).
 game* make_disc_recipe_game(const char* short_name);
-// "flarn": the scripted game, its disc playing from the start (playing_flarn.cpp).
-game* make_playing_flarn(const char* short_name);

@@ -31,9 +31,10 @@ TEST(ScriptEngine, TableOfEntriesVersion30WithSlot13Null) {
   const qvx_engine_table& t = *rig.table;
   EXPECT_EQ(t.version, 30u);
   EXPECT_EQ(t.unused, nullptr);
-  // The entries of this engine's parts; the overlay's and input's come with those parts.
   for (const void* entry :
-       {(void*)t.call_lua, (void*)t.error, (void*)t.print, (void*)t.set_fps_pointers, (void*)t.shutdown,
+       {(void*)t.call_lua, (void*)t.blit_overlay, (void*)t.mouse_moved, (void*)t.error, (void*)t.print,
+        (void*)t.set_fps_pointers, (void*)t.set_surface, (void*)t.shutdown, (void*)t.key_event,
+        (void*)t.controller_axis,
         (void*)t.startup, (void*)t.set_script_dir, (void*)t.set_alt_script, (void*)t.set_blank_frames,
         (void*)t.disable_crosshair, (void*)t.set_zip_mode, (void*)t.overlay_mode_32bit,
         (void*)t.overlay_mode_full_alpha, (void*)t.enable_trace})
@@ -49,8 +50,8 @@ TEST(ScriptEngine, SettersKeepWhatTheClassHandsOver) {
   };
   for (const blank_case c : {blank_case{40, 32}, {32, 32}, {3, 3}, {-7, -7}}) {
     t->set_blank_frames(t, c.given);
-    EXPECT_EQ(e.blank_countdown, c.stored) << c.given;
-    EXPECT_EQ(e.blank_reload, c.stored) << c.given;
+    EXPECT_EQ(e.blanking.countdown(), c.stored) << c.given;
+    EXPECT_EQ(e.blanking.reload(), c.stored) << c.given;
   }
   t->set_script_dir(t, "/data/games/");
   t->set_script_dir(t, "");
@@ -287,6 +288,28 @@ const std::set<std::string> script_globals = {
     "spriteRotateAndScale", "spriteQuality", "spriteBlend", "spriteResetColorKey", "spriteRotateFrame",
     "spriteAnimPlay", "spriteAnimPause", "spriteAnimLoop", "spriteAnimIsPlaying", "spriteAnimGetFrame",
     "spriteAnimSetFrame",
+    // Host functions: disc control.
+    "discAudio", "discChangeSpeed", "discGetFrame", "discPause", "discPlay", "discSearch", "discSearchBlanking",
+    "discSetFPS", "discSkipBackward", "discSkipBlanking", "discSkipForward", "discSkipToFrame", "discStepBackward",
+    "discStepForward", "discStop", "discAudioSuffix", "discGetState",
+    // Host functions: the disc picture.
+    "vantrelGetHeight", "vantrelGetWidth", "vldpGetHeight", "vldpGetPixel", "vldpGetWidth", "vldpSetMonochrome",
+    "vldpSetLuma", "vldpSetBlend", "vldpSetVerbose", "ratioGetX", "ratioGetY", "getFValue", "vldpGetScale",
+    "vldpSetScale", "vldpGetRotate", "vldpSetRotate", "vldpFocusArea", "vldpResetFocus", "vldpGetYUVPixel",
+    "vldpFlash",
+    // Host functions: subtitles.
+    "srtLoad", "srtClear", "srtEnable", "srtPosition",
+    // Host functions: sounds and music.
+    "soundLoad", "soundPlay", "soundPause", "soundResume", "soundIsPlaying", "soundStop", "soundFullStop",
+    "soundUnload", "soundGetVolume", "soundSetVolume", "videoGetVolume", "videoSetVolume", "soundLoadData",
+    "musicLoad", "musicPlay", "musicIsPlaying", "musicPause", "musicResume", "musicStop", "musicSetVolume",
+    "musicUnload", "discGetAudioTrack", "discGetAudioTracks", "discSetAudioTrack", "videoGetAudioTrack",
+    "videoGetAudioTracks", "videoSetAudioTrack", "videoQuality", "videoRotate", "videoRotateAndScale", "videoScale",
+    // Host functions: input.
+    "mouseHowMany", "mouseHowManyReal", "mouseGetPosition", "mouseGetPadding", "keyboardGetModifiers",
+    "keyboardGetLastDown", "keyboardGetLastUp", "keyboardIsDown", "keyboardCatchQuit", "controllerGetAxis",
+    "controllerGetButton", "controllerSetPadding", "controllerGetPadding", "controllerHowMany",
+    "controllerDoRumble", "controllerIsValid", "joyMouseEnable", "keyboardGetMode", "keyboardSetMode",
 };
 
 TEST(ScriptEngine, AScriptSeesExactlyTheGlobalsOfItsParts) {

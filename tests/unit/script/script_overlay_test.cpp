@@ -122,24 +122,25 @@ TEST_F(ScriptOverlay, AnUnchangedFrameMarksTheGameOverlayClean) {
 TEST_F(ScriptOverlay, SurfaceOffsetsAndThePictureCopy) {
   script_engine& e = rig->engine();
   rig->set_overlay(320, 240);
-  EXPECT_DOUBLE_EQ(e.overlay.draw_offset_x, 0.5);
-  EXPECT_DOUBLE_EQ(e.overlay.draw_offset_y, 0.5);
-  EXPECT_DOUBLE_EQ(e.overlay.picture_ratio_x, 2.0);
-  EXPECT_EQ(e.overlay.picture.y.size(), 640u * 480u);
-  EXPECT_EQ(e.overlay.picture.u.size(), 320u * 240u);
-  EXPECT_EQ(e.overlay.picture.u[7], 128);
-  EXPECT_EQ(e.overlay.picture.y[7], 0);
+  EXPECT_DOUBLE_EQ(e.geometry.draw_offset_x, 0.5);
+  EXPECT_DOUBLE_EQ(e.geometry.draw_offset_y, 0.5);
+  EXPECT_DOUBLE_EQ(e.geometry.picture_ratio_x, 2.0);
+  EXPECT_EQ(e.pictures.width(), 640);
+  EXPECT_EQ(e.pictures.height(), 480);
+  const std::optional<yuv_sample> made = e.pictures.at(7, 7);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->y, 0);
+  EXPECT_EQ(made->u, 128);
   // The same size keeps the drawing but still follows a new disc picture size.
   pixel(overlay(), 3, 3) = 0xFF123456;
   rig->vldp_player.width = 720;
   rig->set_overlay(320, 240);
   EXPECT_EQ(pixel(overlay(), 3, 3), 0xFF123456u);
-  EXPECT_EQ(e.overlay.picture.width, 720);
-  EXPECT_EQ(e.overlay.picture.chroma_width, 360);
-  EXPECT_DOUBLE_EQ(e.overlay.picture_ratio_x, 2.25);
+  EXPECT_EQ(e.pictures.width(), 720);
+  EXPECT_DOUBLE_EQ(e.geometry.picture_ratio_x, 2.25);
   rig->set_overlay(640, 480);
   EXPECT_EQ(pixel(overlay(), 3, 3), 0u);
-  EXPECT_DOUBLE_EQ(e.overlay.draw_offset_x, 1.0);
+  EXPECT_DOUBLE_EQ(e.geometry.draw_offset_x, 1.0);
   EXPECT_EQ(rig->run("return overlayGetWidth() .. 'x' .. overlayGetHeight()"), "640x480");
 }
 
@@ -204,9 +205,52 @@ TEST_F(ScriptOverlay, ShapeCallsOfTheWrongShapeEndTheRun) {
 
 TEST_F(ScriptOverlay, TextThroughTheVideoLayer) {
   rig->run("overlayPrint(10.9, 20, 'A', {color = {255, 0, 0}}) overlayPrint(1, 2, 42) overlayPrint(1, 2, 'x', 5)");
-  EXPECT_EQ(rig->strings_drawn, (std::vector<std::string>{"A at 10,20", "42 at 1,2", "x at 1,2"}));
-  rig->run("overlayBanner(string.rep('b', 61)) overlayBanner('x', 0) overlayBanner('x', 96)");
+  EXPECT_EQ(rig->calls, (std::vector<std::string>{"draw 10,20 A", "draw 1,2 42", "draw 1,2 x"}));
+}
+
+// The host's text drawing as a pen that marks, in white, the point where each line of text starts.
+void mark_line_start(const char*, int x, int y, SDL_Surface* surface, SDL_Color, bool) {
+  pixel(surface, x, y) = 0xFFFFFFFF;
+}
+
+TEST_F(ScriptOverlay, TheBannerLineIsDrawnOverTheHandedOverOverlay) {
+  video_test::fake_game game;
+  video::set_game_link(&game);
+  ASSERT_TRUE(video::lr_init_display());
+  rig->host.draw_string = mark_line_start;
+  rig->set_overlay(320, 240);
+  rig->engine().overlay_mode = 1;
+  surface_ptr game_overlay(SDL_CreateSurface(320, 240, SDL_PIXELFORMAT_ABGR8888));
+  const auto frame = [&] {
+    hand_over(game_overlay.get());
+    video::vid_blit(game_overlay.get());
+  };
+  // A one-letter line 47% down (the default) starts at (157, 112); the script drew green there.
+  pixel(overlay(), 157, 112) = 0xFF00FF00;
+  pixel(overlay(), 157, 120) = 0xFF00FF00;
+  frame();
+  EXPECT_EQ(pixel(video::overlay_surface(), 157, 112), 0xFF00FF00u);
+  // Too long a text, and lines out of range, which keep the default.
+  rig->run("overlayBanner(string.rep('b', 61))");
+  frame();
+  EXPECT_EQ(pixel(video::overlay_surface(), 157, 112), 0xFF00FF00u) << "a 61-byte banner is refused";
+  for (const char* call : {"overlayBanner('x', 0)", "overlayBanner('x', 96)", "overlayBanner('x')"}) {
+    rig->run("srtClear()");
+    frame();
+    EXPECT_EQ(pixel(video::overlay_surface(), 157, 112), 0xFF00FF00u);
+    // The script changed nothing, yet the frame the banner first shows is copied: it lies over the
+    // script's own pixel.
+    rig->run(call);
+    frame();
+    EXPECT_EQ(pixel(video::overlay_surface(), 157, 112), 0xFFFFFFFFu) << call;
+    EXPECT_EQ(pixel(rig->engine().overlay.surface, 157, 112), 0xFF00FF00u) << "the script's overlay keeps its pixel";
+  }
+  rig->run("overlayBanner('x', 50.9)");
+  frame();
+  EXPECT_EQ(pixel(video::overlay_surface(), 157, 112), 0xFF00FF00u) << "the old line is gone";
+  EXPECT_EQ(pixel(video::overlay_surface(), 157, 120), 0xFFFFFFFFu) << "line 50: row 120";
   EXPECT_TRUE(rig->printed.empty());
+  video::shutdown_display();
 }
 
 }  // namespace
