@@ -2,13 +2,18 @@
 
 #include <string>
 
-#include "script/host_args.h"
+#include "script/host_arguments.h"
 #include "script/lua/lua_numbers.h"
 #include "script/overlay_shapes.h"
 #include "script/reporting.h"
 #include "script/script_engine.h"
 #include "script/surface_lock.h"
 #include "video/text_drawing.h"
+
+using host_args::clamped_int_at;
+using host_args::is_boolean;
+using host_args::is_string;
+using host_args::numbers_in;
 
 namespace host_drawing {
 namespace {
@@ -30,7 +35,7 @@ shape_pen pen_of(script_engine& engine) {
 template <int count, typename Draw>
 int shape(lua_State* L, const char* failure, Draw&& draw) {
   script_engine& engine = engine_of(L);
-  if (lua_gettop(L) != count || !args_are_numbers(L, 1, count)) {
+  if (lua_gettop(L) != count || !numbers_in(L, 1, count)) {
     qvx_trace(engine, L);
     qvx_fatal(engine, "%s", failure);
     return 0;
@@ -38,7 +43,7 @@ int shape(lua_State* L, const char* failure, Draw&& draw) {
   if (!engine.overlay.surface) return 0;
   surface_lock lock(engine.overlay.surface);
   int v[count];
-  for (int i = 0; i < count; ++i) v[i] = arg_int(L, i + 1);
+  for (int i = 0; i < count; ++i) v[i] = clamped_int_at(L, i + 1);
   draw(pen_of(engine), v);
   return 0;
 }
@@ -47,7 +52,7 @@ Uint8 low_byte(lua_State* L, int index) { return lua_number_to<Uint8>(lua_tonumb
 
 void set_colour(lua_State* L, SDL_Color& colour) {
   const int n = lua_gettop(L);
-  if ((n != 3 && n != 4) || !args_are_numbers(L, 1, 3)) return;
+  if ((n != 3 && n != 4) || !numbers_in(L, 1, 3)) return;
   colour = {low_byte(L, 1), low_byte(L, 2), low_byte(L, 3), Uint8(n == 4 && lua_isnumber(L, 4) ? low_byte(L, 4) : 0)};
 }
 
@@ -114,7 +119,7 @@ int color_background(lua_State* L) {
 }
 
 int draw_transparent(lua_State* L) {
-  if (lua_gettop(L) != 1 || !arg_is_boolean(L, 1)) return 0;
+  if (lua_gettop(L) != 1 || !is_boolean(L, 1)) return 0;
   std::atomic<Uint16>& flags = engine_of(L).qvx_flags;
   if (lua_toboolean(L, 1))
     flags &= Uint16(~QVX_DRAW_OPAQUE);
@@ -126,7 +131,7 @@ int draw_transparent(lua_State* L) {
 // Text in the video layer's own font: white with an outline unless the options table says otherwise.
 int print(lua_State* L) {
   const int n = lua_gettop(L);
-  if ((n != 3 && n != 4) || !args_are_numbers(L, 1, 2) || !lua_isstring(L, 3)) return 0;
+  if ((n != 3 && n != 4) || !numbers_in(L, 1, 2) || !lua_isstring(L, 3)) return 0;
   script_engine& engine = engine_of(L);
   SDL_Color colour{255, 255, 255, 255};
   bool outline = true;
@@ -142,19 +147,20 @@ int print(lua_State* L) {
     lua_pop(L, 1);
   }
   if (engine.overlay.surface && engine.host.draw_string)
-    engine.host.draw_string(lua_tostring(L, 3), arg_int(L, 1), arg_int(L, 2), engine.overlay.surface, colour, outline);
+    engine.host.draw_string(lua_tostring(L, 3), clamped_int_at(L, 1), clamped_int_at(L, 2), engine.overlay.surface,
+                            colour, outline);
   return 0;
 }
 
 int banner(lua_State* L) {
   const int n = lua_gettop(L);
-  if ((n != 1 && n != 2) || !arg_is_string(L, 1)) return 0;
+  if ((n != 1 && n != 2) || !is_string(L, 1)) return 0;
   size_t size = 0;
   const char* text = lua_tolstring(L, 1, &size);
   if (size > banner_max_bytes) return 0;
   int line = banner_default_line;
   if (n == 2 && lua_isnumber(L, 2)) {
-    const int asked = arg_int(L, 2);
+    const int asked = clamped_int_at(L, 2);
     if (asked >= 1 && asked <= banner_last_line) line = asked;
   }
   engine_of(L).banner.show(std::string(text, size), line, false);

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "script/host_args.h"
+#include "script/host_arguments.h"
 #include "script/reporting.h"
 #include "script/script_engine.h"
 #include "video/video_settings.h"
+
+using host_args::clamped_int_at;
+using host_args::is_boolean;
+using host_args::numbers_in;
 
 namespace host_overlay {
 namespace {
@@ -21,8 +25,8 @@ void select_size(script_engine& engine, int mode, int arguments, lua_State* L) {
   qvx_host_table& host = engine.host;
   if (mode == custom_size_mode) {
     if (arguments != 3) return;
-    if (args_are_numbers(L, 2, 3)) {
-      const int width = arg_int(L, 2), height = arg_int(L, 3);
+    if (numbers_in(L, 2, 3)) {
+      const int width = clamped_int_at(L, 2), height = clamped_int_at(L, 3);
       if (width == 0 || height == 0) return;
       // A larger overlay would be a picture of gigabytes; the 16-bit store would also wrap sides.
       if (width < 0 || height < 0 || width > overlay_max_side || height > overlay_max_side) {
@@ -43,12 +47,12 @@ void select_size(script_engine& engine, int mode, int arguments, lua_State* L) {
 int set_size(lua_State* L) {
   const int n = lua_gettop(L);
   if (n == 0 || !lua_isnumber(L, 1)) return 0;
-  select_size(engine_of(L), arg_int(L, 1), n, L);
+  select_size(engine_of(L), clamped_int_at(L, 1), n, L);
   return 0;
 }
 
 int set_resolution(lua_State* L) {
-  if (lua_gettop(L) != 2 || !args_are_numbers(L, 1, 2)) return 0;
+  if (lua_gettop(L) != 2 || !numbers_in(L, 1, 2)) return 0;
   lua_pushinteger(L, custom_size_mode);
   lua_insert(L, 1);
   select_size(engine_of(L), custom_size_mode, 3, L);
@@ -72,18 +76,19 @@ int set_monochrome(lua_State* L) {
 }
 
 int set_linear_scale(lua_State* L) {
-  if (lua_gettop(L) == 1 && arg_is_boolean(L, 1)) video::set_overlay_linear_scale(lua_toboolean(L, 1));
+  if (lua_gettop(L) == 1 && is_boolean(L, 1)) video::set_overlay_linear_scale(lua_toboolean(L, 1));
   return 0;
 }
 
 int set_opacity(lua_State* L) {
-  if (lua_gettop(L) == 1 && lua_isnumber(L, 1)) video::set_overlay_opacity(Uint8(std::clamp(arg_int(L, 1), 0, 255)));
+  if (lua_gettop(L) == 1 && lua_isnumber(L, 1))
+    video::set_overlay_opacity(Uint8(std::clamp(clamped_int_at(L, 1), 0, 255)));
   return 0;
 }
 
 int set_on_top(lua_State* L) {
   uint64_t bezel = 0;
-  if (lua_gettop(L) == 1 && arg_is_boolean(L, 1)) bezel = video::set_overlay_on_top(lua_toboolean(L, 1), false);
+  if (lua_gettop(L) == 1 && is_boolean(L, 1)) bezel = video::set_overlay_on_top(lua_toboolean(L, 1), false);
   lua_pushboolean(L, bezel != 0);
   lua_pushstring(L, std::to_string(bezel).c_str());
   return 2;

@@ -5,13 +5,17 @@
 
 #include "machine/machine_clock.h"
 #include "script/asset_path.h"
-#include "script/host_args.h"
+#include "script/host_arguments.h"
 #include "script/media_link.h"
 #include "script/reporting.h"
 #include "script/rotozoom.h"
 #include "script/script_engine.h"
 #include "script/sprite_blits.h"
 #include "script/sprites.h"
+
+using host_args::clamped_int_at;
+using host_args::is_string;
+using host_args::numbers_in;
 
 void font_list::clear() {
   for (TTF_Font* font : fonts)
@@ -65,12 +69,12 @@ SDL_Surface* render(script_engine& engine, TTF_Font* font, const char* text) {
 }  // namespace
 
 int load(lua_State* L) {
-  if (lua_gettop(L) != 2 || !arg_is_string(L, 1) || lua_type(L, 2) != LUA_TNUMBER) {
+  if (lua_gettop(L) != 2 || !is_string(L, 1) || lua_type(L, 2) != LUA_TNUMBER) {
     lua_pushinteger(L, -1);
     return 1;
   }
   script_engine& engine = engine_of(L);
-  const int points = arg_int(L, 2);
+  const int points = clamped_int_at(L, 2);
   const std::string path = script_asset_path(engine, lua_tostring(L, 1));
   TTF_Font* font = nullptr;
   if (points > font_max_points)
@@ -98,20 +102,20 @@ int load(lua_State* L) {
 int select(lua_State* L) {
   if (lua_gettop(L) != 1 || !lua_isnumber(L, 1)) return 0;
   font_list& list = engine_of(L).fonts;
-  const int index = arg_int(L, 1);
+  const int index = clamped_int_at(L, 1);
   if (index < int(list.fonts.size())) list.current = index;
   return 0;
 }
 
 int quality(lua_State* L) {
-  if (lua_gettop(L) == 1 && lua_isnumber(L, 1)) engine_of(L).fonts.quality = arg_int(L, 1);
+  if (lua_gettop(L) == 1 && lua_isnumber(L, 1)) engine_of(L).fonts.quality = clamped_int_at(L, 1);
   return 0;
 }
 
 int unload(lua_State* L) {
   if (lua_gettop(L) != 1 || !lua_isnumber(L, 1)) return 0;
   font_list& list = engine_of(L).fonts;
-  const int index = arg_int(L, 1);
+  const int index = clamped_int_at(L, 1);
   if (index < 0 || size_t(index) >= list.fonts.size()) return 0;
   if (TTF_Font* font = list.fonts[size_t(index)]) TTF_CloseFont(font);
   list.fonts[size_t(index)] = nullptr;
@@ -119,7 +123,7 @@ int unload(lua_State* L) {
 }
 
 int print(lua_State* L) {
-  if (lua_gettop(L) != 3 || !args_are_numbers(L, 1, 2) || !lua_isstring(L, 3)) return 0;
+  if (lua_gettop(L) != 3 || !numbers_in(L, 1, 2) || !lua_isstring(L, 3)) return 0;
   script_engine& engine = engine_of(L);
   bool selected = false;
   TTF_Font* font = current_font(engine, L, "qvx_say_font", selected);

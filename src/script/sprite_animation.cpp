@@ -1,10 +1,14 @@
 // Animated sprites: playing, pausing, looping and their frame. Time enters only when a playing
 // sprite is drawn: the draw catches up on every frame delay that has passed since the last one.
 #include "machine/machine_clock.h"
-#include "script/host_args.h"
+#include "script/host_arguments.h"
 #include "script/host_sprites.h"
 #include "script/reporting.h"
 #include "script/script_engine.h"
+
+using host_args::clamped_int_at;
+using host_args::is_boolean;
+using host_args::numbers_in;
 
 namespace {
 
@@ -78,7 +82,7 @@ namespace host_sprites {
 int anim_play(lua_State* L) {
   script_engine& engine = engine_of(L);
   if (misshapen(engine, lua_gettop(L) != 1 || !lua_isnumber(L, 1), "spriteAnimPlay Failed!")) return 0;
-  if (qvx_sprite* s = animated(engine, L, arg_int(L, 1), "qvx_sprite_play")) {
+  if (qvx_sprite* s = animated(engine, L, clamped_int_at(L, 1), "qvx_sprite_play")) {
     if (!(s->flags & SPRITE_PLAYING)) s->last_tick_ms = engine_ms();
     s->flags |= SPRITE_PLAYING;
   }
@@ -88,15 +92,15 @@ int anim_play(lua_State* L) {
 int anim_pause(lua_State* L) {
   script_engine& engine = engine_of(L);
   if (misshapen(engine, lua_gettop(L) != 1 || !lua_isnumber(L, 1), "spriteAnimPause Failed!")) return 0;
-  if (qvx_sprite* s = animated(engine, L, arg_int(L, 1), "qvx_sprite_pause")) s->flags &= Uint8(~SPRITE_PLAYING);
+  if (qvx_sprite* s = animated(engine, L, clamped_int_at(L, 1), "qvx_sprite_pause")) s->flags &= Uint8(~SPRITE_PLAYING);
   return 0;
 }
 
 int anim_loop(lua_State* L) {
   script_engine& engine = engine_of(L);
-  if (misshapen(engine, lua_gettop(L) != 2 || !arg_is_boolean(L, 1) || !lua_isnumber(L, 2), "spriteAnimLoop Failed!"))
+  if (misshapen(engine, lua_gettop(L) != 2 || !is_boolean(L, 1) || !lua_isnumber(L, 2), "spriteAnimLoop Failed!"))
     return 0;
-  if (qvx_sprite* s = animated(engine, L, arg_int(L, 2), "qvx_sprite_loop"))
+  if (qvx_sprite* s = animated(engine, L, clamped_int_at(L, 2), "qvx_sprite_loop"))
     s->flags = lua_toboolean(L, 1) ? Uint8(s->flags | SPRITE_LOOP) : Uint8(s->flags & ~SPRITE_LOOP);
   return 0;
 }
@@ -107,7 +111,7 @@ int anim_is_playing(lua_State* L) {
     lua_pushboolean(L, true);
     return 1;
   }
-  qvx_sprite* s = animated(engine, L, arg_int(L, 1), "qvx_sprite_playing");
+  qvx_sprite* s = animated(engine, L, clamped_int_at(L, 1), "qvx_sprite_playing");
   if (!s) return 0;
   lua_pushboolean(L, s->flags & SPRITE_PLAYING);
   return 1;
@@ -119,7 +123,7 @@ int anim_get_frame(lua_State* L) {
     lua_pushinteger(L, -1);
     return 1;
   }
-  qvx_sprite* s = animated(engine, L, arg_int(L, 1), "qvx_sprite_get_frame");
+  qvx_sprite* s = animated(engine, L, clamped_int_at(L, 1), "qvx_sprite_get_frame");
   if (!s) return 0;
   lua_pushinteger(L, s->current_frame);
   return 1;
@@ -128,9 +132,9 @@ int anim_get_frame(lua_State* L) {
 // The picture changes only when the animation next changes frame.
 int anim_set_frame(lua_State* L) {
   script_engine& engine = engine_of(L);
-  if (misshapen(engine, lua_gettop(L) != 2 || !args_are_numbers(L, 1, 2), "spriteAnimSetFrame Failed!")) return 0;
-  qvx_sprite* s = animated(engine, L, arg_int(L, 2), "qvx_sprite_set_frame");
-  const int frame = arg_int(L, 1);
+  if (misshapen(engine, lua_gettop(L) != 2 || !numbers_in(L, 1, 2), "spriteAnimSetFrame Failed!")) return 0;
+  qvx_sprite* s = animated(engine, L, clamped_int_at(L, 2), "qvx_sprite_set_frame");
+  const int frame = clamped_int_at(L, 1);
   if (s && frame >= 0 && frame < s->animation->count) {
     s->current_frame = frame;
     s->elapsed_ms = 0;

@@ -1,11 +1,15 @@
 // Sprites onto the script overlay: whole or scaled into a rectangle (spriteDraw), one cell of a
 // sheet, one frame of a strip, and a strip's turned frame. Positions get the overlay's draw
 // offsets added before they are truncated.
-#include "script/host_args.h"
+#include "script/host_arguments.h"
 #include "script/host_sprites.h"
 #include "script/reporting.h"
 #include "script/script_engine.h"
 #include "script/sprite_blits.h"
+
+using host_args::clamped_int_at;
+using host_args::is_boolean;
+using host_args::numbers_in;
 
 namespace host_sprites {
 namespace {
@@ -20,7 +24,7 @@ int64_t offset_y(const script_engine& e, lua_State* L, int i) {
 }
 
 // The sprite index at argument i when it is a number, else -1 (which no sprite has).
-int index_at(lua_State* L, int i) { return lua_isnumber(L, i) ? arg_int(L, i) : -1; }
+int index_at(lua_State* L, int i) { return lua_isnumber(L, i) ? clamped_int_at(L, i) : -1; }
 
 // Frame numbers count from 1; one outside the strip selects the first frame.
 int frame_index(int frame, int count) { return frame >= 1 && frame <= count ? frame - 1 : 0; }
@@ -34,7 +38,7 @@ void apply_blend(qvx_sprite& s) {
 int draw(lua_State* L) {
   script_engine& engine = engine_of(L);
   const int n = lua_gettop(L);
-  if (n < 3 || n > 6 || !args_are_numbers(L, 1, 2)) {
+  if (n < 3 || n > 6 || !numbers_in(L, 1, 2)) {
     qvx_trace(engine, L);
     qvx_fatal(engine, "spriteDraw Failed!");
     return 0;
@@ -44,9 +48,9 @@ int draw(lua_State* L) {
   bool centred = false;
   int index = -1;
   const auto centred_form = [&](int flag, int sprite) {
-    if (arg_is_boolean(L, flag) && lua_isnumber(L, sprite)) {
+    if (is_boolean(L, flag) && lua_isnumber(L, sprite)) {
       centred = lua_toboolean(L, flag);
-      index = arg_int(L, sprite);
+      index = clamped_int_at(L, sprite);
     }
   };
   if (n == 3) index = index_at(L, 3);
@@ -77,10 +81,10 @@ int draw(lua_State* L) {
 }
 
 int draw_grid(lua_State* L) {
-  if (lua_gettop(L) != 7 || !args_are_numbers(L, 1, 7)) return 0;
+  if (lua_gettop(L) != 7 || !numbers_in(L, 1, 7)) return 0;
   script_engine& engine = engine_of(L);
-  const int x = arg_int(L, 1), y = arg_int(L, 2), index = arg_int(L, 3);
-  const SDL_Rect cell{arg_int(L, 4), arg_int(L, 5), arg_int(L, 6), arg_int(L, 7)};
+  const int x = clamped_int_at(L, 1), y = clamped_int_at(L, 2), index = clamped_int_at(L, 3);
+  const SDL_Rect cell{clamped_int_at(L, 4), clamped_int_at(L, 5), clamped_int_at(L, 6), clamped_int_at(L, 7)};
   // Offsets are added to the already truncated position here.
   const int64_t at_x = saturating_int(x + engine.geometry.draw_offset_x);
   const int64_t at_y = saturating_int(y + engine.geometry.draw_offset_y);
@@ -104,23 +108,23 @@ int draw_frame(lua_State* L) {
     qvx_fatal(engine, "spriteDrawFrame Failed!");
     return 0;
   }
-  const bool shaped = args_are_numbers(L, 2, 4);
+  const bool shaped = numbers_in(L, 2, 4);
   const int64_t x = offset_x(engine, L, 1), y = offset_y(engine, L, 2);
   int index = -1, frame = 0;
   double sx = 0.0, sy = 0.0;
   if (n == 4) {
-    frame = arg_int(L, 3);
-    index = arg_int(L, 4);
+    frame = clamped_int_at(L, 3);
+    index = clamped_int_at(L, 4);
   }
   if (n >= 5 && lua_isnumber(L, 5)) {
     sx = sy = lua_tonumber(L, 3);
-    frame = arg_int(L, 4);
-    index = arg_int(L, 5);
+    frame = clamped_int_at(L, 4);
+    index = clamped_int_at(L, 5);
   }
   if (n == 6 && lua_isnumber(L, 6)) {
     sy = lua_tonumber(L, 4);
-    frame = arg_int(L, 5);
-    index = arg_int(L, 6);
+    frame = clamped_int_at(L, 5);
+    index = clamped_int_at(L, 6);
   }
   if (!shaped) index = -1;
   if (!qvx_sprite_valid(engine, L, index, sprite_surface::display, "qvx_sprite_animate")) return 0;
@@ -142,18 +146,18 @@ int draw_rotated_frame(lua_State* L) {
     qvx_fatal(engine, "spriteDrawRotatedFrame Failed!");
     return 0;
   }
-  const bool shaped = args_are_numbers(L, 2, 3);
+  const bool shaped = numbers_in(L, 2, 3);
   const int64_t x = offset_x(engine, L, 1), y = offset_y(engine, L, 2);
   int index = -1;
   double sx = 0.0, sy = 0.0;
-  if (n == 3) index = arg_int(L, 3);
+  if (n == 3) index = clamped_int_at(L, 3);
   if (n >= 4 && lua_isnumber(L, 4)) {
     sx = sy = lua_tonumber(L, 3);
-    index = arg_int(L, 4);
+    index = clamped_int_at(L, 4);
   }
   if (n == 5 && lua_isnumber(L, 5)) {
     sy = lua_tonumber(L, 4);
-    index = arg_int(L, 5);
+    index = clamped_int_at(L, 5);
   }
   if (!shaped) index = -1;
   if (!qvx_sprite_valid(engine, L, index, sprite_surface::frame_surface, "qvx_sprite_animate_rotated")) return 0;

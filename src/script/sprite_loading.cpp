@@ -3,11 +3,14 @@
 #include <string>
 
 #include "script/asset_path.h"
-#include "script/host_args.h"
+#include "script/host_arguments.h"
 #include "script/host_sprites.h"
 #include "script/media_link.h"
 #include "script/reporting.h"
 #include "script/script_engine.h"
+
+using host_args::clamped_int_at;
+using host_args::is_string;
 
 namespace host_sprites {
 namespace {
@@ -60,13 +63,13 @@ int append_animated(script_engine& engine, lua_State* L, IMG_Animation* animatio
 // The index of a one-number call; none when the call has another shape.
 std::optional<int> index_argument(lua_State* L) {
   if (lua_gettop(L) != 1 || !lua_isnumber(L, 1)) return std::nullopt;
-  return arg_int(L, 1);
+  return clamped_int_at(L, 1);
 }
 
 }  // namespace
 
 int load(lua_State* L) {
-  if (lua_gettop(L) != 1 || !arg_is_string(L, 1)) return push_index(L, -1);
+  if (lua_gettop(L) != 1 || !is_string(L, 1)) return push_index(L, -1);
   script_engine& engine = engine_of(L);
   const std::string path = script_asset_path(engine, lua_tostring(L, 1));
   IMG_Animation* animation = script_media::load_animation(path.c_str());
@@ -85,12 +88,12 @@ int load(lua_State* L) {
 
 int load_frames(lua_State* L) {
   script_engine& engine = engine_of(L);
-  if (lua_gettop(L) != 2 || !arg_is_string(L, 2) || !lua_isnumber(L, 1)) {
+  if (lua_gettop(L) != 2 || !is_string(L, 2) || !lua_isnumber(L, 1)) {
     qvx_trace(engine, L);
     qvx_fatal(engine, "spriteLoadFrames Failed!");
     return push_index(L, -1);
   }
-  const int frames = arg_int(L, 1);
+  const int frames = clamped_int_at(L, 1);
   const char* given = lua_tostring(L, 2);
   if (frames < sprite_strip_min_frames || frames > sprite_strip_max_frames) {
     qvx_fatal(engine, "Failed loading animation strip %s with %d frames!", given, frames);
@@ -111,7 +114,7 @@ int load_frames(lua_State* L) {
 }
 
 int load_data(lua_State* L) {
-  if (lua_gettop(L) != 1 || !arg_is_string(L, 1)) return push_index(L, -1);
+  if (lua_gettop(L) != 1 || !is_string(L, 1)) return push_index(L, -1);
   script_engine& engine = engine_of(L);
   size_t size = 0;
   const char* bytes = lua_tolstring(L, 1, &size);
@@ -130,7 +133,7 @@ int load_data(lua_State* L) {
 int unload(lua_State* L) {
   if (lua_gettop(L) != 1 || !lua_isnumber(L, 1)) return 0;
   script_engine& engine = engine_of(L);
-  const int index = arg_int(L, 1);
+  const int index = clamped_int_at(L, 1);
   if (qvx_sprite_valid(engine, L, index, sprite_surface::source, "qvx_sprite_unload")) sprite_at(engine, index).release();
   return 0;
 }

@@ -2,11 +2,15 @@
 // smooth, blended, re-keyed, and a strip's frame turned.
 #include <cmath>
 
-#include "script/host_args.h"
+#include "script/host_arguments.h"
 #include "script/host_sprites.h"
 #include "script/reporting.h"
 #include "script/rotozoom.h"
 #include "script/script_engine.h"
+
+using host_args::clamped_int_at;
+using host_args::is_boolean;
+using host_args::numbers_in;
 
 namespace {
 
@@ -40,7 +44,7 @@ qvx_sprite* transformable(script_engine& engine, lua_State* L, int index, const 
   return (s.flags & SPRITE_TRANSFORMABLE) ? &s : nullptr;
 }
 
-int index_or_none(lua_State* L, int i) { return lua_isnumber(L, i) ? arg_int(L, i) : -1; }
+int index_or_none(lua_State* L, int i) { return lua_isnumber(L, i) ? clamped_int_at(L, i) : -1; }
 
 }  // namespace
 
@@ -53,8 +57,8 @@ namespace host_sprites {
 
 int rotate(lua_State* L) {
   script_engine& engine = engine_of(L);
-  if (lua_gettop(L) != 2 || !args_are_numbers(L, 1, 2)) return report(engine, L, true, "spriteRotate Failed!");
-  if (qvx_sprite* s = transformable(engine, L, arg_int(L, 2), "qvx_sprite_rotate")) {
+  if (lua_gettop(L) != 2 || !numbers_in(L, 1, 2)) return report(engine, L, true, "spriteRotate Failed!");
+  if (qvx_sprite* s = transformable(engine, L, clamped_int_at(L, 2), "qvx_sprite_rotate")) {
     s->angle = std::fmod(lua_tonumber(L, 1), full_turn);
     rebuild_display(*s, s->source);
   }
@@ -64,8 +68,8 @@ int rotate(lua_State* L) {
 int scale(lua_State* L) {
   script_engine& engine = engine_of(L);
   const int n = lua_gettop(L);
-  if ((n != 2 && n != 3) || !args_are_numbers(L, 1, 2)) return report(engine, L, true, "spriteScale Failed!");
-  const int index = n == 2 ? arg_int(L, 2) : index_or_none(L, 3);
+  if ((n != 2 && n != 3) || !numbers_in(L, 1, 2)) return report(engine, L, true, "spriteScale Failed!");
+  const int index = n == 2 ? clamped_int_at(L, 2) : index_or_none(L, 3);
   if (qvx_sprite* s = transformable(engine, L, index, "qvx_sprite_scale")) {
     s->scale_x = lua_tonumber(L, 1);
     s->scale_y = n == 2 ? s->scale_x : lua_tonumber(L, 2);
@@ -77,8 +81,8 @@ int scale(lua_State* L) {
 int rotate_and_scale(lua_State* L) {
   script_engine& engine = engine_of(L);
   const int n = lua_gettop(L);
-  if ((n != 3 && n != 4) || !args_are_numbers(L, 1, 3)) return report(engine, L, true, "spriteRotateAndScale Failed!");
-  const int index = n == 3 ? arg_int(L, 3) : index_or_none(L, 4);
+  if ((n != 3 && n != 4) || !numbers_in(L, 1, 3)) return report(engine, L, true, "spriteRotateAndScale Failed!");
+  const int index = n == 3 ? clamped_int_at(L, 3) : index_or_none(L, 4);
   if (qvx_sprite* s = transformable(engine, L, index, "qvx_sprite_rotatescale")) {
     s->angle = std::fmod(lua_tonumber(L, 1), full_turn);
     s->scale_x = lua_tonumber(L, 2);
@@ -91,20 +95,20 @@ int rotate_and_scale(lua_State* L) {
 // Rebuilds whatever the sprite is, strips and text included.
 int quality(lua_State* L) {
   script_engine& engine = engine_of(L);
-  if (lua_gettop(L) != 2 || !args_are_numbers(L, 1, 2)) return report(engine, L, false, "spriteQuality Failed!");
-  const int index = arg_int(L, 2);
+  if (lua_gettop(L) != 2 || !numbers_in(L, 1, 2)) return report(engine, L, false, "spriteQuality Failed!");
+  const int index = clamped_int_at(L, 2);
   if (!qvx_sprite_valid(engine, L, index, sprite_surface::source, "qvx_sprite_quality")) return 0;
   qvx_sprite& s = sprite_at(engine, index);
-  s.flags = arg_int(L, 1) != 0 ? Uint8(s.flags | SPRITE_SMOOTH) : Uint8(s.flags & ~SPRITE_SMOOTH);
+  s.flags = clamped_int_at(L, 1) != 0 ? Uint8(s.flags | SPRITE_SMOOTH) : Uint8(s.flags & ~SPRITE_SMOOTH);
   rebuild_display(s, s.source);
   return 0;
 }
 
 int blend(lua_State* L) {
   script_engine& engine = engine_of(L);
-  if (lua_gettop(L) != 2 || !arg_is_boolean(L, 1) || !lua_isnumber(L, 2))
+  if (lua_gettop(L) != 2 || !is_boolean(L, 1) || !lua_isnumber(L, 2))
     return report(engine, L, true, "spriteBlend Failed!");
-  const int index = arg_int(L, 2);
+  const int index = clamped_int_at(L, 2);
   if (!qvx_sprite_valid(engine, L, index, sprite_surface::display, "qvx_sprite_blend")) return 0;
   qvx_sprite& s = sprite_at(engine, index);
   s.flags = lua_toboolean(L, 1) ? Uint8(s.flags | SPRITE_BLEND) : Uint8(s.flags & ~SPRITE_BLEND);
@@ -115,7 +119,7 @@ int blend(lua_State* L) {
 int reset_color_key(lua_State* L) {
   script_engine& engine = engine_of(L);
   if (lua_gettop(L) != 2) return report(engine, L, true, "spriteReSetColorKey Failed!");
-  const int index = arg_is_boolean(L, 1) && lua_isnumber(L, 2) ? arg_int(L, 2) : -1;
+  const int index = is_boolean(L, 1) && lua_isnumber(L, 2) ? clamped_int_at(L, 2) : -1;
   if (!qvx_sprite_valid(engine, L, index, sprite_surface::display, "qvx_sprite_color_rekey")) return 0;
   qvx_sprite& s = sprite_at(engine, index);
   if (s.flags & SPRITE_NO_REKEY) return 0;
@@ -125,9 +129,9 @@ int reset_color_key(lua_State* L) {
 
 int rotate_frame(lua_State* L) {
   script_engine& engine = engine_of(L);
-  if (lua_gettop(L) != 3 || !args_are_numbers(L, 1, 3)) return report(engine, L, false, "spriteRotateFrame Failed!");
+  if (lua_gettop(L) != 3 || !numbers_in(L, 1, 3)) return report(engine, L, false, "spriteRotateFrame Failed!");
   const double angle = std::fmod(lua_tonumber(L, 1), full_turn);
-  const int frame = arg_int(L, 2), index = arg_int(L, 3);
+  const int frame = clamped_int_at(L, 2), index = clamped_int_at(L, 3);
   const char* name = "qvx_sprite_rotateframe";
   if (index < 0 || size_t(index) >= engine.sprites.records.size()) {
     qvx_sprite_valid(engine, L, index, sprite_surface::source, name);
