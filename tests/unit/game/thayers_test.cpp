@@ -40,10 +40,10 @@ class Thayers : public DriverFixture {
   }
   // The COP421's D output, as its OBD instruction drives it.
   void cop_d(Uint8 d) {
-    cop421::state& s = cop421::of(cpu_find(1)->ops.self);
+    cop421::state& s = scheduled_cpu<cop421_cpu>(1)->registers();
     s.ports.write_d(s.ports.board, d);
   }
-  void clear_irq() { cpu_z80(0)->set_irq_line(0); }
+  void clear_irq() { scheduled_cpu<z80_cpu>(0)->set_irq_line(0); }
   std::unique_ptr<test_thayers> board;
 };
 
