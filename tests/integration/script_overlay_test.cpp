@@ -227,7 +227,11 @@ TEST_F(ScriptOverlayThroughTheCore, ASubtitleShowsOverTheScriptsOwnOverlay) {
   EXPECT_TRUE(std::regex_match(phases, std::regex("X*P{20,}S{40,}P{20,}X*"))) << phases;
 }
 
-TEST_F(ScriptOverlayThroughTheCore, OpenGlPicturesAreTheCpuCompositorsPictures) {
+// Through the OpenGL renderer, in a suite of the GPU tests' name (the sanitizer runs check them for
+// leaks apart, since the driver leaves allocations nothing can name).
+class GlScriptOverlay : public ScriptOverlayThroughTheCore {};
+
+TEST_F(GlScriptOverlay, OpenGlPicturesAreTheCpuCompositorsPictures) {
   SKIP_WITHOUT_GPU(headless::hw_api::opengl);
   const char* verify = "LORVEK_LR_VERIFY_GPU";
   setenv(verify, "1", 1);
