@@ -34,6 +34,9 @@ int main() {
   if (!pin_to_one_core()) return 1;
   qvx_host_table host{};
   host.version = qvx_table_version;
+  // The screen the overlay's drawing offsets are measured against.
+  host.get_video_width = [] { return Uint16(640); };
+  host.get_video_height = [] { return Uint16(480); };
   qvx_engine_table* engine = qvx_connect(&host);
   engine->overlay_mode_32bit(engine);
   engine->set_surface(engine, 640, 480);
