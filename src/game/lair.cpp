@@ -50,12 +50,12 @@ constexpr Uint32 psg_hz = 2000000;
 // The fast-boot search: the frame that triggers it and the frame it goes to.
 struct fast_boot_search {
   Uint32 trigger;
-  const char* target;
+  Uint32 target;
   Uint16 restore_addr;
   Uint8 restore_value;
 };
-constexpr fast_boot_search sae_search = {145, "162", 0x1248, 0x07};
-constexpr fast_boot_search dle21_search = {173, "355", 0x123D, 0xC5};
+constexpr fast_boot_search sae_search = {145, 162, 0x1248, 0x07};
+constexpr fast_boot_search dle21_search = {173, 355, 0x123D, 0xC5};
 constexpr Uint16 fast_boot_addr = 0x121B;
 constexpr Uint8 fast_boot_restore = 0xF0;
 
@@ -340,7 +340,7 @@ void lair::fast_boot_check() {
   if (active_player->get_current_frame() != search.trigger) return;
   fastboot_done_ = true;
   if (!active_player->pre_search(search.target, true)) {
-    printerror(string_printf("Fast boot: the disc could not be searched to frame %s; is this the right disc?",
+    printerror(string_printf("Fast boot: the disc could not be searched to frame %u; is this the right disc?",
                              search.target)
                    .c_str());
     quit_flag_set();

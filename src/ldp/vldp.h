@@ -97,6 +97,12 @@ extern "C" __attribute__((visibility("default"))) vldp_player_info* vldp_init(vl
 
 // Called directly, not through the record.
 bool vldp_set_framerate_override(int fps);
+// How long the host waits at most for the thread to catch up before it reads or tells it anything.
+constexpr uint64_t vldp_catch_up_limit_ns = 200'000'000;
+// Host side: waits until the thread has done all that is due by the host's player clock and all
+// the commands posted so far ask (see vldp_settled.h), for at most `limit_ns` of wall time. True
+// at once while no thread runs; false when the thread did not get there in time.
+bool vldp_catch_up(uint64_t limit_ns = vldp_catch_up_limit_ns);
 void vldp_set_cache_dir(const char* dir);
 void vldp_reset_seek_stats();
 // The number of searches and skips measured since the reset; the lists hold the last
@@ -107,11 +113,6 @@ uint32_t vldp_get_seek_stats(float** decode_ms, float** shown_ms);
 // Published pacing values (atomic; the front end's frame-ready test reads them).
 extern std::atomic<uint32_t> vldp_next_due;
 extern std::atomic<uint32_t> vldp_wait_timer;
-// True from the start of a search or an open until its status changes (the searched picture shown,
-// the file open, a failure, a command cutting it short): the game is held up for the thread's work,
-// a busy spell worth waiting for. An open lowers it as soon as it has to build a frame index: that
-// takes long, and the frames that pass meanwhile show its progress.
-extern std::atomic<bool> vldp_decoder_underway;
 extern std::atomic<int> vldp_shown_picture;
 extern std::atomic<int> vldp_presented_picture;
 

@@ -128,11 +128,6 @@ inline SDL_Gamepad* SDL_OpenGamepad(SDL_JoystickID id) { return SDL_GameControll
 inline void SDL_CloseGamepad(SDL_Gamepad* gamepad) { SDL_GameControllerClose(gamepad); }
 inline const char* SDL_GetGamepadName(SDL_Gamepad* gamepad) { return SDL_GameControllerName(gamepad); }
 inline bool SDL_IsGamepad(SDL_JoystickID id) { return SDL_IsGameController(id) == SDL_TRUE; }
-// Nanoseconds of the high-resolution counter.
-inline Uint64 SDL_GetTicksNS() {
-  const Uint64 count = SDL_GetPerformanceCounter(), hz = SDL_GetPerformanceFrequency();
-  return count / hz * 1000000000u + count % hz * 1000000000u / hz;
-}
 inline bool SDL_RumbleGamepad(SDL_Gamepad* gamepad, Uint16 low, Uint16 high, Uint32 ms) {
   return SDL_GameControllerRumble(gamepad, low, high, ms) == 0;
 }

@@ -13,6 +13,7 @@
 #include "game/thayers.h"
 #include "machine/controls.h"
 #include "machine/input.h"
+#include "ground/quit_flag.h"
 #include "sound/sound.h"
 #include "sound/speech/ssi263.h"
 #include "support/paths.h"
@@ -140,6 +141,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ThayersKeys,
 TEST_F(Thayers, UnhandledKeysEnterNothing) {
   clear_irq();
   for (Sint32 key : {SDLK_LSHIFT, SDLK_RETURN, SDLK_SPACE, SDLK_BACKSPACE}) process_board_key(key, true);
+  EXPECT_EQ(board->port_read(0x40), 0x3F);
+  EXPECT_EQ(z80_irq_line(), 0);
+}
+
+// The front end owns quitting (and binds Escape itself): Escape reaches the board as any other key
+// without a code of its own.
+TEST_F(Thayers, EscapeFromTheFrontEndsKeyboardDoesNotEndTheRun) {
+  quit_flag_clear();
+  clear_irq();
+  process_board_key(SDLK_ESCAPE, true);
+  process_board_key(SDLK_ESCAPE, false);
+  EXPECT_FALSE(quit_flag_get());
   EXPECT_EQ(board->port_read(0x40), 0x3F);
   EXPECT_EQ(z80_irq_line(), 0);
 }

@@ -6,6 +6,7 @@
 
 #include "engine_rig.h"
 #include "script/call_lua.h"
+#include "script/protected_call.h"
 #include "script/reporting.h"
 
 namespace {
@@ -257,6 +258,81 @@ TEST(ScriptEngine, AnErrorOutsideEveryProtectedCallIsReportedAndTheProcessGoesOn
   const size_t printed = rig.printed.size();
   qvx_call_lua(rig.engine(), "onOverlayUpdate", ">i", &changed);
   EXPECT_EQ(rig.printed.size(), printed);
+}
+
+// An allocator over the state's own that refuses every block above a size while it is armed.
+class refusing_allocator {
+ public:
+  refusing_allocator(lua_State* L, size_t largest) : L_(L), largest_(largest) {
+    own_ = lua_getallocf(L, &own_data_);
+    lua_setallocf(L, allocate, this);
+  }
+  ~refusing_allocator() { lua_setallocf(L_, own_, own_data_); }
+  refusing_allocator(const refusing_allocator&) = delete;
+  refusing_allocator& operator=(const refusing_allocator&) = delete;
+
+ private:
+  static void* allocate(void* data, void* block, size_t old_size, size_t new_size) {
+    auto* self = static_cast<refusing_allocator*>(data);
+    if (new_size > self->largest_ && new_size > old_size) return nullptr;
+    return self->own_(self->own_data_, block, old_size, new_size);
+  }
+  lua_State* L_;
+  size_t largest_;
+  lua_Alloc own_;
+  void* own_data_ = nullptr;
+};
+
+void expect_panic_report(engine_rig& rig, const std::string& error) {
+  EXPECT_TRUE(rig.logged("FLARN: Flarn has paniced!  Very bad!"));
+  ASSERT_GE(rig.printed.size(), 3u);
+  EXPECT_EQ(rig.printed[0], "FLARN: Error:  " + error);
+  EXPECT_EQ(rig.printed.back(), "FLARN: Trace complete.");
+  EXPECT_EQ(rig.quit_requests, 1);
+  EXPECT_TRUE(rig.engine().panicked);
+}
+
+// Lua calls no message handler for a memory error: the engine reports it all the same and ends the
+// run, whether the engine's own step ran out (pushing a call's text) or the start-up's.
+TEST(ScriptEngine, AMemoryErrorOutsideTheScriptIsReportedAndEndsTheRun) {
+  const std::string text(16384, 't');
+  {
+    engine_rig rig;
+    rig.start("function onInputPressed(text) end\n");
+    {
+      refusing_allocator refusing(rig.engine().lua, 4000);
+      qvx_call_lua(rig.engine(), "onInputPressed", "s", text.c_str());
+    }
+    expect_panic_report(rig, "not enough memory");
+    // The state is left alone from then on.
+    const size_t printed = rig.printed.size();
+    qvx_call_lua(rig.engine(), "onInputPressed", "s", "x");
+    EXPECT_EQ(rig.printed.size(), printed);
+  }
+  engine_rig rig;
+  rig.start("");
+  bool finished = true;
+  {
+    refusing_allocator refusing(rig.engine().lua, 4000);
+    finished = qvx_protected(
+        rig.engine().lua, [](lua_State* L, void* data) { lua_pushstring(L, static_cast<const char*>(data)); },
+        const_cast<char*>(text.c_str()));
+  }
+  EXPECT_FALSE(finished);
+  expect_panic_report(rig, "not enough memory");
+}
+
+// A script that takes the engine's message handler away (the debug library reaches the slot of the
+// engine's frame that holds it) makes Lua give up with "error in error handling"; the engine still
+// reports the failure and ends the run.
+TEST(ScriptEngine, AnErrorThatFindsNoMessageHandlerIsReportedAndEndsTheRun) {
+  engine_rig rig;
+  rig.start("setmetatable(_G, {__index = function(t, name)\n"
+            "  debug.setlocal(3, 1, 0)\n"
+            "  error('no global ' .. name)\n"
+            "end})\n");
+  qvx_call_lua(rig.engine(), "onShutdown", "");
+  expect_panic_report(rig, "error in error handling");
 }
 
 // What a script state holds: Lua's libraries with the engine's changes, the modules and the host

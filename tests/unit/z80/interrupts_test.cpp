@@ -119,8 +119,9 @@ TEST_F(Z80InterruptTest, AcceptanceStepsRWithinSevenBits) {
   set_mode(1);
   const std::pair<Uint8, Uint8> cases[] = {{0xFF, 0x80}, {0x7F, 0x00}, {0x05, 0x06}};
   for (auto [before, after] : cases) {
-    change([before](z80_context& c) {
-      c.r = before;
+    // A structured binding is captured through a copy of its own (clang does not capture one).
+    change([r = before](z80_context& c) {
+      c.r = r;
       c.iff1 = 1;
     });
     cpu.set_irq_line(1);
