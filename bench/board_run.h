@@ -1,7 +1,10 @@
-// The whole core per retro_run on one board running one of our board programs, through the
-// headless front end, beside raw libmpeg2 decoding of the same disc's pictures in the same run;
-// first on all cores, then in a child process pinned to one core. Each board's benchmark names its
-// board, program, ROM set and disc and calls run_board_bench from its main.
+// The whole core per retro_run on one board: a board running our own program on a generated disc,
+// pictures composed by the CPU compositor, through the headless front end; beside it, raw libmpeg2
+// decoding of the same pictures in the same run. The target is at most 1.5 ms per retro_run on one
+// core.
+//
+//   bench_<board>_run              all cores, then the same again pinned to one core (a child run)
+//   bench_<board>_run --one-core   pinned to the core it starts on only
 //
 // The front end's own copies of each picture and of the sound are left out of the timing; the
 // core's profile (LORVEK_LR_PROFILE) splits its time into engine, decoder wait, compose and audio.
@@ -17,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -24,29 +28,29 @@
 #include "headless/headless_frontend.h"
 #include "one_core.h"
 #include "raw_mpeg2.h"
-#include "support/board_roms.h"
 #include "support/core_session.h"
 #include "support/media_cache.h"
-#include "support/paths.h"
 
 extern char** environ;
 
-namespace board_bench {
+namespace board_run {
 
-struct setup {
-  const char* game;     // the game word: the ROM folder and the framefile's name
-  const char* board;    // tests/board_roms/<board>/<program>
-  const char* program;
-  std::vector<board_roms::rom_file> roms;
+// What differs between the boards: the disc, the game's start (its ROM set laid out in the
+// session's folders and the game loaded), and how many runs take it past its start into play.
+struct board_bench {
+  const char* name;
   test_media::disc_recipe disc;
-  int warm_up_runs;     // past the program's search, into play
+  std::function<bool(test_core::session& s, const test_media::test_disc& disc)> load;
+  int warm_up_runs;
 };
 
 using clock_type = std::chrono::steady_clock;
+
 constexpr const char* one_core_flag = "--one-core";
 constexpr int measured_runs = 1500;
 // A retro_run this long is a stall: well past what one frame's work takes.
 constexpr double stall_ms = 4.0;
+constexpr double output_fps = 60000.0 / 1001;
 
 inline double ms_since(clock_type::time_point start) {
   return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
@@ -77,20 +81,17 @@ struct core_run {
   std::vector<std::string> profile_lines;
 };
 
-inline bool run_core(const setup& b, const test_media::test_disc& disc, core_run& out) {
-  test_core::session s(std::string("bench_") + b.game + "_run");
+inline bool run_core(const board_bench& bench, const test_media::test_disc& disc, core_run& out) {
+  test_core::session s(std::string("bench_") + bench.name + "_run");
   if (!s.open) {
     std::fprintf(stderr, "could not open the core: %s\n", s.fe.error().c_str());
     return false;
   }
-  if (!board_roms::lay_out(board_roms::image_path(b.board, b.program), b.roms, s.scratch + "/roms/" + b.game))
-    return false;
-  const std::string framefile =
-      test_core::framefile_with_commands(disc, s.scratch + "/vldp/" + b.game, "", b.game);
   s.fe.set_option("lorvek_cpu_fallback", "enabled");
   s.fe.set_option("lorvek_prefer_samples", "disabled");
-  if (!s.fe.load_game(framefile)) return false;
-  s.fe.run_frames(b.warm_up_runs);
+  if (!bench.load(s, disc)) return false;
+  // Past the board's search and into play.
+  s.fe.run_frames(uint64_t(bench.warm_up_runs));
   s.fe.set_copy_output(false);
   out.per_run_ms.reserve(measured_runs);
   for (int i = 0; i < measured_runs; ++i) {
@@ -110,9 +111,9 @@ inline bool run_core(const setup& b, const test_media::test_disc& disc, core_run
   return true;
 }
 
-inline int run(const setup& b, bool one_core) {
+inline int run(const board_bench& bench, bool one_core) {
   std::string error;
-  const auto disc = test_media::disc_in_cache(b.disc, error);
+  const auto disc = test_media::disc_in_cache(bench.disc, error);
   if (!disc) {
     std::fprintf(stderr, "could not make the test disc: %s\n", error.c_str());
     return 1;
@@ -130,7 +131,7 @@ inline int run(const setup& b, bool one_core) {
   }
 
   core_run core;
-  if (!run_core(b, *disc, core)) return 1;
+  if (!run_core(bench, *disc, core)) return 1;
   const std::vector<double>& t = core.per_run_ms;
   double total = 0, stalled = 0;
   int stalls = 0;
@@ -141,12 +142,12 @@ inline int run(const setup& b, bool one_core) {
       stalled += ms;
     }
   }
-  const double disc_fps = double(b.disc.rate_num) / b.disc.rate_den;
+  const double disc_fps = double(bench.disc.rate_num) / bench.disc.rate_den;
   const double raw_per_picture = raw_best / raw_pictures;
-  const double pictures_per_run = disc_fps / (60000.0 / 1001);
-  std::printf("== %s, %s ==\n", b.game, one_core ? "one core" : "all cores");
-  std::printf("disc: %dx%d at %.3f fps, %d pictures; disc frame on the last picture: %d\n", b.disc.width,
-              b.disc.height, disc_fps, raw_pictures, core.last_frame);
+  const double pictures_per_run = disc_fps / output_fps;
+  std::printf("== %s, %s ==\n", bench.name, one_core ? "one core" : "all cores");
+  std::printf("disc: %dx%d at %.3f fps, %d pictures; disc frame on the last picture: %d\n", bench.disc.width,
+              bench.disc.height, disc_fps, raw_pictures, core.last_frame);
   std::printf("raw libmpeg2 decoding:  %6.3f ms per picture, %6.3f ms per retro_run's share (%.3f pictures)\n",
               raw_per_picture, raw_per_picture * pictures_per_run, pictures_per_run);
   std::printf("core per retro_run (%d runs): median %6.3f ms, mean %6.3f ms, p99 %6.3f ms, max %6.3f ms\n",
@@ -157,15 +158,14 @@ inline int run(const setup& b, bool one_core) {
   return 0;
 }
 
-// The whole benchmark: `--one-core` pins this process and runs once; otherwise it runs on all
-// cores and then again in a pinned child.
-inline int main_of(int argc, char** argv, const setup& b) {
+// The benchmark's main: all cores and then a pinned child, or the pinned run alone.
+inline int main(int argc, char** argv, const board_bench& bench) {
   const bool one_core = argc > 1 && std::strcmp(argv[1], one_core_flag) == 0;
   if (one_core && !pin_to_one_core()) return 1;
   setenv("LORVEK_LR_PROFILE", "1", 1);
-  const int result = run(b, one_core);
+  const int result = run(bench, one_core);
   if (result != 0 || one_core) return result;
   return run_pinned_child(argv[0]) ? 0 : 1;
 }
 
-}  // namespace board_bench
+}  // namespace board_run
