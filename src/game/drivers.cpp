@@ -1,7 +1,10 @@
 #include "game/drivers.h"
 
 #include "game/astron.h"
+#include "game/badlands.h"
+#include "game/bega.h"
 #include "game/cliff.h"
+#include "game/cobraconv.h"
 #include "game/esh.h"
 #include "game/gpworld.h"
 #include "game/interstellar.h"
@@ -39,6 +42,12 @@ game* make_driver(game_class driver) {
     case cobraab: return new ::cobraab;
     case gpworld: return new ::gpworld;
     case interstellar: return new ::interstellar;
+    case bega: return new ::bega;
+    case cobra: return new ::cobra;
+    case roadblaster: return new ::roadblaster;
+    case cobraconv: return new ::cobraconv;
+    case badlands: return new ::badlands;
+    case badlandp: return new ::badlandp;
     default: return nullptr;
   }
 }
@@ -79,5 +88,11 @@ std::optional<game_class> driver_class_of(const game* g) {
   if (is<::astron>(g)) return astron;
   if (is<::gpworld>(g)) return gpworld;
   if (is<::interstellar>(g)) return interstellar;
+  if (is<::cobra>(g)) return cobra;
+  if (is<::roadblaster>(g)) return roadblaster;
+  if (is<::bega>(g)) return bega;
+  if (is<::cobraconv>(g)) return cobraconv;
+  if (is<::badlandp>(g)) return badlandp;
+  if (is<::badlands>(g)) return badlands;
   return std::nullopt;
 }
