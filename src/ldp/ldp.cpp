@@ -408,7 +408,13 @@ void ldp::think_delay(unsigned int ticks) {
     if (elapsed < ms_ticks) {
       machine_clock::delay(1);
     } else if (is_scripted_game && elapsed > ms_ticks) {
-      tick();
+      // The extra tick is one of the n, so that a pass of the script's loop stays n milliseconds
+      // of the player's clock: behind the clock (as it is after every wait, which hands the whole
+      // frame back to the front end) a pass would otherwise last twice as long.
+      if (i + 1 < ticks) {
+        tick();
+        ++i;
+      }
       // From the first time the script's player falls behind, the soundtrack waits for the
       // script's re-seeks before it catches up with the clock.
       if (!soundtrack_get_think_mode()) soundtrack_set_think_mode(true);

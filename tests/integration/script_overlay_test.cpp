@@ -42,7 +42,7 @@ function onOverlayUpdate()
   colorForeground(0, 255, 255) overlayCircle(60, 200, 25)
   spriteRotateAndScale(passes * 7, 1 + (passes % 20) / 10, bar)
   spriteDraw(250, 190, true, bar)
-  if passes == 200 then flarnQuit() end
+  if passes == 400 then flarnQuit() end
   return 1
 end
 )";
@@ -120,7 +120,7 @@ TEST_F(ScriptOverlayThroughTheCore, TextShapesAndATurningZoomingAnimatedSpriteOv
   });
   ASSERT_TRUE(s.fe.load_game(content(s.scratch))) << s.fe.error();
   s.fe.run_frames(400);
-  EXPECT_FALSE(s.fe.shutdown_requests().empty()) << "the script did not reach its 200th pass";
+  EXPECT_FALSE(s.fe.shutdown_requests().empty()) << "the script did not reach its 400th pass";
   s.fe.unload_game();
   ASSERT_GE(pictures.size(), 60u);
 
@@ -175,9 +175,9 @@ for y = 180, 220 do overlayLine(40, y, 280, y) end
 local pass = 0
 function onOverlayUpdate()
   pass = pass + 1
-  if pass == 40 then srtEnable(true) end
-  if pass == 100 then srtEnable(false) end
-  if pass == 140 then flarnQuit() end
+  if pass == 80 then srtEnable(true) end
+  if pass == 200 then srtEnable(false) end
+  if pass == 280 then flarnQuit() end
   return 1
 end
 )";
