@@ -1,0 +1,38 @@
+// The demo script game (scripts/demo.sh, its integration test, its benchmark): our own scripts from
+// demo/game with media made here, laid out as a script game is laid out for its launcher:
+//
+//   <root>/Demo.bat                       "Flarn.exe -v Demo.vantrel\video\disc.m2v Demo.vantrel\main.flarn"
+//   <root>/Framework/kit.lua              the framework the game's script loads (demo/game)
+//   <root>/Demo.vantrel/main.flarn        the game's start script (demo/game)
+//   <root>/Demo.vantrel/video/disc.m2v    MPEG-2, 640x480, every picture showing its frame number
+//   <root>/Demo.vantrel/sounds/*.wav      two square-wave effects of their own pitch
+//   <root>/Demo.vantrel/pics/lights.png   a strip of four frames; spinner.gif, an animated bar
+//   <root>/Demo.vantrel/fonts/DejaVuSans.ttf   the font Debian installs (fonts-dejavu-core)
+//   <root>/Demo.vantrel/demo.srt          subtitles over disc frames
+//
+// The game saves a small file into the RAM folder and reads it back on its next run.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace demo_game {
+
+// What the media hold, for the checks of the test and the benchmark.
+constexpr int disc_width = 640, disc_height = 480, disc_frames = 360;
+constexpr int beep_period = 50, chime_period = 100;  // square-wave periods in frames at 44.1 kHz
+constexpr double beep_seconds = 0.25, chime_seconds = 0.5;
+constexpr int skip_frames = 90;  // how far the game skips the disc ahead
+constexpr const char* save_file = "demo.sav";
+
+struct layout {
+  std::string root;
+  std::string bat;    // the content to load
+  std::string video;  // the disc's video file
+};
+
+// Writes the game below `root` (made when missing): the scripts from `source_dir`/demo/game and the
+// generated media (ffmpeg's output in root/ffmpeg.log). Media already there from an earlier call
+// are kept; the scripts are always copied afresh.
+std::optional<layout> write_demo_game(const std::string& source_dir, const std::string& root, std::string& error);
+
+}  // namespace demo_game
