@@ -2,10 +2,13 @@
 # Installs what is needed, builds the core, generates a demo laserdisc (frame-numbered MPEG-2
 # video with Ogg soundtracks and its framefile) and runs the core on it: the lair board runs our
 # demo program (tests/board_roms/lair/demo.asm), laid out under the lair ROM set's file names.
+# Then the demo script game (demo/game, with media generated for it in out/demo-content/flarn)
+# runs, with the pad and pointer input of demo/input.txt.
 #
 # The core always runs in the headless front end, which writes a contact sheet of sampled
-# pictures, a WAV of the sound and the core's log into out/demo. With a display (DISPLAY set) the
-# core then also runs in RetroArch, in a window.
+# pictures, a WAV of the sound and the core's log into out/demo (the script game's into
+# out/demo/script_game). With a display (DISPLAY set) the core then also runs in RetroArch, in a
+# window.
 #   DEMO_GAME=<name>   the game the disc is for (default: lair)
 #   DEMO_FRAMES=<n>    frames to run headless (default: 600)
 set -euo pipefail
@@ -41,6 +44,15 @@ mkdir -p "$out"
 echo "== Running the core on $framefile (headless, up to $frames frames)"
 "$build/tools/headless/lorvek_headless" --core "$core" --content "$framefile" --frames "$frames" --out "$out"
 
+echo "== Generating the demo script game in $content_dir/flarn"
+script_game=$("$build/tools/demogame/lorvek_make_demo_game" --out "$content_dir/flarn")
+script_out="$out/script_game"
+echo "== Running the core on $script_game (headless; the game ends itself)"
+# Its RAM folder stays from run to run (the game reads back what it saved the last time).
+"$build/tools/headless/lorvek_headless" --core "$core" --content "$script_game" --frames 900 --out "$script_out" \
+  --input demo/input.txt --save "$content_dir/flarn-save"
+grep -F "FLARN: demo: " "$script_out/log.txt" | sed 's/^.*FLARN: demo: /  /'
+
 if [ -n "${DISPLAY:-}" ] && command -v retroarch >/dev/null 2>&1; then
   echo "== Running the core in RetroArch (close its window to finish)"
   mkdir -p "$out/retroarch/system" "$out/retroarch/save" "$out/retroarch/screenshots"
@@ -57,6 +69,10 @@ CFG
   retroarch --config "$out/retroarch/retroarch.cfg" --verbose -L "$core" "$framefile" \
     >"$out/retroarch/retroarch.log" 2>&1 || true
   echo "RetroArch's log: $out/retroarch/retroarch.log"
+  echo "== Running the script game in RetroArch (it ends itself after some seconds)"
+  retroarch --config "$out/retroarch/retroarch.cfg" --verbose -L "$core" "$script_game" \
+    >"$out/retroarch/script_game.log" 2>&1 || true
+  echo "RetroArch's log: $out/retroarch/script_game.log"
 fi
 
 echo
@@ -64,3 +80,7 @@ echo "Demo disc:     $framefile"
 echo "Contact sheet: $out/contact_sheet.png"
 echo "Sound:         $out/audio.wav"
 echo "Core log:      $out/log.txt"
+echo "Script game:   $script_game"
+echo "Its sheet:     $script_out/contact_sheet.png"
+echo "Its sound:     $script_out/audio.wav"
+echo "Its log:       $script_out/log.txt"
