@@ -4,6 +4,8 @@
 #   scripts/fuzz.sh [target|all] [seconds]     (default: all targets, 60 s each)
 # FUZZ_JOBS=<n>   parallel fuzzing processes per target (default 1; at most 2 on a shared machine)
 # FUZZ_BUILD_JOBS=<n>   compile jobs (default 3)
+# FUZZ_BUILD_DIR=<dir>   run the targets of a build already configured with LORVEK_FUZZ (the test
+#   script's sanitizer build) instead of configuring and building build/fuzz
 # Corpora grow in out/fuzz/corpus/<target>; a crash leaves its input in out/fuzz/crashes/<target>/
 # and fails the run. Each target's executions are printed at its end ("executions: N").
 set -euo pipefail
@@ -12,7 +14,7 @@ root=$(pwd)
 which=${1:-all}
 seconds=${2:-60}
 jobs=${FUZZ_JOBS:-1}
-build="$root/build/fuzz"
+build=${FUZZ_BUILD_DIR:-$root/build/fuzz}
 shared=${LORVEK_SHARED_TESTDATA:-$root/../shared/testdata}
 names=(framefile frame_index vldp mpeg2_decode soundtrack rom_loading sram launcher cmdline wav numtext picture font
   content_path chunk players sample_set core_options srt)
@@ -24,8 +26,13 @@ if [ "$which" != all ]; then
   names=("$which")
 fi
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVEK_FUZZ=ON \
-  -DLORVEK_TESTS=OFF -DLORVEK_BENCH=OFF >/dev/null
+if [ -z "${FUZZ_BUILD_DIR:-}" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVEK_FUZZ=ON \
+    -DLORVEK_TESTS=OFF -DLORVEK_BENCH=OFF >/dev/null
+elif ! grep -q '^LORVEK_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+  echo "$0: $build is not a build configured with -DLORVEK_FUZZ=ON" >&2
+  exit 2
+fi
 cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-3}" --target lorvek_fuzz_seeds "${names[@]/#/fuzz_}" >/dev/null
 seeds="$build/fuzz-seeds"
 rm -rf "$seeds"

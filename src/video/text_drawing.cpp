@@ -118,10 +118,9 @@ void draw_singleline_LDP1450(char* text, int x, int y) {
   }
 }
 
-// Notices, subtitles and cell texts are drawn by the renderer's text engine with the notice font;
-// neither exists without a window.
+// Notices and cell texts are drawn by the renderer's text engine with the notice font; neither
+// exists without a window.
 void draw_osd(const char*, bool, bool) {}
-void draw_subtitle(char*, int, int) {}
 
 void show_progress_lines(const char* first, const char* second) {
   SDL_Surface* s = overlay_surface();

@@ -18,8 +18,6 @@ void lr_draw_console_text(const char* text, int x, int y, SDL_Surface* surface, 
 void draw_singleline_LDP1450(char* text, int x, int y);
 // A notice near the bottom of the picture; needs the renderer's text engine.
 void draw_osd(const char* text, bool new_text, bool centred);
-// Subtitle lines (flags bit 0 new text, bit 1 clear); needs the renderer's text engine.
-void draw_subtitle(char* text, int flags, int line_percent);
 
 // Two lines of a long job's progress across the middle of the overlay, white in the console font;
 // each call replaces the lines before. clear_progress_lines gives the overlay back what it held

@@ -15,7 +15,7 @@ retroarch_skip_unless_runnable() {
       exit 77
     fi
   done
-  if readelf -d "$1" 2>/dev/null | grep -qE 'NEEDED.*lib(asan|tsan)'; then
+  if readelf -d "$1" 2>/dev/null | grep -qE 'NEEDED.*lib(asan|tsan|clang_rt\.(asan|tsan))'; then
     echo "skipped: $1 is a sanitizer build, which RetroArch cannot load"
     exit 77
   fi

@@ -125,8 +125,11 @@ void refusing(slot_player& p) {
   p.show(100, LDP_PLAYING);
   p.accepts = p.answer = false;
 }
+// The status is read first: reading it is what completes a search that has ended, and the two
+// operands of a + are evaluated in either order.
 std::string frame_and_status(slot_player& p) {
-  return std::to_string(p.get_current_frame()) + " " + std::to_string(int(p.get_status()));
+  const int status = int(p.get_status());
+  return std::to_string(p.get_current_frame()) + " " + std::to_string(status);
 }
 
 TEST_F(FlarnHostSlots, PlayerSlotsReachThePlayerAndForwardItsAnswers) {

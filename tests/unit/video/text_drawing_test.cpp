@@ -125,12 +125,10 @@ TEST_F(TextDrawingTest, AMissingConsoleFontIsReportedOnce) {
   EXPECT_EQ(differs_from(expected), "");
 }
 
-TEST_F(TextDrawingTest, NoticesSubtitlesAndCellTextsDrawNothing) {
+TEST_F(TextDrawingTest, NoticesAndCellTextsDrawNothing) {
   set_up_display();
   overlay_take_dirty();
-  char subtitle[] = "a subtitle";
   draw_osd("scale: 50", true, true);
-  draw_subtitle(subtitle, 1, 50);
   draw_text_at_cell("frame 1", 2, 3);
   EXPECT_EQ(differs_from(golden::overlay(320, 240)), "");
   EXPECT_EQ(overlay_take_dirty().count, 0);

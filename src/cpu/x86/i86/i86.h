@@ -153,7 +153,7 @@ class i86_cpu final : public cpu_core {
   void jump_to(Uint16 new_ip);
   Uint32 data_base() const;
 
-  // Flags (flags.h).
+  // Flags (access.h).
   Uint16 compose_flags() const;
   void expand_flags(Uint16 w);
   template <bool word>
@@ -165,7 +165,7 @@ class i86_cpu final : public cpu_core {
   bool af() const { return ctx.af_value != 0; }
   bool pf() const;
 
-  // Effective addresses (addressing.cpp).
+  // Effective addresses (addressing.h).
   Uint32 i86_ea_decode(Uint8 modrm) { return (this->*i86_ea_table[modrm])(); }
   template <int mod, int rm>
   Uint32 ea();
@@ -184,7 +184,7 @@ class i86_cpu final : public cpu_core {
   void i86_interrupt(int n);
   void take_pending_irq();
 
-  // Arithmetic and logic (alu_group.cpp).
+  // Arithmetic and logic (alu_group.h).
   template <bool word>
   Uint32 alu(int op, Uint32 d, Uint32 s);
   template <bool word>
@@ -201,7 +201,7 @@ class i86_cpu final : public cpu_core {
   void op_group1();
   void op_group4();
 
-  // Moves (move_group.cpp).
+  // Moves (move_group.h).
   template <bool word, bool to_reg>
   void op_mov_rm();
   template <bool word>
@@ -227,7 +227,7 @@ class i86_cpu final : public cpu_core {
   void op_lahf();
   void op_sahf();
 
-  // Stack and ports (stack_group.cpp).
+  // Stack and ports (stack_group.h).
   template <int r>
   void op_push_reg();
   template <int r>
@@ -242,7 +242,7 @@ class i86_cpu final : public cpu_core {
   template <bool word, bool out, bool imm>
   void op_port();
 
-  // Control transfers (control_group.cpp).
+  // Control transfers (control_group.h).
   template <int cc>
   void op_jcc();
   void op_jmp_short();
@@ -264,7 +264,7 @@ class i86_cpu final : public cpu_core {
   void op_into();
   void op_iret();
 
-  // Processor control (control_group.cpp).
+  // Processor control (control_group.h).
   void op_hlt();
   void op_cmc();
   void op_clc();
@@ -279,7 +279,7 @@ class i86_cpu final : public cpu_core {
   void op_escape();
   void i86_invalid();
 
-  // Strings and repeats (string_group.cpp).
+  // Strings and repeats (string_group.h).
   template <int opcode>
   void op_string();
   template <int opcode>
@@ -290,7 +290,7 @@ class i86_cpu final : public cpu_core {
   void op_repne() { i86_rep(0); }
   void op_rep() { i86_rep(1); }
 
-  // Multiply, divide, adjusts (muldiv_group.cpp).
+  // Multiply, divide, adjusts (muldiv_group.h).
   template <bool word>
   void op_group3();
   template <bool word>
@@ -302,7 +302,7 @@ class i86_cpu final : public cpu_core {
   void op_aam();
   void op_aad();
 
-  // Shifts and rotates (shift_group.cpp).
+  // Shifts and rotates (shift_group.h).
   template <bool word, bool by_cl>
   void op_shift();
   template <bool word>
