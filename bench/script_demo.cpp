@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,16 +46,6 @@ double mean(const std::vector<double>& v) {
   return v.empty() ? 0 : total / double(v.size());
 }
 
-headless::input_script demo_input() {
-  std::ifstream in(test_paths::source_dir() + "/demo/input.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  headless::input_script script;
-  std::string error;
-  if (!script.parse(text.str(), error)) std::fprintf(stderr, "demo/input.txt: %s\n", error.c_str());
-  return script;
-}
-
 // Runs the content until it ends or `frames` frames have run; false when it did not load.
 bool time_content(const std::string& content, uint64_t frames, bool with_input, timing& out) {
   test_core::session s("bench_script_demo");
@@ -65,7 +54,15 @@ bool time_content(const std::string& content, uint64_t frames, bool with_input, 
     return false;
   }
   s.fe.set_option("lorvek_cpu_fallback", "enabled");
-  if (with_input) s.fe.set_input_script(demo_input());
+  if (with_input) {
+    std::string error;
+    const auto input = demo_game::demo_input(test_paths::source_dir(), error);
+    if (!input) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return false;
+    }
+    s.fe.set_input_script(*input);
+  }
   s.fe.set_copy_output(false);
   if (!s.fe.load_game(content)) return false;
   for (uint64_t i = 0; i < frames; ++i) {

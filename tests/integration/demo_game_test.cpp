@@ -38,16 +38,6 @@ class DemoGame : public ::testing::Test {
 std::optional<demo_game::layout> DemoGame::game;
 std::string DemoGame::made_error;
 
-headless::input_script demo_input() {
-  std::ifstream in(test_paths::source_dir() + "/demo/input.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  headless::input_script script;
-  std::string error;
-  EXPECT_TRUE(script.parse(text.str(), error)) << error;
-  return script;
-}
-
 std::string file_text(const std::string& path) {
   std::ifstream in(path);
   std::stringstream text;
@@ -91,7 +81,10 @@ run_record run_demo(test_core::session& s, const demo_game::layout& game) {
   run_record record;
   // Every frame's picture, held ones too.
   s.fe.set_can_dupe(false);
-  s.fe.set_input_script(demo_input());
+  std::string error;
+  const auto input = demo_game::demo_input(test_paths::source_dir(), error);
+  EXPECT_TRUE(input) << error;
+  if (input) s.fe.set_input_script(*input);
   s.fe.set_picture_observer([&](const headless::picture_record& p, const void* data) {
     if (!data) return;
     const auto* pixels = static_cast<const uint32_t*>(data);

@@ -5,20 +5,13 @@
 # from the picture's frame code.
 # Usage: retroarch_demo.sh <core library> <build folder>
 set -euo pipefail
-core=$(realpath "$1")
-build=$(realpath "$2")
-
 source "$(dirname "$0")/retroarch_run.bash"
-retroarch_skip_unless_runnable "$core"
-png_info="$build/tools/headless/lorvek_headless"
-make_game="$build/tools/demogame/lorvek_make_demo_game"
-for needed in "$png_info" "$make_game"; do
-  [ -x "$needed" ] || { echo "FAIL: $needed is missing"; exit 1; }
-done
-
-scratch="$build/scratch/retroarch_demo"
+retroarch_skip_unless_runnable "$1"
+core=$(realpath "$1") tools=$(realpath "$2")/tools scratch=$(realpath "$2")/scratch/retroarch_demo
+png_info=$tools/headless/lorvek_headless
+retroarch_need "$png_info" "$tools/demogame/lorvek_make_demo_game"
 rm -rf "$scratch"
-content=$("$make_game" --out "$scratch/game") || { echo "FAIL: cannot make the demo game"; exit 1; }
+content=$("$tools/demogame/lorvek_make_demo_game" --out "$scratch/game") || { echo "FAIL: cannot make the game"; exit 1; }
 
 retroarch_setup
 # 300 frames: the game has searched, played, skipped, held and stepped the disc and plays on; it

@@ -13,9 +13,7 @@ retroarch_skip_unless_runnable "$core"
 headless="$build/tools/headless/lorvek_headless"
 discgen="$build/tools/discgen/lorvek_make_disc"
 image="$build/board_roms/lair/search_play.bin"
-for needed in "$headless" "$discgen" "$image"; do
-  [ -e "$needed" ] || { echo "FAIL: $needed is missing"; exit 1; }
-done
+retroarch_need "$headless" "$discgen" "$image"
 
 scratch="$build/scratch/retroarch_lair"
 rm -rf "$scratch"

@@ -21,6 +21,14 @@ retroarch_skip_unless_runnable() {
   fi
 }
 
+# retroarch_need <file>...: fails unless each is there (the build's tools a script runs).
+retroarch_need() {
+  local needed
+  for needed in "$@"; do
+    [ -e "$needed" ] || { echo "FAIL: $needed is missing"; exit 1; }
+  done
+}
+
 # retroarch_setup: the folders and RetroArch's configuration below $scratch.
 retroarch_setup() {
   mkdir -p "$scratch/home" "$scratch/shots" "$scratch/system" "$scratch/save"

@@ -11,9 +11,7 @@ source "$(dirname "$0")/retroarch_run.bash"
 retroarch_skip_unless_runnable "$core"
 png_info="$build/tools/headless/lorvek_headless"
 make_disc="$build/tools/discgen/lorvek_make_disc"
-for needed in "$png_info" "$make_disc"; do
-  [ -x "$needed" ] || { echo "FAIL: $needed is missing"; exit 1; }
-done
+retroarch_need "$png_info" "$make_disc"
 
 scratch="$build/scratch/retroarch_script"
 rm -rf "$scratch"

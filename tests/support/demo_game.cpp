@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "support/rgba_media.h"
 #include "support/test_disc.h"
@@ -115,6 +116,19 @@ std::optional<layout> write_demo_game(const std::string& source_dir, const std::
     return std::nullopt;
   }
   return game;
+}
+
+std::optional<headless::input_script> demo_input(const std::string& source_dir, std::string& error) {
+  const std::string path = source_dir + "/demo/input.txt";
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  headless::input_script script;
+  if (!in || !script.parse(text.str(), error)) {
+    error = path + ": " + (error.empty() ? "cannot be read" : error);
+    return std::nullopt;
+  }
+  return script;
 }
 
 }  // namespace demo_game

@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "headless/input_script.h"
+
 namespace demo_game {
 
 // What the media hold, for the checks of the test and the benchmark.
@@ -34,5 +36,8 @@ struct layout {
 // generated media (ffmpeg's output in root/ffmpeg.log). Media already there from an earlier call
 // are kept; the scripts are always copied afresh.
 std::optional<layout> write_demo_game(const std::string& source_dir, const std::string& root, std::string& error);
+
+// The input the demo gives the game (`source_dir`/demo/input.txt), for the headless front end.
+std::optional<headless::input_script> demo_input(const std::string& source_dir, std::string& error);
 
 }  // namespace demo_game

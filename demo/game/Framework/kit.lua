@@ -29,15 +29,16 @@ function kit.summary() return kit.passed .. " of " .. kit.checks .. " checks pas
 -- white and a black marker, 16 bits (most significant first, white for one) and an even parity,
 -- read with the pixel query in the overlay's coordinates (width x height). -1 when it shows none.
 function kit.frame_code(width, height)
-  local y = math.floor(height / 2)
-  local function white(cell) return vldpGetYUVPixel(math.floor((cell + 0.5) * width / 19), y) > 125 end
-  if not white(0) or white(1) then return -1 end
-  local frame, ones = 0, 0
-  for cell = 2, 17 do
-    frame = frame * 2
-    if white(cell) then frame, ones = frame + 1, ones + 1 end
+  local cells = {}
+  for cell = 0, 18 do
+    cells[cell] = vldpGetYUVPixel(math.floor((cell + 0.5) * width / 19), math.floor(height / 2)) > 125 and 1 or 0
   end
-  if white(18) ~= (ones % 2 == 1) then return -1 end
+  local frame, parity = 0, cells[18]
+  for cell = 2, 17 do
+    frame = frame * 2 + cells[cell]
+    parity = parity + cells[cell]
+  end
+  if cells[0] ~= 1 or cells[1] ~= 0 or parity % 2 ~= 0 then return -1 end
   return frame
 end
 
