@@ -2,6 +2,7 @@
 // player's clock, also when every wait hands a whole front-end frame back, as the core's does.
 #include <gtest/gtest.h>
 
+#include "ldp/soundtrack.h"
 #include "ldp_fakes.h"
 #include "machine/machine_clock.h"
 
@@ -37,6 +38,8 @@ TEST(ThinkDelay, APassOfTheScriptsLoopIsTenMillisecondsWhenWaitsLastAFrame) {
   // Ten seconds of frames: 100 passes a second, the player's ticks keeping up with the clock.
   EXPECT_NEAR(passes, 1000, 2);
   active_game = &machine.the_game;
+  // Falling behind raised the soundtrack's think mode, which stays for the process otherwise.
+  soundtrack_set_think_mode(false);
 }
 
 }  // namespace
