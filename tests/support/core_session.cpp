@@ -20,6 +20,8 @@ std::string missing_interface() {
   return "the built core cannot be driven yet: " + error;
 }
 
+std::string blank_board_core() { return test_paths::test_drivers_core_library(); }
+
 size_t audio_frames_for(uint64_t n) {
   const double rate = 59.94005994005994;
   return size_t(uint64_t(double(n) * 44100.0 / rate) - uint64_t(double(n - 1) * 44100.0 / rate));

@@ -26,6 +26,11 @@ struct session {
   bool open = false;
 };
 
+// The core whose "lair2" word makes a board with no CPUs, ROMs or battery RAM (the test drivers'
+// core): where the tests of the engine, the player, the frame loop and the video output run, which
+// need a game that starts without a ROM set.
+std::string blank_board_core();
+
 // While it lives, every frame of a core opened after it waits for its disc picture as long as it
 // takes (up to 5 s), so a board's pictures follow its emulated clock however busy the machine is;
 // the core's default gives up after 200 ms of wall time and shows the picture late.
