@@ -199,6 +199,9 @@ class game {
   Uint8* nvram_alt = nullptr;
   bool nvram_use_alt = false;
   Uint32 nvram_size = 0;
+  // The size of the image an earlier build saved, when the board's image has since grown: such a
+  // file still loads, into the image's start. 0 = only files of nvram_size bytes load.
+  Uint32 nvram_older_size = 0;
   bool overlay_wanted = true;
   bool overlay_flag2 = false;
   SDL_Surface* overlays[max_overlays] = {};
