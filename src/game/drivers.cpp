@@ -2,6 +2,7 @@
 
 #include "game/cliff.h"
 #include "game/esh.h"
+#include "game/lair2.h"
 #include "game/lair.h"
 #include "game/laireuro.h"
 #include "game/superd.h"
@@ -28,6 +29,8 @@ game* make_driver(game_class driver) {
     case aceeuro: return new ::aceeuro;
     case esh: return new ::esh;
     case thayers: return new ::thayers;
+    case lair2: return new ::lair2;
+    case ace91: return new ::ace91;
     default: return nullptr;
   }
 }
@@ -60,5 +63,7 @@ std::optional<game_class> driver_class_of(const game* g) {
   if (is<::laireuro>(g)) return laireuro;
   if (is<::esh>(g)) return esh;
   if (is<::thayers>(g)) return thayers;
+  if (is<::ace91>(g)) return ace91;
+  if (is<::lair2>(g)) return lair2;
   return std::nullopt;
 }
