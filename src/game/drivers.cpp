@@ -3,6 +3,7 @@
 #include "game/cliff.h"
 #include "game/esh.h"
 #include "game/lair2.h"
+#include "game/mach3.h"
 #include "game/lair.h"
 #include "game/laireuro.h"
 #include "game/superd.h"
@@ -31,6 +32,9 @@ game* make_driver(game_class driver) {
     case thayers: return new ::thayers;
     case lair2: return new ::lair2;
     case ace91: return new ::ace91;
+    case mach3: return new ::mach3;
+    case uvt: return new ::uvt;
+    case cobram3: return new ::cobram3;
     default: return nullptr;
   }
 }
@@ -65,5 +69,8 @@ std::optional<game_class> driver_class_of(const game* g) {
   if (is<::thayers>(g)) return thayers;
   if (is<::ace91>(g)) return ace91;
   if (is<::lair2>(g)) return lair2;
+  if (is<::uvt>(g)) return uvt;
+  if (is<::cobram3>(g)) return cobram3;
+  if (is<::mach3>(g)) return mach3;
   return std::nullopt;
 }

@@ -54,8 +54,9 @@ std::optional<test_media::test_disc> game_disc(const std::string& game, std::str
 std::string framefile_with_commands(const test_media::test_disc& disc, const std::string& folder,
                                     const std::string& words, const std::string& game = "lair");
 
-// Content for a board whose ROM set lies in "<scratch>/roms/<game>/": the disc's framefile written
-// as "<scratch>/vldp/<game>/<game>.txt"; returns its path.
+// Content for a board whose ROM set lies in "<scratch>/roms/<game>/": the disc's framefile (every
+// file at its first frame, the video folder named whole) written as
+// "<scratch>/vldp/<game>/<game>.txt"; returns its path.
 std::string board_content(const test_media::test_disc& disc, const std::string& scratch, const std::string& game);
 
 // Content that cannot start: a ROM set with no framefile anywhere near it.
