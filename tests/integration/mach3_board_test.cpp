@@ -1,15 +1,13 @@
 // The mach3 board and its variants through the built core, running our own programs: the 8086's
 // (tests/board_roms/mach3, nasm) and the two sound CPUs' (ca65), laid out under the sets' real ROM
-// file names beside graphics and target data the test makes, on a generated disc whose every
-// picture shows its frame number. The 8086 searches through the PR-8210, reads the frame back as
+// file names beside graphics and target data of our own (support/mach3_set.h), on a generated
+// disc whose every picture shows its frame number. The 8086 searches through the PR-8210, reads the frame back as
 // BCD digits and searches the next one, reads a block of target data in data mode and searches
 // what it says, and draws characters and a sprite over the disc; the sound CPUs play a square
 // wave on the DAC and a tone on a PSG. uvt runs its program from its second copy at the top of
 // memory; cobram3's unread sound commands stop at the queue's capacity.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "support/board_roms.h"
 #include "support/core_session.h"
 #include "support/frame_code.h"
+#include "support/mach3_set.h"
 #include "support/media_cache.h"
 #include "support/tones.h"
 
@@ -25,7 +24,6 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 240;
 constexpr int kOverlayWidth = 256, kOverlayHeight = 240;
-constexpr size_t kTargetBytes = 971776;
 
 // What one output picture showed.
 struct seen {
@@ -40,28 +38,6 @@ bool is(uint32_t pixel, uint32_t colour) { return (pixel & 0xFFFFFF) == colour; 
 uint32_t overlay_pixel(const uint32_t* pixels, unsigned width, unsigned height, size_t pitch, int x, int y) {
   const unsigned px = unsigned(x) * width / kOverlayWidth, py = unsigned(y) * height / kOverlayHeight;
   return pixels[py * (pitch / 4) + px];
-}
-
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// One graphics ROM: zeros, with the 32 bytes of entry 1 (character 1, or sprite 1 of a plane) set.
-std::vector<uint8_t> graphics_rom(size_t size, uint8_t entry_one) {
-  std::vector<uint8_t> rom(size, 0);
-  std::fill(rom.begin() + 32, rom.begin() + 64, entry_one);
-  return rom;
-}
-
-// Target data whose block k holds k (little-endian) in its bytes 1 and 2; the other bytes 0xA5.
-std::vector<uint8_t> target_rom() {
-  std::vector<uint8_t> rom(kTargetBytes, 0xA5);
-  for (size_t block = 0; block * 1024 < rom.size(); ++block) {
-    rom[block * 1024 + 1] = uint8_t(block);
-    rom[block * 1024 + 2] = uint8_t(block >> 8);
-  }
-  return rom;
 }
 
 class Mach3Board : public ::testing::Test {
@@ -131,25 +107,10 @@ class Mach3Board : public ::testing::Test {
   test_core::patient_decoder patient_;
 };
 
-// The mach3 set: our programs, sprite 1 in colour 8 and character 1 in colour 1, the target data.
-void lay_out_mach3(const std::string& roms) {
-  ASSERT_TRUE(board_roms::lay_out(board_roms::image_path("mach3", "mach3"),
-                                  {{"m3rom4.bin", 8192}, {"m3rom3.bin", 8192}, {"m3rom2.bin", 8192},
-                                   {"m3rom1.bin", 8192}, {"m3rom0.bin", 8192}},
-                                  roms));
-  ASSERT_TRUE(board_roms::lay_out(board_roms::image_path("mach3", "dac_sound"), {{"m3drom1.bin", 4096}}, roms));
-  ASSERT_TRUE(board_roms::lay_out(board_roms::image_path("mach3", "psg_sound"), {{"m3yrom1.bin", 4096}}, roms));
-  write_file(roms + "/mach3fg3.bin", graphics_rom(8192, 0xFF));  // plane 0: colour bit 3
-  for (const char* plane : {"mach3fg2.bin", "mach3fg1.bin", "mach3fg0.bin"}) write_file(roms + "/" + plane, graphics_rom(8192, 0));
-  write_file(roms + "/mach3bg0.bin", graphics_rom(4096, 0x11));
-  write_file(roms + "/mach3bg1.bin", graphics_rom(4096, 0));
-  write_file(roms + "/m3target.bin", target_rom());
-}
-
 TEST_F(Mach3Board, SearchesReadsTheFrameAndTheTargetDataDrawsAndSounds) {
   test_core::session s("mach3_board");
   ASSERT_TRUE(s.open) << s.fe.error();
-  lay_out_mach3(s.scratch + "/roms/mach3");
+  ASSERT_TRUE(mach3_set::lay_out(s.scratch + "/roms/mach3"));
   load(s, "mach3");
   ASSERT_EQ(s.fe.run_frames(720), 720u);
   const std::vector<int16_t> audio = s.fe.audio_samples();
@@ -190,9 +151,10 @@ TEST_F(Mach3Board, SearchesReadsTheFrameAndTheTargetDataDrawsAndSounds) {
   EXPECT_GT((*ram)[0x100] | (*ram)[0x101] << 8, 600);
 }
 
-// Zero-filled sound ROMs: the variants' tests need no sound.
+// Zero-filled ROMs for what the variants' tests do not use (sound programs, graphics).
 void lay_out_zeros(const std::string& folder, std::initializer_list<std::pair<const char*, size_t>> files) {
-  for (const auto& [name, size] : files) write_file(folder + "/" + name, std::vector<uint8_t>(size, 0));
+  for (const auto& [name, size] : files)
+    ASSERT_TRUE(mach3_set::write_file(folder + "/" + name, std::vector<uint8_t>(size, 0)));
 }
 
 // uvt's program jumps into the copy of itself at 0xE6000 and searches from there.
@@ -232,7 +194,7 @@ TEST_F(Mach3Board, Lair2ThenMach3ThenLair2InOneProcess) {
   ASSERT_TRUE(s.open) << s.fe.error();
   ASSERT_TRUE(board_roms::lay_out(board_roms::image_path("lair2", "ldp1000"), {{"dl2_319.bin", 0x10000}},
                                   s.scratch + "/roms/lair2"));
-  lay_out_mach3(s.scratch + "/roms/mach3");
+  ASSERT_TRUE(mach3_set::lay_out(s.scratch + "/roms/mach3"));
   for (const auto& [game, frame] : {std::pair<const char*, int>{"lair2", 100}, {"mach3", 123}, {"lair2", 100}}) {
     pictures.clear();
     load(s, game);
