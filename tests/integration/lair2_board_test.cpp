@@ -37,6 +37,7 @@ struct lair2_set {
   const char* word;
   const char* rom;
   const char* program;  // ldp1000 or vp932
+  const char* battery = nullptr;  // the battery file's name
 };
 
 class Lair2Board : public ::testing::Test {
@@ -100,7 +101,7 @@ class Lair2Board : public ::testing::Test {
   test_core::patient_decoder patient_;
 };
 
-const lair2_set kPlainSet = {"lair2", "dl2_319.bin", "ldp1000"};
+const lair2_set kPlainSet = {"lair2", "dl2_319.bin", "ldp1000", "lair2_319"};
 
 // Presses coin 1 for a few frames from the next one.
 void press_coin(test_core::session& s) {
@@ -112,15 +113,27 @@ void press_coin(test_core::session& s) {
   s.fe.set_input_script(coin);
 }
 
-TEST_F(Lair2Board, SearchesWhatItMeasuredOverTheSerialLineAndKeepsTheWholeEeprom) {
-  test_core::session s("lair2_board");
-  start(s, kPlainSet);
+// The plain set with its LDP-1000 and a European set with its VP-932: the same program, the same
+// pictures.
+class Lair2Players : public Lair2Board, public ::testing::WithParamInterface<lair2_set> {};
+
+TEST_P(Lair2Players, SearchesWhatItMeasuredOverTheSerialLineAndKeepsTheWholeEeprom) {
+  const lair2_set& set = GetParam();
+  test_core::session s(std::string("lair2_board_") + set.program);
+  start(s, set);
   ASSERT_TRUE(run_until_shown(s, kEepromBase, kEepromBase + 63, 900)) << runs();
   press_coin(s);
   const std::optional<int> coin = run_until_shown(s, kCoinBase, kCoinBase + 12, 300);
   s.fe.run_frames(10);
   const std::vector<int16_t> audio = s.fe.audio_samples();
   s.fe.unload_game();
+
+  // The overlay follows the disc picture at half its size from the first timer tick.
+  bool resized = false;
+  for (const headless::log_record& line : s.fe.logs())
+    if (line.text.find("o:" + std::to_string(kWidth / 2) + "x" + std::to_string(kHeight / 2)) != std::string::npos)
+      resized = true;
+  EXPECT_TRUE(resized) << "an overlay of half the 320 x 240 disc picture";
 
   // The search of frame 100, play up to 220, then the reports, each held.
   const std::vector<int> held = held_frames();
@@ -131,32 +144,36 @@ TEST_F(Lair2Board, SearchesWhatItMeasuredOverTheSerialLineAndKeepsTheWholeEeprom
   EXPECT_EQ(held[2], kEepromBase + 1) << "word 5 read back after writing 0 + 1\n" << runs();
   // One press: bit 2 before the acknowledge, nothing after it.
   EXPECT_EQ(coin, kCoinBase + 4) << runs();
-  // Played at the disc's rate from the first search on: 120 frames in about four seconds.
-  size_t at_130 = 0, at_220 = 0;
+  // Played at the disc's rate from the first search on: 80 frames in 2.67 seconds.
+  size_t at_130 = 0, at_210 = 0;
   for (size_t i = 0; i < shown.size(); ++i) {
     if (shown[i] == 130 && !at_130) at_130 = i;
-    if (shown[i] == 220 && !at_220) at_220 = i;
+    if (shown[i] == 210 && !at_210) at_210 = i;
   }
-  ASSERT_GT(at_220, at_130) << runs();
-  EXPECT_NEAR(double(at_220 - at_130) / (60000.0 / 1001.0), 90 / 29.97, 0.1);
+  ASSERT_GT(at_210, at_130) << runs();
+  EXPECT_NEAR(double(at_210 - at_130) / (60000.0 / 1001.0), 80 / 29.97, 0.1);
 
   // The speaker's tone while the disc plays to frame 220: divisor 0x0500 is 932 Hz, which the
   // beeper renders in half periods of 23 whole output samples.
   EXPECT_NEAR(tones::mean_crossing_hz(audio, 0, 44100 / 2, 2 * 44100), 44100.0 / 46, 10.0);
 
   // All 256 bytes of the EEPROM: word 5 and word 100, which lies beyond the file's first half.
-  const std::optional<std::vector<uint8_t>> saved = test_core::saved_battery_file(s.scratch, "lair2_319");
+  const std::optional<std::vector<uint8_t>> saved = test_core::saved_battery_file(s.scratch, set.battery);
   ASSERT_TRUE(saved);
   ASSERT_EQ(saved->size(), kEepromBytes);
   EXPECT_EQ(word_of(*saved, 5), 1);
   EXPECT_EQ(word_of(*saved, 100), 0x5A01);
 
   // The next run reads what this one left.
-  start(s, kPlainSet);
+  start(s, set);
   EXPECT_EQ(run_until_shown(s, kEepromBase, kEepromBase + 63, 900), kEepromBase + 2) << runs();
   s.fe.unload_game();
-  EXPECT_EQ(word_of(test_core::saved_battery_file(s.scratch, "lair2_319").value(), 5), 2);
+  EXPECT_EQ(word_of(test_core::saved_battery_file(s.scratch, set.battery).value(), 5), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Players, Lair2Players,
+                         ::testing::Values(kPlainSet, lair2_set{"lair2_319_euro", "dl2euro3.19.bin", "vp932", "lair2_319_euro"}),
+                         [](const ::testing::TestParamInfo<lair2_set>& info) { return std::string(info.param.program); });
 
 // A battery file of 128 bytes, as earlier builds saved: it loads into the EEPROM's first half,
 // and the next save holds all of it.
