@@ -1,16 +1,15 @@
-// The whole core per retro_run on one board: the board running one of our programs on a generated
-// disc, pictures composed by the CPU compositor, through the headless front end; beside it, raw
-// libmpeg2 decoding of the same pictures in the same run. The target is at most 1.5 ms per
-// retro_run on one core.
+// The whole core per retro_run on one board: a board running our own program on a generated disc,
+// pictures composed by the CPU compositor, through the headless front end; beside it, raw libmpeg2
+// decoding of the same pictures in the same run. The target is at most 1.5 ms per retro_run on one
+// core.
 //
-// A benchmark names its board, its disc and how to lay out its ROM set, and hands argc and argv to
-// run_board_bench:
 //   bench_<board>_run              all cores, then the same again pinned to one core (a child run)
 //   bench_<board>_run --one-core   pinned to the core it starts on only
 //
 // The front end's own copies of each picture and of the sound are left out of the timing; the
 // core's profile (LORVEK_LR_PROFILE) splits its time into engine, decoder wait, compose and audio.
 #pragma once
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,23 +33,24 @@
 
 extern char** environ;
 
-namespace board_bench {
+namespace board_run {
+
+// What differs between the boards: the disc, the game's start (its ROM set laid out in the
+// session's folders and the game loaded), and how many runs take it past its start into play.
+struct board_bench {
+  const char* name;
+  test_media::disc_recipe disc;
+  std::function<bool(test_core::session& s, const test_media::test_disc& disc)> load;
+  int warm_up_runs;
+};
 
 using clock_type = std::chrono::steady_clock;
 
-struct board {
-  const char* name;  // the game word, and the session's name
-  test_media::disc_recipe disc;
-  // Lays the board's ROM set out below the session's scratch folder; the content to load, or an
-  // empty text when it could not.
-  std::function<std::string(test_core::session&, const test_media::test_disc&)> content;
-  int warm_up_runs = 180;  // before the measurement: past the program's start-up
-  int measured_runs = 1500;
-};
-
 constexpr const char* one_core_flag = "--one-core";
+constexpr int measured_runs = 1500;
 // A retro_run this long is a stall: well past what one frame's work takes.
 constexpr double stall_ms = 4.0;
+constexpr double output_fps = 60000.0 / 1001;
 
 inline double ms_since(clock_type::time_point start) {
   return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
@@ -81,21 +81,20 @@ struct core_run {
   std::vector<std::string> profile_lines;
 };
 
-inline bool run_core(const board& b, const test_media::test_disc& disc, core_run& out) {
-  test_core::session s(std::string("bench_") + b.name + "_run");
+inline bool run_core(const board_bench& bench, const test_media::test_disc& disc, core_run& out) {
+  test_core::session s(std::string("bench_") + bench.name + "_run");
   if (!s.open) {
     std::fprintf(stderr, "could not open the core: %s\n", s.fe.error().c_str());
     return false;
   }
-  const std::string content = b.content(s, disc);
-  if (content.empty()) return false;
   s.fe.set_option("lorvek_cpu_fallback", "enabled");
   s.fe.set_option("lorvek_prefer_samples", "disabled");
-  if (!s.fe.load_game(content)) return false;
-  s.fe.run_frames(uint64_t(b.warm_up_runs));
+  if (!bench.load(s, disc)) return false;
+  // Past the board's search and into play.
+  s.fe.run_frames(uint64_t(bench.warm_up_runs));
   s.fe.set_copy_output(false);
-  out.per_run_ms.reserve(size_t(b.measured_runs));
-  for (int i = 0; i < b.measured_runs; ++i) {
+  out.per_run_ms.reserve(measured_runs);
+  for (int i = 0; i < measured_runs; ++i) {
     const auto start = clock_type::now();
     s.fe.run_frames(1);
     out.per_run_ms.push_back(ms_since(start));
@@ -112,15 +111,15 @@ inline bool run_core(const board& b, const test_media::test_disc& disc, core_run
   return true;
 }
 
-inline int run(const board& b, bool one_core) {
+inline int run(const board_bench& bench, bool one_core) {
   std::string error;
-  const auto disc = test_media::disc_in_cache(b.disc, error);
+  const auto disc = test_media::disc_in_cache(bench.disc, error);
   if (!disc) {
     std::fprintf(stderr, "could not make the test disc: %s\n", error.c_str());
     return 1;
   }
 
-  // Raw decoding of the disc's pictures (its first file, where the board plays).
+  // Raw decoding of the disc's pictures.
   std::ifstream in(disc->video_files[0], std::ios::binary);
   const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   double raw_best = 1e9;
@@ -132,7 +131,7 @@ inline int run(const board& b, bool one_core) {
   }
 
   core_run core;
-  if (!run_core(b, *disc, core)) return 1;
+  if (!run_core(bench, *disc, core)) return 1;
   const std::vector<double>& t = core.per_run_ms;
   double total = 0, stalled = 0;
   int stalls = 0;
@@ -143,29 +142,30 @@ inline int run(const board& b, bool one_core) {
       stalled += ms;
     }
   }
-  const double disc_fps = double(b.disc.rate_num) / b.disc.rate_den;
+  const double disc_fps = double(bench.disc.rate_num) / bench.disc.rate_den;
   const double raw_per_picture = raw_best / raw_pictures;
-  const double pictures_per_run = disc_fps / (60000.0 / 1001);
-  std::printf("== %s, %s ==\n", b.name, one_core ? "one core" : "all cores");
-  std::printf("disc: %dx%d at %.3f fps, %d pictures; disc frame on the last picture: %d\n", b.disc.width,
-              b.disc.height, disc_fps, raw_pictures, core.last_frame);
+  const double pictures_per_run = disc_fps / output_fps;
+  std::printf("== %s, %s ==\n", bench.name, one_core ? "one core" : "all cores");
+  std::printf("disc: %dx%d at %.3f fps, %d pictures; disc frame on the last picture: %d\n", bench.disc.width,
+              bench.disc.height, disc_fps, raw_pictures, core.last_frame);
   std::printf("raw libmpeg2 decoding:  %6.3f ms per picture, %6.3f ms per retro_run's share (%.3f pictures)\n",
               raw_per_picture, raw_per_picture * pictures_per_run, pictures_per_run);
   std::printf("core per retro_run (%d runs): median %6.3f ms, mean %6.3f ms, p99 %6.3f ms, max %6.3f ms\n",
-              b.measured_runs, percentile(t, 0.5), total / b.measured_runs, percentile(t, 0.99), percentile(t, 1.0));
+              measured_runs, percentile(t, 0.5), total / measured_runs, percentile(t, 0.99), percentile(t, 1.0));
   std::printf("runs over %.1f ms: %d, %.1f%% of all time\n", stall_ms, stalls, total > 0 ? 100.0 * stalled / total : 0);
   for (const std::string& line : core.profile_lines) std::printf("  core profile: %s\n", line.c_str());
   std::printf("target: at most 1.5 ms per retro_run on one core\n");
   return 0;
 }
 
-inline int run_board_bench(int argc, char** argv, const board& b) {
+// The benchmark's main: all cores and then a pinned child, or the pinned run alone.
+inline int main(int argc, char** argv, const board_bench& bench) {
   const bool one_core = argc > 1 && std::strcmp(argv[1], one_core_flag) == 0;
   if (one_core && !pin_to_one_core()) return 1;
   setenv("LORVEK_LR_PROFILE", "1", 1);
-  const int result = run(b, one_core);
+  const int result = run(bench, one_core);
   if (result != 0 || one_core) return result;
   return run_pinned_child(argv[0]) ? 0 : 1;
 }
 
-}  // namespace board_bench
+}  // namespace board_run

@@ -5,17 +5,24 @@
 #include "board_run.h"
 #include "support/mach3_set.h"
 
-int main(int argc, char** argv) {
-  board_bench::board mach3;
-  mach3.name = "mach3";
-  mach3.disc.game = "benchmach3";
-  mach3.disc.width = 720;
-  mach3.disc.height = 480;
-  // The program plays from frame 302 once it has read its target block at 2438.
-  mach3.disc.files = {{0, 1200}, {2380, 80}};
-  mach3.content = [](test_core::session& s, const test_media::test_disc& disc) -> std::string {
-    if (!mach3_set::lay_out(s.scratch + "/roms/mach3")) return "";
-    return test_core::board_content(disc, s.scratch, "mach3");
-  };
-  return board_bench::run_board_bench(argc, argv, mach3);
+namespace {
+
+bool start_mach3(test_core::session& s, const test_media::test_disc& disc) {
+  return mach3_set::lay_out(s.scratch + "/roms/mach3") &&
+         s.fe.load_game(test_core::board_content(disc, s.scratch, "mach3"));
 }
+
+board_run::board_bench mach3_bench() {
+  test_media::disc_recipe recipe;
+  recipe.game = "benchmach3";
+  recipe.width = 720;
+  recipe.height = 480;
+  // The program plays from frame 302 once it has read its target block at 2438.
+  recipe.files = {{0, 1200}, {2380, 80}};
+  // Past the program's start-up and into play.
+  return {"mach3", recipe, start_mach3, 180};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return board_run::main(argc, argv, mach3_bench()); }

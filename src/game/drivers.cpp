@@ -1,11 +1,17 @@
 #include "game/drivers.h"
 
+#include "game/astron.h"
+#include "game/badlands.h"
+#include "game/bega.h"
 #include "game/cliff.h"
+#include "game/cobraconv.h"
 #include "game/esh.h"
-#include "game/lair2.h"
-#include "game/mach3.h"
+#include "game/gpworld.h"
+#include "game/interstellar.h"
 #include "game/lair.h"
+#include "game/lair2.h"
 #include "game/laireuro.h"
+#include "game/mach3.h"
 #include "game/superd.h"
 #include "game/thayers.h"
 
@@ -30,6 +36,20 @@ game* make_driver(game_class driver) {
     case aceeuro: return new ::aceeuro;
     case esh: return new ::esh;
     case thayers: return new ::thayers;
+    case astron: return new ::astron;
+    case blazer: return new ::blazer;
+    case galaxyp: return new ::galaxyp;
+    case astronh: return new ::astronh;
+    case galaxy: return new ::galaxy;
+    case cobraab: return new ::cobraab;
+    case gpworld: return new ::gpworld;
+    case interstellar: return new ::interstellar;
+    case bega: return new ::bega;
+    case cobra: return new ::cobra;
+    case roadblaster: return new ::roadblaster;
+    case cobraconv: return new ::cobraconv;
+    case badlands: return new ::badlands;
+    case badlandp: return new ::badlandp;
     case lair2: return new ::lair2;
     case ace91: return new ::ace91;
     case mach3: return new ::mach3;
@@ -67,6 +87,20 @@ std::optional<game_class> driver_class_of(const game* g) {
   if (is<::laireuro>(g)) return laireuro;
   if (is<::esh>(g)) return esh;
   if (is<::thayers>(g)) return thayers;
+  if (is<::galaxy>(g)) return galaxy;
+  if (is<::cobraab>(g)) return cobraab;
+  if (is<::astronh>(g)) return astronh;
+  if (is<::blazer>(g)) return blazer;
+  if (is<::galaxyp>(g)) return galaxyp;
+  if (is<::astron>(g)) return astron;
+  if (is<::gpworld>(g)) return gpworld;
+  if (is<::interstellar>(g)) return interstellar;
+  if (is<::cobra>(g)) return cobra;
+  if (is<::roadblaster>(g)) return roadblaster;
+  if (is<::bega>(g)) return bega;
+  if (is<::cobraconv>(g)) return cobraconv;
+  if (is<::badlandp>(g)) return badlandp;
+  if (is<::badlands>(g)) return badlands;
   if (is<::ace91>(g)) return ace91;
   if (is<::lair2>(g)) return lair2;
   if (is<::uvt>(g)) return uvt;

@@ -8,6 +8,9 @@
 // image has grown names the size its earlier image had as `older_size`: a file of exactly that
 // many bytes loads into the start of the buffer and leaves the rest as it was.
 int sram_load(const char* name, unsigned char* buffer, unsigned int size, unsigned int older_size = 0);
+// The same for a board whose file must hold exactly `size` bytes: a longer image (the file of an
+// older layout of that board's RAM) is ignored with a warning and the buffer keeps its content.
+int sram_load_exact(const char* name, unsigned char* buffer, unsigned int size);
 // 1 when the whole image reached the file. The image is written beside the old file and renamed
 // over it only when every write and the final flush succeeded, so a failed save keeps the old file.
 int sram_save(const char* name, unsigned char* buffer, unsigned int size);

@@ -236,8 +236,7 @@ class EngineMainRun : public ::testing::Test {
   std::filesystem::path previous;
 };
 
-// These runs start the mach3 board on its zero-filled ROMs, and a placeholder game (the word of a
-// driver not built yet, "gpworld").
+// These runs start the mach3 and uvt boards on their zero-filled ROM sets.
 TEST_F(EngineMainRun, AGameStartsRunsAndFinishes) {
   ASSERT_EQ(start({"mach3", "noldp", "-homedir", root + "/home", "-bank", "0", "11011001"}), ENGINE_READY);
   ASSERT_NE(active_game, nullptr);
@@ -279,7 +278,7 @@ TEST_F(EngineMainRun, AnUnknownGameFailsWithBadCommandLineAndTheNextLoadRuns) {
   EXPECT_EQ(active_player, nullptr);
   lr_engine_delete();
 
-  EXPECT_EQ(start({"gpworld", "noldp", "-homedir", root + "/home"}), ENGINE_READY);
+  EXPECT_EQ(start({"uvt", "noldp", "-homedir", root + "/home"}), ENGINE_READY);
   run_frames(3);
   EXPECT_EQ(lr_engine_state, ENGINE_RUNNING);
   EXPECT_EQ(stop(), ENGINE_FINISHED);
