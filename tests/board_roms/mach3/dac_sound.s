@@ -8,13 +8,6 @@ QUEUE   = $8000
 HALF    = 95
 
 .segment "CODE"
-reset:
-        sei
-        ldx #$FF
-        txs
-        lda #0
-        sta command
-        cli
 idle:
         lda command
         cmp #1

@@ -2,22 +2,14 @@
 ; read at $A800. Command 2 sounds tone A of the first chip at 2 MHz / (16 x 142), 880 Hz, at full
 ; volume; command 4 silences it. A chip register is written by latching its number at $8000 and
 ; strobing it in (bit 2 of $4000 falling, bit 3 the first chip, bit 4 a register number), then
-; latching the value and strobing it in the same way with bit 4 clear. Bit 0 of $4000 stays clear:
-; no NMI.
+; latching the value and strobing it in the same way with bit 4 clear. Bit 0 of $4000 stays clear
+; and the NMI timer is never set: no NMI.
 command = $00
 CONTROL = $4000
 LATCH   = $8000
 QUEUE   = $A800
 
 .segment "CODE"
-reset:
-        sei
-        ldx #$FF
-        txs
-        lda #0
-        sta command
-        sta CONTROL
-        cli
 idle:
         lda command
         cmp #2
