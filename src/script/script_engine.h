@@ -3,11 +3,14 @@
 // the engine's entries (the table this object is) and the host functions reach it from the table
 // or from the Lua state. Parts of the engine built later add their state here.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "script/lua/capped_allocator.h"
 #include "script/lua/lua_api.h"
 #include "script/lua/script_paths.h"
+#include "script/lua/zip_archive.h"
 #include "script/qvx_tables.h"
 
 // Bits of the engine's flags word.
@@ -40,12 +43,16 @@ class script_engine : public qvx_engine_table {
   static script_engine& of(qvx_engine_table* table) { return *static_cast<script_engine*>(table); }
   // The engine whose script state this is.
   static script_engine& of(lua_State* L);
+  // The same, or null for a state no engine made.
+  static script_engine* bound_to(lua_State* L);
   // Makes this the engine of the script state (and its path state the libraries'), in the state's
   // registry.
   void bind(lua_State* L);
 
   qvx_host_table& host;
   lua_State* lua = nullptr;
+  // What the script state may allocate, and has.
+  script_memory memory;
   Uint16 qvx_flags = qvx_initial_flags;
   // Set until the first fatal report (after its grumble and pause) or a user quit.
   bool qvx_running = true;
@@ -58,6 +65,8 @@ class script_engine : public qvx_engine_table {
   std::string script_path;
   std::string alt_script;
   script_path_state paths;
+  // The start script's archive in zip mode (which never opens), until shutdown.
+  std::unique_ptr<libzippp::ZipArchive> zip_archive;
   int blank_countdown = 0;
   int blank_reload = 0;
   double* disc_fps = nullptr;
