@@ -18,13 +18,14 @@ int picture(const uint8_t* data, size_t size);
 int font(const uint8_t* data, size_t size);
 int content_path(const uint8_t* data, size_t size);
 int chunk(const uint8_t* data, size_t size);
+int script_path(const uint8_t* data, size_t size);
 
 const std::vector<target>& targets() {
   static const std::vector<target> all = {
       {"framefile", framefile}, {"frame_index", frame_index}, {"vldp", vldp}, {"mpeg2_decode", mpeg2_decode}, {"soundtrack", soundtrack},
       {"rom_loading", rom_loading}, {"sram", sram}, {"launcher", launcher}, {"cmdline", cmdline},
       {"wav", wav}, {"numtext", numtext}, {"picture", picture}, {"font", font}, {"content_path", content_path},
-      {"chunk", chunk},
+      {"chunk", chunk}, {"script_path", script_path},
   };
   return all;
 }
