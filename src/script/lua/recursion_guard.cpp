@@ -11,19 +11,27 @@ namespace {
 // of the patterns built (for gmatch's iterators, the pattern's cost).
 constexpr int original_index = 1, budget_index = 2, depths_index = 3, cost_index = 3, builds_index = 4;
 
+constexpr int unbudgeted_cost = 16;
+
 struct recursion_state {
   int in_progress = 0;
 };
 
 // Calls the original (upvalue 1) with the arguments on the stack at a cost taken from the budget
 // while it runs; its results stay on the stack. The budget is given back also when the call
-// raises an error, which is then raised on.
+// raises an error, which is then raised on. A small cost is not counted: the protected call would
+// cost more than the match, and Lua's own limit on nested C calls (200) keeps what small patterns
+// can add up to far below the stack's size.
 int call_within_budget(lua_State* L, int cost, const char* refusal) {
+  lua_pushvalue(L, lua_upvalueindex(original_index));
+  lua_insert(L, 1);
+  if (cost <= unbudgeted_cost) {
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+  }
   auto* state = static_cast<recursion_state*>(lua_touserdata(L, lua_upvalueindex(budget_index)));
   if (cost > recursion_budget - state->in_progress) return luaL_error(L, "%s", refusal);
   state->in_progress += cost;
-  lua_pushvalue(L, lua_upvalueindex(original_index));
-  lua_insert(L, 1);
   const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
   state->in_progress -= cost;
   if (status != 0) return lua_error(L);
