@@ -44,7 +44,7 @@ inline zexdoc_run time_zexdoc(z80_cpm_machine& machine, Uint64 budget) {
   constexpr Uint32 SLICE = 4000;
   zexdoc_run run;
   auto start = std::chrono::steady_clock::now();
-  while (!machine.finished() && (budget == 0 || run.cycles < budget)) run.cycles += z80_execute(SLICE);
+  while (!machine.finished() && (budget == 0 || run.cycles < budget)) run.cycles += machine.cpu().execute(SLICE);
   run.seconds = seconds_since(start);
   run.complete = machine.finished();
   return run;

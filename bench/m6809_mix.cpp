@@ -54,19 +54,17 @@ struct board {
 
 struct m6809_run {
   board machine;
-  cpu_core_ops cpu;
+  m6809_cpu cpu{{.board = &machine, .mem_read = board::read, .mem_write = board::write}};
   m6809_run() {
     std::copy(std::begin(mix), std::end(mix), machine.memory.begin() + ORIGIN);
     machine.memory[0xFFFE] = ORIGIN >> 8;
     machine.memory[0xFFFF] = ORIGIN & 0xFF;
-    cpu = m6809_core_kind.create({.board = &machine, .mem_read = board::read, .mem_write = board::write});
-    cpu.set_memory(cpu.self, machine.memory.data());
-    cpu.init(cpu.self);
+    cpu.set_memory(machine.memory.data());
+    cpu.init();
   }
-  ~m6809_run() { m6809_core_kind.destroy(cpu.self); }
   Uint32 loops() const {
     m6809_context c;
-    m6809_get_context(cpu.self, &c);
+    cpu.get_context(&c);
     return c.y;
   }
 };
@@ -84,14 +82,14 @@ int main(int argc, char** argv) {
   {
     m6809_run run;
     auto start = std::chrono::steady_clock::now();
-    while (cycles < budget) cycles += run.cpu.execute(run.cpu.self, SLICE);
+    while (cycles < budget) cycles += run.cpu.execute(SLICE);
     seconds = cpu_bench::seconds_since(start);
     loops = run.loops();
   }
   // Counting run over the same span: a request of 1 cycle runs exactly one instruction.
   {
     m6809_run run;
-    for (unsigned long long counted = 0; counted < cycles; ++instructions) counted += run.cpu.execute(run.cpu.self, 1);
+    for (unsigned long long counted = 0; counted < cycles; ++instructions) counted += run.cpu.execute(1);
   }
 
   std::printf("6809 mix: %llu cycles, %llu instructions in %.2f s (%u outer loops)\n", cycles, instructions, seconds,

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "machine/cpu.h"
-#include "machine/cpu_cores.h"
 #include "machine/game.h"
 #include "machine/machine_clock.h"
 #include "ground/quit_flag.h"
@@ -19,19 +18,19 @@ constexpr uint64_t emulated_seconds = 20;
 
 volatile uint64_t sink = 0;
 
-Uint32 idle_execute(void*, Uint32 cycles) {
+Uint32 idle_execute(Uint32 cycles) {
   sink = sink + cycles;
   return cycles;
 }
-void nothing(void*) {}
-void nothing_mem(void*, Uint8*) {}
 
-int the_instance;  // the idle core keeps no state; its one instance is this address
-cpu_core_ops create_idle(const cpu_bus&) {
-  return {.self = &the_instance, .init = nothing, .set_memory = nothing_mem, .execute = idle_execute, .reset = nothing};
-}
-void destroy_idle(void*) {}
-const cpu_core_kind idle_core = {.create = create_idle, .destroy = destroy_idle};
+// A core that keeps no state and runs nothing.
+class idle_core final : public cpu_core {
+ public:
+  void set_memory(Uint8*) override {}
+  Uint32 execute(Uint32 cycles) override { return idle_execute(cycles); }
+  void reset() override {}
+  Uint32 pc() const override { return 0; }
+};
 
 uint64_t clock_ms = 0;
 uint64_t quit_at_ms = 0;
@@ -52,6 +51,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }
 
 double run_scheduler(uint32_t interleave) {
+  idle_core cpu;
   cpu_reset_globals();
   quit_flag_clear();
   cpu_change_interleave(interleave);
@@ -59,7 +59,7 @@ double run_scheduler(uint32_t interleave) {
   r.type = cpu::type::Z80;
   r.hz = cpu_hz;
   r.irq_period[0] = 1000.0 / 60.0;
-  add_cpu(&r);
+  add_cpu(&r, &cpu);
   cpu_init();
   quit_at_ms = clock_ms + emulated_seconds * 1000;
   auto start = std::chrono::steady_clock::now();
@@ -76,7 +76,7 @@ double run_bare_loop(uint32_t interleave) {
   for (uint64_t m = 1; m <= emulated_seconds * 1000; ++m) {
     for (uint32_t s = 1; s <= interleave; ++s) {
       uint64_t target = (m - 1) * cpu_hz / 1000 + uint64_t(s) * per_slice;
-      if (total < target) total += idle_execute(&the_instance, uint32_t(target - total));
+      if (total < target) total += idle_execute(uint32_t(target - total));
     }
   }
   return seconds_since(start);
@@ -87,7 +87,6 @@ double run_bare_loop(uint32_t interleave) {
 int main() {
   auto g = std::make_unique<quiet_game>();  // 1 MiB of address space: not on the stack
   active_game = g.get();
-  cpu_core_install(cpu::type::Z80, &idle_core);
   machine_clock::use({now, delay});
 
   printf("scheduler: one %u Hz CPU with an idle core, %llu emulated s per run\n", cpu_hz,

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   machine.load(path);
   Uint64 counted = 0, instructions = 0;
   while (counted < run.cycles) {
-    counted += z80_execute(1);
+    counted += machine.cpu().execute(1);
     ++instructions;
   }
 

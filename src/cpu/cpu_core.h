@@ -1,9 +1,17 @@
-// What every CPU core offers the scheduler, and how a core reaches its board.
+// How a CPU core plugs into the system: one class derived from `cpu_core` per core.
 //
-// A core is a kind of object: the scheduler makes one instance per CPU a board declares, binds it
-// to the board that declared it, and calls its operations with the instance as `self`. Each
-// instance keeps its own registers, memory pointer, bus and cycle counters, so two CPUs of one
-// type on one board run side by side without saving or restoring anything between slices.
+// A core is a class (z80_cpu, m6502_cpu, m6809_cpu, cop421_cpu, i86_cpu) that keeps its own
+// registers, memory pointer, bus and cycle counters as members. A board (a game driver) holds its
+// CPU objects as members, builds each with the board's bus (`game::board_bus()`), and hands each
+// to the scheduler with `add_cpu(record, cpu)`; the scheduler runs them through this interface,
+// one virtual call per slice, and never owns, copies or selects one. Everything else a board does
+// to its CPU (interrupt lines, acknowledge callbacks, register peeks) it does through the core's
+// own typed members on the object it holds. Two CPUs of one type on one board are two objects and
+// never share state.
+//
+// Adding a core: derive from `cpu_core`, override what the scheduler needs (set_memory, execute,
+// reset, pc, and the context copies where the core has them), give the class the typed members
+// its boards need, and mark it `final` so calls inside its own loop are direct.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -36,11 +44,6 @@ struct cpu_bus {
   void (*pc_changed)(void* board, Uint32 pc) = nullptr;
 };
 
-// One CPU of a board, as the scheduler runs it. A core is a class derived from `cpu_core`; a
-// board holds its CPU objects (members of the driver, built with the board's bus) and hands each
-// to the scheduler with `add_cpu(record, cpu)`. The scheduler only runs them: it never owns,
-// selects or copies a CPU. Everything a board does to its own CPU (interrupt lines, acknowledge
-// callbacks, register peeks) it does through the core's own typed members, on the object it holds.
 class cpu_core {
  public:
   cpu_core() = default;
@@ -48,7 +51,7 @@ class cpu_core {
   cpu_core& operator=(const cpu_core&) = delete;
   virtual ~cpu_core() = default;
 
-  // Once before the CPU first runs (after its memory array is set); a core whose start-up is a
+  // Once before the CPU first runs, before its memory array is set; a core whose start-up is a
   // reset needs no more.
   virtual void init() { reset(); }
   virtual void shutdown() {}
@@ -61,13 +64,16 @@ class cpu_core {
   virtual Uint32 elapsed_cycles() const { return 0; }
   virtual void reset() = 0;
   virtual Uint32 pc() const = 0;
-  virtual void set_pc(Uint32 pc) = 0;
+  // The scheduler applies the record's initial PC after init and every reset. A core that finds
+  // its start in a reset vector keeps this default and ignores it.
+  virtual void set_pc(Uint32 pc) { (void)pc; }
 
   // Copies of the registers for the callers that want them (tests, a debugger); never needed to
-  // run several CPUs of one type. `get_context` writes `context_size()` bytes.
-  virtual Uint32 context_size() const = 0;
-  virtual void get_context(Uint8* buffer) const = 0;
-  virtual void set_context(const Uint8* buffer) = 0;
+  // run several CPUs of one type. `get_context` writes `context_size()` bytes; a core without
+  // context copies has size 0.
+  virtual Uint32 context_size() const { return 0; }
+  virtual void get_context(Uint8* buffer) const { (void)buffer; }
+  virtual void set_context(const Uint8* buffer) { (void)buffer; }
 
   // Texts for a register viewer and a disassembler; the defaults say there are none.
   virtual std::string info(int index) const { return index == 0 ? "<NO INFO FUNCTION AVAILABLE>" : ""; }
@@ -75,38 +81,4 @@ class cpu_core {
     (void)address;
     return "<DASM NOT AVAILABLE>";
   }
-};
-
-// The operations of one CPU instance. `self` is handed back as the first argument of every call.
-// Absent operations are null; the scheduler supplies the generic answers for `elapsed_cycles`,
-// `info` and `dasm`. `context_size` is the number of bytes `get_context` writes.
-struct cpu_core_ops {
-  void* self = nullptr;
-  void (*init)(void* self) = nullptr;
-  void (*shutdown)(void* self) = nullptr;
-  void (*set_memory)(void* self, Uint8* mem) = nullptr;
-  Uint32 (*execute)(void* self, Uint32 cycles) = nullptr;
-  // Copies of the registers for the callers that want them (tests, a debugger); never needed to
-  // run several CPUs of one type.
-  Uint32 (*get_context)(void* self, Uint8* buffer) = nullptr;
-  void (*set_context)(void* self, const Uint8* buffer) = nullptr;
-  Uint32 (*get_pc)(void* self) = nullptr;
-  void (*set_pc)(void* self, Uint32 pc) = nullptr;
-  Uint32 (*elapsed_cycles)(void* self) = nullptr;
-  void (*reset)(void* self) = nullptr;
-  const char* (*info)(void* self, const void* context, int index) = nullptr;
-  Uint32 (*dasm)(void* self, char* buffer, Uint32 address) = nullptr;
-  // Makes this instance the one that the core's board-facing free functions act on (a driver's
-  // `z80_set_irq_line(1)` inside `do_irq` means the CPU whose slice just ran). The scheduler
-  // calls it whenever it moves to another CPU.
-  void (*select)(void* self) = nullptr;
-  Uint32 context_size = 0;
-};
-
-// A core the scheduler can make instances of.
-struct cpu_core_kind {
-  // Makes the instance of one CPU, bound to its board's bus. Returns its operations with `self`
-  // set, or with `self` null when the core cannot make one (it logs why).
-  cpu_core_ops (*create)(const cpu_bus& bus) = nullptr;
-  void (*destroy)(void* self) = nullptr;
 };

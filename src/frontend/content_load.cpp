@@ -26,6 +26,7 @@
 #include "ground/log.h"
 #include "ground/paths_basic.h"
 #include "ground/quit_flag.h"
+#include "ground/wall_clock.h"
 #include "ground/wrk_file.h"
 #include "gpu/lr_gpu.h"
 
@@ -106,20 +107,18 @@ bool fail_load(const std::string& text) {
 void reset_frame_counters() {
   lr_run.frame_count = 0;
   lr_run.frames_sent = 0;
-  lr_run.gave_back_count = 0;
   lr_run.decoder_behind_count = 0;
   lr_profile_reset();
 }
 
 // Switches into the engine until it reports ready or failed, or the start-up time runs out.
 void run_startup() {
-  lr_frame_phase_end();
-  const uint64_t t0 = lr_wall_ns();
+  const uint64_t t0 = wall_clock::now_ns();
   while (lr_engine_state == ENGINE_STARTING) {
-    if (lr_wall_ns() >= t0 + startup_limit_ns) {
+    if (wall_clock::now_ns() >= t0 + startup_limit_ns) {
       lr_log(LR_LOG_ERROR, "The engine did not start within %u s", startup_limit_s);
       lr_set_message("The game did not start in time (see the log)");
-      lr_engine_abandoned();
+      lr_engine_abandoned(lr_engine_unwind);
       lr_engine_state = ENGINE_FAILED;
       break;
     }

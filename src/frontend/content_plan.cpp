@@ -166,7 +166,7 @@ void build_game_args(const content_names& names, const content_plan& plan, const
   append_option_words(args);
   if (const char* defaults = game_default_args(names.game)) {
     append_split(args, defaults);
-    lr_log(LR_LOG_INFO, "Launcher settings for %s: %s", names.game.c_str(), defaults);
+    lr_log(LR_LOG_INFO, "a launcher front end settings for %s: %s", names.game.c_str(), defaults);
   }
   apply_commands_file(plan.rom + "/" + names.game + ".commands");
   if (plan.base != plan.rom) apply_commands_file(plan.base + "/" + names.game + ".commands");

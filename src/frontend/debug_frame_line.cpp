@@ -20,7 +20,7 @@ cpu0_figures read_cpu0() {
   cpu0_figures f;
   f.cycles = cpu_get_total_cycles(0);
   if (const cpu_record* c = cpu_find(0)) {
-    f.pc = c->ops.get_pc ? c->ops.get_pc(c->ops.self) : 0;
+    f.pc = c->core->pc();
     f.irq_count = c->irq_count[0];
     f.pending_irq = c->pending_irq[0];
     f.nmi_count = c->nmi_count;

@@ -1,5 +1,6 @@
 #include "frontend/engine_co.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -8,11 +9,17 @@
 
 namespace {
 
-// A frame that has used this much wall time gives the rest back at the engine's next zero wait.
-constexpr uint64_t give_back_after_ns = 6'000'000;
-
 cothread_t lr_engine_co = nullptr;
 cothread_t lr_frontend_co = nullptr;
+void (*lr_engine_entry)() = nullptr;
+bool lr_engine_started = false;
+
+// Unwinding an engine that will not finish: the front end asks, switches in, and the engine's
+// switch point throws `engine_unwind`, which the coroutine's own entry catches. It never leaves the
+// coroutine. While it unwinds, waits return at once so that no destructor switches away again.
+struct engine_unwind {};
+enum class unwind_step { none, requested, running };
+std::atomic<unwind_step> unwinding{unwind_step::none};
 // Read by lr_delay on any thread: a worker thread must sleep for real even during a switch.
 std::atomic<bool> lr_in_engine{false};
 std::atomic<std::thread::id> lr_switch_thread{};
@@ -20,15 +27,6 @@ std::atomic<std::thread::id> lr_switch_thread{};
 std::atomic<uint64_t> lr_clock_us{0};
 uint64_t lr_clock_base_us = 0;
 uint64_t lr_clock_frames = 0;
-bool lr_gave_back = false;
-uint64_t lr_frame_start_ns = 0;
-
-uint64_t steady_ns() {
-  return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count());
-}
-lr_wall_clock_fn wall_clock = &steady_ns;
 
 void real_sleep(uint32_t ms) {
   if (ms == 0)
@@ -37,14 +35,32 @@ void real_sleep(uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// The coroutine's entry: the engine's, then parked once it has been unwound (or has returned).
+void engine_start() {
+  lr_engine_started = true;
+  try {
+    lr_engine_entry();
+  } catch (const engine_unwind&) {
+  }
+  unwinding = unwind_step::none;
+  for (;;) co_switch(lr_frontend_co);
+}
+
 }  // namespace
 
-void lr_set_wall_clock(lr_wall_clock_fn clock) { wall_clock = clock ? clock : &steady_ns; }
-uint64_t lr_wall_ns() { return wall_clock(); }
-
 bool lr_engine_create(void (*entry)()) {
-  lr_engine_co = co_create(engine_stack_bytes, entry);
+  lr_engine_entry = entry;
+  lr_engine_started = false;
+  unwinding = unwind_step::none;
+  lr_engine_co = co_create(engine_stack_bytes, &engine_start);
   return lr_engine_co != nullptr;
+}
+
+void lr_engine_unwind() {
+  if (!lr_engine_co || !lr_engine_started || co_active() == lr_engine_co) return;
+  unwinding = unwind_step::requested;
+  lr_enter_engine();
+  unwinding = unwind_step::none;
 }
 
 bool lr_engine_exists() { return lr_engine_co != nullptr; }
@@ -64,25 +80,30 @@ void lr_enter_engine() {
   lr_in_engine = false;
 }
 
-void lr_switch_to_frontend() { co_switch(lr_frontend_co); }
+void lr_switch_to_frontend() {
+  if (unwinding == unwind_step::running) return;
+  co_switch(lr_frontend_co);
+  if (unwinding == unwind_step::requested) {
+    unwinding = unwind_step::running;
+    throw engine_unwind{};
+  }
+}
 
 void lr_delay(uint32_t ms) {
+  if (unwinding == unwind_step::running && lr_switch_thread.load() == std::this_thread::get_id()) return;
   if (!lr_in_engine || lr_switch_thread.load() != std::this_thread::get_id()) {
     real_sleep(ms);
     return;
   }
-  if (ms > 0) {
-    const uint64_t target = lr_clock_us + uint64_t(ms) * 1000;
-    do lr_switch_to_frontend();
-    while (lr_clock_us < target);
+  // A zero-length wait never hands the frame back: whether it did would depend on how much wall
+  // time the frame had used, and the frames would no longer follow emulated time alone.
+  if (ms == 0) {
+    real_sleep(0);
     return;
   }
-  if (lr_frame_start_ns != 0 && wall_clock() - lr_frame_start_ns > give_back_after_ns) {
-    lr_gave_back = true;
-    lr_switch_to_frontend();
-    return;
-  }
-  real_sleep(0);
+  const uint64_t target = lr_clock_us + uint64_t(ms) * 1000;
+  do lr_switch_to_frontend();
+  while (lr_clock_us < target);
 }
 
 uint64_t lr_engine_ms() { return lr_clock_us / 1000; }
@@ -92,7 +113,6 @@ void lr_clock_reset() {
   lr_clock_us = 0;
   lr_clock_base_us = 0;
   lr_clock_frames = 0;
-  lr_gave_back = false;
 }
 
 void lr_clock_startup_pass() { lr_clock_us += 1000; }
@@ -100,20 +120,14 @@ void lr_clock_startup_pass() { lr_clock_us += 1000; }
 void lr_clock_end_startup() {
   lr_clock_base_us = lr_clock_us;
   lr_clock_frames = 0;
-  lr_gave_back = false;
 }
 
 void lr_clock_advance_frame() {
-  if (!lr_gave_back) ++lr_clock_frames;
+  ++lr_clock_frames;
   lr_clock_us = uint64_t(double(lr_clock_frames) * 1000000.0 / frame_rate) + lr_clock_base_us;
-  lr_gave_back = false;
 }
 
 void lr_clock_unload_pass() { lr_clock_us += 16666; }
-
-void lr_frame_phase_begin(uint64_t start_ns) { lr_frame_start_ns = start_ns; }
-void lr_frame_phase_end() { lr_frame_start_ns = 0; }
-bool lr_engine_gave_back() { return lr_gave_back; }
 
 void lr_engine_co_reset() {
   if (lr_engine_co && co_active() != lr_engine_co) lr_engine_delete();
@@ -122,5 +136,4 @@ void lr_engine_co_reset() {
   lr_switch_thread = std::thread::id{};
   lr_engine_state = ENGINE_STARTING;
   lr_clock_reset();
-  lr_frame_start_ns = 0;
 }

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // The engine's sleep: inside the engine a switch back to the front end until the virtual clock
-// has advanced by `ms`; on any other thread, or outside a switch, a real sleep.
+// has advanced by `ms` (a zero-length wait only yields the processor); on any other thread, or
+// outside a switch, a real sleep.
 void lr_delay(uint32_t ms);
 // The engine's millisecond clock: the virtual clock, truncated to milliseconds.
 uint64_t lr_engine_ms();
@@ -20,34 +21,28 @@ constexpr double frame_rate = 59.94005994005994;  // 60000/1001
 // Creates the engine coroutine around `entry`; false when the heap cannot supply it.
 bool lr_engine_create(void (*entry)());
 bool lr_engine_exists();
-// Deletes the coroutine (unwound) and returns the state to starting.
+// Deletes the coroutine and returns the state to starting.
 void lr_engine_delete();
+// Unwinds an engine that will not finish (start-up out of time, an unload it does not answer):
+// switches in once so that the engine's stack frames are destroyed, innermost first, while what
+// they refer to (the game, the player) still exists; the coroutine is then parked until deleted.
+// Nothing for a coroutine that has not started.
+void lr_engine_unwind();
 // Switches into the engine; returns when the engine switches back.
 void lr_enter_engine();
 
 // The virtual clock.
 uint64_t lr_clock_now_us();
-// Load: clock, base, frame count and the give-back flag back to zero.
+// Load: clock, base and frame count back to zero.
 void lr_clock_reset();
 // One start-up pass left the engine starting: +1000 us.
 void lr_clock_startup_pass();
 // Start-up is over: the clock's value becomes the base of the frame clock.
 void lr_clock_end_startup();
-// One retro_run: counts a frame unless the engine gave the previous one back, then recomputes.
+// One retro_run: counts a frame, then recomputes.
 void lr_clock_advance_frame();
 // One unload pass: +16,666 us.
 void lr_clock_unload_pass();
-
-// The current retro_run's engine phase (wall nanoseconds at its start; 0 when none).
-void lr_frame_phase_begin(uint64_t start_ns);
-void lr_frame_phase_end();
-// The engine gave the current frame back early (a zero-length wait late in the frame).
-bool lr_engine_gave_back();
-
-// The wall clock the give-back rule reads, in nanoseconds; tests replace it.
-using lr_wall_clock_fn = uint64_t (*)();
-void lr_set_wall_clock(lr_wall_clock_fn clock);
-uint64_t lr_wall_ns();
 
 // Puts every value above back to library-load state (deletes a coroutine left behind).
 void lr_engine_co_reset();

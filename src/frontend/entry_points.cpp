@@ -111,8 +111,7 @@ LR_EXPORT void retro_unload_game(void) {
     lr_reset_after_unload();
     return;
   }
-  if (lr_profile) lr_profile_report(lr_run.frame_count, lr_run.frames_sent, lr_run.decoder_behind_count,
-                                    lr_run.gave_back_count);
+  if (lr_profile) lr_profile_report(lr_run.frame_count, lr_run.frames_sent, lr_run.decoder_behind_count);
   lr_gl_report_verification();
   lr_vk_report_verification();
   quit_flag_set();
@@ -123,7 +122,7 @@ LR_EXPORT void retro_unload_game(void) {
   }
   if (!engine_done()) {
     lr_log(LR_LOG_ERROR, "The engine did not shut down; abandoning it");
-    lr_engine_abandoned();
+    lr_engine_abandoned(lr_engine_unwind);
   }
   video::lr_stop_compose_pool();
   video::lr_compose_reset();

@@ -1,5 +1,4 @@
 // retro_run: one emulated video frame per call, or one frame of the error screen.
-#include <chrono>
 #include <vector>
 
 #include "frontend/callbacks.h"
@@ -14,6 +13,7 @@
 #include "sound/sound.h"
 #include "startup/engine_state.h"
 #include "ground/log.h"
+#include "ground/wall_clock.h"
 #include "video/lr_frame.h"
 #include "gpu/lr_gpu.h"
 
@@ -27,10 +27,6 @@ namespace {
 constexpr int error_screen_frames = 300;
 constexpr unsigned error_width = 640, error_height = 480;
 constexpr unsigned silent_frames = 735;
-// The longest sleep between two looks at the decoder thread (its news wakes the wait at once), and
-// how long the first look spins on more than one core.
-constexpr auto decoder_poll_step = std::chrono::microseconds(200);
-constexpr auto decoder_first_spin = std::chrono::microseconds(40);
 constexpr double sample_rate = 44100.0;
 
 const uint32_t lr_black_frame[error_width * error_height] = {};
@@ -48,15 +44,10 @@ void error_screen_frame() {
   if (++lr_run.error_frames == error_screen_frames) lr_environment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
 }
 
-// Waits for the disc picture of this frame, at most until 10 ms after the frame's start.
-void wait_for_decoder(uint64_t frame_start) {
-  for (auto spin = decoder_first_spin;; spin = {}) {
-    const uint32_t news = lr_vldp_news();
-    if (lr_vldp_frame_ready()) return;
-    if (lr_wall_ns() >= frame_start + lr_decoder_wait_ns) break;
-    lr_vldp_wait_for_news(news, decoder_poll_step, spin);
-  }
-  ++lr_run.decoder_behind_count;
+// The disc picture due at this frame's emulated time, whatever the host's pace: the wait lasts as
+// long as the decoder thread needs, up to its bound, after which the frame shows what there is.
+void wait_for_decoder() {
+  if (!lr_vldp_wait_for_picture(lr_decoder_wait_ns)) ++lr_run.decoder_behind_count;
 }
 
 void announce_geometry_if_changed(const lr_frame& frame, bool& changed) {
@@ -158,25 +149,19 @@ LR_EXPORT void retro_run(void) {
   if (!lr_engine_exists()) return;
 
   lr_frame_times times;
-  const uint64_t frame_start = lr_wall_ns();
-  lr_frame_phase_begin(frame_start);
+  const uint64_t frame_start = wall_clock::now_ns();
   if (lr_cb.input_poll) lr_cb.input_poll();
   const uint64_t old_count = lr_run.frame_count;
   lr_read_controls(old_count, lr_debug_log);
   ++lr_run.frame_count;
   lr_clock_advance_frame();
 
-  if (lr_engine_state != ENGINE_FINISHED) {
-    lr_enter_engine();
-    if (lr_engine_gave_back()) ++lr_run.gave_back_count;
-  }
-  const bool gave_back = lr_engine_gave_back();
-  lr_frame_phase_end();
-  uint64_t mark = lr_wall_ns();
+  if (lr_engine_state != ENGINE_FINISHED) lr_enter_engine();
+  uint64_t mark = wall_clock::now_ns();
   times.engine = mark - frame_start;
 
-  if (!gave_back) wait_for_decoder(frame_start);
-  uint64_t now = lr_wall_ns();
+  wait_for_decoder();
+  uint64_t now = wall_clock::now_ns();
   times.decoder_wait = now - mark;
   mark = now;
 
@@ -187,14 +172,14 @@ LR_EXPORT void retro_run(void) {
   bool geometry_changed = false;
   announce_geometry_if_changed(frame, geometry_changed);
   send_picture(frame, geometry_changed);
-  now = lr_wall_ns();
+  now = wall_clock::now_ns();
   times.compose = now - mark;
   mark = now;
 
   if (lr_debug_log && lr_run.frame_count % 60 == 0) debug_frame_line();
 
   send_audio(lr_run.frame_count);
-  times.audio = lr_wall_ns() - mark;
+  times.audio = wall_clock::now_ns() - mark;
 
   if (lr_profile) lr_profile_add_frame(lr_run.frame_count, times);
   if (lr_engine_state == ENGINE_FINISHED) after_engine_finished();

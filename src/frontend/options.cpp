@@ -134,7 +134,7 @@ LR_EXPORT void retro_set_environment(retro_environment_t environment) {
   lr_environment(RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME, &no_game);
   retro_log_callback logging{};
   if (lr_environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &logging) && logging.log)
-    log_set_callback(reinterpret_cast<log_printf_fn>(logging.log));
+    lr_install_log_interface(logging.log);
   log_set_main_thread();
 }
 

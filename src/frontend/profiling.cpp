@@ -47,7 +47,7 @@ void lr_profile_add_frame(uint64_t frame, const lr_frame_times& t) {
          (unsigned long long)frame, ms(t.total()), ms(t.engine), ms(t.decoder_wait), ms(t.compose), ms(t.audio), 0.0);
 }
 
-void lr_profile_report(uint64_t frames, uint64_t sent, uint64_t decoder_behind, uint64_t gave_back) {
+void lr_profile_report(uint64_t frames, uint64_t sent, uint64_t decoder_behind) {
   if (frames == 0) return;
   auto per = [frames](uint64_t ns) { return double(ns) / 1e6 / double(frames); };
   LOGI("Per-frame time over %llu frames (%llu sent, %llu repeated), wall/CPU ms: engine %.2f/%.2f, decoder wait "
@@ -55,8 +55,9 @@ void lr_profile_report(uint64_t frames, uint64_t sent, uint64_t decoder_behind, 
        (unsigned long long)frames, (unsigned long long)sent, (unsigned long long)(frames - sent), per(totals.engine),
        0.0, per(totals.decoder_wait), 0.0, per(totals.compose), 0.0, per(totals.audio), 0.0);
   LOGI("Waiting for a CPU core per frame: %.2f ms", 0.0);
+  // The engine never gives a frame back (its frames follow emulated time alone): the count stays 0.
   LOGI("Frames shown with the decoder behind: %llu; frames the engine gave back: %llu",
-       (unsigned long long)decoder_behind, (unsigned long long)gave_back);
+       (unsigned long long)decoder_behind, 0ull);
   float* decoded = nullptr;
   float* shown = nullptr;
   const uint32_t searches = vldp_get_seek_stats(&decoded, &shown);

@@ -11,7 +11,7 @@ struct lr_frame_times {
 // Adds one frame's times; reports a slow frame and keeps the slowest one.
 void lr_profile_add_frame(uint64_t frame, const lr_frame_times& times);
 // The summary lines at unload.
-void lr_profile_report(uint64_t frames, uint64_t sent, uint64_t decoder_behind, uint64_t gave_back);
+void lr_profile_report(uint64_t frames, uint64_t sent, uint64_t decoder_behind);
 void lr_profile_reset();
 // The summary's line on searches and skips: how many, and the median, 90th percentile and largest
 // of the wall time until the target was decoded and of the game time until it was shown. Empty

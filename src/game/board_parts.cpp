@@ -1,10 +1,9 @@
 #include "game/board_parts.h"
 
-#include "machine/cpu.h"
 #include "sound/chip.h"
 #include "sound/sound.h"
 
-void add_z80(Uint8* mem, Uint32 hz, double nmi_period_ms, double irq0_period_ms) {
+cpu_record z80_record(Uint8* mem, Uint32 hz, double nmi_period_ms, double irq0_period_ms) {
   cpu_record cpu{};
   cpu.type = cpu::type::Z80;
   cpu.hz = hz;
@@ -12,7 +11,7 @@ void add_z80(Uint8* mem, Uint32 hz, double nmi_period_ms, double irq0_period_ms)
   cpu.nmi_period = nmi_period_ms;
   cpu.irq_period[0] = irq0_period_ms;
   cpu.mem = mem;
-  add_cpu(&cpu);
+  return cpu;
 }
 
 Uint8 add_sound_chip(Uint32 type, Uint32 hz) {

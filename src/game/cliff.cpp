@@ -61,7 +61,7 @@ cliff::cliff() {
   cpu.nmi_period = nmi_period_ms;
   cpu.irq_period[0] = irq0_period_ms;
   cpu.mem = mem;
-  add_cpu(&cpu);
+  add_cpu(cpu, z80_);
 
   disc_fps = disc_frames_per_second;
   overlay_width = overlay_w;
@@ -108,14 +108,14 @@ void cliff::restart_video_and_player() {
 }
 
 void cliff::do_irq(unsigned int line) {
-  if (line == 0) z80_set_irq_line(1);
+  if (line == 0) z80_.set_irq_line(1);
 }
 
 void cliff::do_nmi() {
   blit();
   if (video_.int_enabled()) {
-    z80_set_nmi_line(0);
-    z80_set_nmi_line(1);
+    z80_.set_nmi_line(0);
+    z80_.set_nmi_line(1);
   }
 }
 
@@ -142,7 +142,7 @@ Uint8 cliff::port_read(Uint16 port) {
     case 0x62:
       return banks_[bank_index_];
     default:
-      LOGW("Unsupported Port Input-> %x (PC is %x)", port_low(port), z80_get_pc());
+      LOGW("Unsupported Port Input-> %x (PC is %x)", port_low(port), z80_.pc());
       return 0;
   }
 }

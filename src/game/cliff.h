@@ -14,6 +14,7 @@
 #include "game/held_switches.h"
 #include "game/pulse_words.h"
 #include "game/rom_files.h"
+#include "cpu/z80/z80.h"
 #include "machine/game.h"
 
 class cliff : public game {
@@ -53,6 +54,7 @@ class cliff : public game {
   tms9128nl::video_chip video_;
 
  private:
+  z80_cpu z80_{board_bus()};  // the board's CPU, handed to the scheduler
   void fetch_frame();
   void select_sample(Uint8 value);
   Uint8 frame_digits_byte(unsigned high, unsigned low) const;

@@ -72,7 +72,7 @@ esh::esh() {
   cpu.nmi_period = interrupt_period_ms;
   cpu.irq_period[0] = interrupt_period_ms;
   cpu.mem = mem;
-  add_cpu(&cpu);
+  add_cpu(cpu, z80_);
 
   num_sounds = 1;
   sound_names[0] = "esh_beep.wav";
@@ -119,13 +119,13 @@ void esh::do_irq(unsigned int line) {
   if ((bit6_changes && bit6_tiles_seen_) || (bit7_changes && bit7_tiles_seen_)) overlay_needs_update = true;
   blit();
   blink_phase_ = (blink_phase_ + 1) % blink_phases;
-  z80_set_irq_line(1);
+  z80_.set_irq_line(1);
 }
 
 // One rising edge of the NMI line: one NMI.
 void esh::do_nmi() {
-  z80_set_nmi_line(0);
-  z80_set_nmi_line(1);
+  z80_.set_nmi_line(0);
+  z80_.set_nmi_line(1);
 }
 
 void esh::cpu_mem_write(Uint16 addr, Uint8 value) {
@@ -141,7 +141,7 @@ Uint8 esh::port_read(Uint16 port) {
     case 0xF3: return 0xFF;
     case 0xF4: return ldv1000::read();
     default:
-      LOGD("Port %x being read at PC %x\n", port & 0xFF, z80_get_pc());
+      LOGD("Port %x being read at PC %x\n", port & 0xFF, z80_.pc());
       return 0;
   }
 }
@@ -169,7 +169,7 @@ void esh::port_write(Uint16 port, Uint8 value) {
     case 0xFB:
     case 0xFE:
     case 0xFF: break;
-    default: LOGD("Port %x being written at PC %x with a value of %x", port & 0xFF, z80_get_pc(), value);
+    default: LOGD("Port %x being written at PC %x with a value of %x", port & 0xFF, z80_.pc(), value);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "game/held_switches.h"
 #include "game/indexed_canvas.h"
+#include "cpu/z80/z80.h"
 #include "machine/game.h"
 
 class esh : public game {
@@ -50,6 +51,7 @@ class esh : public game {
   };
 
  private:
+  z80_cpu z80_{board_bus()};  // the board's CPU, handed to the scheduler
   static constexpr Uint32 plane_size = 4096;
 
   void choose_roms(const rom_set& set);

@@ -50,12 +50,12 @@ constexpr Uint32 psg_hz = 2000000;
 // The fast-boot search: the frame that triggers it and the frame it goes to.
 struct fast_boot_search {
   Uint32 trigger;
-  const char* target;
+  Uint32 target;
   Uint16 restore_addr;
   Uint8 restore_value;
 };
-constexpr fast_boot_search sae_search = {145, "162", 0x1248, 0x07};
-constexpr fast_boot_search dle21_search = {173, "355", 0x123D, 0xC5};
+constexpr fast_boot_search sae_search = {145, 162, 0x1248, 0x07};
+constexpr fast_boot_search dle21_search = {173, 355, 0x123D, 0xC5};
 constexpr Uint16 fast_boot_addr = 0x121B;
 constexpr Uint8 fast_boot_restore = 0xF0;
 
@@ -159,7 +159,7 @@ bool words_match(const char* a, const char* b) { return a && b && strcasecmp(a, 
 
 lair::lair() {
   short_name = "lair";
-  add_z80(mem, cpu_hz, display_tick_ms, irq_period_ms);
+  add_cpu(z80_record(mem, cpu_hz, display_tick_ms, irq_period_ms), z80_);
   sound_chip_ = add_sound_chip(sound::gi_psg, psg_hz);
 
   game_type = type_lair;
@@ -218,7 +218,7 @@ void lair::shutdown() {
 }
 
 // Every IRQ 0 period; the default acknowledge releases the line.
-void lair::do_irq(unsigned int) { z80_set_irq_line(1); }
+void lair::do_irq(unsigned int) { z80_.set_irq_line(1); }
 
 // The NMI period is the display tick: the Z80 gets no NMI.
 void lair::do_nmi() {
@@ -244,7 +244,7 @@ Uint8 lair::cpu_mem_read(Uint16 addr) {
 
 void lair::cpu_mem_write(Uint16 addr, Uint8 value) {
   if (addr < ram_start) {
-    if (fastboot_done_) LOGW("Error, program attempting to write to ROM (%x), PC is %x", addr, z80_get_pc());
+    if (fastboot_done_) LOGW("Error, program attempting to write to ROM (%x), PC is %x", addr, z80_.pc());
     return;
   }
   if (addr <= ram_end) {
@@ -255,7 +255,7 @@ void lair::cpu_mem_write(Uint16 addr, Uint8 value) {
   }
   if (addr < outputs_start || addr > outputs_end) {
     if (!fastboot_done_) return;
-    LOGW("Unknown hardware output at %x, value of %x, PC %x", addr, value, z80_get_pc());
+    LOGW("Unknown hardware output at %x, value of %x, PC %x", addr, value, z80_.pc());
     if (scoreboard_) overlay_needs_update = scoreboard_->IsRepaintNeeded();
     return;
   }
@@ -340,7 +340,7 @@ void lair::fast_boot_check() {
   if (active_player->get_current_frame() != search.trigger) return;
   fastboot_done_ = true;
   if (!active_player->pre_search(search.target, true)) {
-    printerror(string_printf("Fast boot: the disc could not be searched to frame %s; is this the right disc?",
+    printerror(string_printf("Fast boot: the disc could not be searched to frame %u; is this the right disc?",
                              search.target)
                    .c_str());
     quit_flag_set();

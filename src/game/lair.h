@@ -11,6 +11,7 @@
 
 #include "game/held_switches.h"
 #include "game/rom_files.h"
+#include "cpu/z80/z80.h"
 #include "machine/game.h"
 
 class IScoreboard;
@@ -61,6 +62,7 @@ class lair : public game {
   bool use_annunciator_ = false;
 
  private:
+  z80_cpu z80_{board_bus()};  // the board's CPU, handed to the scheduler
   void write_scoreboard(Uint16 addr, Uint8 value);
   void show_lamp_state();
   void fast_boot_check();

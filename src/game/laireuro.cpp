@@ -109,9 +109,9 @@ laireuro::laireuro()
   cpu.initial_pc = 0;
   cpu.nmi_period = display_tick_ms;
   cpu.mem = mem;
-  add_cpu(&cpu);
+  add_cpu(cpu, z80_);
   cpu_change_interleave(slices_per_ms);
-  z80_set_irq_ack_callback(irq_acknowledge);
+  z80_.set_irq_ack_callback(irq_acknowledge, this);
 
   chip tone{};
   tone.type = sound::tone_generator;
@@ -137,16 +137,16 @@ void laireuro::choose_set(const laireuro_rom_set& chosen) {
 // The front end's reset and the board's reset switch leave this board as it is.
 void laireuro::reset() {}
 
-int laireuro::irq_acknowledge(int) {
-  z80_set_irq_line(0);
-  const auto* board = dynamic_cast<const laireuro*>(active_game);
-  return board ? board->interrupt_vector_ : 0;
+int laireuro::irq_acknowledge(void* context, int) {
+  laireuro& board = *static_cast<laireuro*>(context);
+  board.z80_.set_irq_line(0);
+  return board.interrupt_vector_;
 }
 
 void laireuro::do_irq(unsigned int line) {
   if (ctc_.interrupt_enabled(line)) {
     interrupt_vector_ = Uint8(ctc_.vector() | (line << 1));
-    z80_set_irq_line(1);
+    z80_.set_irq_line(1);
   }
   if (line != serial_line) return;
   // The serial ticks alternate between the transmit-buffer-empty and the receive-character
@@ -154,11 +154,11 @@ void laireuro::do_irq(unsigned int line) {
   if (serial_transmit_phase_) {
     if (dart_.tx_interrupt_enable()) {
       interrupt_vector_ = dart_.vector() | dart_transmit_empty;
-      z80_set_irq_line(1);
+      z80_.set_irq_line(1);
     }
   } else if (vp932::result_ready()) {
     interrupt_vector_ = dart_.vector() | dart_receive_ready;
-    z80_set_irq_line(1);
+    z80_.set_irq_line(1);
   }
   serial_transmit_phase_ = !serial_transmit_phase_;
 }
@@ -191,7 +191,7 @@ Uint8 laireuro::cpu_mem_read(Uint16 addr) {
 
 void laireuro::cpu_mem_write(Uint16 addr, Uint8 value) {
   if (addr <= 0x9FFF) {
-    LOGD("ERROR: WRITE TO MAIN ROM at %x with %x(PC is %x)", addr, value, z80_get_pc());
+    LOGD("ERROR: WRITE TO MAIN ROM at %x with %x(PC is %x)", addr, value, z80_.pc());
   } else if (addr <= 0xA7FF) {
     mem[addr] = value;
   } else if (addr >= 0xC000 && addr <= 0xC7FF) {
@@ -228,7 +228,7 @@ Uint8 laireuro::port_read(Uint16 port) {
   const Uint8 p = port_low(port);
   if (p <= 0x03) return ctc_.read(p);
   if (p == 0x80) return vp932::read();
-  LOGW("LAIREURO: Unsupported Port Input-> %x (PC is %x)", p, z80_get_pc());
+  LOGW("LAIREURO: Unsupported Port Input-> %x (PC is %x)", p, z80_.pc());
   return 0;
 }
 
@@ -239,7 +239,7 @@ void laireuro::port_write(Uint16 port, Uint8 value) {
   } else if (p >= 0x80 && p <= 0x83) {
     dart_.write(p & 0x02, p & 0x01, value);
   } else {
-    LOGW("LAIREURO: Unsupported Port Output-> %x:%x (PC is %x)", p, value, z80_get_pc());
+    LOGW("LAIREURO: Unsupported Port Output-> %x:%x (PC is %x)", p, value, z80_.pc());
   }
 }
 

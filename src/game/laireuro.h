@@ -15,6 +15,7 @@
 #include "game/rom_files.h"
 #include "game/chips/z80_ctc.h"
 #include "game/chips/z80_dart.h"
+#include "cpu/z80/z80.h"
 #include "machine/game.h"
 
 struct laireuro_rom_set;
@@ -49,7 +50,7 @@ class laireuro : public game {
 
   // The Z80's interrupt acknowledge: clears the IRQ line and puts the running board's vector on the
   // data bus.
-  static int irq_acknowledge(int line);
+  static int irq_acknowledge(void* board, int line);
 
  protected:
   // Takes a ROM set's short name, DIP defaults and files.
@@ -57,6 +58,7 @@ class laireuro : public game {
   bool ace_mode_ = false;
 
  private:
+  z80_cpu z80_{board_bus()};  // the board's CPU, handed to the scheduler
   void colour_register_write(Uint8 value);
   void release_coin(int& counter, Uint8 bit);
 

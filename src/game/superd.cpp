@@ -31,7 +31,7 @@ constexpr const char* sample_names[] = {"sd_coin.wav", "sd_succeed.wav", "sd_fai
                                         "sda_success_hi.wav"};
 
 // The acknowledge leaves the line up: only the program's write to port 0x08 drops it.
-int superd_irq_acknowledge(int) { return 0xFF; }
+int superd_irq_acknowledge(void*, int) { return 0xFF; }
 
 // The switches on ports 0 and 1 (active low).
 constexpr switch_wire switches[] = {
@@ -45,7 +45,7 @@ Uint8 colour_level(Uint8 prom, int bit, Uint8 weight) { return (prom >> bit) & 1
 }  // namespace
 
 superd::superd() {
-  add_z80(mem, cpu_hz, 0, irq_period_ms);
+  add_cpu(z80_record(mem, cpu_hz, 0, irq_period_ms), z80_);
   sound_chip_ = add_sound_chip(sound::tms9919, sound_hz);
 
   ldv1000::enable_instant_seeking();
@@ -70,7 +70,7 @@ void superd::use_program(const char* name, const char* file, Uint32 crc) {
 
 bool superd::init() {
   cpu_init();
-  if (z80_cpu* z80 = cpu_z80(0)) z80->set_irq_ack_callback(superd_irq_acknowledge);
+  z80_.set_irq_ack_callback(superd_irq_acknowledge, this);
   return true;
 }
 
@@ -90,7 +90,7 @@ Uint8 superd::port_read(Uint16 port) {
     case 0x03: return dip_b_;
     case 0x04: return status_latch_;
     default:
-      LOGI("SUPERD: Unsupported Port Input-> %x (PC is %x)", port & 0xFF, z80_get_pc());
+      LOGI("SUPERD: Unsupported Port Input-> %x (PC is %x)", port & 0xFF, z80_.pc());
       return 0;
   }
 }
@@ -107,13 +107,13 @@ void superd::port_write(Uint16 port, Uint8 value) {
         sound::write_chip_byte(sound_chip_, value);
       break;
     case 0x08:
-      if (value & irq_clear_bit) z80_set_irq_line(0);
+      if (value & irq_clear_bit) z80_.set_irq_line(0);
       break;
     case 0x0C:
     case 0x0D:
       break;
     default:
-      LOGI("SUPERDON: Unsupported Port Output-> %x:%x (PC is %x)", port & 0xFF, value, z80_get_pc());
+      LOGI("SUPERDON: Unsupported Port Output-> %x:%x (PC is %x)", port & 0xFF, value, z80_.pc());
       break;
   }
 }
@@ -166,7 +166,7 @@ void superd::set_ldv1000_strobe(bool status_line, bool asserted) {
     status_latch_ = ldv1000::read();
   } else {
     ldv1000::write(command_latch_);
-    z80_set_irq_line(1);
+    z80_.set_irq_line(1);
   }
 }
 

@@ -5,6 +5,7 @@
 // itself through port 0x08.
 #pragma once
 #include "game/held_switches.h"
+#include "cpu/z80/z80.h"
 #include "machine/game.h"
 
 class superd : public game {
@@ -30,6 +31,7 @@ class superd : public game {
   void use_program(const char* name, const char* file, Uint32 crc);
 
  private:
+  z80_cpu z80_{board_bus()};  // the board's CPU, handed to the scheduler
   void play_sound_sample(Uint8 value);
 
   Uint8 sound_chip_ = 0;

@@ -73,15 +73,15 @@ thayers::thayers() {
   z80.nmi_period = tick_period_ms;
   z80.irq_period[0] = vsync_period_ms;
   z80.mem = mem;
-  add_cpu(&z80);
+  add_cpu(z80, z80_);
 
   cpu_record cop{};
   cop.type = cpu::type::COP421;
   cop.hz = cop_hz;
   cop.mem = cop_program_;
-  add_cpu(&cop);
+  add_cpu(cop, cop_);
   // The COP421 reads 0 from every input and drives only its D lines into the handshake.
-  cop421_set_ports({.board = this, .write_d = cop_write_d_hook});
+  cop_.set_ports({.board = this, .write_d = cop_write_d_hook});
 
   ldv1000::enable_instant_seeking();
   issues = "Use PageUp, PageDown to change speech volume. F9 toggles speech subtitle on/off";
@@ -233,14 +233,12 @@ void thayers::port_write(Uint16 port, Uint8 value) {
     case 0xF4: ldv1000::write(value); break;
     case 0xF6: write_scoreboard((value >> 4) & 7, value & 0x0F, 0); break;
     case 0xF7: write_scoreboard((value >> 4) & 7, value & 0x0F, 1); break;
-    default: LOGD("ERROR: CPU port %x write requested (value %x) at pc %x", port & 0xFF, value, z80_get_pc());
+    default: LOGD("ERROR: CPU port %x write requested (value %x) at pc %x", port & 0xFF, value, z80_.pc());
   }
 }
 
-// The Z80 is CPU 0 whichever CPU's slice is running (the COP421 interrupts it from its own).
-void thayers::raise_z80_irq() {
-  if (z80_cpu* z80 = cpu_z80(0)) z80->set_irq_line(1);
-}
+// Whichever CPU's slice is running (the COP421 interrupts the Z80 from its own).
+void thayers::raise_z80_irq() { z80_.set_irq_line(1); }
 
 void thayers::cop_write_d_hook(void* board, Uint8 d) { static_cast<thayers*>(board)->cop_write_d(d); }
 

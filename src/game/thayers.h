@@ -7,6 +7,8 @@
 #include <array>
 
 #include "game/held_switches.h"
+#include "cpu/cop421/cop421.h"
+#include "cpu/z80/z80.h"
 #include "machine/game.h"
 #include "sound/speech/speech_host.h"
 
@@ -71,6 +73,9 @@ class thayers : private ssi263::speech_host, public game {
   IScoreboard* scoreboard() const { return scoreboard_; }
 
  private:
+  // The board's CPUs, handed to the scheduler: the Z80 runs the game, the COP421 the keyboard.
+  z80_cpu z80_{board_bus()};
+  cop421_cpu cop_;
   // The speech chip's hold on emulated time while it speaks.
   void pause_emulation() override;
   void resume_emulation() override;
@@ -78,7 +83,7 @@ class thayers : private ssi263::speech_host, public game {
   void poll_input() override;
 
   void choose_roms(int version);
-  static void raise_z80_irq();
+  void raise_z80_irq();
   void enter_key(Uint8 code);
   void alt_step(Sint32 key);
   bool set_up_on_screen_keyboard();

@@ -1,5 +1,6 @@
 // The Thayer's Quest keyboard in its two forms: host key events, which also carry the volume,
-// subtitle, scoreboard, screenshot, score-screen, quit and Alt adjustment keys, and the on-screen
+// subtitle, scoreboard, screenshot, score-screen and Alt adjustment keys (never a quit key: the
+// front end owns quitting), and the on-screen
 // keyboard played with the mouse. Both end in a key code with status bit 5 cleared and a Z80
 // interrupt, or in the coin bits of the coin and strobe port.
 #include "game/thayers.h"
@@ -9,7 +10,6 @@
 #include "platform/sdl3.h"
 #include "sound/sound.h"
 #include "ground/log.h"
-#include "ground/quit_flag.h"
 #include "video/aux_bezel.h"
 #include "video/layer_controls.h"
 #include "scoreboard/scoreboard.h"
@@ -116,7 +116,6 @@ void thayers::process_keydown(Sint32 key) {
         sound::set_chip_nonvldp_volume(unsigned(speech_volume_));
       }
       break;
-    case SDLK_ESCAPE: quit_flag_set(); break;
     default:
       LOGD("THAYERS: Unhandled keypress: %x", unsigned(key));
       alt_step(key);

@@ -20,7 +20,7 @@ std::mutex lr_log_mutex;
 std::vector<lr_log_line> lr_log_queue;
 unsigned lr_log_dropped = 0;
 
-std::atomic<log_printf_fn> log_callback{nullptr};
+std::atomic<log_line_fn> log_callback{nullptr};
 std::atomic<std::thread::id> lr_main_thread{};
 std::atomic<log_message_fn> message_sink{nullptr};
 
@@ -31,11 +31,9 @@ RetroAppender appender;
 bool usage_shown = false;
 bool console_banner_shown = false;
 
-void send_line(log_printf_fn cb, unsigned level, const char* text) { cb(int(level), "[Lorvek] %s\n", text); }
-
 }  // namespace
 
-void log_set_callback(log_printf_fn callback) { log_callback.store(callback); }
+void log_set_callback(log_line_fn callback) { log_callback.store(callback); }
 void log_set_message_sink(log_message_fn sink) { message_sink.store(sink); }
 void log_set_main_thread() { lr_main_thread.store(std::this_thread::get_id()); }
 bool log_on_main_thread() { return lr_main_thread.load() == std::this_thread::get_id(); }
@@ -48,14 +46,14 @@ void lr_log(unsigned level, const char* format, ...) {
   va_end(args);
   if (n < 0) text[0] = '\0';
 
-  log_printf_fn cb = log_callback.load();
+  log_line_fn cb = log_callback.load();
   if (!cb) {
     fprintf(stderr, "[Lorvek] %s\n", text);
     return;
   }
   if (log_on_main_thread()) {
     lr_log_flush();
-    send_line(cb, level, text);
+    cb(level, text);
     return;
   }
   std::lock_guard<std::mutex> lock(lr_log_mutex);
@@ -74,10 +72,10 @@ void lr_log_flush() {
     dropped = lr_log_dropped;
     lr_log_dropped = 0;
   }
-  log_printf_fn cb = log_callback.load();
+  log_line_fn cb = log_callback.load();
   if (!cb) return;
-  for (const auto& line : taken) send_line(cb, line.level, line.text.c_str());
-  if (dropped != 0) cb(int(LR_LOG_WARN), "[Lorvek] %u log messages dropped\n", dropped);
+  for (const auto& line : taken) cb(line.level, line.text.c_str());
+  if (dropped != 0) cb(LR_LOG_WARN, (std::to_string(dropped) + " log messages dropped").c_str());
 }
 
 void logger_create(plog::Severity max_severity) {
@@ -194,6 +192,10 @@ void printusage() {
       "        -blend_sprites\n"
       "        -manymouse\n"
       "        -usealt <game>\n"
+      "\n"
+      "  See documentation for a full list of available arguments:\n"
+      "\n"
+      "  README.md, in the Lorvek source tree\n"
       "\n"
       "  Use -version to display build information.\n"
       "\n";

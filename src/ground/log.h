@@ -37,13 +37,16 @@ class RetroAppender : public plog::IAppender {
 // libretro log levels, as lr_log takes them.
 enum : unsigned { LR_LOG_DEBUG = 0, LR_LOG_INFO = 1, LR_LOG_WARN = 2, LR_LOG_ERROR = 3 };
 
-using log_printf_fn = void (*)(int level, const char* fmt, ...);
+// Where a finished line goes: its libretro level and its text, without the core's prefix or a line
+// break. The front end's own variadic callback is called by the layer that knows its type (a call
+// through any other function type is undefined, and clang's sanitizer stops at it).
+using log_line_fn = void (*)(unsigned level, const char* text);
 
 void lr_log(unsigned level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void lr_log_flush();
 
-// The front end's log callback (null until it hands over its log interface).
-void log_set_callback(log_printf_fn callback);
+// The front end's log sink (null until it hands over its log interface).
+void log_set_callback(log_line_fn callback);
 // Where printerror's text goes besides the log: the front end's on-screen message. Until the front
 // end installs it, printerror only logs.
 using log_message_fn = void (*)(const char* text);

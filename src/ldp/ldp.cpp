@@ -1,5 +1,6 @@
 #include "ldp/ldp.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -29,11 +30,18 @@ uint32_t engine_ms() { return static_cast<uint32_t>(machine_clock::now_ms()); }
 
 bool write_frame(const char* format, int64_t frame, char* buffer) {
   buffer[0] = '\0';
-  if (frame < 0 || frame > 999999) return false;
+  if (frame < 0 || frame > max_disc_frame) return false;
   std::snprintf(buffer, frame_text_size, format, static_cast<int>(frame));
   return true;
 }
 }  // namespace
+
+uint32_t ldp::frame_of_text(const char* text) {
+  const size_t length = std::strlen(text);
+  char digits[frame_text_size] = {};
+  std::memcpy(digits, text, std::min<size_t>(length, length == 6 ? 6 : 5));
+  return static_cast<uint32_t>(std::strtoul(digits, nullptr, 10));
+}
 
 bool ldp::format_frame(int64_t frame, char* buffer) { return write_frame("%05d", frame, buffer); }
 bool ldp::format_frame6(int64_t frame, char* buffer) { return write_frame("%06d", frame, buffer); }
@@ -48,7 +56,7 @@ ldp::~ldp() {
 bool ldp::init_player() { return true; }
 void ldp::shutdown_player() {}
 
-bool ldp::nonblocking_search(char*) {
+bool ldp::nonblocking_search(uint32_t) {
   search_start_ms = engine_ms();
   return true;
 }
@@ -60,12 +68,11 @@ int ldp::get_search_result() {
 }
 
 bool ldp::skip_forward(uint32_t, uint32_t target) {
-  char text[frame_text_size];
-  if (!format_frame(target, text)) {
+  if (target > max_disc_frame) {
     LDP_LOG(LOGW, "Skip target %u is beyond the disc's frame numbers", target);
     return false;
   }
-  const bool ok = pre_search(text, true);
+  const bool ok = pre_search(target, true);
   pre_play();
   return ok;
 }
@@ -144,37 +151,39 @@ ldp_status ldp::get_status() {
   return status;
 }
 
-bool ldp::pre_search(const char* frame_text, bool blocking) {
-  const size_t length = std::strlen(frame_text);
-  const size_t digits = length == 6 ? 6 : 5;
+bool ldp::pre_search(uint32_t frame, bool blocking) {
   if (status == LDP_SEARCHING) {
-    LDP_LOG(LOGW, "tried to search without checking for search result first! that's bad! %s", frame_text);
+    LDP_LOG(LOGW, "tried to search without checking for search result first! that's bad! %05u", frame);
     return false;
   }
   start_frame = current_frame;
-  char text[frame_text_size] = {};
-  std::memcpy(text, frame_text, length < digits ? length : digits);
-  const uint32_t frame = static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
   if (status == LDP_PAUSED && current_frame == frame) {
     LDP_LOG(LOGI, "ignoring seek because we're already on that frame");
     return true;
   }
+  if (frame > max_disc_frame) {
+    LDP_LOG(LOGW, "Search to frame %u is beyond the disc's frame numbers", frame);
+    status = LDP_ERROR;
+    return false;
+  }
   status = LDP_SEARCHING;
   const char* mode = blocking ? " [blocking] " : "";
+  uint32_t target = frame;
   if (framemod_enabled()) {
     const int converted = framemod_convert(static_cast<int>(frame));
-    if (!format_frame(converted, text)) {
+    if (converted < 0 || uint32_t(converted) > max_disc_frame) {
       LDP_LOG(LOGW, "Converted frame %d is beyond the disc's frame numbers", converted);
       status = LDP_ERROR;
       return false;
     }
-    LDP_LOG(LOGD, "Search to %d (formerly %u) received%s", converted, frame, mode);
+    target = uint32_t(converted);
+    LDP_LOG(LOGD, "Search to %u (formerly %u) received%s", target, frame, mode);
   } else {
     LDP_LOG(LOGD, "Search to %u received%s", frame, mode);
   }
   if (search_latency_ms != 0) LDP_LOG(LOGW, "search latency needs to be redesigned, it is currently disabled");
-  search_frame = static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
-  if (!nonblocking_search(text)) {
+  search_frame = target;
+  if (!nonblocking_search(target)) {
     LDP_LOG(LOGD, "search failed immediately");
     status = LDP_ERROR;
     return false;
@@ -316,23 +325,22 @@ bool ldp::pre_skip_backward(uint32_t frames) {
 }
 
 void ldp::pre_step_forward() {
-  char text[frame_text_size];
-  if (current_frame == 0xFFFFFFFFu || !format_frame(int64_t(current_frame) + 1, text)) {
+  if (current_frame >= max_disc_frame) {
     LDP_LOG(LOGW, "pre_step_forward failed bounds check");
     return;
   }
   LDP_LOG(LOGD, "Stepping forward one frame");
-  pre_search(text, true);
+  pre_search(current_frame + 1, true);
 }
 
 void ldp::pre_step_backward() {
-  char text[frame_text_size];
-  if (!format_frame(current_frame == 0 ? 0 : int64_t(current_frame) - 1, text)) {
+  const uint32_t target = current_frame == 0 ? 0 : current_frame - 1;
+  if (target > max_disc_frame) {
     LDP_LOG(LOGW, "pre_step_backward failed bounds check");
     return;
   }
   LDP_LOG(LOGD, "Stepping backward one frame");
-  pre_search(text, true);
+  pre_search(target, true);
 }
 
 uint32_t ldp::advance_frame() {
@@ -419,7 +427,7 @@ void ldp::print_frame_info() {
           static_cast<int>(vblanks_since_frame_change));
 }
 
-bool fast_noldp::nonblocking_search(char*) { return true; }
+bool fast_noldp::nonblocking_search(uint32_t) { return true; }
 int fast_noldp::get_search_result() { return SEARCH_SUCCESS; }
 bool fast_noldp::skip_forward(uint32_t, uint32_t) { return true; }
 bool fast_noldp::skip_backward(uint32_t, uint32_t) { return true; }

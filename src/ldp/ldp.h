@@ -12,6 +12,8 @@ enum : int { SEARCH_FAIL = 0, SEARCH_SUCCESS = 1, SEARCH_BUSY = 2 };
 
 // Room for any frame text the player writes: six digits and the terminator.
 constexpr unsigned frame_text_size = 7;
+// The highest disc frame number: frames are written with at most six digits.
+constexpr uint32_t max_disc_frame = 999999;
 
 class ldp {
  public:
@@ -22,7 +24,7 @@ class ldp {
 
   virtual bool init_player();
   virtual void shutdown_player();
-  virtual bool nonblocking_search(char* frame_text);
+  virtual bool nonblocking_search(uint32_t frame);
   virtual int get_search_result();
   virtual bool skip_forward(uint32_t frames, uint32_t target);
   virtual bool skip_backward(uint32_t frames, uint32_t target);
@@ -51,7 +53,7 @@ class ldp {
 
   bool pre_init();
   void pre_shutdown();
-  bool pre_search(const char* frame_text, bool blocking);
+  bool pre_search(uint32_t frame, bool blocking);
   ldp_status get_status();
   void pre_play();
   void pre_pause();
@@ -79,8 +81,12 @@ class ldp {
   void set_verbose(bool value) { verbose = value; }
   void print_frame_info();
 
-  // "%05d" of the frame into a buffer of frame_text_size; false (buffer empty) for a frame that
-  // does not fit six digits, so no search ever goes to a cut-down number.
+  // The frame a search text names, where a board's or a script's digits become a frame number: a
+  // text of exactly six characters is read whole, any other only up to its first five; the frame is
+  // its leading decimal number (0 when it has none).
+  static uint32_t frame_of_text(const char* text);
+  // "%05d" of the frame into a buffer of frame_text_size (a board's reply); false (buffer empty)
+  // for a frame that does not fit six digits.
   static bool format_frame(int64_t frame, char* buffer);
   static bool format_frame6(int64_t frame, char* buffer);
 
@@ -126,7 +132,7 @@ class ldp {
 // A player without a disc whose searches and skips succeed at once.
 class fast_noldp : public ldp {
  public:
-  bool nonblocking_search(char* frame_text) override;
+  bool nonblocking_search(uint32_t frame) override;
   int get_search_result() override;
   bool skip_forward(uint32_t frames, uint32_t target) override;
   bool skip_backward(uint32_t frames, uint32_t target) override;

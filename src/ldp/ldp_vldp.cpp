@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "ldp/framemod.h"
 #include "ldp/soundtrack.h"
@@ -26,9 +25,6 @@ namespace {
 constexpr Uint32 ntsc_fpks = 29970;
 
 Uint32 player_time_since_play() { return active_player ? active_player->get_ms_since_play() : 0; }
-
-// Disc frame text: leading blanks and a sign allowed, reading stops at the first non-digit.
-Sint32 frame_of_text(const char* text) { return Sint32(std::strtol(text, nullptr, 10)); }
 
 }  // namespace
 
@@ -137,6 +133,9 @@ void ldp_vldp::shutdown_player() {
 
 int ldp_vldp::get_search_result() {
   if (!player_info()) return SEARCH_FAIL;
+  // The outcome as of the engine's present, however fast the thread decoded: a search completes at
+  // the same emulated moment on every run.
+  vldp_catch_up();
   switch (player_info()->status.load()) {
     case VLDP_STAT_PAUSED:
       return SEARCH_SUCCESS;
@@ -149,16 +148,20 @@ int ldp_vldp::get_search_result() {
 
 void ldp_vldp::log_cut(Uint32 target) const {
   if (!logger_accepts(plog::debug)) return;
+  // What the thread shows as of the engine's present, as everything else the engine reads of it.
+  vldp_catch_up();
+  if (player_info()->status.load() != VLDP_STAT_PLAYING) return;
   auto on_disc = [this](int picture) { return picture < 0 ? -1LL : (long long)file_start_frame + picture; };
   LOGD("Cut at frame %u (search to %u): last picture displayed %lld, last given to the frontend %lld", current_frame,
        target, on_disc(vldp_shown_picture.load()), on_disc(vldp_presented_picture.load()));
 }
 
-bool ldp_vldp::nonblocking_search(char* frame_text) {
-  const Sint32 target = frame_of_text(frame_text);
+bool ldp_vldp::nonblocking_search(uint32_t frame) {
+  // Disc frames are at most six digits (the generic player refuses any other), so the frame fits.
+  const Sint32 target = Sint32(frame);
   soundtrack_stop();
   if (!player_info()) return false;
-  if (player_info()->status.load() == VLDP_STAT_PLAYING) log_cut(Uint32(target));
+  log_cut(Uint32(target));
 
   const Uint32 here = get_current_frame();
   const Uint32 distance = here > Uint32(target) ? here - Uint32(target) : Uint32(target) - here;

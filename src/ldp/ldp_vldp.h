@@ -21,7 +21,7 @@ class ldp_vldp : public ldp {
 
   bool init_player() override;
   void shutdown_player() override;
-  bool nonblocking_search(char* frame_text) override;
+  bool nonblocking_search(uint32_t frame) override;
   int get_search_result() override;
   bool skip_forward(uint32_t frames, uint32_t target) override;
   unsigned int play() override;
@@ -76,6 +76,7 @@ class ldp_vldp : public ldp {
   // The disc's frame rate in frames per kilosecond: the frame modifier's when it is on, else the
   // game's.
   Uint32 disc_fpks() const;
+  // The debug line of a search that cuts play short.
   void log_cut(Uint32 target) const;
 
   Uint32 search_file_frame = 0;

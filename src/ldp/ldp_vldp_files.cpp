@@ -69,7 +69,11 @@ bool ldp_vldp::index_file_exists() const {
 
 bool ldp_vldp::wait_while_busy(int expected, const std::string& name) {
   bool shown = false;
-  while (player_info()->status.load() == VLDP_STAT_BUSY) {
+  // An open or a precache is over before the engine goes on, unless the thread reports long work
+  // (an index build, a precache): only then do frames pass meanwhile, with its progress on show.
+  for (;;) {
+    vldp_catch_up();
+    if (player_info()->status.load() != VLDP_STAT_BUSY) break;
     if (vldp_parse_progress.update_pending.load(std::memory_order_acquire)) {
       vldp_draw_parse_progress(name.c_str());
       shown = true;

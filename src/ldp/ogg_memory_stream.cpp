@@ -1,5 +1,7 @@
 #include "ldp/ogg_memory_stream.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -18,8 +20,25 @@ std::unique_ptr<Uint8[]> mm_owned;  // set for a buffer read from the file
 bool mm_streaming = false;          // read from mm_file rather than from memory
 // The decoder's data source while streaming: it holds no bytes, only the address mmclose expects.
 const Uint8 streaming_marker = 0;
+// What the decoder may still read in the call it is in (see memory_stream_begin_call).
+Uint64 call_budget = std::numeric_limits<Uint64>::max();
+bool budget_spent = false;
+
+// Charges a read of n bytes; false (errno set, as the decoder expects of a failed read) once the
+// call has read all it may.
+bool charge(Uint32 n) {
+  if (budget_spent) {
+    errno = EIO;
+    return false;
+  }
+  if (n >= call_budget) budget_spent = true;
+  call_budget -= std::min<Uint64>(n, call_budget);
+  return true;
+}
 
 void detach() {
+  call_budget = std::numeric_limits<Uint64>::max();
+  budget_spent = false;
   mm_shared.reset();
   mm_owned.reset();
   g_bigbuf = nullptr;
@@ -77,6 +96,12 @@ bool memory_stream_read_file(wrk_file* file, const std::string& name) {
 
 bool memory_stream_from_file() { return mm_streaming; }
 
+void memory_stream_begin_call(Uint64 bytes) {
+  call_budget = bytes;
+  budget_spent = false;
+}
+bool memory_stream_budget_spent() { return budget_spent; }
+
 void memory_stream_release() { detach(); }
 
 void* memory_stream_data() { return const_cast<Uint8*>(g_bigbuf); }
@@ -87,7 +112,7 @@ size_t mmread(void* dest, size_t size, size_t count, void* datasource) {
   const Uint64 asked = Uint64(size) * Uint64(count);
   const Uint32 left = mm_pos >= mm_size ? 0 : mm_size - mm_pos;
   const Uint32 n = asked > left ? left : Uint32(asked);
-  if (n == 0) return 0;
+  if (n == 0 || !charge(n)) return 0;
   if (mm_streaming) {
     const Uint32 got = read_from_file(dest, n);
     mm_pos += got;
@@ -99,6 +124,7 @@ size_t mmread(void* dest, size_t size, size_t count, void* datasource) {
 }
 
 int mmseek(void*, int64_t offset, int whence) {
+  if (budget_spent) return -1;
   int64_t target;
   switch (whence) {
     case SEEK_SET:

@@ -24,6 +24,15 @@ bool memory_stream_from_file();
 // Detaches and frees whatever is attached, without the decoder (a failed open).
 void memory_stream_release();
 
+// Every call into the decoder (an open, a seek, a read) may read at most `bytes` through the
+// callbacks below; once it has, each further read and seek fails until the next call begins. A
+// stream that holds no page the decoder can find where it looks (a real header followed by a long
+// run of zeros) would otherwise have it scan the same bytes again and again: minutes for a few
+// hundred megabytes.
+void memory_stream_begin_call(Uint64 bytes);
+// True when the call begun last read all it was allowed.
+bool memory_stream_budget_spent();
+
 // The address the decoder receives as its data source; null when nothing is attached.
 void* memory_stream_data();
 Uint32 memory_stream_size();

@@ -13,6 +13,8 @@
 #include "machine/machine_clock.h"
 #include "sound/sound.h"
 #include "ground/log.h"
+#include "ground/numtext.h"
+#include "ground/paths_basic.h"
 #include "ground/wrk_file.h"
 
 namespace {
@@ -20,6 +22,11 @@ namespace {
 constexpr int pcm_block = 8192;
 constexpr int fills_per_call = 4;
 constexpr Uint64 bytes_per_second = 176400;  // 44100 stereo frames of 4 bytes
+// What one call into the decoder may read of the file: an open reads the headers and a little at
+// the end, a seek a few dozen pieces, a read a page or so. A file that needs more than this is one
+// the decoder is scanning to no end (a real header followed by a long run of zeros), and a frame
+// of the game must not wait for that.
+constexpr Uint64 decoder_call_bytes = 256ull << 20;
 
 std::recursive_mutex stream_mutex;
 std::mutex callback_mutex;
@@ -70,13 +77,26 @@ bool open_ogg(const std::string& folder, const std::string& name) {
   } else {
     wrk_file* file = wrk_open(path.c_str(), WRK_READ);
     if (!file) {
-      LOGD("No audio file (%s) was found to go with the opened video file", name.c_str());
+      // The file layer leaves folders to its callers: where a soundtrack should be, one is worth a
+      // line like any other refusal.
+      if (lr_is_directory(path))
+        LOGW("%s is a folder, not a soundtrack file; refusing it", path.c_str());
+      else
+        LOGD("No audio file (%s) was found to go with the opened video file", name.c_str());
       return false;
     }
     if (!memory_stream_read_file(file, name)) return false;
   }
   const ov_callbacks callbacks = {mmread, mmseek, mmclose, mmtell};
+  memory_stream_begin_call(decoder_call_bytes);
   const int result = ov_open_callbacks(memory_stream_data(), &decoder, nullptr, 0, callbacks);
+  if (result != 0 && memory_stream_budget_spent()) {
+    LOGE("The soundtrack %s cannot be opened: the decoder read %s of it without finding where it ends; the disc "
+         "plays without it",
+         name.c_str(), numtext::size_text(decoder_call_bytes).c_str());
+    memory_stream_release();
+    return false;
+  }
   if (result != 0) {
     LOGE("ov_open_callbacks failed! Error code is %d", result);
     LOGE("OV_EREAD=%d OV_ENOTVORBIS=%d OV_EVERSION=%d OV_EBADHEADER=%d OV_EFAULT=%d", OV_EREAD, OV_ENOTVORBIS,
@@ -115,6 +135,7 @@ void fill(Uint8* stream, int len) {
   }
   while (c < len) {
     int section = 0;
+    if (!mp4_mode) memory_stream_begin_call(decoder_call_bytes);
     int n = mp4_mode ? mp4_audio_ring_read(decode_buf, pcm_block)
                      : int(ov_read(&decoder, reinterpret_cast<char*>(decode_buf), pcm_block, 0, 2, 1, &section));
     if (n <= 0) {
@@ -165,6 +186,7 @@ bool soundtrack_seek(Uint64 sample) {
       LOGE("DOH! OGG stream is not seekable!");
       return false;
     }
+    memory_stream_begin_call(decoder_call_bytes);
     ov_pcm_seek(&decoder, ogg_int64_t(sample));
   }
   playing = false;

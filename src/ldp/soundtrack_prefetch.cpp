@@ -10,6 +10,7 @@
 #include "ldp/mp4_path.h"
 #include "machine/machine_clock.h"
 #include "ground/log.h"
+#include "ground/wall_clock.h"
 #include "ground/wrk_file.h"
 
 namespace {
@@ -88,11 +89,11 @@ std::shared_ptr<std::vector<Uint8>> read_whole(const std::string& path) {
 
 void prefetch_worker(std::vector<std::string> paths) {
   for (const std::string& path : paths) {
-    const Uint64 start_ns = SDL_GetTicksNS();
+    const Uint64 start_ns = wall_clock::now_ns();
     std::shared_ptr<std::vector<Uint8>> bytes = read_whole(path);
     if (bytes && logger_accepts(plog::info))
       LOGI("Read %s (%.1f MB) in %.0f ms", path.c_str(), double(bytes->size()) / 1048576.0,
-           double(SDL_GetTicksNS() - start_ns) / 1000000.0);
+           double(wall_clock::now_ns() - start_ns) / 1000000.0);
     bool stop;
     {
       std::lock_guard lock(prefetch_mutex);

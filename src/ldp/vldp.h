@@ -21,8 +21,14 @@ enum vldp_status : int {
 };
 
 // Filled by the host before vldp_init and kept alive for the thread's whole life.
+// The picture hand-overs may be swapped while the thread runs (a script game puts hooks of its own
+// in their place for its length), so they are atomic.
+using vldp_prepare_fn = int (*)(uint8_t* y, uint8_t* u, uint8_t* v, int y_pitch, int u_pitch, int v_pitch);
+using vldp_prepare_nv12_fn = int (*)(uint8_t* y, int y_pitch, uint8_t* uv, int uv_pitch);
+using vldp_prepare_lent_fn = int (*)(const video::lent_picture& picture);
+
 struct vldp_host_info {
-  int (*prepare_frame)(uint8_t* y, uint8_t* u, uint8_t* v, int y_pitch, int u_pitch, int v_pitch) = nullptr;
+  std::atomic<vldp_prepare_fn> prepare_frame{nullptr};
   int (*display_frame)() = nullptr;
   void (*report_parse_progress)(double progress) = nullptr;
   void (*report_mpeg_dimensions)(int width, int height) = nullptr;
@@ -34,9 +40,12 @@ struct vldp_host_info {
   // Wall clock in ms for the handshake's time-outs.
   uint32_t (*get_ticks)() = nullptr;
   const char* host_name = nullptr;
-  int (*prepare_frame_nv12)(uint8_t* y, int y_pitch, uint8_t* uv, int uv_pitch) = nullptr;
+  std::atomic<vldp_prepare_nv12_fn> prepare_frame_nv12{nullptr};
   // Preferred to prepare_frame when set: the picture's planes lent, not copied.
-  int (*prepare_lent_frame)(const video::lent_picture& picture) = nullptr;
+  std::atomic<vldp_prepare_lent_fn> prepare_lent_frame{nullptr};
+  // What a host that puts picture hooks of its own in place of the player's (a script game's
+  // engine) keeps for them to find, from the thread's record (vldp_running_host); null otherwise.
+  std::atomic<void*> hook_state{nullptr};
 };
 
 // Returned by vldp_init: the operations (run on the host's thread; each only posts a command) and
@@ -88,6 +97,12 @@ extern "C" __attribute__((visibility("default"))) vldp_player_info* vldp_init(vl
 
 // Called directly, not through the record.
 bool vldp_set_framerate_override(int fps);
+// How long the host waits at most for the thread to catch up before it reads or tells it anything.
+constexpr uint64_t vldp_catch_up_limit_ns = 200'000'000;
+// Host side: waits until the thread has done all that is due by the host's player clock and all
+// the commands posted so far ask (see vldp_settled.h), for at most `limit_ns` of wall time. True
+// at once while no thread runs; false when the thread did not get there in time.
+bool vldp_catch_up(uint64_t limit_ns = vldp_catch_up_limit_ns);
 void vldp_set_cache_dir(const char* dir);
 void vldp_reset_seek_stats();
 // The number of searches and skips measured since the reset; the lists hold the last
@@ -98,11 +113,6 @@ uint32_t vldp_get_seek_stats(float** decode_ms, float** shown_ms);
 // Published pacing values (atomic; the front end's frame-ready test reads them).
 extern std::atomic<uint32_t> vldp_next_due;
 extern std::atomic<uint32_t> vldp_wait_timer;
-// True from the start of a search or an open until its status changes (the searched picture shown,
-// the file open, a failure, a command cutting it short): the game is held up for the thread's work,
-// a busy spell worth waiting for. An open lowers it as soon as it has to build a frame index: that
-// takes long, and the frames that pass meanwhile show its progress.
-extern std::atomic<bool> vldp_decoder_underway;
 extern std::atomic<int> vldp_shown_picture;
 extern std::atomic<int> vldp_presented_picture;
 

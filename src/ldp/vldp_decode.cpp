@@ -10,6 +10,7 @@
 #include "ldp/mpeg2_planes.h"
 #include "ldp/picture_pool.h"
 #include "ldp/vldp_seek_stats.h"
+#include "ldp/vldp_settled.h"
 #include "ldp/vldp_source.h"
 #include "ldp/vldp_thread.h"
 #include "ground/log.h"
@@ -306,6 +307,24 @@ uint32_t decode_piece(uint8_t* buffer, uint32_t first_read) {
   return got;
 }
 
+// The end of the data: the last picture shown stays on for its period, as on a disc, before the
+// player stops; a command cuts that short. So the stop (and the blank picture of the idle loop
+// after it) comes at a moment of the host's clock, not whenever the thread ran out of data.
+void wait_out_last_period() {
+  const uint32_t end = vldp_next_due.load();
+  if (end == 0) return;  // nothing was shown
+  for (;;) {
+    if (vldp_mailbox::quit_requested() || vldp_mailbox::pending()) break;
+    const uint32_t now = timer_now();
+    if (static_cast<int32_t>(now - end) >= 0) break;
+    settle_until_clock(end);
+    vldp_wait_timer.store(now, std::memory_order_release);
+    const uint32_t wakes = vldp_mailbox::clock_wakes();
+    if (static_cast<int32_t>(timer_now() - end) < 0) vldp_mailbox::wait_for_clock(wakes, 1);
+  }
+  vldp_wait_timer.store(0xFFFFFFFFu, std::memory_order_release);
+}
+
 // `first_read`: the size of the first read of the first piece (see decode_piece).
 void render(uint32_t first_read = read_buffer_size) {
   state& s = current();
@@ -349,7 +368,10 @@ void render(uint32_t first_read = read_buffer_size) {
   // A search whose target never came out of the decoder (a picture cut off at the end of the
   // file) has failed; it must not leave the host waiting for a pause that never comes.
   const bool search_unfinished = s.info->status.load() == VLDP_STAT_BUSY;
-  if (search_unfinished) LOGE("SEARCH ERROR : the requested frame could not be decoded");
+  if (search_unfinished)
+    LOGE("SEARCH ERROR : the requested frame could not be decoded");
+  else
+    wait_out_last_period();
   reset_decoder();
   s.watch.restart();
   s.picture_counter = -1;
@@ -364,19 +386,23 @@ void report_progress(double value) {
   if (current().host->report_parse_progress) current().host->report_parse_progress(value);
 }
 
-// An index being built is no longer a short wait for the frame loop: frames go on and show its progress.
-void report_index_progress(double value) {
-  vldp_decoder_underway.store(false);
+// Long work, which the host does not wait for: an index being built (frames go on and show its
+// progress) or a file being precached.
+void report_long_progress(double value) {
+  vldp_settled::long_work();
   report_progress(value);
 }
 
+// Whatever way a handler that may do long work ends, the host waits for the thread again after it.
+struct long_work_scope {
+  ~long_work_scope() { vldp_settled::working(); }
+};
+
 bool scan_abort() { return vldp_mailbox::quit_requested(); }
 
-// A search or an open: busy, and the frame loop waits for the thread (nothing is due on the clock
-// until the work is done).
+// A search or an open: busy, and nothing is due on the clock until the work is done.
 void begin_awaited_work() {
   set_status(VLDP_STAT_BUSY);
-  vldp_decoder_underway.store(true);
   vldp_next_due.store(0);
 }
 
@@ -390,6 +416,7 @@ void open_failed(const char* message) {
 void open_handler(const taken_command& cmd) {
   state& s = current();
   const std::string& name = cmd.args.file;
+  const long_work_scope may_build_an_index;
   begin_awaited_work();
   ack(cmd);
   reset_decoder();
@@ -441,7 +468,7 @@ void open_handler(const taken_command& cmd) {
   vldp_index::scan_source scan;
   scan.read = vldp_source::read;
   scan.read_failed = vldp_source::failed;
-  scan.progress = report_index_progress;
+  scan.progress = report_long_progress;
   scan.abort = scan_abort;
   if (!vldp_source::seek(0) || !vldp_index::obtain(name, vldp_source::size(), scan, s.index))
     return open_failed("VLDP PARSE ERROR : Is the video stream damaged?");
@@ -459,11 +486,13 @@ void search_handler(const taken_command& cmd, bool is_skip) {
   // never read the status a previous command left (a stale error would fail this search at once).
   if (!is_skip) begin_awaited_work();
   ack(cmd);
+  // The command's own moment, not whenever the thread got to it.
+  const uint32_t posted_at = cmd.args.posted_at;
   if (is_skip) {
-    const uint64_t passed = uint64_t(s.info->fpks.load()) * uint32_t(timer_now() - s.time_base) / 1000000u;
+    const uint64_t passed = uint64_t(s.info->fpks.load()) * uint32_t(posted_at - s.time_base) / 1000000u;
     s.presented = static_cast<uint32_t>(passed + 1);
   }
-  vldp_seek_stats::search_started(timer_now());
+  vldp_seek_stats::search_started(posted_at);
   if (!vldp_source::is_open()) {
     LOGE("VLDP RENDER ERROR : we tried to render an mpeg but none was open!");
     set_status(VLDP_STAT_ERROR);
@@ -482,7 +511,9 @@ void search_handler(const taken_command& cmd, bool is_skip) {
     s.extra_delay = cmd.args.min_delay_ms;
     s.paused = true;
     s.presented = 0;
-    s.time_base = timer_now();
+    s.time_base = posted_at;
+    // The player stands on the target from the moment it falls due.
+    s.pause_time = posted_at + cmd.args.min_delay_ms;
     if (s.host->blank_during_searches) blank();
   } else {
     s.paused = false;
@@ -524,9 +555,10 @@ void take_play(const taken_command& cmd) {
 
 void precache_handler(const taken_command& cmd) {
   const std::string& name = cmd.args.file;
+  const long_work_scope reading;
   set_status(VLDP_STAT_BUSY);
   ack(cmd);
-  const int slot = vldp_source::precache_file(name.c_str(), report_progress);
+  const int slot = vldp_source::precache_file(name.c_str(), report_long_progress);
   if (slot < 0) {
     set_status(VLDP_STAT_ERROR);
     return;

@@ -6,8 +6,10 @@
 
 #include "ldp/vldp.h"
 #include "ldp/vldp_mailbox.h"
+#include "ldp/vldp_settled.h"
 #include "machine/machine_clock.h"
 #include "ground/log.h"
+#include "ground/wall_clock.h"
 #include "video/text_drawing.h"
 #include "video/yuv_buffers.h"
 
@@ -62,11 +64,16 @@ void ldp_vldp_report_parse_progress(double progress) {
 
 void ldp_vldp_report_mpeg_dimensions(int width, int height) {
   const uint32_t start = engine_ms();
-  while (vldp_parse_progress.update_pending.load(std::memory_order_acquire)) {
-    // An engine that is being stopped (or abandoned) draws nothing more and its clock stands still:
-    // only the quit request ends this wait then.
-    if (engine_ms() - start > progress_draw_wait_ms || vldp_mailbox::quit_requested()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (vldp_parse_progress.update_pending.load(std::memory_order_acquire)) {
+    // The engine is to draw the report: it must not wait for this thread meanwhile.
+    vldp_settled::long_work();
+    while (vldp_parse_progress.update_pending.load(std::memory_order_acquire)) {
+      // An engine that is being stopped (or abandoned) draws nothing more and its clock stands
+      // still: only the quit request ends this wait then.
+      if (engine_ms() - start > progress_draw_wait_ms || vldp_mailbox::quit_requested()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    vldp_settled::working();
   }
   if (yuv_alloc_pending.exchange(false)) video::yuv_alloc(width, height);
   if (width != video::yuv_get_width() || height != video::yuv_get_height()) video::yuv_alloc(width, height);
@@ -94,11 +101,7 @@ void vldp_draw_parse_progress(const char* name) {
 
 void vldp_clear_parse_progress() { video::clear_progress_lines(); }
 
-uint32_t ldp_vldp_get_ticks() {
-  return static_cast<uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
+uint32_t ldp_vldp_get_ticks() { return wall_clock::now_ms(); }
 
 void vldp_host_callbacks_reset() {
   vldp_parse_progress.update_pending = false;

@@ -20,6 +20,9 @@ struct command_args {
   uint32_t timer = 0;
   uint32_t skip = 0;
   uint32_t hold = 0;
+  // The host's player clock when the command was posted: the moment it takes effect, whenever the
+  // thread gets to it.
+  uint32_t posted_at = 0;
 };
 
 struct taken_command {
@@ -30,9 +33,13 @@ struct taken_command {
 inline uint8_t code_of(uint8_t byte) { return byte & 0xF0; }
 
 // Host side. `fill` edits the arguments under the lock; the new byte is code | ((old + 1) & 0x0F).
-void post(uint8_t code, void (*fill)(command_args& args, const void* data), const void* data);
+// `posted_at`: the host's player clock now.
+void post(uint8_t code, uint32_t posted_at, void (*fill)(command_args& args, const void* data), const void* data);
 uint32_t ack_count();
 uint8_t command_byte();
+// Commands posted since the library was loaded (it wraps). Moved after the byte, so a thread that
+// reads the count and then finds no command pending has seen every command up to that count.
+uint32_t posted_count();
 
 // Thread side.
 bool pending();          // the mailbox byte differs from the last accepted one

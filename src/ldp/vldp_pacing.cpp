@@ -1,4 +1,5 @@
-// What the frame loop asks of the "vldp" thread: whether this frame's picture is ready, the debug
+// What the host asks of the "vldp" thread: whether it has caught up with the host's present (before
+// a frame shows its picture, before the engine reads or tells the thread anything), the debug
 // status line, and the hand-over of the last shown picture.
 #include "ldp/vldp_pacing.h"
 
@@ -6,6 +7,7 @@
 
 #include "ldp/vldp.h"
 #include "ldp/vldp_mailbox.h"
+#include "ldp/vldp_settled.h"
 
 uint32_t lr_vldp_news() { return vldp_mailbox::news_count(); }
 void lr_vldp_wait_for_news(uint32_t seen, std::chrono::microseconds timeout, std::chrono::microseconds spin) {
@@ -13,23 +15,15 @@ void lr_vldp_wait_for_news(uint32_t seen, std::chrono::microseconds timeout, std
 }
 
 bool lr_vldp_frame_ready() {
-  const vldp_player_info* player = vldp_running_player();
   const vldp_host_info* host = vldp_running_host();
-  if (!player || !host) return true;
-  // While playing, the picture due now; while a search decodes its way to the searched picture or a
-  // file opens, the outcome the game is about to ask for (or, held inside its command, waits for):
-  // on a busy machine the frames would otherwise run on while the thread waits for a turn on a
-  // core. Neither is waited for once the thread only waits for the clock (a seek delay): it has
-  // then done all it can for this frame.
-  const int status = player->status.load();
-  const bool working = status == VLDP_STAT_BUSY && vldp_decoder_underway.load();
-  if (status != VLDP_STAT_PLAYING && !working) return true;
-  const uint32_t timer = host->timer_ms.load();
-  // The thread has dealt with this millisecond of the player clock.
-  if (vldp_wait_timer.load() == timer) return true;
-  // The next picture falls due later than now.
-  const uint32_t next_due = vldp_next_due.load();
-  return next_due != 0 && static_cast<int32_t>(timer - next_due) < 0;
+  return !host || vldp_settled::at(host->timer_ms.load());
+}
+
+bool lr_vldp_wait_for_picture(uint64_t limit_ns) { return vldp_catch_up(limit_ns); }
+
+bool vldp_catch_up(uint64_t limit_ns) {
+  const vldp_host_info* host = vldp_running_host();
+  return !host || vldp_settled::wait(*host, limit_ns);
 }
 
 void lr_vldp_status_text(char* buffer, std::size_t size) {

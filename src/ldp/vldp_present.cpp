@@ -1,6 +1,7 @@
 // Pacing: each decoded picture is shown when it falls due on the host's player clock, held and
 // shown again while paused or slowed, and the commands that arrive between pictures are taken.
 #include "ldp/vldp_seek_stats.h"
+#include "ldp/vldp_settled.h"
 #include "ldp/vldp_thread.h"
 #include "ground/log.h"
 #include "video/yuv_buffers.h"
@@ -30,7 +31,16 @@ void take_pause(const taken_command& cmd) {
   ack(cmd);
   state& s = current();
   s.pause_pending = true;
-  s.pause_at = cmd.args.timer;
+  s.pause_at = cmd.args.posted_at;
+}
+
+// A step while playing stops the player at the moment it was posted.
+void take_step(const taken_command& cmd) {
+  ack(cmd);
+  state& s = current();
+  if (!s.paused) s.pause_time = cmd.args.posted_at;
+  s.step_pending = true;
+  s.paused = true;
 }
 
 // Signed distance of a host clock value from the time base.
@@ -48,6 +58,7 @@ void stop_for_pause(bool first_showing) {
   state& s = current();
   s.pause_pending = false;
   s.paused = true;
+  s.pause_time = s.pause_at;
   if (first_showing) s.unshown = true;
 }
 
@@ -63,11 +74,7 @@ void play_handler() {
     case VLDP_CMD_QUIT:
     case VLDP_CMD_SKIP: s.abort = true; break;
     case VLDP_CMD_PAUSE: take_pause(cmd); break;
-    case VLDP_CMD_STEPFORWARD:
-      ack(cmd);
-      s.step_pending = true;
-      s.paused = true;
-      break;
+    case VLDP_CMD_STEPFORWARD: take_step(cmd); break;
     case VLDP_CMD_SPEEDCHANGE: take_speedchange(cmd); break;
     case VLDP_CMD_LOCK: lock_handler(cmd); break;
     default: ack(cmd); LOGW("WARNING : play handler received command which it is ignoring");
@@ -79,10 +86,14 @@ void paused_handler() {
   if (s.info->status.load() != VLDP_STAT_PAUSED) {
     set_status(VLDP_STAT_PAUSED);
     s.presented = 1;
-    s.time_base = timer_now();
-    // The thread steps aside (until a command, or for a millisecond) before it prepares the held
-    // picture again for its next showing, a period away: a host woken onto this core by the news
-    // sees the pause (a search's end) at once instead of after that copy.
+    s.time_base = s.pause_time;
+    // Until the held picture's next showing, a period away, the thread only prepares it again:
+    // the host need not wait for that copy.
+    const uint32_t next_showing = s.time_base + period_due(s.presented);
+    vldp_next_due.store(next_showing);
+    settle_until_clock(next_showing);
+    // The thread steps aside (until a command, or for a millisecond) before that copy: a host
+    // woken onto this core by the news sees the pause (a search's end) at once.
     nap(1);
   }
   if (vldp_mailbox::quit_requested()) s.abort = true;
@@ -108,21 +119,27 @@ void paused_handler() {
 // The host's answer to the picture (0: refused): lent to it when it can borrow the planes.
 int prepare(const picture& pic) {
   const vldp_host_info& host = *current().host;
-  if (pic.holds && host.prepare_lent_frame) {
+  const vldp_prepare_lent_fn prepare_lent = host.prepare_lent_frame.load();
+  if (pic.holds && prepare_lent) {
     const video::lent_picture lent = {pic.y,          pic.u,          pic.v,           int(pic.y_pitch),
                                       int(pic.chroma_pitch), int(pic.width), int(pic.height), pic.holds};
-    return host.prepare_lent_frame(lent);
+    return prepare_lent(lent);
   }
-  if (!host.prepare_frame) return 0;
-  return host.prepare_frame(pic.y, pic.u, pic.v, int(pic.y_pitch), int(pic.chroma_pitch), int(pic.chroma_pitch));
+  const vldp_prepare_fn prepare_planar = host.prepare_frame.load();
+  if (!prepare_planar) return 0;
+  return prepare_planar(pic.y, pic.u, pic.v, int(pic.y_pitch), int(pic.chroma_pitch), int(pic.chroma_pitch));
 }
 
 // Signed distance on the player clock.
 int64_t since_base() { return from_base(timer_now()); }
 }  // namespace
 
+void settle_until_clock(uint32_t due) {
+  const uint32_t posts = vldp_mailbox::posted_count();
+  if (!vldp_mailbox::pending()) vldp_settled::until_clock(posts, due);
+}
+
 void set_status(int status) {
-  vldp_decoder_underway.store(false, std::memory_order_relaxed);
   current().info->status.store(status, std::memory_order_release);
   vldp_mailbox::announce();
 }
@@ -170,13 +187,15 @@ void present_frame(const picture& pic) {
         while (elapsed < due) {
           // Published while waiting too, so a host that watches it knows which time it waits for
           // (and wakes this thread when its clock gets there: see vldp_clock_moved).
-          vldp_next_due.store(s.time_base + uint32_t(due));
+          const uint32_t due_at = s.time_base + uint32_t(due);
+          vldp_next_due.store(due_at);
           // Only a clock value seen to come before the due time says "dealt with": one that reached
-          // it would let the front end take its picture before this one is shown.
+          // it would let the host go on before this picture is shown.
+          const uint32_t posts = vldp_mailbox::posted_count();
           const uint32_t now = timer_now();
-          if (from_base(now) < due) {
+          if (from_base(now) < due && !vldp_mailbox::pending()) {
+            vldp_settled::until_clock(posts, due_at);
             vldp_wait_timer.store(now, std::memory_order_release);
-            vldp_mailbox::announce();
             const uint32_t wakes = vldp_mailbox::clock_wakes();
             if (since_base() < due) vldp_mailbox::wait_for_clock(wakes, 1, spin);
             spin = {};
@@ -196,10 +215,10 @@ void present_frame(const picture& pic) {
                 keep_screen = true;
                 break;
               }
-            } else if (code == VLDP_CMD_PAUSE || code == VLDP_CMD_STEPFORWARD) {
-              ack(cmd);
-              s.paused = true;
-              if (code == VLDP_CMD_STEPFORWARD) s.step_pending = true;
+            } else if (code == VLDP_CMD_PAUSE) {
+              ack(cmd);  // paused already
+            } else if (code == VLDP_CMD_STEPFORWARD) {
+              take_step(cmd);
             } else if (code == VLDP_CMD_SPEEDCHANGE) {
               take_speedchange(cmd);
             } else {

@@ -11,15 +11,16 @@
 #include "ldp/libmpeg2.h"
 #include "ldp/mpeg2_planes.h"
 #include "ldp/picture_pool.h"
+#include "ldp/vldp_settled.h"
 #include "ldp/vldp_source.h"
 #include "ldp/vldp_thread.h"
 #include "machine/machine_clock.h"
 #include "platform/thread_start.h"
 #include "ground/log.h"
+#include "ground/wall_clock.h"
 
 std::atomic<uint32_t> vldp_next_due{0};
 std::atomic<uint32_t> vldp_wait_timer{0xFFFFFFFFu};
-std::atomic<bool> vldp_decoder_underway{false};
 std::atomic<int> vldp_shown_picture{-1};
 std::atomic<int> vldp_presented_picture{-1};
 
@@ -47,15 +48,9 @@ constexpr std::chrono::microseconds host_wait_spin{40};
 const char* const idle_warning = "VLDP WARNING : Idle handler received command which it is ignoring";
 const char* const lock_warning = "WARNING : lock handler received a command %x that wasn't to unlock it";
 
-uint32_t steady_ms() {
-  return static_cast<uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
-
 uint32_t host_ticks() {
   vldp_host_info* host = thread_state.host;
-  return host && host->get_ticks ? host->get_ticks() : steady_ms();
+  return host && host->get_ticks ? host->get_ticks() : wall_clock::now_ms();
 }
 
 void quit_sequence() {
@@ -116,6 +111,7 @@ void idle_handler() {
       if (!vldp_mailbox::pending()) std::this_thread::yield();
     }
     if (!refused && thread_state.host->render_blank_frame) thread_state.host->render_blank_frame();
+    settle_until_command();
     nap(idle_nap_ms);
   }
   quit_sequence();
@@ -125,12 +121,16 @@ void idle_handler() {
 
 uint8_t post_command(uint8_t code, void (*fill)(vldp_mailbox::command_args&, const void*) = nullptr,
                      const void* data = nullptr) {
-  vldp_mailbox::post(code, fill, data);
+  vldp_mailbox::post(code, thread_state.host->timer_ms.load(), fill, data);
   return vldp_mailbox::command_byte();
 }
 
+// A command reaches the thread once it has done all that came before it: the pictures due by the
+// host's clock and the commands posted earlier. It then finds the thread where the host's present
+// says it is, however fast the thread runs.
 int send_command(uint8_t code, void (*fill)(vldp_mailbox::command_args&, const void*) = nullptr,
                  const void* data = nullptr) {
+  vldp_catch_up();
   const uint32_t start = host_ticks();
   const uint8_t byte = post_command(code, fill, data);
   while (host_ticks() - start <= wait_limit_ms) {
@@ -269,18 +269,17 @@ int op_search_and_block(uint32_t frame, uint32_t min_delay_ms) {
 }
 
 int op_skip(uint32_t frame) {
-  if (!is_running() || player_info.status.load() != VLDP_STAT_PLAYING) return 0;
+  if (!is_running()) return 0;
+  // Whether the file still plays is the thread's answer for the host's present.
+  vldp_catch_up();
+  if (player_info.status.load() != VLDP_STAT_PLAYING) return 0;
   const pair_request request{frame, 0};
   return send_command(VLDP_CMD_SKIP, fill_search, &request);
 }
 
-// The pause carries the host's player clock as it posts it: the thread stops on the picture due by
-// then, the frame the host's player stopped on, however far ahead or behind the thread is.
-int op_pause() {
-  if (!is_running()) return 0;
-  const uint32_t timer = thread_state.host->timer_ms.load();
-  return send_command(VLDP_CMD_PAUSE, fill_timer, &timer);
-}
+// The pause takes effect at the host's player clock as it posts it (the command's posted_at): the
+// thread stops on the picture due by then, the frame the host's player stopped on.
+int op_pause() { return is_running() ? send_command(VLDP_CMD_PAUSE) : 0; }
 int op_step_forward() { return is_running() ? send_command(VLDP_CMD_STEPFORWARD) : 0; }
 int op_no_op() { return 0; }
 
@@ -307,6 +306,12 @@ void refuse(uint8_t byte, const char* warning_format) {
   LOGW(warning_format, byte);
 }
 
+void settle_until_command() {
+  const uint32_t posts = vldp_mailbox::posted_count();
+  const bool refused = int(vldp_mailbox::pending_byte()) == thread_state.refused_byte;
+  if (!vldp_mailbox::pending() || refused) vldp_settled::until_command(posts);
+}
+
 void nap(uint32_t ms) {
   // A command refused here stays pending and does not end the nap; any other command does, also
   // one posted before the nap began.
@@ -320,6 +325,8 @@ uint32_t timer_now() { return thread_state.host->timer_ms.load(); }
 void lock_handler(const taken_command& cmd) {
   ack(cmd);
   for (;;) {
+    // Locked, the thread does nothing but wait for its UNLOCK.
+    settle_until_command();
     nap(1);
     // Shut-down ends the lock as well, so stopping the player can never hang on it.
     if (vldp_mailbox::quit_requested()) {
@@ -380,6 +387,11 @@ vldp_player_info* vldp_init(vldp_host_info* host) {
   mpeg2_planes::install();
   host_ack_copy = vldp_mailbox::ack_count();
   vldp_mailbox::reset_quit_request();
+  // A thread that has not run yet does nothing the host can see before its first command (the
+  // blank of its first idle pass finds no picture buffers: the first open makes them), so the
+  // first command need not wait for it to start.
+  vldp_settled::reset();
+  vldp_settled::until_command(vldp_mailbox::posted_count());
   try {
     worker = std::thread(idle_handler);
   } catch (const std::system_error&) {
@@ -403,9 +415,9 @@ void vldp_reset() {
   player_info.last_precached_index.store(0);
   vldp_next_due.store(0);
   vldp_wait_timer.store(0xFFFFFFFFu);
-  vldp_decoder_underway.store(false);
   vldp_shown_picture.store(-1);
   vldp_presented_picture.store(-1);
+  vldp_settled::reset();
   vldp_set_framerate_override(0);
   vldp_index::reset();
   vldp_reset_seek_stats();

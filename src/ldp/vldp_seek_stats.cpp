@@ -1,9 +1,9 @@
 #include "ldp/vldp_seek_stats.h"
 
 #include <atomic>
-#include <chrono>
 
 #include "ldp/vldp.h"
+#include "ground/wall_clock.h"
 
 namespace vldp_seek_stats {
 namespace {
@@ -18,10 +18,7 @@ float pending_decode_ms = 0;
 float decode_ring[ring_size];
 float shown_ring[ring_size];
 
-int64_t now_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+int64_t now_ns() { return int64_t(wall_clock::now_ns()); }
 }  // namespace
 
 void search_started(uint32_t timer_ms) {

@@ -44,6 +44,9 @@ struct state {
   // then are still shown, the first one due after it is not.
   bool pause_pending = false;
   uint32_t pause_at = 0;
+  // The host's clock at which the player came to a stand (a search's target due, a pause or a step
+  // posted): the paused picture is shown again each period from then.
+  uint32_t pause_time = 0;
   // Paused before the picture in hand fell due: the screen keeps the picture before it, and this one
   // is shown first when play resumes or a step comes.
   bool unshown = false;
@@ -84,6 +87,9 @@ struct picture {
 // or held by the speed; returns when the next picture is wanted or a command ends the showing.
 void present_frame(const picture& pic);
 void set_status(int status);
+// Tells the host the thread does nothing more before the host's clock reaches `due` (an absolute
+// host clock value), unless a command waits already.
+void settle_until_clock(uint32_t due);
 // Play from the host's player clock value `timer`: the next picture is the first of play.
 void start_playing(uint32_t timer);
 
@@ -101,6 +107,9 @@ void lock_handler(const vldp_mailbox::taken_command& cmd);
 void refuse(uint8_t byte, const char* warning_format);
 // Sleeps on the mailbox for up to ms.
 void nap(uint32_t ms);
+// Tells the host the thread will do nothing more before a new command, unless one (other than a
+// refused one) waits already.
+void settle_until_command();
 uint32_t timer_now();
 
 }  // namespace vldp_thread

@@ -4,8 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "cpu/z80/z80.h"
-#include "machine/cpu_cores.h"
 #include "machine/machine_clock.h"
 #include "machine/player_link.h"
 #include "sound/sound.h"
@@ -33,12 +31,11 @@ struct scheduler_state {
 };
 scheduler_state s;
 
-cpu_bus no_bus() { return {}; }
 void no_interrupt() {}
 void no_irq(unsigned) {}
 void no_input_poll() {}
 // Wiring to the layers above, installed once and the same for every game: not per-load state.
-cpu_board_link board_link = {.bus_for_new_cpu = no_bus, .nmi = no_interrupt, .irq = no_irq};
+cpu_board_link board_link = {.nmi = no_interrupt, .irq = no_irq};
 cpu_input_poll input_poll = no_input_poll;
 
 Uint32 period_to_us(double period_ms) { return Uint32(period_ms * 1000.0 + 0.5); }
@@ -49,21 +46,20 @@ void recalc_one(cpu_record& c) {
   for (unsigned line = 0; line < cpu_irq_lines; ++line) c.irq_period_us[line] = period_to_us(c.irq_period[line]);
 }
 
-void install_core(cpu_record& c, const cpu_core_kind& kind, const cpu_core_ops& ops) {
-  c.kind = &kind;
-  c.ops = ops;
-  if (!ops.elapsed_cycles) c.ops.elapsed_cycles = cpu_generic_elapsed_cycles;
-  if (!ops.info) c.ops.info = cpu_generic_info;
-  if (!ops.dasm) c.ops.dasm = cpu_generic_dasm;
-  if (!ops.select) c.ops.select = cpu_generic_select;
+bool type_names_core(cpu::type type) {
+  switch (type) {
+    case cpu::type::Z80:
+    case cpu::type::M6809:
+    case cpu::type::M6502:
+    case cpu::type::COP421:
+    case cpu::type::I86:
+      return true;
+  }
+  return false;
 }
 
-// Makes the CPU the one whose slice or operation is running; the core's board-facing free
-// functions act on it from now on.
-inline void make_active(cpu_record& c) {
-  s.active_id = c.id;
-  c.ops.select(c.ops.self);
-}
+// Makes the CPU the one whose slice or operation is running.
+inline void make_active(const cpu_record& c) { s.active_id = c.id; }
 
 // One timer: at most one expiry per call, counted from the start of cpu_execute.
 inline void run_timer(Uint32 period_us, Uint32& next_ms, Uint32& count, Uint32& pending, Uint32 m) {
@@ -99,7 +95,7 @@ inline void deliver_interrupts(cpu_record& c, Uint32 m) {
 inline bool run_counted(cpu_record& c, Uint32 n, Uint32& ran) {
   const Uint32 generation = c.event_generation;
   s.running = &c;
-  ran = c.ops.execute(c.ops.self, n);
+  ran = c.core->execute(n);
   s.running = nullptr;
   c.total_cycles += ran;
   if (c.event_generation == generation) return false;
@@ -168,10 +164,15 @@ void hold_while_paused() {
   }
 }
 
-// Destroys every CPU's instance with the core that made it, then the records.
+// Links the records in the order they were added.
+void relink_records() {
+  s.list = s.records.empty() ? nullptr : s.records.front().get();
+  for (size_t i = 0; i < s.records.size(); ++i)
+    s.records[i]->next = i + 1 < s.records.size() ? s.records[i + 1].get() : nullptr;
+}
+
+// Forgets every CPU; the objects belong to their boards.
 void free_records() {
-  for (const std::unique_ptr<cpu_record>& c : s.records)
-    if (c->ops.self && c->kind->destroy) c->kind->destroy(c->ops.self);
   s.records.clear();
   s.list = nullptr;
   s.next_id = 0;
@@ -179,33 +180,33 @@ void free_records() {
 
 }  // namespace
 
-void add_cpu(const cpu_record* record) {
-  const cpu_core_kind* kind = cpu_core_for(record->type);
-  if (!kind) {
-    if (cpu_type_names_core(record->type)) LOGE("cpu type %d has no core in this build", int(record->type));
+void add_cpu(const cpu_record* record, cpu_core* cpu) {
+  if (!type_names_core(record->type)) {
     printline("FATAL ERROR : unknown cpu added");
     quit_flag_set();
     return;
   }
-  cpu_core_ops ops = kind->create(board_link.bus_for_new_cpu());
-  if (!ops.self) {
-    LOGE("cpu type %d: its core could not make the CPU; it is left out", int(record->type));
+  if (!cpu) {
+    LOGE("cpu type %d was added without a CPU; it is left out", int(record->type));
     quit_flag_set();
     return;
   }
   auto owned = std::make_unique<cpu_record>(*record);
   cpu_record& c = *owned;
-  c.next = nullptr;
   c.id = s.next_id++;
+  c.core = cpu;
   c.initialised = false;
-  install_core(c, *kind, ops);
   recalc_one(c);
-  if (!s.records.empty()) s.records.back()->next = &c;
-  else s.list = &c;
   s.records.push_back(std::move(owned));
-  // A driver sets up the CPU it has just added (its acknowledge callbacks) through the core's
-  // free functions.
+  relink_records();
   make_active(c);
+}
+
+void cpu_forget(const cpu_core* cpu) {
+  if (s.running && s.running->core == cpu) s.running = nullptr;
+  std::erase_if(s.records, [cpu](const std::unique_ptr<cpu_record>& c) { return c->core == cpu; });
+  relink_records();
+  if (s.records.empty()) s.next_id = 0;  // the next board's CPUs count from 0 again
 }
 
 void cpu_recalc_timing() {
@@ -223,11 +224,11 @@ void cpu_init() {
     c->event_countdown = 0;
     c->event_callback = nullptr;
     if (!c->initialised) {
-      if (c->ops.init) c->ops.init(c->ops.self);
+      c->core->init();
       c->initialised = true;
     }
-    c->ops.set_memory(c->ops.self, c->mem);
-    if (c->ops.set_pc) c->ops.set_pc(c->ops.self, c->initial_pc);
+    c->core->set_memory(c->mem);
+    c->core->set_pc(c->initial_pc);
   }
   cpu_reset();
   player_link::reset_interpreters();
@@ -239,8 +240,8 @@ void cpu_reset() {
   const Uint8 was_active = s.active_id;
   for (cpu_record* c = s.list; c; c = c->next) {
     make_active(*c);
-    c->ops.reset(c->ops.self);
-    if (c->ops.set_pc) c->ops.set_pc(c->ops.self, c->initial_pc);
+    c->core->reset();
+    c->core->set_pc(c->initial_pc);
   }
   if (cpu_record* c = cpu_find(was_active)) make_active(*c);
 }
@@ -272,7 +273,7 @@ void cpu_execute() {
 void cpu_shutdown() {
   for (cpu_record* c = s.list; c; c = c->next) {
     make_active(*c);
-    if (c->ops.shutdown && c->initialised) c->ops.shutdown(c->ops.self);
+    if (c->initialised) c->core->shutdown();
     c->initialised = false;
   }
   free_records();
@@ -336,7 +337,7 @@ void set_event(Uint8 id, Uint32 cycles, void (*callback)(void* data), void* data
   if (cycles == 0) return;
   c->event_countdown = cycles;
   c->event_elapsed = 0;
-  c->event_arm_offset = s.running == c ? c->ops.elapsed_cycles(c->ops.self) : 0;
+  c->event_arm_offset = s.running == c ? c->core->elapsed_cycles() : 0;
   ++c->event_generation;
   c->event_callback = callback;
   c->event_data = data;
@@ -367,7 +368,7 @@ Uint32 cpu_get_hz(Uint8 id) {
 Uint64 cpu_get_total_cycles(Uint8 id) {
   cpu_record* c = cpu_find(id);
   if (!c) return 0;
-  return c->total_cycles + (s.running == c ? c->ops.elapsed_cycles(c->ops.self) : 0);
+  return c->total_cycles + (s.running == c ? c->core->elapsed_cycles() : 0);
 }
 
 Uint8 cpu_get_active_id() { return s.active_id; }
@@ -376,16 +377,6 @@ cpu_record* cpu_find(Uint8 id) {
   for (cpu_record* c = s.list; c; c = c->next)
     if (c->id == id) return c;
   return nullptr;
-}
-
-void* cpu_instance(Uint8 id) {
-  cpu_record* c = cpu_find(id);
-  return c ? c->ops.self : nullptr;
-}
-
-z80_cpu* cpu_z80(Uint8 id) {
-  cpu_record* c = cpu_find(id);
-  return c && c->type == cpu::type::Z80 && c->kind == &z80_core_kind ? static_cast<z80_cpu*>(c->ops.self) : nullptr;
 }
 
 Uint8* cpu_get_mem(Uint8 id) {

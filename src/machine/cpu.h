@@ -2,19 +2,17 @@
 // interleaved slices, with timed NMIs and IRQs, one-shot events counted in a CPU's cycles, and
 // pacing against the engine clock. Everything runs on the engine coroutine; nothing is locked.
 //
-// Each CPU is an instance of its core, made when it is added and destroyed with its record; the
-// scheduler selects a CPU (its core's `select`) whenever it moves to it, so a core's free
-// functions act on the CPU whose slice, interrupt delivery or operation is running.
+// Each CPU is an object the board holds (a `cpu_core`); the scheduler keeps a record per CPU with a
+// pointer to it, runs it and delivers its interrupts to the board, and never owns or makes one.
+// The active CPU (`cpu_get_active_id`) is the one whose slice, interrupt delivery or operation is
+// running, for the handlers that CPUs of a board share.
 #pragma once
 #include "machine/cpu_record.h"
 
-struct z80_cpu;
-
-// What the scheduler asks of the board whose CPUs it runs: the bus a CPU added now is bound to, and
-// the board's NMI and IRQ handlers. The game base class installs its answers when a game is built
-// (they are the same for every game); until then a new CPU has no bus and interrupts go nowhere.
+// The board's NMI and IRQ handlers, which the scheduler calls for the active CPU. The game base
+// class installs its answers when a game is built (they are the same for every game); until then
+// interrupts go nowhere.
 struct cpu_board_link {
-  cpu_bus (*bus_for_new_cpu)();
   void (*nmi)();
   void (*irq)(unsigned line);
 };
@@ -24,10 +22,13 @@ void cpu_install_board_link(const cpu_board_link& link);
 using cpu_input_poll = void (*)();
 cpu_input_poll cpu_install_input_poll(cpu_input_poll poll);
 
-// Adding and running CPUs. A CPU added while a game is being constructed is bound to that game's
-// memory map and ports, else to the running game's; with neither, to its memory array alone. The
-// CPU just added is the active one until the scheduler moves on.
-void add_cpu(const cpu_record* record);
+// Adding and running CPUs. `cpu` is the board's CPU object for the record, of the core the record's
+// type names; the scheduler forgets it at cpu_shutdown, cpu_free_list or its reset, and must be
+// told with cpu_forget before the object goes away otherwise (game::add_cpu does that for a
+// driver's CPUs). The CPU just added is the active one until the scheduler moves on.
+void add_cpu(const cpu_record* record, cpu_core* cpu);
+// Drops the record of a CPU object that goes away, without calling it.
+void cpu_forget(const cpu_core* cpu);
 void cpu_init();
 void cpu_reset();
 void cpu_execute();
@@ -54,17 +55,13 @@ Uint64 cpu_get_total_cycles(Uint8 id);
 Uint8 cpu_get_active_id();
 cpu_record* cpu_find(Uint8 id);
 Uint8* cpu_get_mem(Uint8 id);
-// The instance of a CPU (null when no CPU has that id), for a driver that wants one particular
-// CPU rather than the active one; cpu_z80 gives it typed, null when that CPU is not a Z80.
-void* cpu_instance(Uint8 id);
-z80_cpu* cpu_z80(Uint8 id);
 Uint32 cpu_get_timer_start();
 // Engine milliseconds since `start`, unsigned (wraps).
 Uint32 elapsed_ms_time(Uint32 start);
 
-// Frees every record and its instance without shutting the cores down.
+// Frees every record without shutting the CPUs down.
 void cpu_free_list();
-// Puts the scheduler back to its load-time state: no CPUs (their instances destroyed), no pause,
-// no active CPU, one slice per millisecond (a driver's interleave is its own, not the next game's).
+// Puts the scheduler back to its load-time state: no CPUs, no pause, no active CPU, one slice per
+// millisecond (a driver's interleave is its own, not the next game's).
 void cpu_reset_globals();
 void g_cpu_break(char* unused);

@@ -1,5 +1,5 @@
-// The record a game driver fills for each CPU of its board and hands to add_cpu. The scheduler
-// completes its copy with the CPU's id and the instance its core made for it.
+// The record a game driver fills for each CPU of its board and hands to add_cpu with the CPU
+// object itself. The scheduler completes its copy with the CPU's id and the object it runs.
 #pragma once
 #include "cpu/cpu_core.h"
 
@@ -14,13 +14,10 @@ struct cpu_record {
   double irq_period[cpu_irq_lines];  // ms per IRQ line; 0 = no timer on that line
   Uint8* mem;
 
-  // Filled by add_cpu: the id, the core that made the instance (it also destroys it) and the
-  // instance's operations, with the generic elapsed-cycles, info and disassembly answers and a
-  // selection that does nothing where the core has none.
+  // Filled by add_cpu: the id and the CPU object, which the board owns; the scheduler only runs it.
   Uint8 id;
-  const cpu_core_kind* kind;
-  cpu_core_ops ops;
-  bool initialised;  // the instance's `init` has run
+  cpu_core* core;
+  bool initialised;  // the CPU's `init` has run
 
   // Timing, recomputed whenever a period or the interleave changes.
   Uint32 cycles_per_slice;

@@ -19,10 +19,7 @@ constexpr Uint32 overlay_lock_timeout_ms = 1000;
 constexpr Sint32 game_type_cliff = 5;
 constexpr Sint32 unstretched = 24;
 
-game* being_built = nullptr;
-
-// A CPU core reaches the game's memory map and ports through the bus it is bound to when the game
-// adds it.
+// A CPU core reaches the game's memory map and ports through the bus the driver builds it with.
 game& of(void* board) { return *static_cast<game*>(board); }
 Uint8 bus_mem_read(void* board, Uint16 address) { return of(board).cpu_mem_read(address); }
 void bus_mem_write(void* board, Uint16 address, Uint8 value) { of(board).cpu_mem_write(address, value); }
@@ -43,11 +40,6 @@ cpu_bus bus_of(game& board) {
           .pc_changed = bus_pc_changed};
 }
 
-// The board a CPU added now belongs to: the game under construction, else the running game.
-cpu_bus new_cpu_bus() {
-  game* board = being_built ? being_built : active_game;
-  return board ? bus_of(*board) : cpu_bus{};
-}
 void running_game_nmi() {
   if (active_game) active_game->do_nmi();
 }
@@ -78,25 +70,26 @@ class game_video_link final : public video::game_link {
   game& g_;
 };
 
-const cpu_board_link scheduler_link = {
-    .bus_for_new_cpu = new_cpu_bus, .nmi = running_game_nmi, .irq = running_game_irq};
+const cpu_board_link scheduler_link = {.nmi = running_game_nmi, .irq = running_game_irq};
 
 }  // namespace
 
 game* active_game = nullptr;
 
-game* game_being_built() { return being_built; }
-void game_construction_finished() { being_built = nullptr; }
+game::game() : video_link_(std::make_unique<game_video_link>(*this)) { cpu_install_board_link(scheduler_link); }
 
-game::game() : video_link_(std::make_unique<game_video_link>(*this)) {
-  being_built = this;
-  cpu_install_board_link(scheduler_link);
-}
-
+// The driver's CPU objects are already gone; the scheduler must not keep running them.
 game::~game() {
-  if (being_built == this) being_built = nullptr;
+  for (const cpu_core* cpu : cpus_) cpu_forget(cpu);
   video_link::detach_game(*video_link_);
   free_overlays();
+}
+
+cpu_bus game::board_bus() { return bus_of(*this); }
+
+void game::add_cpu(const cpu_record& record, cpu_core& cpu) {
+  ::add_cpu(&record, &cpu);
+  cpus_.push_back(&cpu);
 }
 
 bool game::init() {

@@ -156,6 +156,12 @@ class game {
   void set_software_scoreboard(bool value) { software_scoreboard = value; }
 
  protected:
+  // The bus a driver builds its CPU objects with: this game's memory map and ports.
+  cpu_bus board_bus();
+  // Hands one of this board's CPU objects (a member of the driver) to the scheduler with its
+  // record. The scheduler forgets it when the game goes away, whether or not it was shut down.
+  void add_cpu(const cpu_record& record, cpu_core& cpu);
+
   void free_overlays();
   // Makes `entries` the game's ROM list, held by this object so that its destinations may point
   // into this object's own memory (a later game of the same class has its own list).
@@ -210,6 +216,7 @@ class game {
 
  private:
   std::vector<rom_entry> roms_;  // loaded in this order
+  std::vector<const cpu_core*> cpus_;  // handed to the scheduler by add_cpu
   bool clip_x_seen = false;
   Sint32 clip_x_kept = 0;
   // The overlay is re-created on the game's first resize request only (drivers ask at every
@@ -221,10 +228,3 @@ class game {
 
 // The current game; set by the game factory, null outside a run.
 extern game* active_game;
-
-// The game whose constructor is running: the base constructor records itself here so the CPUs a
-// driver adds in its constructor are bound to it (the factory only sets active_game once the
-// constructor has returned). The factory clears it after construction, the destructor when it
-// still names the game going away.
-game* game_being_built();
-void game_construction_finished();

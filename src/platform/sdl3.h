@@ -82,13 +82,36 @@ inline SDL_Gamepad* SDL_OpenGamepad(SDL_JoystickID id) { return SDL_GameControll
 inline void SDL_CloseGamepad(SDL_Gamepad* gamepad) { SDL_GameControllerClose(gamepad); }
 inline const char* SDL_GetGamepadName(SDL_Gamepad* gamepad) { return SDL_GameControllerName(gamepad); }
 inline bool SDL_IsGamepad(SDL_JoystickID id) { return SDL_IsGameController(id) == SDL_TRUE; }
-// Nanoseconds of the high-resolution counter.
-inline Uint64 SDL_GetTicksNS() {
-  const Uint64 count = SDL_GetPerformanceCounter(), hz = SDL_GetPerformanceFrequency();
-  return count / hz * 1000000000u + count % hz * 1000000000u / hz;
-}
 inline bool SDL_RumbleGamepad(SDL_Gamepad* gamepad, Uint16 low, Uint16 high, Uint32 ms) {
   return SDL_GameControllerRumble(gamepad, low, high, ms) == 0;
+}
+using SDL_GamepadButton = SDL_GameControllerButton;
+inline bool SDL_GetGamepadButton(SDL_Gamepad* gamepad, SDL_GamepadButton button) {
+  return SDL_GameControllerGetButton(gamepad, button) != 0;
+}
+// The scancode of a key code in SDL's default keymap, as SDL3 gives it without a keyboard: SDL2's
+// own lookup reads the keymap that only its video subsystem loads, and finds nothing here. The
+// modifier state is not asked for.
+inline SDL_Scancode SDL_GetScancodeFromKey(SDL_Keycode key, SDL_Keymod* modstate) {
+  if (modstate) *modstate = KMOD_NONE;
+  if (key & SDLK_SCANCODE_MASK) {
+    const SDL_Keycode scancode = key & ~SDLK_SCANCODE_MASK;
+    return scancode >= 0 && scancode < SDL_NUM_SCANCODES ? SDL_Scancode(scancode) : SDL_SCANCODE_UNKNOWN;
+  }
+  if (key >= 'a' && key <= 'z') return SDL_Scancode(SDL_SCANCODE_A + (key - 'a'));
+  if (key >= '1' && key <= '9') return SDL_Scancode(SDL_SCANCODE_1 + (key - '1'));
+  constexpr struct {
+    SDL_Keycode key;
+    SDL_Scancode scancode;
+  } others[] = {{'0', SDL_SCANCODE_0},          {'\r', SDL_SCANCODE_RETURN},     {27, SDL_SCANCODE_ESCAPE},
+                {'\b', SDL_SCANCODE_BACKSPACE}, {'\t', SDL_SCANCODE_TAB},        {' ', SDL_SCANCODE_SPACE},
+                {'-', SDL_SCANCODE_MINUS},      {'=', SDL_SCANCODE_EQUALS},      {'[', SDL_SCANCODE_LEFTBRACKET},
+                {']', SDL_SCANCODE_RIGHTBRACKET}, {'\\', SDL_SCANCODE_BACKSLASH}, {';', SDL_SCANCODE_SEMICOLON},
+                {'\'', SDL_SCANCODE_APOSTROPHE}, {'`', SDL_SCANCODE_GRAVE},       {',', SDL_SCANCODE_COMMA},
+                {'.', SDL_SCANCODE_PERIOD},     {'/', SDL_SCANCODE_SLASH},       {127, SDL_SCANCODE_DELETE}};
+  for (const auto& entry : others)
+    if (entry.key == key) return entry.scancode;
+  return SDL_SCANCODE_UNKNOWN;
 }
 // SDL3 names the letter keys in capitals.
 constexpr SDL_Keycode SDLK_B = SDLK_b;

@@ -1,7 +1,7 @@
 #include "players/ldp1000.h"
 
-#include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "ldp/ldp.h"
 #include "machine/cpu.h"
@@ -39,7 +39,7 @@ struct state_t {
   uint8_t command_mode = mode_none;
   players::digit_entry digits;
   search_state_t search_state = idle;
-  char queued_search[max_digits + 1] = {};
+  std::optional<uint32_t> queued_search;
   int repeat_end_frame = 0;
   int repeat_start_frame = 0;
   int repeat_count = 0;  // passes still to play; -1 plays for ever
@@ -78,16 +78,16 @@ void add_digit(char digit) {
 }
 
 void start_search() {
-  const char* frame = s.digits.text();
+  const uint32_t frame = ldp::frame_of_text(s.digits.text());
   switch (s.search_state) {
     case searching: LOGW("caller didn't wait for search to complete, so we'll ignore the search request"); break;
     case search_aborted:
-      if (s.queued_search[0] != 0) {
+      if (s.queued_search) {
         // Only one search waits behind an aborted one; the board hears that this one failed.
         LOGW("tried to queue up two frames, this should never happen!");
         answer({error});
       } else {
-        std::memcpy(s.queued_search, frame, sizeof s.queued_search);
+        s.queued_search = frame;
         LOGD("next search request is queued until first search finishes aborting");
       }
       break;
@@ -312,19 +312,19 @@ void text_byte(uint8_t byte) {
 
 // Starts the search that waited behind an aborted one, once the aborted one is over.
 void start_queued_search() {
-  if (s.queued_search[0] == 0) {
+  if (!s.queued_search) {
     s.search_state = idle;
     return;
   }
   LOGD("Queued search is now being executed");
-  if (active_player->pre_search(s.queued_search, false)) {
+  if (active_player->pre_search(*s.queued_search, false)) {
     s.search_state = searching;
   } else {
     LOGD("Queued search failed");
     answer({error});
     s.search_state = idle;
   }
-  std::memset(s.queued_search, 0, sizeof s.queued_search);
+  s.queued_search.reset();
 }
 
 void repeat_pass() {
@@ -336,9 +336,7 @@ void repeat_pass() {
     answer({completion});
     return;
   }
-  char start[max_digits + 1];
-  std::snprintf(start, sizeof start, "%d", s.repeat_start_frame);
-  if (active_player->pre_search(start, true)) {
+  if (active_player->pre_search(uint32_t(s.repeat_start_frame), true)) {
     active_player->pre_play();
     answer({completion});
   } else {

@@ -78,8 +78,9 @@ void search() {
     s.status = status_search_failed;
     return;
   }
+  const uint32_t frame = ldp::frame_of_text(s.digits);
   if (active_player->get_use_nonblocking_searching()) {
-    if (active_player->pre_search(s.digits, false)) {
+    if (active_player->pre_search(frame, false)) {
       s.search_pending = true;
       s.status = status_searching;
       s.search_start = cpu_get_total_cycles(0);
@@ -93,7 +94,7 @@ void search() {
       push_answer(searching, 4);
       LOGD("using slower seeking");
     }
-    s.status = active_player->pre_search(s.digits, true) ? status_search_done : status_search_failed;
+    s.status = active_player->pre_search(frame, true) ? status_search_done : status_search_failed;
   }
   clear_entry();
 }
@@ -137,9 +138,7 @@ void frame_query() {
 
 void badlands_skip_back() {
   const uint32_t frame = active_player->get_current_frame();
-  char text[frame_text_size];
-  if (frame < skip_back_frames || !ldp::format_frame(frame - skip_back_frames, text) ||
-      !active_player->pre_search(text, true)) {
+  if (frame < skip_back_frames || !active_player->pre_search(frame - skip_back_frames, true)) {
     LOGW("on Badlands custom skip!");
     s.status = status_search_failed;
   }

@@ -20,11 +20,10 @@ state_t s;
 
 void search() {
   s.busy = true;
-  const char* frame = s.digits.text();
   if (s.digits.count() == 0) {
     // Searching frame 0 in its place would show a picture the game never asked for.
     LOGE("Search without a frame number refused");
-  } else if (active_player->pre_search(frame, false)) {
+  } else if (active_player->pre_search(ldp::frame_of_text(s.digits.text()), false)) {
     s.search_pending = true;
   } else {
     LOGE("Bad search from player!");

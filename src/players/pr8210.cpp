@@ -42,7 +42,7 @@ void seek() {
       LOGW("got search command before we were done searching.. ignoring..");
     } else {
       s.search_pending = true;
-      active_player->pre_search(s.digits.text(), false);
+      active_player->pre_search(ldp::frame_of_text(s.digits.text()), false);
     }
   }
   s.digits.clear();

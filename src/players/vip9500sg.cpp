@@ -46,7 +46,7 @@ void search() {
     answer({enter_answer, failed});
   } else {
     // A refused search shows as the player's error, which think reports.
-    active_player->pre_search(s.digits.text(), false);
+    active_player->pre_search(ldp::frame_of_text(s.digits.text()), false);
     s.search_pending = true;
   }
   s.digits.clear();

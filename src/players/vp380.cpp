@@ -55,7 +55,7 @@ void frame_reply() {
 void think() {
   if (!s.search_pending) return;
   s.search_frame[frame_digits] = 0;
-  if (active_player->pre_search(s.search_frame, true)) {
+  if (active_player->pre_search(ldp::frame_of_text(s.search_frame), true)) {
     const uint8_t bytes[] = {'A', '0', carriage_return};
     reply(bytes, sizeof bytes);
   } else {

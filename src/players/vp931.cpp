@@ -40,9 +40,7 @@ void search_and_play() {
     active_player->pre_skip_forward(uint32_t(target - 1 - current));
     return;
   }
-  char text[frame_text_size];
-  ldp::format_frame(target, text);
-  active_player->pre_search(text, true);
+  active_player->pre_search(uint32_t(target), true);
   active_player->pre_play();
 }
 

@@ -209,20 +209,22 @@ bool all_digits(const char* text, int count) {
   return true;
 }
 
-// F, five digits, R (search and halt) or N (search and play).
+// F, five digits, R (search and halt) or N (search and play). The reply is queued whatever comes
+// of the search: a board waits for it, so a search that cannot start (a frame that is no number,
+// or one the player refuses) answers at once instead of leaving the board waiting for ever.
 void search(bool then_play) {
   char frame[frame_digits + 1] = {};
   std::memcpy(frame, s.line + 1, frame_digits);
+  const uint8_t reply[] = {'A', uint8_t(then_play ? '1' : '0'), carriage_return};
+  queue(reply, sizeof reply);
   if (!all_digits(frame, frame_digits)) {
     LOGE("Error in 'FxxxxxX' command %s", s.line);
     return;
   }
-  if (!active_player->pre_search(frame, false)) {
-    LOGW("VP932: search to %s refused by the player; no reply", frame);
+  if (!active_player->pre_search(ldp::frame_of_text(frame), false)) {
+    LOGW("VP932: search to %s refused by the player; its reply is ready at once", frame);
     return;
   }
-  const uint8_t reply[] = {'A', uint8_t(then_play ? '1' : '0'), carriage_return};
-  queue(reply, sizeof reply);
   s.search_pending = true;
   if (then_play) s.play_after_search = true;
 }

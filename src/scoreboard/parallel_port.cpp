@@ -87,21 +87,10 @@ std::string device_for(unsigned port) {
   return name.empty() ? std::string() : dev_path(name);
 }
 
-bool parse_port_choice(const std::string& text, Uint32* port, std::string* refusal) {
+Uint32 parse_port_choice(const std::string& text) {
   const int named = port_number(text);
-  if (named == 0 || named == 1) {
-    *port = Uint32(named);
-    return true;
-  }
-  const bool hexadecimal = !text.empty() && text.size() <= 8 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
-  const Uint32 value = hexadecimal ? numtext::to_u32(text.c_str(), 16) : 0;
-  if (hexadecimal && (value <= 1 || !port_at(value).empty())) {
-    *port = value;
-    return true;
-  }
-  *refusal = hexadecimal ? string_printf("-scoreport: no parallel port on this machine is at address 0x%x", value)
-                         : "-scoreport takes parport0, parport1 or the hexadecimal address of a parallel port";
-  return false;
+  if (named == 0 || named == 1) return Uint32(named);
+  return numtext::to_u32(text.c_str(), 16);
 }
 
 bool init(unsigned port) {
@@ -109,7 +98,7 @@ bool init(unsigned port) {
   LOGI("Opening parallel port at address 0x%04x", port <= 1 ? classic_addresses[port] : port);
   const std::string device = device_for(port);
   if (device.empty()) {
-    LOGE("No parallel port on this machine is at address 0x%04x", port);
+    LOGW("No parallel port on this machine is at address 0x%04x: the game runs without the hardware scoreboard", port);
     return false;
   }
   port_open = backend->open(device);

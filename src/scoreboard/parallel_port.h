@@ -34,9 +34,11 @@ bool is_open();
 
 // The device serving a port choice; empty when no port has that base address.
 std::string device_for(unsigned port);
-// Reads the value of "-scoreport": "parport0", "parport1", or a hexadecimal number that is 0, 1 or
-// the base address of a port on this machine. False, with the reason in `refusal`, for anything else.
-bool parse_port_choice(const std::string& text, Uint32* port, std::string* refusal);
+// Reads the value of "-scoreport": "parport0" and "parport1" name the first two ports; any other
+// text is read as a hexadecimal number (0 and 1 again name those ports, a larger number the port at
+// that base address). Every value is taken: one that reaches no port of this machine leaves the
+// game without its hardware scoreboard when `init` finds nothing there.
+Uint32 parse_port_choice(const std::string& text);
 
 // Tests: another back end (null: ppdev) and another root for /proc and /dev.
 void set_backend(port_backend* backend);

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <strings.h>
 
 #include "ground/log.h"
+#include "ground/wall_clock.h"
 
 namespace {
 
@@ -68,10 +68,9 @@ bool ioctl_get_lines(int fd, int* bits) { return ioctl(fd, TIOCMGET, bits) == 0;
 constexpr serial_modem_ops real_modem = {ioctl_set_line, ioctl_get_lines};
 
 void monotonic_clock(Uint32* seconds, Uint32* microseconds) {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  *seconds = Uint32(now.tv_sec);
-  *microseconds = Uint32(now.tv_nsec / 1000);
+  const uint64_t now_us = wall_clock::now_ns() / 1000u;
+  *seconds = Uint32(now_us / 1'000'000u);
+  *microseconds = Uint32(now_us % 1'000'000u);
 }
 
 bool open_failure_is_missing(int error) { return error == ENOENT || error == ENODEV || error == ENXIO; }

@@ -41,6 +41,7 @@ void run_start_script(lua_State* L, void* data) {
 }  // namespace
 
 void qvx_startup(script_engine& engine, const char* script) {
+  engine.sounds.start();
   lua_State* L = lua_newstate(capped_alloc, &engine.memory);
   if (!L) {
     QVX_LOG(plog::error, "not enough memory for the script state");
@@ -53,6 +54,7 @@ void qvx_startup(script_engine& engine, const char* script) {
   if (!qvx_protected(L, open_and_register, nullptr)) return;
 
   if (!TTF_WasInit()) qvx_fatal(engine, "SDL TTF font library is not available.");
+  qvx_hook_vldp_callbacks(engine);
 
   engine.script_path = script ? script : "";
   if (names_zip_archive(engine)) {
@@ -70,6 +72,8 @@ void qvx_startup(script_engine& engine, const char* script) {
 }
 
 void qvx_shutdown(script_engine& engine) {
+  qvx_restore_vldp_callbacks(engine);
+  engine.sounds.shutdown(engine);
   engine.paths.zip_archive = nullptr;
   engine.zip_archive.reset();
   if (!engine.lua) return;

@@ -31,7 +31,10 @@ Uint32 get_current_frame() { return player().get_current_frame(); }
 void play() { player().pre_play(); }
 void pause() { player().pre_pause(); }
 void stop() { player().pre_stop(); }
-bool search(const char* frame_text, bool blocking) { return player().pre_search(frame_text, blocking); }
+// The script engine hands its frames over as text (the host table's form): they become numbers here.
+bool search(const char* frame_text, bool blocking) {
+  return frame_text && player().pre_search(ldp::frame_of_text(frame_text), blocking);
+}
 bool format_frame(Uint32 frame, char* buffer) { return ldp::format_frame6(frame, buffer); }
 bool skip_forward(Uint32 frames) { return player().pre_skip_forward(frames); }
 bool skip_backward(Uint32 frames) { return player().pre_skip_backward(frames); }

@@ -31,6 +31,12 @@ class score_bezel {
   void set_lives(int player, Sint8 lives);
   bool enabled() const { return enabled_; }
   Uint8 type() const { return type_; }
+  bool twin() const { return twin_; }
+  bool changed() const { return changed_; }
+  bool clear_requested() const { return clear_; }
+  Uint8 credits() const { return credits_; }
+  Sint32 score(int player) const { return player == 2 ? score2_ : score1_; }
+  Sint8 lives(int player) const { return player == 2 ? lives2_ : lives1_; }
 
   // The repaint's step. True when it has just made the half-width image scoreboard, for which the
   // game halves its overlay's width and turns the video's scoreboard display off.

@@ -53,10 +53,33 @@ void entry_set_script_dir(qvx_engine_table* table, const char* folder) {
 
 void entry_set_alt_script(qvx_engine_table* table, const char* name) { engine_of(table).alt_script = name ? name : ""; }
 
-void entry_set_blank_frames(qvx_engine_table* table, int frames) {
-  const int n = frames > qvx_max_blank_frames ? qvx_max_blank_frames : frames;
-  engine_of(table).blank_countdown = n;
-  engine_of(table).blank_reload = n;
+void entry_set_blank_frames(qvx_engine_table* table, int frames) { engine_of(table).blanking.configure(frames); }
+
+void entry_set_surface(qvx_engine_table* table, int width, int height) {
+  qvx_size_overlay(engine_of(table), width, height);
+}
+
+// The hand-over of one frame: the subtitle step, then the game overlay cleared and the banner line
+// drawn over it.
+bool entry_blit_overlay(qvx_engine_table* table, SDL_Surface* game_overlay) {
+  script_engine& engine = engine_of(table);
+  engine.subs.step(engine);
+  if (!game_overlay) return false;
+  SDL_FillRect(game_overlay, nullptr, 0);
+  engine.banner.draw(engine.host, game_overlay);
+  return true;
+}
+
+void entry_mouse_moved(qvx_engine_table* table, Uint16 x, Uint16 y, Sint16 xrel, Sint16 yrel, Sint8 mouse) {
+  qvx_mouse_moved(engine_of(table), x, y, xrel, yrel, mouse);
+}
+
+void entry_key_event(qvx_engine_table* table, Sint32 keycode, bool down) {
+  qvx_key_event(engine_of(table), keycode, down);
+}
+
+void entry_controller_axis(qvx_engine_table* table, Uint8 axis, Sint16 value, Uint8 controller) {
+  qvx_controller_axis(engine_of(table), axis, value, controller);
 }
 
 void entry_disable_crosshair(qvx_engine_table* table) { engine_of(table).qvx_flags &= Uint16(~QVX_CROSSHAIRS); }
@@ -75,14 +98,19 @@ void entry_enable_trace(qvx_engine_table* table) { engine_of(table).qvx_flags |=
 script_engine::script_engine(qvx_host_table* host_table) : qvx_engine_table{}, host(*host_table) {
   version = qvx_table_version;
   call_lua = entry_call_lua;
+  blit_overlay = entry_blit_overlay;
+  mouse_moved = entry_mouse_moved;
   error = entry_error;
   print = entry_print;
   set_fps_pointers = entry_set_fps_pointers;
+  set_surface = entry_set_surface;
   shutdown = entry_shutdown;
   startup = entry_startup;
   set_script_dir = entry_set_script_dir;
   set_alt_script = entry_set_alt_script;
   set_blank_frames = entry_set_blank_frames;
+  key_event = entry_key_event;
+  controller_axis = entry_controller_axis;
   disable_crosshair = entry_disable_crosshair;
   set_zip_mode = entry_set_zip_mode;
   overlay_mode_32bit = entry_overlay_mode_32bit;

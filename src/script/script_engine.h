@@ -3,15 +3,23 @@
 // the engine's entries (the table this object is) and the host functions reach it from the table
 // or from the Lua state. Parts of the engine built later add their state here.
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "script/frame_hooks.h"
 #include "script/lua/capped_allocator.h"
 #include "script/lua/lua_api.h"
 #include "script/lua/script_paths.h"
 #include "script/lua/zip_archive.h"
+#include "script/overlay_geometry.h"
+#include "script/picture_copy.h"
 #include "script/qvx_tables.h"
+#include "script/script_input.h"
+#include "script/script_sounds.h"
+#include "script/subtitles.h"
+#include "script/text_banner.h"
 
 // Bits of the engine's flags word.
 enum : Uint16 {
@@ -29,9 +37,6 @@ enum : Uint16 {
   QVX_CROSSHAIRS = 0x0800,
 };
 constexpr Uint16 qvx_initial_flags = 0x08F8;
-
-// The most blank frames a search or skip is followed by.
-constexpr int qvx_max_blank_frames = 32;
 
 class script_engine : public qvx_engine_table {
  public:
@@ -53,7 +58,8 @@ class script_engine : public qvx_engine_table {
   lua_State* lua = nullptr;
   // What the script state may allocate, and has.
   script_memory memory;
-  Uint16 qvx_flags = qvx_initial_flags;
+  // The picture hooks read it on the decoder's thread, so it is changed atomically.
+  std::atomic<Uint16> qvx_flags{qvx_initial_flags};
   // Set until the first fatal report (after its grumble and pause) or a user quit.
   bool qvx_running = true;
   // After a Lua error outside every protected call of the script: the state is not called again.
@@ -67,9 +73,17 @@ class script_engine : public qvx_engine_table {
   script_path_state paths;
   // The start script's archive in zip mode (which never opens), until shutdown.
   std::unique_ptr<libzippp::ZipArchive> zip_archive;
-  int blank_countdown = 0;
-  int blank_reload = 0;
   double* disc_fps = nullptr;
   Uint32* disc_fps_x1000 = nullptr;
   Uint8 overlay_mode = 0;
+  overlay_geometry geometry;
+  seek_blanking blanking;
+  saved_picture_hooks player_hooks;
+  picture_copy pictures;
+  script_sounds sounds;
+  script_input input;
+  subtitles subs;
+  text_banner banner;
+  // When vldpSetScale last changed the scale, in seconds of the engine clock.
+  double scale_accepted_at = 0;
 };

@@ -37,33 +37,35 @@ bool read_file(const std::string& path, std::vector<uint8_t>& bytes) {
 namespace {
 // Where the chunks start: after the RIFF header, or after a bare "WAVE" (the decoder also reads a
 // file whose RIFF header was stripped). 0 for anything else, which the decoder refuses itself.
-size_t first_chunk(const std::vector<uint8_t>& bytes) {
-  if (bytes.size() >= riff_header && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
-      std::memcmp(bytes.data() + 8, "WAVE", 4) == 0)
+size_t first_chunk(const uint8_t* bytes, size_t size) {
+  if (size >= riff_header && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0)
     return riff_header;
-  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "WAVE", 4) == 0) return 4;
+  if (size >= 4 && std::memcmp(bytes, "WAVE", 4) == 0) return 4;
   return 0;
 }
 }  // namespace
 
-bool wav_chunks_fit(const std::vector<uint8_t>& bytes, std::string& why) {
-  size_t at = first_chunk(bytes);
+bool wav_chunks_fit(const uint8_t* bytes, size_t size, std::string& why) {
+  size_t at = first_chunk(bytes, size);
   if (at == 0) return true;
-  while (bytes.size() - at >= chunk_header) {
-    const uint64_t declared = le32(bytes.data() + at + 4);
-    const size_t left = bytes.size() - at - chunk_header;
+  while (size - at >= chunk_header) {
+    const uint64_t declared = le32(bytes + at + 4);
+    const size_t left = size - at - chunk_header;
     if (declared > left) {
       why = string_printf("its \"%.4s\" chunk declares %llu bytes, but only %zu follow",
-                          reinterpret_cast<const char*>(bytes.data() + at), static_cast<unsigned long long>(declared),
-                          left);
+                          reinterpret_cast<const char*>(bytes + at), static_cast<unsigned long long>(declared), left);
       return false;
     }
     // The decoder reads no further than its first data chunk.
-    if (std::memcmp(bytes.data() + at, "data", 4) == 0) return true;
+    if (std::memcmp(bytes + at, "data", 4) == 0) return true;
     at += chunk_header + size_t(declared);
-    if ((declared & 1) && at < bytes.size()) ++at;
+    if ((declared & 1) && at < size) ++at;
   }
   return true;
+}
+
+bool wav_chunks_fit(const std::vector<uint8_t>& bytes, std::string& why) {
+  return wav_chunks_fit(bytes.data(), bytes.size(), why);
 }
 
 bool load_wav(const std::string& path, SDL_AudioSpec& spec, Uint8** samples, Uint32* length) {
@@ -71,13 +73,24 @@ bool load_wav(const std::string& path, SDL_AudioSpec& spec, Uint8** samples, Uin
   *length = 0;
   std::vector<uint8_t> bytes;
   if (!read_file(path, bytes)) return false;
-  std::string why;
-  if (!wav_chunks_fit(bytes, why)) {
-    LOGW("Refusing the sound %s: %s", path.c_str(), why.c_str());
-    SDL_SetError("%s: %s", path.c_str(), why.c_str());
+  return load_wav_bytes(path, bytes.data(), bytes.size(), spec, samples, length);
+}
+
+bool load_wav_bytes(const std::string& name, const uint8_t* bytes, size_t size, SDL_AudioSpec& spec, Uint8** samples,
+                    Uint32* length) {
+  *samples = nullptr;
+  *length = 0;
+  if (size > max_wav_file_bytes) {
+    SDL_SetError("%s is larger than any sound (%zu bytes)", name.c_str(), size);
     return false;
   }
-  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  std::string why;
+  if (!wav_chunks_fit(bytes, size, why)) {
+    LOGW("Refusing the sound %s: %s", name.c_str(), why.c_str());
+    SDL_SetError("%s: %s", name.c_str(), why.c_str());
+    return false;
+  }
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes, int(size));
   return stream && SDL_LoadWAV_RW(stream, 1, &spec, samples, length) != nullptr;
 }
 

@@ -199,14 +199,10 @@ void usb_scoreboard(option_call& call) {
   enable_usb_scoreboard(baud);
 }
 
-// "-scoreport": a parallel port by name, or by an address only where a port of this machine is.
-void scoreboard_port(option_call& call) {
-  Uint32 port = 0;
-  std::string refusal;
-  if (!par::parse_port_choice(next_value(), &port, &refusal)) {
-    call.refuse(refusal.c_str());
-    return;
-  }
+// "-scoreport": a parallel port by name or by address. A port this machine lacks is only found
+// missing when the hardware scoreboard opens it, so the game still starts.
+void scoreboard_port(option_call&) {
+  const Uint32 port = par::parse_port_choice(next_value());
   set_scoreboard_port(port);
   printline("Setting scoreboard port to %x", port);
 }

@@ -123,8 +123,9 @@ void lr_engine_main() {
   for (;;) host.switch_to_frontend();
 }
 
-void lr_engine_abandoned() {
+void lr_engine_abandoned(void (*unwind_coroutine)()) {
   if (active_player) active_player->shutdown_player();
+  unwind_coroutine();
   delete_game();
   delete_player();
 }

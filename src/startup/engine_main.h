@@ -27,8 +27,9 @@ struct engine_host {
 };
 void install_engine_host(const engine_host& host);
 
-// The front end deletes the engine coroutine without letting it finish (start-up out of time, or
-// an unload it did not answer), so the routine's own end never runs. This does what that end
-// would have: the player's decoder thread is stopped first, then the game and the player are
-// deleted. Called on the front-end thread, outside the coroutine.
-void lr_engine_abandoned();
+// The front end gives up on an engine that does not finish (start-up out of time, or an unload it
+// did not answer), so the routine's own end never runs. This does what that end would have: the
+// player's decoder thread is stopped first, then `unwind_coroutine` destroys the engine's stack
+// frames while the game and the player they refer to still exist, then those two are deleted.
+// Called on the front-end thread, outside the coroutine.
+void lr_engine_abandoned(void (*unwind_coroutine)());

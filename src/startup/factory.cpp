@@ -55,7 +55,6 @@ bool cmdline_create_game() {
 
   if (const game_name_row* row = find_game_word(word)) {
     active_game = construct(*row);
-    game_construction_finished();
     if (!row->short_name_test) return true;
     const char* short_name = active_game->get_short_name();
     if (words_equal(word, short_name)) return true;

@@ -1,9 +1,5 @@
 #include "startup/module_reset.h"
 
-#include "cpu/cop421/cop421.h"
-#include "cpu/m6502/m6502.h"
-#include "cpu/m6809/m6809.h"
-#include "cpu/z80/z80.h"
 #include "ldp/framemod.h"
 #include "ldp/ldp_vldp.h"
 #include "ldp/soundtrack.h"
@@ -43,14 +39,8 @@ void reset_engine_modules() {
   framemod_reset();
   // The audio device closes before the chips, samples and mixer it played are forgotten.
   sound::reset();
-  // The machine: CPU records and their instances, then the cores they drove, then the game
-  // under construction, controllers and switches.
+  // The machine: CPU records, controllers and switches.
   cpu_reset_globals();
-  z80_module_reset();
-  m6502_module_reset();
-  m6809_module_reset();
-  cop421_module_reset();
-  game_construction_finished();
   input_reset_options();
   input_reset_state();
   machine_clock::use_engine_clock();

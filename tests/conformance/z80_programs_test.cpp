@@ -25,18 +25,14 @@ struct report {
 
 void PrintTo(const report& r, std::ostream* os) { *os << "port " << int(r.port) << " at " << r.elapsed; }
 
-int mode2_ack(int) {
-  z80_set_irq_line(0);
+int mode2_ack(void* cpu, int) {
+  static_cast<z80_cpu*>(cpu)->set_irq_line(0);
   return 0x34;
 }
 
 class Z80ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    z80_module_reset();
-    memory.assign(0x10000, 0);
-  }
-  void TearDown() override { z80_module_reset(); }
+  void SetUp() override { memory.assign(0x10000, 0); }
 
   void load(const std::string& name, Uint8 mode) {
     std::string path = std::string(LORVEK_Z80_PROGRAM_DIR) + "/" + name + ".bin";
@@ -46,23 +42,18 @@ class Z80ProgramTest : public ::testing::Test {
     ASSERT_LE(image.size(), memory.size());
     std::copy(image.begin(), image.end(), memory.begin());
     interrupt_mode = mode;
-    z80_select(&cpu);
-    z80_set_memory(memory.data());
-    z80_reset();
-    z80_set_pc(0);
+    cpu.set_memory(memory.data());
+    cpu.reset();
+    cpu.set_pc(0);
   }
 
-  Uint32 slice() { return z80_execute(slice_cycles); }
+  Uint32 slice() { return cpu.execute(slice_cycles); }
   // Runs slices until the program sits on its HALT.
   void run_to_halt() {
     for (int i = 0; i < 10 && !halted(); ++i) slice();
     ASSERT_TRUE(halted());
   }
-  static bool halted() {
-    z80_context c;
-    z80_get_context(reinterpret_cast<Uint8*>(&c));
-    return c.halted && c.pc.w == 0x011B;
-  }
+  bool halted() const { return cpu.regs.halted && cpu.regs.pc.w == 0x011B; }
 
   std::vector<Uint8> memory;
   z80_cpu cpu{{.board = this, .mem_read = read, .mem_write = write, .port_read = port_read, .port_write = port_write}};
@@ -77,7 +68,7 @@ class Z80ProgramTest : public ::testing::Test {
     return (port & 0xFF) == mode_port ? self(board).interrupt_mode : 0xFF;
   }
   static void port_write(void* board, Uint16 port, Uint8) {
-    self(board).reports.push_back({static_cast<Uint8>(port), z80_get_elapsed_cycles()});
+    self(board).reports.push_back({static_cast<Uint8>(port), self(board).cpu.elapsed_cycles()});
   }
 };
 
@@ -85,7 +76,7 @@ TEST_F(Z80ProgramTest, HaltedCpuEndsEverySliceOneToFourCyclesPastTheRequest) {
   load("interrupts", 1);
   run_to_halt();
   for (auto [request, expected] : {std::pair{1000u, 1004u}, {1001u, 1004u}, {1003u, 1004u}, {1004u, 1008u}}) {
-    EXPECT_EQ(z80_execute(request), expected);
+    EXPECT_EQ(cpu.execute(request), expected);
     EXPECT_TRUE(halted());
   }
 }
@@ -104,15 +95,15 @@ class Z80InterruptProgramTest : public Z80ProgramTest, public ::testing::WithPar
 TEST_P(Z80InterruptProgramTest, HandlerStartsAfterTheAcceptanceCostAndReturnsToTheHalt) {
   const interrupt_case& c = GetParam();
   load("interrupts", c.mode);
-  if (c.mode == 2) z80_set_irq_ack_callback(mode2_ack);
+  if (c.mode == 2) cpu.set_irq_ack_callback(mode2_ack, &cpu);
   run_to_halt();
   constexpr int raised_count = 10;
   for (int i = 0; i < raised_count; ++i) {
     if (c.nmi) {
-      z80_set_nmi_line(0);
-      z80_set_nmi_line(1);
+      cpu.set_nmi_line(0);
+      cpu.set_nmi_line(1);
     } else {
-      z80_set_irq_line(1);
+      cpu.set_irq_line(1);
     }
     slice();
     EXPECT_TRUE(halted());
@@ -135,7 +126,7 @@ TEST_F(Z80ProgramTest, IrqRaisedEveryTenthSliceIsTakenOncePerRaise) {
   constexpr int slice_count = 101;
   for (int i = 1; i <= slice_count; ++i) {
     slice();
-    if (i % 10 == 0) z80_set_irq_line(1);
+    if (i % 10 == 0) cpu.set_irq_line(1);
   }
   EXPECT_EQ(memory[irq_count], 10);
 }

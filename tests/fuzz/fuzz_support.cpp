@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "frontend/callbacks.h"
 #include "platform/sdl3.h"
 #include "sound/sound.h"
 #include "ground/log.h"
@@ -16,7 +17,7 @@ namespace {
 std::string scratch_folder;
 
 // The lines are formatted all the way to the front end's callback, as in the core, then dropped.
-void swallow_line(int, const char*, ...) {}
+void RETRO_CALLCONV swallow_line(retro_log_level, const char*, ...) {}
 
 constexpr size_t media_allocation_limit = 16u << 20;
 void* capped_malloc(size_t size) { return size > media_allocation_limit ? nullptr : std::malloc(size); }
@@ -45,7 +46,7 @@ void prepare() {
   std::atexit(remove_scratch);
   logger_create(plog::verbose);
   log_set_main_thread();
-  log_set_callback(swallow_line);
+  lr_install_log_interface(swallow_line);
   sound::init();
 }
 

@@ -131,7 +131,7 @@ using fill_fn = void (*)(vldp_mailbox::command_args&, const void*);
 
 // Posts a command and takes it, as the thread's idle loop would.
 vldp_mailbox::taken_command command(uint8_t code, fill_fn fill = nullptr, const void* data = nullptr) {
-  vldp_mailbox::post(code, fill, data);
+  vldp_mailbox::post(code, host.timer_ms.load(), fill, data);
   return vldp_mailbox::take();
 }
 
@@ -149,7 +149,7 @@ void run_handler(uint32_t pictures, Handler handler) {
 void play(uint32_t pictures, uint8_t waiting, fill_fn fill = nullptr, const uint32_t* value = nullptr) {
   run_handler(pictures, [&] {
     const vldp_mailbox::taken_command cmd = command(VLDP_CMD_PLAY, fill_timer);
-    if (waiting) vldp_mailbox::post(waiting, fill, value);
+    if (waiting) vldp_mailbox::post(waiting, host.timer_ms.load(), fill, value);
     vldp_thread::take_play(cmd);
   });
 }

@@ -341,7 +341,83 @@ void content_path_seeds() {
   content_seed("climbing", 4 | 8, "/../roms/../../esh", "");
 }
 
+// One board action of the player target: what (0-7), the milliseconds waited first, the value.
+void board_action(bytes& out, unsigned what, unsigned wait_ms, uint8_t value) {
+  out.push_back(uint8_t(what | (wait_ms << 3)));
+  out.push_back(value);
+}
+
+bytes player_seed(uint8_t setup, const bytes& written, unsigned write_as, const std::vector<std::pair<unsigned, unsigned>>& then) {
+  bytes out = {setup};
+  for (const uint8_t b : written) board_action(out, write_as, 0, b);
+  for (const auto& [what, wait] : then) board_action(out, what, wait, 0);
+  return out;
+}
+
+bytes text_bytes(const std::string& text) { return bytes(text.begin(), text.end()); }
+
+void player_seeds() {
+  // LD-V1000: digits 1 0 0, search, then status reads across the search and vertical blanks.
+  write_seed("players", "ldv1000-search",
+             player_seed(0 | (2 << 5), {0x0F, 0x3F, 0x3F, 0xF7, 0xFD}, 0, {{3, 1}, {5, 16}, {3, 16}, {6, 2}, {3, 20}}));
+  // PR-7820: digits, search, play, with the READY line read.
+  write_seed("players", "pr7820-search", player_seed(1 | (1 << 5), {0x0F, 0x3F, 0xF7, 0xFD}, 0, {{4, 5}, {4, 30}}));
+  // PR-8210: 10-bit words, low byte then high bits.
+  write_seed("players", "pr8210-words",
+             concat({2}, {0, 0, 0x29, 3, 0, 1, 0x14, 4, 3, 1, 0x2C, 0, 3, 2, 6, 8}));
+  // VP931: a command on the data bus with the write line, then status and the handshake.
+  write_seed("players", "vp931-command", concat({3 | (1 << 5)}, {0, 0, 0x02, 1, 1, 0, 3, 0x20, 4, 8, 5, 0, 6, 1, 7, 0}));
+  write_seed("players", "vp932-search",
+             player_seed(4 | (3 << 5), text_bytes("F00100N\r?F\r"), 0, {{4, 1}, {6, 0}, {4, 30}, {6, 0}, {6, 0}}));
+  write_seed("players", "vp932-refused", player_seed(4 | 8, text_bytes("F00200R\r"), 0, {{4, 1}, {6, 0}}));
+  write_seed("players", "ldp1000-search",
+             player_seed(5 | (1 << 5), {0x43, 0x31, 0x30, 0x30, 0x40, 0x3A}, 0, {{4, 1}, {6, 0}, {6, 10}, {4, 1}}));
+  write_seed("players", "vip9500sg-search",
+             player_seed(6 | (1 << 5), {0x2B, 0x31, 0x30, 0x30, 0x41}, 0, {{4, 1}, {6, 0}, {6, 12}}));
+  write_seed("players", "vp380-search", player_seed(7 | (2 << 5), text_bytes("F00100R\r"), 0, {{4, 1}, {6, 0}, {6, 20}}));
+  write_seed("players", "vp380-refused-failing", player_seed(7 | 8 | 16, text_bytes("F00100N\rP\r"), 0, {{4, 3}, {6, 0}}));
+}
+
+// Two game samples and the grumble, each file behind its 16-bit length (the last takes the rest).
+void sample_set_seeds() {
+  const bytes mono = wav_bytes(1, 21, false), stereo = wav_bytes(2, 10, true), grumble = wav_bytes(2, 7, false);
+  auto sized = [](const bytes& file) {
+    bytes out;
+    put_le(out, file.size(), 2);
+    return concat(out, file);
+  };
+  write_seed("sample_set", "two-and-grumble", concat(concat({2 | 4}, sized(mono)), concat(sized(stereo), grumble)));
+  write_seed("sample_set", "mono-grumble", concat({0 | 4}, wav_bytes(1, 5, false)));
+  write_seed("sample_set", "wrong-rate", concat(concat({1}, sized(bytes(mono.begin(), mono.begin() + 30))), grumble));
+}
+
+// How the front end answers each question: a text of its own, one of the announced values, no
+// value, or a failed question.
+void core_options_seeds() {
+  write_seed("core_options", "v2-values", {2, 2, 2 | (1 << 3), 2, 2, 2 | (1 << 3), 2});
+  write_seed("core_options", "v1-none-fails", {1, 1, 0, 1, 0, 2 | (2 << 3), 0});
+  bytes texts = {0};
+  for (const std::string& text : {std::string("enabled\0x"), std::string(300, 'e'), std::string("disabled")}) {
+    texts.push_back(2 | 4);
+    texts.push_back(uint8_t(text.size()));
+    texts.insert(texts.end(), text.begin(), text.end());
+  }
+  write_seed("core_options", "own-texts", texts);
+}
+
 }  // namespace
+
+// Subtitle files: plain and CR LF line ends, several lines, a broken timing line and broken times;
+// the first byte picks the frame rate.
+void srt_seeds() {
+  const std::pair<const char*, std::string> files[] = {
+      {"plain", "1\n00:00:01,000 --> 00:00:02,500\nHello\n\n2\n00:00:03,000 --> 00:00:04,000\nWorld\n"},
+      {"crlf", "1\r\n00:00:01,000 --> 00:00:02,500\r\n  two \r\n\tlines\r\n\r\n"},
+      {"broken", "1\nno arrow\ntext\n\n2\n00:00:01.000 --> 00:00:02,000\nx\n\n3\n-1:+2: 3,4 --> 99999999999:0:0,0\ny"},
+  };
+  uint8_t rate = 0;
+  for (const auto& [name, text] : files) write_text_seed("srt", name, std::string(1, char(rate++)) + text);
+}
 
 // Precompiled chunks of the engine's layout: plain, enciphered, without debug information, nested
 // functions, and a few nearly valid ones.
@@ -414,6 +490,10 @@ int main(int argc, char** argv) {
   content_path_seeds();
   chunk_seeds();
   script_path_seeds();
+  player_seeds();
+  sample_set_seeds();
+  core_options_seeds();
+  srt_seeds();
   fs::remove_all(work);
   return failures == 0 ? 0 : 1;
 }

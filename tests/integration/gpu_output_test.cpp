@@ -236,4 +236,35 @@ TEST(GpuChoice, RefusedVulkanFallsBackToOpenGl) {
   s.fe.unload_game();
 }
 
+// glDrawArrays made to raise GL_INVALID_ENUM: what a driver fault in the first frame looks like.
+PFNGLDRAWARRAYSPROC real_draw_arrays = nullptr;
+void APIENTRY erring_draw_arrays(GLenum, GLint first, GLsizei count) { real_draw_arrays(0x7777, first, count); }
+
+// A GL error in the first frame turns the core to its CPU compositor for the rest of the run, and
+// the log says so once.
+TEST(GpuChoice, AGlErrorTurnsTheRendererBackToTheCpuAndSaysSoOnce) {
+  SKIP_WITHOUT_CORE_INTERFACE();
+  SKIP_WITHOUT_GPU(headless::hw_api::opengl);
+  std::string error;
+  auto disc = test_core::game_disc("lair2", error, 640, 480);
+  ASSERT_TRUE(disc) << error;
+  test_core::session s("gpu_gl_error");
+  ASSERT_TRUE(s.open) << s.fe.error();
+  s.fe.hardware().offer(headless::hw_api::opengl);
+  s.fe.hardware().set_gl_proc_filter([](const char* name, retro_proc_address_t real) {
+    if (std::string(name) != "glDrawArrays") return real;
+    real_draw_arrays = reinterpret_cast<PFNGLDRAWARRAYSPROC>(real);
+    return reinterpret_cast<retro_proc_address_t>(&erring_draw_arrays);
+  });
+  ASSERT_TRUE(s.fe.load_game(disc->framefile));
+  ASSERT_EQ(s.fe.run_frames(30), 30u);
+  s.fe.unload_game();
+  ASSERT_EQ(s.fe.pictures().size(), 30u);
+  for (size_t i = 0; i < s.fe.pictures().size(); ++i) EXPECT_FALSE(s.fe.pictures()[i].hardware) << "frame " << i + 1;
+  size_t said = 0;
+  for (const auto& line : s.fe.logs()) said += line.text.find("using the CPU renderer") != std::string::npos;
+  EXPECT_EQ(said, 1u);
+  EXPECT_TRUE(logged(s.fe.logs(), "GPU renderer: using the CPU renderer instead", RETRO_LOG_ERROR));
+}
+
 }  // namespace

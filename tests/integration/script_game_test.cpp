@@ -8,45 +8,14 @@
 #include <fstream>
 
 #include "support/core_session.h"
+#include "support/script_content.h"
 
 namespace {
 
-// A folder of its own with the disc's first video, the script and "<name>.bat", which starts the
-// scripted game ("Flarn.exe -v video/clip.m2v main.flarn"); returns the batch file's path.
-std::string script_content(const std::string& scratch, const test_media::test_disc& disc, const std::string& name,
-                           const std::string& script) {
-  const std::string folder = scratch + "/" + name;
-  std::filesystem::create_directories(folder + "/video");
-  std::filesystem::copy_file(disc.video_files.at(0), folder + "/video/clip.m2v",
-                             std::filesystem::copy_options::overwrite_existing);
-  std::ofstream(folder + "/main.flarn") << script;
-  const std::string bat = folder + "/" + name + ".bat";
-  std::ofstream(bat) << "Flarn.exe -v video\\clip.m2v main.flarn\r\n";
-  return bat;
-}
-
-// The core's log, one line after the other.
-std::string log_text(const headless::frontend& fe) {
-  std::string all;
-  for (const auto& line : fe.logs()) all += line.text;
-  return all;
-}
-
-bool has_line(const headless::frontend& fe, const std::string& text) {
-  for (const auto& line : fe.logs())
-    if (line.text.find(text) != std::string::npos) return true;
-  return false;
-}
-
-// Runs the content until the core asks to shut down (the engine finished), at most `frames`.
-uint64_t run_to_end(headless::frontend& fe, const std::string& content, uint64_t frames) {
-  EXPECT_TRUE(fe.load_game(content)) << content;
-  const uint64_t ran = fe.run_frames(frames);
-  EXPECT_FALSE(fe.shutdown_requests().empty()) << "the run did not end within " << frames << " frames:\n"
-                                               << log_text(fe);
-  fe.unload_game();
-  return ran;
-}
+using test_core::has_line;
+using test_core::log_text;
+using test_core::run_to_end;
+using test_core::script_content;
 
 const char* const spine_script = R"(
 debugPrint("script started, version " .. flarnVersion())

@@ -17,8 +17,6 @@ std::atomic<int> announced_w{0}, announced_h{0};
 std::vector<uint8_t> planes[3];
 vldp_player_info* running = nullptr;
 
-// The thread reads the frame rate of the open file; each prepared picture moves the player clock
-// on by one picture period, so it falls due at once and nothing waits on the clock.
 int prepare(uint8_t* y, uint8_t* u, uint8_t* v, int y_pitch, int u_pitch, int v_pitch) {
   const int w = announced_w.load(), h = announced_h.load();
   const struct {
@@ -31,8 +29,6 @@ int prepare(uint8_t* y, uint8_t* u, uint8_t* v, int y_pitch, int u_pitch, int v_
       std::memcpy(planes[p].data() + size_t(row) * size_t(copies[p].row_bytes),
                   copies[p].from + size_t(row) * size_t(copies[p].pitch), size_t(copies[p].row_bytes));
   }
-  const uint32_t fpks = running ? running->fpks.load() : 0;
-  host.timer_ms.fetch_add(fpks ? (1000000 + fpks - 1) / fpks : 1);
   return 1;
 }
 int display() { return ++pictures_shown; }
@@ -89,13 +85,17 @@ bool core_decoder::search(uint32_t frame) {
   return wait_while_busy() && player_->status.load() == VLDP_STAT_PAUSED;
 }
 
+// The player clock moves on as a host's does while the disc plays, one millisecond in each short
+// sleep; it stands still otherwise (a search's target is shown at once).
 void core_decoder::play(uint32_t pictures) {
   const int goal = pictures_shown.load() + int(pictures);
   if (player_->play(host.timer_ms.load()) != 1) return;
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (pictures_shown.load() < goal && player_->status.load() == VLDP_STAT_PLAYING &&
-         std::chrono::steady_clock::now() < give_up)
+         std::chrono::steady_clock::now() < give_up) {
+    host.timer_ms.fetch_add(1);
     std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
 }
 
 namespace {

@@ -28,7 +28,7 @@ struct session {
 
 // While it lives, every frame of a core opened after it waits for its disc picture as long as it
 // takes (up to 5 s), so a board's pictures follow its emulated clock however busy the machine is;
-// the core's default gives up after 10 ms of wall time and shows the picture a frame or more late.
+// the core's default gives up after 200 ms of wall time and shows the picture late.
 class patient_decoder {
  public:
   patient_decoder();

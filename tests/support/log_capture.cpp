@@ -5,10 +5,12 @@
 #include <memory>
 #include <thread>
 
+#include "frontend/callbacks.h"
+
 namespace test_log {
 namespace {
 
-void capture_line(int level, const char* format, ...) {
+void RETRO_CALLCONV capture_line(retro_log_level level, const char* format, ...) {
   va_list args;
   va_start(args, format);
   std::string received = string_vprintf(format, args);
@@ -17,7 +19,7 @@ void capture_line(int level, const char* format, ...) {
   const std::string prefix = "[Lorvek] ";
   if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
   while (!text.empty() && text.back() == '\n') text.pop_back();
-  captured_lines().push_back({level, std::move(received), std::move(text)});
+  captured_lines().push_back({int(level), std::move(received), std::move(text)});
 }
 
 // The levels the installed captures set, innermost last.
@@ -53,13 +55,13 @@ void install_capture(plog::Severity max_severity) {
   capture_levels().push_back(std::make_unique<log_level>(max_severity));
   log_reset_for_load();
   log_set_main_thread();
-  log_set_callback(capture_line);
+  lr_install_log_interface(capture_line);
   lr_log_flush();
   captured_lines().clear();
 }
 
 void remove_capture() {
-  log_set_callback(nullptr);
+  lr_install_log_interface(nullptr);
   if (!capture_levels().empty()) capture_levels().pop_back();
 }
 

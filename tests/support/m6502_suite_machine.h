@@ -1,4 +1,4 @@
-// A bare 6502 machine for the public test programs: one core instance over 64 KiB of RAM that is
+// A bare 6502 machine for the public test programs: one 6502 over 64 KiB of RAM that is
 // both its memory array and its board (every data access goes through the bus, as on a board),
 // run in slices until the program stays on one instruction. Header-only so the benchmarks can use
 // it too.
@@ -12,8 +12,7 @@
 
 class m6502_suite_machine {
  public:
-  m6502_suite_machine() : cpu_(m6502_core_kind.create({.board = this, .mem_read = read, .mem_write = write})) {}
-  ~m6502_suite_machine() { m6502_core_kind.destroy(cpu_.self); }
+  m6502_suite_machine() = default;
   m6502_suite_machine(const m6502_suite_machine&) = delete;
   m6502_suite_machine& operator=(const m6502_suite_machine&) = delete;
 
@@ -21,22 +20,21 @@ class m6502_suite_machine {
   // when the file cannot be read or does not fit.
   bool load(const std::string& path, Uint16 load_address, Uint16 start) {
     std::ifstream file(path, std::ios::binary);
-    if (!file || !cpu_.self) return false;
+    if (!file) return false;
     std::vector<char> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (image.empty() || image.size() > memory_.size() - load_address) return false;
     memory_.assign(0x10000, 0);
     std::copy(image.begin(), image.end(), memory_.begin() + load_address);
-    cpu_.set_memory(cpu_.self, memory_.data());
-    cpu_.select(cpu_.self);
+    cpu_.set_memory(memory_.data());
     m6502_context c{};
     c.pc = start;
     c.s = 0xFF;
     c.p = 0x24;
-    cpu_.set_context(cpu_.self, reinterpret_cast<const Uint8*>(&c));
+    cpu_.set_registers(c);
     return true;
   }
 
-  Uint32 execute(Uint32 cycles) { return cpu_.execute(cpu_.self, cycles); }
+  Uint32 execute(Uint32 cycles) { return cpu_.execute(cycles); }
 
   // Runs slices until the program stays on one instruction (a jump or taken branch to itself, or
   // a JAM) or `limit` cycles have run; returns the cycles run. After each slice one more
@@ -54,12 +52,8 @@ class m6502_suite_machine {
   }
   bool stuck() const { return stuck_; }
 
-  Uint16 pc() const { return static_cast<Uint16>(cpu_.get_pc(cpu_.self)); }
-  bool jammed() const {
-    m6502_context c;
-    cpu_.get_context(cpu_.self, reinterpret_cast<Uint8*>(&c));
-    return c.jammed != 0;
-  }
+  Uint16 pc() const { return static_cast<Uint16>(cpu_.pc()); }
+  bool jammed() const { return cpu_.regs.jammed != 0; }
   std::vector<Uint8>& memory() { return memory_; }
 
  private:
@@ -68,6 +62,6 @@ class m6502_suite_machine {
   static void write(void* board, Uint16 address, Uint8 value) { self(board).memory_[address] = value; }
 
   std::vector<Uint8> memory_ = std::vector<Uint8>(0x10000, 0);
-  cpu_core_ops cpu_;
+  m6502_cpu cpu_{{.board = this, .mem_read = read, .mem_write = write}};
   bool stuck_ = false;
 };

@@ -36,33 +36,27 @@ class z80_cpm_machine {
     memory_[bdos_body + 1] = bdos_port;
     memory_[bdos_body + 2] = 0xC9;
     console_.clear();
-    z80_module_reset();
-    z80_select(&cpu_);
-    z80_set_memory(memory_.data());
-    z80_reset();
-    z80_set_pc(load_address);
+    cpu_.set_memory(memory_.data());
+    cpu_.reset();
+    cpu_.set_pc(load_address);
     return true;
   }
 
-  bool finished() const { return z80_get_pc() == 0 && halted(); }
+  bool finished() const { return cpu_.pc() == 0 && cpu_.regs.halted != 0; }
 
   // Runs slices of `slice` cycles until the program ends or `limit` cycles have run; returns the
   // cycles run (check finished() for the outcome).
   Uint64 run(Uint64 limit, Uint32 slice = 100000) {
     Uint64 total = 0;
-    while (!finished() && total < limit) total += z80_execute(slice);
+    while (!finished() && total < limit) total += cpu_.execute(slice);
     return total;
   }
 
   const std::string& console() const { return console_; }
   std::vector<Uint8>& memory() { return memory_; }
+  z80_cpu& cpu() { return cpu_; }
 
  private:
-  static bool halted() {
-    z80_context context;
-    z80_get_context(reinterpret_cast<Uint8*>(&context));
-    return context.halted != 0;
-  }
   static z80_cpm_machine& self(void* board) { return *static_cast<z80_cpm_machine*>(board); }
   static Uint8 read(void* board, Uint16 address) { return self(board).memory_[address]; }
   static void write(void* board, Uint16 address, Uint8 value) { self(board).memory_[address] = value; }
@@ -72,7 +66,7 @@ class z80_cpm_machine {
   }
 
   void bdos() {
-    Uint16 bc = z80_get_reg(8), de = z80_get_reg(6);
+    Uint16 bc = cpu_.get_reg(8), de = cpu_.get_reg(6);
     switch (bc & 0xFF) {
       case 2:
         console_ += static_cast<char>(de & 0xFF);

@@ -76,8 +76,7 @@ class disc_recipe_game : public placeholder_game {
     fields_left_ = 2;
     switch (step[0]) {
       case 's': {
-        char text[16];
-        if (ldp::format_frame(value, text)) active_player->pre_search(text, false);
+        if (value >= 0 && value <= long(max_disc_frame)) active_player->pre_search(uint32_t(value), false);
         searching_ = true;
         break;
       }

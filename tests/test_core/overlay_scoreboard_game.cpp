@@ -48,7 +48,7 @@ class overlay_scoreboard_game : public placeholder_game {
 
   void start() override {
     if (!search_frame_.empty()) {
-      const bool found = active_player->pre_search(search_frame_.c_str(), true);
+      const bool found = active_player->pre_search(ldp::frame_of_text(search_frame_.c_str()), true);
       active_player->pre_play();
       // Tests wait for this line: the player has opened the file it searched, whatever that took.
       LOGI("test search to %s: %s", search_frame_.c_str(), found ? "found" : "failed");

@@ -87,7 +87,10 @@ TEST_F(LogTest, DirectLinesAreCutAt1023Characters) {
 TEST_F(LogTest, TheUsageTextPointsNowhereItCannotBackUp) {
   log_reset_for_load();
   printusage();
-  EXPECT_TRUE(test_log::logged("Use -version to display build information."));
+  EXPECT_TRUE(test_log::logged("        -usealt <game>\n\n"
+                               "  See documentation for a full list of available arguments:\n\n"
+                               "  README.md, in the Lorvek source tree\n\n"
+                               "  Use -version to display build information."));
   EXPECT_FALSE(test_log::logged("http")) << "no web address the project does not have";
   log_reset_for_load();
 }

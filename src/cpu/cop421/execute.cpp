@@ -26,8 +26,7 @@ void port_step(state& s) {
 
 }  // namespace
 
-Uint32 cop421_execute(void* self, Uint32 cycles) {
-  state& s = of(self);
+Uint32 run(state& s, Uint32 cycles) {
   Uint32 n = 0;
   while (n < cycles) {
     Uint8 op = program_byte(s, s.pc);

@@ -1,5 +1,5 @@
-// One COP421 instance: registers, data memory, return stack, instruction timer and the board's
-// port callbacks, with the steps every instruction group shares.
+// What one cop421_cpu holds: registers, data memory, return stack, instruction timer and the
+// board's port callbacks, with the steps every instruction group shares.
 #pragma once
 #include "cpu/cop421/cop421.h"
 
@@ -33,8 +33,6 @@ struct state {
   Uint8 timer_flag = 0;
   cop421_ports ports;
 };
-
-inline state& of(void* self) { return *static_cast<state*>(self); }
 
 inline Uint8 program_byte(const state& s, Uint32 address) { return s.program[address & program_mask]; }
 inline void advance_pc(state& s) { s.pc = (s.pc + 1) & program_mask; }
@@ -93,6 +91,6 @@ inline bool is_two_byte(Uint8 op) {
 void run_one_byte(state& s, Uint8 op);
 void run_two_byte(state& s, Uint8 op, Uint8 second);
 
-Uint32 cop421_execute(void* self, Uint32 cycles);
+Uint32 run(state& s, Uint32 cycles);
 
 }  // namespace cop421

@@ -330,3 +330,5 @@ Uint32 execute(m6502_cpu& cpu, Uint32 cycles) {
 }
 
 }  // namespace m6502
+
+Uint32 m6502_cpu::execute(Uint32 cycles) { return m6502::execute(*this, cycles); }

@@ -26,10 +26,8 @@ void request_irq(m6502_cpu& cpu) {
 
 }  // namespace
 
-void m6502_irq() {
-  if (m6502_selected) request_irq(*m6502_selected);
-}
+void m6502_cpu::irq() { request_irq(*this); }
 
-void m6502_nmi() {
-  if (m6502_selected && !m6502_selected->regs.jammed) enter_interrupt(*m6502_selected, nmi_vector);
+void m6502_cpu::nmi() {
+  if (!regs.jammed) enter_interrupt(*this, nmi_vector);
 }

@@ -1,25 +1,6 @@
-// One 6502 instance and the memory paths every part of the core shares.
+// The memory paths and steps every part of the 6502 core shares.
 #pragma once
-#include <cstddef>
-
 #include "cpu/m6502/m6502.h"
-
-constexpr size_t m6502_address_space = 0x10000;
-constexpr size_t m6502_info_text_size = 81;
-
-struct m6502_cpu {
-  m6502_context regs{};
-  Uint32 entry_total = 0;  // the total when the current (or last) execute call began
-  Uint8* memory = nullptr;  // never null: the board's array, or the detached block below
-  bool jam_reported = false;  // the warning of a JAM comes once until the next reset
-  cpu_bus bus{};
-  char info_text[m6502_info_text_size] = {};
-  // What the CPU sees until a board hands over its array (or when it hands over none).
-  Uint8 detached_memory[m6502_address_space] = {};
-};
-
-// The instance the board-facing free functions act on; null while none is selected.
-extern m6502_cpu* m6502_selected;
 
 namespace m6502 {
 
@@ -55,8 +36,5 @@ inline Uint16 push_interrupt_frame(Uint8* memory, Uint8& s, Uint16 pc, Uint8 p, 
 
 // The instruction loop: runs `cycles` and returns the cycles run.
 Uint32 execute(m6502_cpu& cpu, Uint32 cycles);
-void reset(m6502_cpu& cpu);
-// Text of one register of the live state for a debugger; the context argument is not read.
-const char* info(void* self, const void* context, int kind);
 
 }  // namespace m6502

@@ -76,10 +76,10 @@ void op_prefix(state& c) {
 // itself, runs NOP.
 void op_trap(state& c) {
   m6809_context context;
-  m6809_get_context(&c, &context);
+  get_context(c, &context);
   Uint32 index = c.trap(c.trap_argument, &context);
-  m6809_set_context(
-      &c, &context,
+  set_context(
+      c, &context,
       m6809_set_cc | m6809_set_dp | m6809_set_a | m6809_set_b | m6809_set_x | m6809_set_y | m6809_set_u | m6809_set_s);
   if (index > last_opcode_index || index == trap_opcode) {
     LOGD("6809 trap named opcode index 0x%X; running NOP", index);
@@ -109,8 +109,7 @@ void install_dispatch_group(handler_pages& pages) {
   pages[0][trap_opcode] = op_trap;
 }
 
-Uint32 m6809_execute(void* self, Uint32 cycles) {
-  state& c = of(self);
+Uint32 run(state& c, Uint32 cycles) {
   if (cycles == 0) return 0;
   const Uint32 start = c.cycles;
   do {

@@ -1,6 +1,6 @@
-// One 6809 instance: registers, lazy condition codes, counters, interrupt requests, the board's
-// bus and the decoding state of the instruction being run, with the accessors every instruction
-// group shares.
+// What one m6809_cpu holds: registers, lazy condition codes, counters, interrupt requests, the
+// board's bus and the decoding state of the instruction being run, with the accessors every
+// instruction group shares.
 #pragma once
 #include <array>
 
@@ -70,11 +70,8 @@ struct state {
   mode kind = mode::inherent;
   Uint8 fetched[fetch_bytes] = {};
   const Uint8* operand = fetched + 1;
-
-  char info_text[81] = {};
 };
 
-inline state& of(void* self) { return *static_cast<state*>(self); }
 
 // Condition-code bits.
 constexpr Uint32 cc_e = 0x80, cc_f = 0x40, cc_h = 0x20, cc_i = 0x10, cc_n = 0x08, cc_z = 0x04, cc_v = 0x02, cc_c = 0x01;
@@ -178,7 +175,10 @@ inline Uint32 read_operand16(state& c) { return read16(c, effective_address(c, 2
 // Entry to an interrupt or software interrupt: every register pushed on S, CC last (12 cycles).
 void push_all(state& c);
 
-// The scheduler's execute operation: runs instructions until at least `cycles` have passed.
-Uint32 m6809_execute(void* self, Uint32 cycles);
+// Runs instructions until at least `cycles` have passed.
+Uint32 run(state& c, Uint32 cycles);
+
+void get_context(const state& c, m6809_context* context);
+void set_context(state& c, const m6809_context* context, unsigned mask);
 
 }  // namespace m6809

@@ -72,6 +72,29 @@ void block_port_flags(z80_cpu& cpu, Uint8 data, unsigned k) {
                           (z80_szp_flags[(sum & 7) ^ B_] & PF));
 }
 
+// A repeating port step that goes round again leaves different flags from the last step: the chip
+// is still counting B while it steps PC back. Bits 5 and 3 come from the high byte of the
+// instruction's own address. Without a carry P/V also takes the parity of B's low three bits; with
+// one it takes that of B's next value in the direction of N (B - 1 when N is set, else B + 1), and
+// H is set only when that step carries out of B's low nibble.
+void repeat_port_flags(z80_cpu& cpu) {
+  Uint8 f = static_cast<Uint8>((F_ & ~(YF | XF)) | ((PC_ >> 8) & (YF | XF)));
+  Uint8 parity_of = B_;
+  if (f & CF) {
+    const bool down = f & NF;
+    parity_of = static_cast<Uint8>(down ? B_ - 1 : B_ + 1);
+    const bool nibble_carry = down ? (B_ & 0x0F) == 0x00 : (B_ & 0x0F) == 0x0F;
+    f = static_cast<Uint8>((f & ~HF) | (nibble_carry ? HF : 0));
+  }
+  const bool odd = !(z80_szp_flags[parity_of & 7] & PF);
+  F_ = static_cast<Uint8>(f ^ (odd ? PF : 0));
+}
+
+inline void repeat_port_block(z80_cpu& cpu) {
+  repeat_block(cpu);
+  repeat_port_flags(cpu);
+}
+
 // INI, IND, INIR, INDR: the port is BC with B before its decrement.
 void block_input(z80_cpu& cpu, int step, bool repeat) {
   Uint8 data = port_in(cpu, BC_);
@@ -79,7 +102,7 @@ void block_input(z80_cpu& cpu, int step, bool repeat) {
   HL_ = static_cast<Uint16>(HL_ + step);
   --B_;
   block_port_flags(cpu, data, static_cast<Uint8>(C_ + step));
-  if (repeat && B_) repeat_block(cpu);
+  if (repeat && B_) repeat_port_block(cpu);
 }
 
 // OUTI, OUTD, OTIR, OTDR: B is decremented before the write, so the port is BC with the new B.
@@ -89,7 +112,7 @@ void block_output(z80_cpu& cpu, int step, bool repeat) {
   port_out(cpu, BC_, data);
   HL_ = static_cast<Uint16>(HL_ + step);
   block_port_flags(cpu, data, L_);
-  if (repeat && B_) repeat_block(cpu);
+  if (repeat && B_) repeat_port_block(cpu);
 }
 
 void rotate_digit(z80_cpu& cpu, bool left) {

@@ -41,10 +41,17 @@ void z80_cpu::reset() {
   regs.halted = 0;
 }
 
-Uint32 z80_cpu::get_context(Uint8* buffer) const {
-  std::memcpy(buffer, &regs, sizeof regs);
-  return sizeof regs;
+void z80_cpu::set_irq_ack_callback(z80_irq_ack_fn callback, void* context) {
+  irq_ack = callback ? callback : z80_default_irq_ack;
+  irq_ack_context = callback ? context : this;
 }
+
+void z80_cpu::set_nmi_ack_callback(z80_nmi_ack_fn callback, void* context) {
+  nmi_ack = callback ? callback : z80_default_nmi_ack;
+  nmi_ack_context = callback ? context : this;
+}
+
+void z80_cpu::get_context(Uint8* buffer) const { std::memcpy(buffer, &regs, sizeof regs); }
 
 void z80_cpu::set_context(const Uint8* buffer) { std::memcpy(&regs, buffer, sizeof regs); }
 

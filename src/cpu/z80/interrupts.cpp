@@ -26,19 +26,18 @@ void jump_to_handler(z80_cpu& cpu, Uint16 target, Uint8 cycles) {
 
 }  // namespace
 
-// The acknowledge callbacks run inside the accepting Z80's slice, so the selected Z80 is that one.
-int z80_default_irq_ack(int) {
-  z80_set_irq_line(0);
+int z80_default_irq_ack(void* cpu, int) {
+  static_cast<z80_cpu*>(cpu)->set_irq_line(0);
   return 0xFF;
 }
 
-int z80_default_nmi_ack() {
-  z80_set_nmi_line(0);
+int z80_default_nmi_ack(void* cpu) {
+  static_cast<z80_cpu*>(cpu)->set_nmi_line(0);
   return 0;
 }
 
 void z80_service_nmi(z80_cpu& cpu) {
-  cpu.nmi_ack();
+  cpu.nmi_ack(cpu.nmi_ack_context);
   leave_halt_and_step_r(cpu);
   cpu.regs.iff1 = 0;
   jump_to_handler(cpu, nmi_vector, nmi_cycles);
@@ -46,7 +45,7 @@ void z80_service_nmi(z80_cpu& cpu) {
 }
 
 void z80_service_irq(z80_cpu& cpu) {
-  int bus = cpu.irq_ack(0);
+  int bus = cpu.irq_ack(cpu.irq_ack_context, 0);
   leave_halt_and_step_r(cpu);
   cpu.regs.iff1 = cpu.regs.iff2 = 0;
   switch (cpu.regs.im) {

@@ -60,11 +60,6 @@ void execute_xycb(z80_cpu& cpu, z80_pair& xy);
 // Interrupt acceptance at a check of the lines.
 void check_interrupts(z80_cpu& cpu);
 
-// The debugger texts of one Z80.
-const char* info(const z80_cpu& cpu, int index);
-Uint32 dasm(const z80_cpu& cpu, char* buffer);
-void clear_info_text();
-
 }  // namespace z80
 
 // The CB group, entered with PC past the 0xCB byte.

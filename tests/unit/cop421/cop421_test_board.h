@@ -1,5 +1,4 @@
-// A test board for the COP421 core: one instance made through the core's kind over a 1 KiB
-// program, with its port callbacks logging every call in order and answering from set values.
+// A test board for the COP421 core: one COP421 over a 1 KiB program, with its port callbacks logging every call in order and answering from set values.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -14,29 +13,22 @@
 class COP421Test : public ::testing::Test {
  public:
   void SetUp() override {
-    cpu = cop421_core_kind.create({});
-    ASSERT_NE(cpu.self, nullptr);
-    cpu.init(cpu.self);
-    cpu.set_memory(cpu.self, program.data());
-    cpu.select(cpu.self);
-    cop421_set_ports({.board = this,
-                      .read_g = read_g,
-                      .read_l = read_l,
-                      .read_si = read_si,
-                      .write_d = write_d,
-                      .write_l = write_l,
-                      .write_so = write_so});
-  }
-  void TearDown() override {
-    cop421_core_kind.destroy(cpu.self);
-    cop421_module_reset();
+    cpu.init();
+    cpu.set_memory(program.data());
+    cpu.set_ports({.board = this,
+                   .read_g = read_g,
+                   .read_l = read_l,
+                   .read_si = read_si,
+                   .write_d = write_d,
+                   .write_l = write_l,
+                   .write_so = write_so});
   }
 
   void load(Uint32 address, std::initializer_list<Uint8> bytes) {
     for (Uint8 b : bytes) program[address++ & 0x3FF] = b;
   }
-  Uint32 run(Uint32 cycles) { return cpu.execute(cpu.self, cycles); }
-  cop421::state& state() { return cop421::of(cpu.self); }
+  Uint32 run(Uint32 cycles) { return cpu.execute(cycles); }
+  cop421::state& state() { return cpu.registers(); }
 
   // Port calls in order: "so0", "so1", "si", "l?", "l=XX", "d=X", "g?".
   std::vector<std::string> calls;
@@ -44,7 +36,7 @@ class COP421Test : public ::testing::Test {
   std::function<Uint8()> on_read_g;
   std::function<void(Uint8)> on_write_d;
   std::vector<Uint8> program = std::vector<Uint8>(0x400, 0x44);  // NOP
-  cpu_core_ops cpu;
+  cop421_cpu cpu;
 
  private:
   static COP421Test& board(void* b) { return *static_cast<COP421Test*>(b); }

@@ -68,29 +68,22 @@ TEST_F(COP421Test, AZeroRequestRunsNothing) {
 }
 
 TEST_F(COP421Test, PortsWithoutCallbacksReadZero) {
-  cop421_set_ports({});
+  cpu.set_ports({});
   load(0, {0x33, 0x2A, 0x33, 0x3E});  // ING; OBD
   state().a = 7;
   EXPECT_EQ(run(4), 4u);
   EXPECT_EQ(state().a, 0);
 }
 
-TEST_F(COP421Test, PortsGoToTheSelectedInstance) {
-  cpu_core_ops other = cop421_core_kind.create({});
-  ASSERT_NE(other.self, nullptr);
+TEST_F(COP421Test, PortsGoToTheCpuTheyWereSetOn) {
+  cop421_cpu other;
   std::vector<Uint8> other_program(0x400, 0x44);
-  other.set_memory(other.self, other_program.data());
-  other.select(other.self);
-  cop421_set_ports({});
-  other.execute(other.self, 3);
+  other.set_memory(other_program.data());
+  other.set_ports({});
+  other.execute(3);
   EXPECT_TRUE(calls.empty());
   run(1);
   EXPECT_EQ(calls.size(), 3u);
-  cop421_core_kind.destroy(other.self);
-  cop421_module_reset();
-  cop421_set_ports({});  // nothing selected: refused
-  run(1);
-  EXPECT_EQ(calls.size(), 6u);
 }
 
 }  // namespace

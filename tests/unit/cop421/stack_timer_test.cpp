@@ -140,7 +140,7 @@ TEST_F(COP421Test, ResetClearsTheProgramStateAndKeepsLatchesRamAndTimer) {
   s.a = 5, s.br = 2, s.bd = 9, s.c = 1, s.en = 0xF, s.g = 0xA;
   s.q = 0x5A, s.l = 0x3C, s.sio = 0x6, s.ram[3][15] = 0x9;
   s.timer_count = 700, s.timer_flag = 1;
-  cpu.reset(cpu.self);
+  cpu.reset();
   EXPECT_EQ(s.pc, 0u);
   EXPECT_EQ(s.stack[0] | s.stack[1] | s.stack[2], 0u);
   EXPECT_EQ(s.a | s.br | s.bd | s.c | s.en | s.g, 0);

@@ -12,7 +12,7 @@
 #include "frontend/message.h"
 #include "ldp/vldp.h"
 #include "ground/home_paths.h"
-#include "support/leak_check_pause.h"
+#include "ground/wall_clock.h"
 #include "support/media_cache.h"
 
 extern "C" {
@@ -77,7 +77,7 @@ TEST_F(ContentLoad, FramefileInTheVldpLayout) {
   EXPECT_EQ(lr_argc(), int(lr_args().size()));
   EXPECT_EQ(lr_argv()[lr_argc()], nullptr);
   EXPECT_STREQ(lr_argv()[1], "lair");
-  EXPECT_TRUE(front.logged("Launcher settings for lair: -min_seek_delay 1000 -seek_frames_per_ms 20 -bank 0 "
+  EXPECT_TRUE(front.logged("a launcher front end settings for lair: -min_seek_delay 1000 -seek_frames_per_ms 20 -bank 0 "
                            "11011001 -bank 1 00100111 -useoverlaysb 1"));
 }
 
@@ -270,14 +270,11 @@ TEST_F(ContentLoad, AStartUpOutOfTimeStopsThePlayersDecoderThread) {
   const std::string framefile = base + "/vldp/lair2/lair2.txt";
   write_text(framefile, disc->video_folder + "\n\n0 " + std::filesystem::path(disc->video_files[0]).filename().string() +
                             "\n");
-  lr_set_wall_clock(&out_of_time_once_the_decoder_runs);
-  {
-    // An abandoned start-up leaves the engine's coroutine where it stood, so what its stack frames
-    // own is never freed (by design: the coroutine cannot be unwound from outside).
-    [[maybe_unused]] leak_check_paused abandoned_coroutine_allocations;
-    load(framefile);
-  }
-  lr_set_wall_clock(nullptr);
+  wall_clock::use(&out_of_time_once_the_decoder_runs);
+  // The abandoned engine's stack is unwound before its game and player go: under the address
+  // sanitizer nothing it had allocated is left behind.
+  load(framefile);
+  wall_clock::use(nullptr);
   EXPECT_TRUE(front.logged("The engine did not start within 300 s"));
   EXPECT_EQ(lr_kept_message(), "The game did not start in time (see the log)");
   EXPECT_EQ(vldp_running_player(), nullptr) << "the decoder thread outlived the abandoned start-up";

@@ -15,15 +15,10 @@ namespace {
 
 class DebugFrameLine : public ::testing::Test {
  protected:
-  void SetUp() override {
-    install(g);
-    cpu_core_install(cpu::type::Z80, &z80_core_kind);
-  }
-  void TearDown() override {
-    uninstall();
-    z80_module_reset();
-  }
+  void SetUp() override { install(g); }
+  void TearDown() override { uninstall(); }
   recording_game g;
+  z80_cpu cpu;
 };
 
 std::string expected(unsigned pc, unsigned long long cycles, unsigned irq, unsigned irq_pending, unsigned nmi,
@@ -43,7 +38,7 @@ TEST_F(DebugFrameLine, ShowsCpu0sProgramCounterCyclesAndInterrupts) {
   r.initial_pc = 0x1234;
   r.irq_period[0] = 2.0;
   r.nmi_period = 4.0;
-  add_cpu(&r);
+  add_cpu(&r, &cpu);
   cpu_init();
   run_for_ms(g, 10);
   cpu_generate_irq(0, 0);  // one IRQ waiting for the next slice
@@ -52,7 +47,7 @@ TEST_F(DebugFrameLine, ShowsCpu0sProgramCounterCyclesAndInterrupts) {
   const Uint64 cycles = cpu_find(0)->total_cycles;
   EXPECT_GE(cycles, 10000u);
   EXPECT_LT(cycles, 10100u);
-  EXPECT_GT(cpu_z80(0)->cycle_count, 0u);
+  EXPECT_GT(cpu.cycle_count, 0u);
   // IRQ timer expiries in milliseconds 3, 5, 7, 9; NMI in 5 and 9.
   EXPECT_EQ(lr_debug_frame_line(120, 2002, "stopped"), expected(0x1234, cycles, 4, 1, 2, 0));
 }

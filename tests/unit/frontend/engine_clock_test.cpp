@@ -10,6 +10,7 @@
 #include "frontend/run_state.h"
 #include "startup/engine_state.h"
 #include "ground/quit_flag.h"
+#include "ground/wall_clock.h"
 
 extern "C" {
 void retro_run(void);
@@ -41,12 +42,13 @@ void test_engine() {
       case engine_plan::zero_wait:
         fake_now_ns += engine_busy_ns;
         lr_delay(0);
-        // A wait that did not switch: hand the frame back so the test sees one step per frame.
-        if (!lr_engine_gave_back()) lr_switch_to_frontend();
         break;
     }
     ++returns_from_delay;
     seen_us.push_back(lr_clock_now_us());
+    // A zero-length wait does not switch: the engine hands the frame back itself, so the test sees
+    // one step per frame.
+    if (plan == engine_plan::zero_wait) lr_switch_to_frontend();
   }
 }
 
@@ -55,7 +57,7 @@ class EngineClock : public ::testing::Test {
   void SetUp() override {
     reset_core_state();
     fake_now_ns = 1'000'000'000;
-    lr_set_wall_clock(&fake_clock);
+    wall_clock::use(&fake_clock);
     seen_us.clear();
     returns_from_delay = 0;
     engine_busy_ns = 0;
@@ -63,15 +65,13 @@ class EngineClock : public ::testing::Test {
   }
   void TearDown() override {
     lr_engine_delete();
-    lr_set_wall_clock(nullptr);
+    wall_clock::use(nullptr);
     reset_core_state();
   }
   // One front-end frame as retro_run does it: advance the clock, then one switch in.
   void frame() {
-    lr_frame_phase_begin(fake_now_ns);
     lr_clock_advance_frame();
     lr_enter_engine();
-    lr_frame_phase_end();
   }
 };
 
@@ -125,28 +125,24 @@ TEST_F(EngineClock, ThreeMillisecondDelayDuringStartUpNeedsThreePasses) {
   EXPECT_EQ(seen_us[0], 3000u);
 }
 
-TEST_F(EngineClock, ZeroWaitGivesTheFrameBackOnlyLateInTheFrame) {
+// However much wall time a frame has used, a zero-length wait returns within the frame, and every
+// frame moves the clock on by one: the frames follow emulated time alone.
+TEST_F(EngineClock, ZeroWaitNeverGivesTheFrameBack) {
   plan = engine_plan::zero_wait;
   ASSERT_TRUE(lr_engine_create(&test_engine));
-  lr_enter_engine();  // start-up: no frame in progress, the zero wait never switches
-  EXPECT_FALSE(lr_engine_gave_back());
-  EXPECT_EQ(returns_from_delay, 0);  // the engine handed back by itself, not from the wait
-
-  engine_busy_ns = 2'000'000;  // 2 ms into the frame: no give-back
-  frame();
-  EXPECT_FALSE(lr_engine_gave_back());
-  EXPECT_EQ(lr_clock_now_us(), 16683u);
-
-  engine_busy_ns = 7'000'000;  // 7 ms into the frame: gives the frame back
-  frame();
-  EXPECT_TRUE(lr_engine_gave_back());
-  EXPECT_EQ(lr_clock_now_us(), 33366u);
-
-  engine_busy_ns = 0;
-  frame();  // the frame after a give-back does not count
-  EXPECT_EQ(lr_clock_now_us(), 33366u);
-  frame();
-  EXPECT_EQ(lr_clock_now_us(), 50050u);
+  lr_enter_engine();  // start-up
+  EXPECT_EQ(returns_from_delay, 1);
+  const struct {
+    uint64_t busy_ns;
+    uint64_t clock_us;
+  } frames[] = {{2'000'000, 16683}, {7'000'000, 33366}, {50'000'000, 50050}, {0, 66733}};
+  int run = 1;
+  for (const auto& f : frames) {
+    engine_busy_ns = f.busy_ns;
+    frame();
+    EXPECT_EQ(returns_from_delay, ++run) << f.busy_ns << " ns into the frame";
+    EXPECT_EQ(lr_clock_now_us(), f.clock_us);
+  }
 }
 
 TEST_F(EngineClock, ZeroWaitDuringUnloadNeverSwitches) {
@@ -156,7 +152,7 @@ TEST_F(EngineClock, ZeroWaitDuringUnloadNeverSwitches) {
   lr_enter_engine();
   lr_clock_unload_pass();
   lr_enter_engine();
-  EXPECT_FALSE(lr_engine_gave_back());
+  EXPECT_EQ(returns_from_delay, 2);
   EXPECT_EQ(lr_clock_now_us(), 16666u);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "fake_frontend.h"
 #include "frontend/engine_co.h"
@@ -66,8 +67,8 @@ TEST(EntryPoints, DecoderWaitFromTheEnvironment) {
   struct {
     const char* value;
     uint64_t ns;
-  } const cases[] = {{nullptr, 10'000'000},  {"", 10'000'000},     {"0", 10'000'000}, {"abc", 10'000'000},
-                     {"60001", 10'000'000}, {"1", 1'000'000},     {"5000", 5'000'000'000}};
+  } const cases[] = {{nullptr, 200'000'000},  {"", 200'000'000}, {"0", 200'000'000}, {"abc", 200'000'000},
+                     {"60001", 200'000'000}, {"1", 1'000'000},   {"5000", 5'000'000'000}};
   for (const auto& c : cases) {
     init_with("LORVEK_LR_DECODER_WAIT_MS", c.value);
     EXPECT_EQ(lr_decoder_wait_ns, c.ns) << (c.value ? c.value : "(unset)");
@@ -102,6 +103,8 @@ TEST(EntryPoints, AnEarlierUsageTextDoesNotSilenceALaterLoad) {
 struct stuck_player_record {
   int shutdowns = 0;
   bool deleted = false;
+  bool unwound = false;
+  bool player_alive_when_unwound = false;
 };
 stuck_player_record stuck;
 
@@ -111,9 +114,19 @@ class recording_stuck_player : public ldp {
   void shutdown_player() override { ++stuck.shutdowns; }
 };
 
+// A frame of the engine's stack that owns something: its destructor runs when the stack unwinds.
+struct engine_frame_guard {
+  std::string owned = std::string(64, 'x');  // on the heap: a leak if the frame is never unwound
+  ~engine_frame_guard() {
+    stuck.unwound = true;
+    stuck.player_alive_when_unwound = active_player != nullptr && !stuck.deleted;
+  }
+};
+
 void engine_that_ignores_the_quit_flag() {
   active_player = new recording_stuck_player;
   lr_engine_state = ENGINE_RUNNING;
+  engine_frame_guard guard;
   for (;;) lr_switch_to_frontend();
 }
 
@@ -128,6 +141,8 @@ TEST(EntryPoints, AnAbandonedUnloadStopsThePlayerFromOutside) {
   retro_unload_game();
   EXPECT_TRUE(front.logged("The engine did not shut down; abandoning it"));
   EXPECT_EQ(stuck.shutdowns, 1) << "the decoder thread must stop before the coroutine goes";
+  EXPECT_TRUE(stuck.unwound) << "the engine's stack frames were never destroyed";
+  EXPECT_TRUE(stuck.player_alive_when_unwound) << "the player was deleted under the engine's stack";
   EXPECT_TRUE(stuck.deleted);
   EXPECT_EQ(active_player, nullptr);
   EXPECT_FALSE(lr_engine_exists());

@@ -200,7 +200,7 @@ void reset_core_state() {
   // An unload raises the quit flag and only the next load lowers it.
   quit_flag_clear();
   log_reset_for_load();
-  log_set_callback(nullptr);
+  lr_install_log_interface(nullptr);
   lr_cb = lr_frontend_callbacks{};
   fake = nullptr;
 }

@@ -168,7 +168,6 @@ class PendingInput : public Pointer {
   pointer_game the_game;
   void SetUp() override {
     Pointer::SetUp();
-    game_construction_finished();
     active_game = &the_game;
   }
   void TearDown() override {
@@ -241,7 +240,6 @@ TEST_F(FrontEndKeyboard, LibretroKeyCodesBecomeSdlKeyCodes) {
 
 TEST_F(FrontEndKeyboard, KeysReachOnlyABoardWithItsOwnKeyboard) {
   keyboard_board tq(8), other(11);
-  game_construction_finished();
   active_game = &other;
   lr_keyboard_event(true, RETROK_a, 'a', 0);
   lr_read_controls(0, false);

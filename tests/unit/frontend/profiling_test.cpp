@@ -51,13 +51,13 @@ TEST(ProfilingSummary, ReportsTheSearchesThePlayerMeasured) {
   vldp_seek_stats::search_started(1000);
   vldp_seek_stats::picture_prepared();
   vldp_seek_stats::picture_shown(1050);
-  lr_profile_report(100, 100, 0, 0);
+  lr_profile_report(100, 100, 0);
   EXPECT_TRUE(test_log::logged("Searches and skips: 1; target decoded after median "));
   EXPECT_TRUE(test_log::logged("shown after median 50, p90 50, max 50 ms of game time"));
 
   capture.clear();
   vldp_reset_seek_stats();
-  lr_profile_report(100, 100, 0, 0);
+  lr_profile_report(100, 100, 0);
   EXPECT_TRUE(test_log::logged("Helper thread CPU per frame"));
   EXPECT_FALSE(test_log::logged("Searches and skips"));
   lr_profile_reset();

@@ -18,7 +18,6 @@ class board_fixture : public ::testing::Test {
     test_log::install_capture(plog::debug);
     module_reset::reset_engine_modules();
     board = std::make_unique<board_type>();
-    game_construction_finished();
     active_game = board.get();
     board->set_video_overlay_needs_update(false);
   }

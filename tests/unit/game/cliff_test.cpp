@@ -216,7 +216,6 @@ TEST_P(CliffVariants, HaveTheirNamesAndSwitchDefaults) {
   const variant_case& v = GetParam();
   module_reset::reset_engine_modules();
   std::unique_ptr<game> made(v.make());
-  game_construction_finished();
   auto* board = dynamic_cast<cliff*>(made.get());
   ASSERT_NE(board, nullptr);
   EXPECT_STREQ(board->get_short_name(), v.short_name);

@@ -109,7 +109,7 @@ TEST_F(LairDriver, TheFastBootSearchBelongsToOneRun) {
 class refusing_player : public ldp {
  public:
   uint32_t get_current_frame() override { return 145; }
-  bool nonblocking_search(char*) override { return false; }
+  bool nonblocking_search(uint32_t) override { return false; }
 };
 
 TEST_F(LairDriver, AFailedFastBootSearchIsReportedAndEndsTheRun) {

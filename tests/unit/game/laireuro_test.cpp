@@ -14,6 +14,7 @@
 #include "game/indexed_canvas.h"
 #include "game/laireuro_screen.h"
 #include "machine/cpu.h"
+#include "support/scheduled_cpu.h"
 #include "machine/input.h"
 #include "support/case_names.h"
 #include "support/log_capture.h"
@@ -33,7 +34,6 @@ TEST_F(Laireuro, TheNextGameLoadedDoesNotKeepItsHundredSlices) {
   board.reset();
   module_reset::reset_engine_modules();
   auto next = std::make_unique<cliff>();
-  game_construction_finished();
   ASSERT_NE(cpu_find(0), nullptr);
   EXPECT_EQ(cpu_find(0)->cycles_per_slice, 4000u) << "cliff's 4 MHz Z80 in one slice a millisecond";
   next.reset();
@@ -118,11 +118,11 @@ TEST_F(Laireuro, CtcInterruptsCarryTheirChannelInTheVector) {
   board->port_write(0x03, 0x10);
   board->do_irq(3);
   EXPECT_EQ(board->interrupt_vector(), 0xE6);
-  EXPECT_EQ(z80_selected()->regs.irq_line, 1);
-  EXPECT_EQ(laireuro::irq_acknowledge(0), 0xE6);
-  EXPECT_EQ(z80_selected()->regs.irq_line, 0) << "the acknowledge clears the line";
+  EXPECT_EQ(scheduled_cpu<z80_cpu>(0)->regs.irq_line, 1);
+  EXPECT_EQ(laireuro::irq_acknowledge(board.get(), 0), 0xE6);
+  EXPECT_EQ(scheduled_cpu<z80_cpu>(0)->regs.irq_line, 0) << "the acknowledge clears the line";
   board->do_irq(1);
-  EXPECT_EQ(z80_selected()->regs.irq_line, 0) << "channel 1 has no interrupt enabled";
+  EXPECT_EQ(scheduled_cpu<z80_cpu>(0)->regs.irq_line, 0) << "channel 1 has no interrupt enabled";
   EXPECT_EQ(board->port_read(0x03), 0x10);
 }
 
@@ -130,9 +130,9 @@ TEST_F(Laireuro, SerialTicksAlternateBetweenTransmitAndReceive) {
   board->port_write(0x83, 0x02);
   board->port_write(0x83, 0x40);  // DART vector 0x40
   auto tick = [&] {
-    z80_set_irq_line(0);
+    scheduled_cpu<z80_cpu>(0)->set_irq_line(0);
     board->do_irq(2);
-    return z80_selected()->regs.irq_line == 1 ? int(board->interrupt_vector()) : -1;
+    return scheduled_cpu<z80_cpu>(0)->regs.irq_line == 1 ? int(board->interrupt_vector()) : -1;
   };
   // Transmit interrupts off and no reply: nothing either way.
   EXPECT_EQ(tick(), -1);
@@ -162,7 +162,7 @@ TEST_F(Laireuro, CtcAndSerialOnLineTwoTheSerialVectorWins) {
   board->port_write(0x81, 0x02);
   board->do_irq(2);
   EXPECT_EQ(board->interrupt_vector(), 0x48);
-  z80_set_irq_line(0);
+  scheduled_cpu<z80_cpu>(0)->set_irq_line(0);
   board->do_irq(2);  // receive phase, nothing to read: the CTC's vector stands
   EXPECT_EQ(board->interrupt_vector(), 0x24);
 }

@@ -13,6 +13,7 @@
 #include "game/thayers.h"
 #include "machine/controls.h"
 #include "machine/input.h"
+#include "ground/quit_flag.h"
 #include "sound/sound.h"
 #include "sound/speech/ssi263.h"
 #include "support/paths.h"
@@ -40,10 +41,10 @@ class Thayers : public DriverFixture {
   }
   // The COP421's D output, as its OBD instruction drives it.
   void cop_d(Uint8 d) {
-    cop421::state& s = cop421::of(cpu_find(1)->ops.self);
+    cop421::state& s = scheduled_cpu<cop421_cpu>(1)->registers();
     s.ports.write_d(s.ports.board, d);
   }
-  void clear_irq() { cpu_z80(0)->set_irq_line(0); }
+  void clear_irq() { scheduled_cpu<z80_cpu>(0)->set_irq_line(0); }
   std::unique_ptr<test_thayers> board;
 };
 
@@ -140,6 +141,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ThayersKeys,
 TEST_F(Thayers, UnhandledKeysEnterNothing) {
   clear_irq();
   for (Sint32 key : {SDLK_LSHIFT, SDLK_RETURN, SDLK_SPACE, SDLK_BACKSPACE}) process_board_key(key, true);
+  EXPECT_EQ(board->port_read(0x40), 0x3F);
+  EXPECT_EQ(z80_irq_line(), 0);
+}
+
+// The front end owns quitting (and binds Escape itself): Escape reaches the board as any other key
+// without a code of its own.
+TEST_F(Thayers, EscapeFromTheFrontEndsKeyboardDoesNotEndTheRun) {
+  quit_flag_clear();
+  clear_irq();
+  process_board_key(SDLK_ESCAPE, true);
+  process_board_key(SDLK_ESCAPE, false);
+  EXPECT_FALSE(quit_flag_get());
   EXPECT_EQ(board->port_read(0x40), 0x3F);
   EXPECT_EQ(z80_irq_line(), 0);
 }

@@ -53,7 +53,8 @@ TEST_F(Tms9128nlLayoutTest, TextModeDrawsFortyByTwentyFourCellsBelowTheBorder) {
       {500, 0x45, 20 * 8, 12 * 8 + 24, 255, 0x800 + 0x45 * 8},
       {960, 0x46, 0, 0, NOT_DRAWN, 0x800 + 0x46 * 8},  // past the name table: memory only
   };
-  EXPECT_EQ(picture_copy(), draw(cells));
+  const tms_picture expected = draw(cells);  // writes the cells first: the chip's picture follows
+  EXPECT_EQ(picture_copy(), expected);
   address(960);
   EXPECT_EQ(vdp.read_port0(), 0x46);
 }
@@ -65,7 +66,8 @@ TEST_F(Tms9128nlLayoutTest, PatternTableThreeShiftsCellsRightAndTheLastColumnIsC
       {41, 0x21, 8 + 4, 32, 255, 0x1800 + 0x21 * 8},
       {79, 0x22, 312 + 4, 32, 255, 0x1800 + 0x22 * 8},  // half of it past the right edge
   };
-  EXPECT_EQ(picture_copy(), draw(cells));
+  const tms_picture expected = draw(cells);  // writes the cells first: the chip's picture follows
+  EXPECT_EQ(picture_copy(), expected);
 }
 
 TEST_F(Tms9128nlLayoutTest, ALoweredTextScreenKeepsItsTopLineAtTheTop) {
@@ -94,7 +96,8 @@ TEST_F(Tms9128nlLayoutTest, GraphicsTwoDefaultLayoutUsesFixedPatternThirds) {
                              at(5, 23, 0x45), at(31, 4, 0x46, NOT_DRAWN)};
   cells.push_back(cell{0x3C00, 0x47, 0, 0, NOT_DRAWN, 0x47 * 8});  // before the first cell
   cells.push_back(cell{0x3BFF, 0x48, 0, 0, NOT_DRAWN, 0x48 * 8});
-  EXPECT_EQ(picture_copy(), draw(cells));
+  const tms_picture expected = draw(cells);  // writes the cells first: the chip's picture follows
+  EXPECT_EQ(picture_copy(), expected);
   vdp.video_repaint();
   EXPECT_EQ(overlay_rows(W), picture_copy());
 }
@@ -105,7 +108,8 @@ TEST_F(Tms9128nlLayoutTest, GraphicsTwoDefaultLayoutWithoutCompactStartsAtTheLef
       {0x3C01, 0x41, 4, 24, 255, 0x41 * 8},
       {0x3C01 + 32 * 10 + 7, 0x42, 7 * 8 + 4, 10 * 8 + 24, 255, 0x42 * 8 + 0x800},
   };
-  EXPECT_EQ(picture_copy(), draw(cells));
+  const tms_picture expected = draw(cells);  // writes the cells first: the chip's picture follows
+  EXPECT_EQ(picture_copy(), expected);
 }
 
 TEST_F(Tms9128nlLayoutTest, DefaultLayoutWritesOutsideTheNameTableSetTheColours) {

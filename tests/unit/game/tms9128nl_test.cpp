@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "support/log_capture.h"
 #include "tms9128nl_fixture.h"
@@ -298,13 +299,25 @@ TEST_F(Tms9128nlTest, AnOverlayOfAnotherFormatIsRefusedWithOneLine) {
 }
 
 TEST_F(Tms9128nlTest, NoOverlayYetMeansNothingToDeliver) {
-  game.active = 5;
+  SDL_Surface* overlay = game.surfaces[0];
+  SDL_FillRect(overlay, nullptr, 0x5A);
+  game.active = 5;  // the game has no overlay there yet
   text_mode();
+  poke_pattern(0x41 * 8, video_test::pattern_for(5));
+  poke(959, 0x41);
   vdp.video_repaint();
-  video::set_game_link(nullptr);
+  video::set_game_link(nullptr);  // nor any game at all
   vdp.video_repaint();
-  poke(0, 1);
-  SUCCEED();
+  const tms_picture untouched = blank_picture(0x5A);
+  for (int y = 0; y < H; ++y)
+    ASSERT_EQ(0, std::memcmp(static_cast<const Uint8*>(overlay->pixels) + y * overlay->pitch, untouched.data(), W)) << y;
+  EXPECT_FALSE(test_log::logged("needs an 8-bit overlay"));
+  // The picture was kept: the first repaint with an overlay delivers it.
+  video::set_game_link(&game);
+  game.active = 0;
+  vdp.video_repaint();
+  EXPECT_NE(picture_copy(), untouched);
+  EXPECT_EQ(overlay_rows(W), picture_copy());
 }
 
 // --- widening ---

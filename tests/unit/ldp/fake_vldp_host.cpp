@@ -5,7 +5,9 @@
 #include <chrono>
 #include <thread>
 
+#include "ldp/vldp_host_callbacks.h"
 #include "ldp/vldp_mailbox.h"
+#include "ground/wall_clock.h"
 #include "support/frame_code.h"
 #include "support/paths.h"
 
@@ -60,10 +62,10 @@ void blank() {
   if (player && player->status.load() == VLDP_STAT_BUSY) wait_while(fake_host::hold_busy_blank);
 }
 void progress(double) { wait_while(fake_host::hold_progress); }
-uint32_t get_ticks() {
+uint64_t wall_ns() {
   if (fake_host::ticks_only_when_acked && vldp_mailbox::command_byte() != vldp_mailbox::last_seen())
-    return fake_host::ticks.load();
-  return fake_host::ticks.fetch_add(fake_host::ticks_step.load());
+    return uint64_t(fake_host::ticks.load()) * 1'000'000u;
+  return uint64_t(fake_host::ticks.fetch_add(fake_host::ticks_step.load())) * 1'000'000u;
 }
 }  // namespace
 
@@ -73,7 +75,8 @@ fake_host::fake_host() {
   info.report_mpeg_dimensions = dimensions;
   info.render_blank_frame = blank;
   info.report_parse_progress = progress;
-  info.get_ticks = get_ticks;
+  // The back end's own: the core's wall clock, which is this host's.
+  info.get_ticks = ldp_vldp_get_ticks;
   info.host_name = "test";
   reset_records();
   ticks = 0;
@@ -84,7 +87,10 @@ fake_host::fake_host() {
   hold_busy_blank = false;
   hold_prepare = false;
   held = 0;
+  wall_clock::use(wall_ns);
 }
+
+fake_host::~fake_host() { wall_clock::use(nullptr); }
 
 void fake_host::reset_records() {
   last_prepared = -1;

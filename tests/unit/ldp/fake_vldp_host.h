@@ -11,8 +11,9 @@
 
 namespace ldp_test {
 
+// While it lives it is also the core's wall clock (ground/wall_clock.h), in milliseconds.
 struct fake_host {
-  // The clock the handshake's time-outs read: frozen unless the test moves it, or advancing by
+  // The wall clock the handshake's time-outs read: frozen unless the test moves it, or advancing by
   // `ticks_step` on every reading.
   static std::atomic<uint32_t> ticks;
   static std::atomic<uint32_t> ticks_step;
@@ -40,6 +41,9 @@ struct fake_host {
   vldp_host_info info;
 
   fake_host();
+  ~fake_host();
+  fake_host(const fake_host&) = delete;
+  fake_host& operator=(const fake_host&) = delete;
   void reset_records();
   std::vector<int> shown_codes();
   // Plays from the player clock's 0 and moves the clock one millisecond at a time, each time only

@@ -22,8 +22,8 @@ clock_and_game::~clock_and_game() {
   machine_clock::use_engine_clock();
 }
 
-bool recording_player::nonblocking_search(char* frame_text) {
-  searches.push_back(frame_text);
+bool recording_player::nonblocking_search(uint32_t frame) {
+  searches.push_back(frame);
   return true;
 }
 

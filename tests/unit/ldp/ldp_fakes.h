@@ -30,13 +30,13 @@ class clock_and_game {
 
 class recording_player : public ldp {
  public:
-  bool nonblocking_search(char* frame_text) override;
+  bool nonblocking_search(uint32_t frame) override;
   int get_search_result() override { return search_result; }
   bool skip_forward(uint32_t frames, uint32_t target) override;
   bool change_speed(unsigned int numerator, unsigned int denominator) override;
   void think() override { ++thinks; }
 
-  std::vector<std::string> searches;
+  std::vector<uint32_t> searches;
   std::vector<std::pair<uint32_t, uint32_t>> skips;
   std::pair<unsigned, unsigned> last_speed{0, 0};
   int search_result = SEARCH_SUCCESS;

@@ -48,7 +48,7 @@ TEST(LdpClock, FrameAdvancePerDiscRate) {
     clock_and_game env(r.fpks);
     recording_player player;
     player.pre_init();
-    ASSERT_TRUE(player.pre_search("00100", true));
+    ASSERT_TRUE(player.pre_search(100, true));
     player.pre_play();
     std::vector<uint32_t> at;
     uint32_t frame = player.frame();
@@ -65,7 +65,7 @@ TEST(LdpClock, FrameAdvancePerDiscRate) {
   clock_and_game env(29970);
   recording_player player;
   player.pre_init();
-  player.pre_search("00100", true);
+  player.pre_search(100, true);
   player.pre_play();
   // Vblanks at 1, 16, 33, 50, 66, 83, 100: the first follows play, then every second one advances.
   const auto changes = frame_changes(player, env, 1, 120);
@@ -77,7 +77,7 @@ TEST(LdpClock, HalfSpeedHoldsEveryFrameForTwoPeriods) {
   recording_player player;
   player.pre_init();
   player.pre_change_speed(1, 2);
-  player.pre_search("00100", true);
+  player.pre_search(100, true);
   player.pre_play();
   std::vector<uint32_t> frames;
   uint32_t advances = 0;
@@ -114,11 +114,14 @@ TEST(LdpSearch, TextRules) {
     const char* text;
     uint32_t frame;
   };
-  for (const row& r : {row{"123456", 123456}, row{"1234567", 12345}, row{"42", 42}, row{"00007", 7}}) {
+  for (const row& r : {row{"123456", 123456}, row{"1234567", 12345}, row{"42", 42}, row{"00007", 7},
+                       row{"", 0}, row{"12a45", 12}}) {
     clock_and_game env(29970);
     recording_player player;
     player.pre_init();
-    ASSERT_TRUE(player.pre_search(r.text, false)) << r.text;
+    const uint32_t frame = ldp::frame_of_text(r.text);
+    EXPECT_EQ(frame, r.frame) << r.text;
+    ASSERT_TRUE(player.pre_search(frame, false)) << r.text;
     EXPECT_EQ(player.get_status(), LDP_PAUSED);
     EXPECT_EQ(player.frame(), r.frame) << r.text;
   }
@@ -128,9 +131,9 @@ TEST(LdpSearch, SameFrameWhilePausedCallsNoBackEnd) {
   clock_and_game env(29970);
   recording_player player;
   player.pre_init();
-  ASSERT_TRUE(player.pre_search("00500", true));
+  ASSERT_TRUE(player.pre_search(500, true));
   ASSERT_EQ(player.searches.size(), 1u);
-  EXPECT_TRUE(player.pre_search("00500", true));
+  EXPECT_TRUE(player.pre_search(500, true));
   EXPECT_EQ(player.searches.size(), 1u);
   EXPECT_EQ(player.start(), 500u);
 }
@@ -140,8 +143,8 @@ TEST(LdpSearch, PendingSearchRefusesSearchAndPlay) {
   recording_player player;
   player.pre_init();
   player.search_result = SEARCH_BUSY;
-  ASSERT_TRUE(player.pre_search("00010", false));
-  EXPECT_FALSE(player.pre_search("00020", false));
+  ASSERT_TRUE(player.pre_search(10, false));
+  EXPECT_FALSE(player.pre_search(20, false));
   player.pre_play();
   EXPECT_EQ(player.get_status(), LDP_SEARCHING);
   EXPECT_EQ(player.searches.size(), 1u);
@@ -153,7 +156,7 @@ TEST(LdpSearch, PlainPlayerTakesTwoSecondsAndABusyOneGivesUpAfterSeven) {
     ldp player;
     player.pre_init();
     const uint64_t start = clock_and_game::now;
-    ASSERT_TRUE(player.pre_search("00300", true));
+    ASSERT_TRUE(player.pre_search(300, true));
     EXPECT_GT(clock_and_game::now - start, 2000u);
     EXPECT_LT(clock_and_game::now - start, 2100u);
     EXPECT_EQ(player.get_status(), LDP_PAUSED);
@@ -164,7 +167,7 @@ TEST(LdpSearch, PlainPlayerTakesTwoSecondsAndABusyOneGivesUpAfterSeven) {
     fast_noldp player;
     player.pre_init();
     const uint64_t start = clock_and_game::now;
-    ASSERT_TRUE(player.pre_search("00300", true));
+    ASSERT_TRUE(player.pre_search(300, true));
     EXPECT_EQ(clock_and_game::now, start);
   }
   {
@@ -173,7 +176,7 @@ TEST(LdpSearch, PlainPlayerTakesTwoSecondsAndABusyOneGivesUpAfterSeven) {
     player.pre_init();
     player.search_result = SEARCH_BUSY;
     const uint64_t start = clock_and_game::now;
-    EXPECT_FALSE(player.pre_search("00300", true));
+    EXPECT_FALSE(player.pre_search(300, true));
     EXPECT_EQ(clock_and_game::now - start, 7000u);
     EXPECT_EQ(player.get_status(), LDP_SEARCHING);
   }
@@ -184,7 +187,7 @@ TEST(LdpSkip, SkipForwardWhilePlaying) {
   recording_player player;
   player.pre_init();
   EXPECT_FALSE(player.pre_skip_forward(10));
-  player.pre_search("00500", true);
+  player.pre_search(500, true);
   player.pre_play();
   ASSERT_TRUE(player.pre_skip_forward(10));
   ASSERT_EQ(player.skips.size(), 1u);
@@ -198,9 +201,9 @@ TEST(LdpStep, StepsCrossFiveDigitsAndStopAtTheEnds) {
   clock_and_game env(29970);
   recording_player player;
   player.pre_init();
-  player.pre_search("99999", true);
+  player.pre_search(99999, true);
   player.pre_step_forward();
-  EXPECT_EQ(player.searches.back(), "100000");
+  EXPECT_EQ(player.searches.back(), 100000u);
   EXPECT_EQ(player.frame(), 100000u);
   player.pre_step_backward();
   EXPECT_EQ(player.frame(), 99999u);
@@ -208,7 +211,7 @@ TEST(LdpStep, StepsCrossFiveDigitsAndStopAtTheEnds) {
   recording_player at_zero;
   at_zero.pre_init();
   at_zero.pre_step_backward();
-  EXPECT_EQ(at_zero.searches.back(), "00000");
+  EXPECT_EQ(at_zero.searches.back(), 0u);
 
   recording_player at_end;
   at_end.pre_init();
@@ -236,7 +239,7 @@ TEST(LdpShutdown, StopOnQuitStopsOnce) {
   recording_player player;
   player.set_stop_on_quit(true);
   player.pre_init();
-  player.pre_search("00100", true);
+  player.pre_search(100, true);
   player.pre_shutdown();
   EXPECT_EQ(player.get_status(), LDP_STOPPED);
   EXPECT_EQ(player.frame(), 0u);
@@ -247,7 +250,7 @@ TEST(LdpFrameAdjusted, AddsOneAfterAVblankWhilePlaying) {
   clock_and_game env(29970);
   recording_player player;
   player.pre_init();
-  player.pre_search("00100", true);
+  player.pre_search(100, true);
   EXPECT_EQ(player.get_current_frame_adjusted(), 100u);
   player.pre_play();
   player.pre_think();  // the vblank after play restarts the count
@@ -264,8 +267,8 @@ TEST(LdpFrameMod, SearchesAreConverted) {
   set_framemod(FRAMEMOD_PAL_SA);
   recording_player player;
   player.pre_init();
-  player.pre_search("01000", true);
-  EXPECT_EQ(player.searches.back(), "01043");
+  player.pre_search(1000, true);
+  EXPECT_EQ(player.searches.back(), 1043u);
   EXPECT_EQ(player.frame(), 1043u);
   framemod_reset();
 }
@@ -274,7 +277,7 @@ TEST(LdpRate, ZeroDiscRatePlaysAsNtsc) {
   clock_and_game env(0);
   recording_player player;
   player.pre_init();
-  player.pre_search("00010", true);
+  player.pre_search(10, true);
   player.pre_play();
   const auto changes = frame_changes(player, env, 1, 60);
   ASSERT_FALSE(changes.empty());
@@ -292,7 +295,7 @@ TEST(PlayerLink, ReachesTheCurrentPlayerAndNothingWithoutOne) {
   recording_player player;
   player.pre_init();
   active_player = &player;
-  player.pre_search("00010", true);
+  player.pre_search(10, true);
   player_link::play();
   EXPECT_EQ(player_link::status(), LDP_PLAYING);
   player_link::tick_1ms();

@@ -2,6 +2,7 @@
 // and catch-up rules, channel filters, seeking, and the end of the soundtrack.
 #include "ldp/soundtrack.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "../sound/sound_fixture.h"
@@ -42,6 +43,42 @@ TEST_F(SoundtrackTest, OpensAStereo44kOggAndStaysSilentUntilPlay) {
   EXPECT_FALSE(soundtrack_is_playing());
   EXPECT_TRUE(all_zero(pull(2940)));
   EXPECT_EQ(soundtrack_bytes_played(), 0u);
+}
+
+// A real Ogg header and then a long run of zeros (a file cut short and padded, or a hostile one):
+// the decoder's search for the stream's end would scan the zeros over and over, for minutes. The
+// open is refused with a line after a bounded read, whether the file is read into memory first or
+// played from the file, and the next soundtrack opens as ever.
+TEST_F(SoundtrackTest, AHeaderFollowedByALongRunOfZerosIsRefusedWithoutScanningItForMinutes) {
+  struct tail_case {
+    const char* name;
+    uintmax_t size;
+  };
+  for (const tail_case c : {tail_case{"read into memory", 40ull << 20}, tail_case{"played from the file", 3ull << 30}}) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    const std::string path = add_marked("zeros.ogg", 1);
+    std::filesystem::resize_file(path, c.size);  // sparse: no disc space taken
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(soundtrack_open(folder, "zeros.ogg"));
+    // A generous bound: scanning the zeros took minutes; the bounded read takes a fraction of a
+    // second, more on a busy machine or in a sanitizer build.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(count_lines("The soundtrack zeros.ogg cannot be opened: the decoder read"), 1);
+    EXPECT_FALSE(soundtrack_is_open());
+    EXPECT_TRUE(all_zero(pull(2940)));
+    add_marked("good.ogg", 1);
+    EXPECT_TRUE(soundtrack_open(folder, "good.ogg"));
+    std::filesystem::remove(path);
+  }
+}
+
+// A folder where the soundtrack should be is refused with a line like any other refusal.
+TEST_F(SoundtrackTest, AFolderInTheSoundtracksPlaceIsRefusedWithALine) {
+  std::filesystem::create_directories(folder + "folder.ogg");
+  EXPECT_FALSE(soundtrack_open(folder, "folder.ogg"));
+  EXPECT_EQ(count_lines("folder.ogg is a folder, not a soundtrack file; refusing it"), 1);
+  EXPECT_FALSE(soundtrack_is_open());
 }
 
 TEST_F(SoundtrackTest, RefusesMonoAnd48kWithThreeErrorLinesAndGivesSilence) {

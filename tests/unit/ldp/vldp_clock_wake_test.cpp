@@ -59,7 +59,7 @@ TEST(VldpClockWake, AWakeBeforeTheWaitIsNotLost) {
 // must end the sleep at once, not after its whole period.
 TEST(VldpClockWake, ACommandPostedBeforeTheWaitEndsIt) {
   const uint8_t accepted = vldp_mailbox::last_seen();
-  vldp_mailbox::post(VLDP_CMD_PAUSE, nullptr, nullptr);
+  vldp_mailbox::post(VLDP_CMD_PAUSE, 0, nullptr, nullptr);
   const auto start = std::chrono::steady_clock::now();
   vldp_mailbox::wait_for_clock(vldp_mailbox::clock_wakes(), 10000);
   vldp_mailbox::wait(10000, accepted);

@@ -98,6 +98,8 @@ void VldpPlayerTest::make_disc(const std::string& soundtrack) {
   const auto ogg = test_media::marked_soundtrack_in_cache(6, rate, channels, error);
   ASSERT_TRUE(ogg) << error;
   fs::copy_file(*ogg, folder + "part1.ogg", fs::copy_options::overwrite_existing);
+  // The soundtrack's pages, then zeros up to 3 GB (sparse, taking no disc space).
+  if (soundtrack == "zero-tail") fs::resize_file(folder + "part1.ogg", 3ull << 30);
 }
 
 void VldpPlayerTest::create_player() {
@@ -160,9 +162,7 @@ int VldpPlayerTest::count_lines(const std::string& text) const {
 }
 
 bool VldpPlayerTest::search(int frame) {
-  char text[frame_text_size];
-  ldp::format_frame(frame, text);
-  return player->pre_search(text, true);
+  return player->pre_search(uint32_t(frame), true);
 }
 
 }  // namespace vldp_player_test

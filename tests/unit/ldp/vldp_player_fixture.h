@@ -26,7 +26,8 @@ class VldpPlayerTest : public ::testing::Test {
   void TearDown() override;
 
   // Writes the framefile and copies the disc's files into the test's folder; `soundtrack` picks
-  // the first file's soundtrack: "marked" (stereo, 44.1 kHz), "mono", "48k" or "none".
+  // the first file's soundtrack: "marked" (stereo, 44.1 kHz), "mono", "48k", "zero-tail" (the
+  // marked one followed by zeros up to 3 GB) or "none".
   void make_disc(const std::string& soundtrack = "marked");
   // A player for the disc, with its options applied before start.
   void create_player();

@@ -144,6 +144,19 @@ TEST_F(VldpPlay, AMonoOr48kSoundtrackGivesThreeErrorLinesAndSilence) {
   }
 }
 
+// A soundtrack the decoder cannot open in reasonable time is refused with its line, and the disc
+// plays on in silence at its pace.
+TEST_F(VldpPlay, ASoundtrackThatCannotBeOpenedInTimeIsRefusedWhileThePicturesPlayOn) {
+  make_disc("zero-tail");
+  create_player();
+  ASSERT_TRUE(start_player());
+  log.clear();
+  const played p = search_and_play(10, 30);
+  EXPECT_EQ(count_lines("The soundtrack part1.ogg cannot be opened: the decoder read"), 1);
+  EXPECT_TRUE(all_zero(p.audio));
+  EXPECT_EQ(p.pictures.back(), due_frame(10, 30 * 1001 / 60));
+}
+
 class VldpSeekDelay : public VldpPlayerTest {
  protected:
   static std::vector<uint32_t>& delays() {
@@ -201,8 +214,7 @@ TEST_F(VldpPlayerTest, ASearchTheThreadRefusesIsAFailedSearch) {
   vldp_player_info* info = vldp_backend::player_info();
   const auto original_search = info->search;
   info->search = [](uint32_t, uint32_t) { return 0; };
-  char text[] = "00020";
-  EXPECT_FALSE(player->pre_search(text, false));
+  EXPECT_FALSE(player->pre_search(20, false));
   EXPECT_EQ(player->get_status(), LDP_ERROR);
   EXPECT_EQ(player->get_current_frame(), 10u);
   info->search = original_search;

@@ -14,6 +14,13 @@
 namespace {
 using ldp_test::fake_host;
 
+// The thread tells the host it has caught up just after it gets there (a status it sets comes first):
+// a test that has seen the status gives it a moment.
+bool ready_soon() {
+  for (int i = 0; i < 5000 && !lr_vldp_frame_ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return lr_vldp_frame_ready();
+}
+
 std::vector<int> codes_of(const std::vector<std::pair<int, uint32_t>>& shown_at) {
   std::vector<int> codes;
   for (const auto& [code, ms] : shown_at) codes.push_back(code);
@@ -179,7 +186,7 @@ TEST_F(VldpPlaying, AFrameWaitsForASearchOrAnOpenButNotForASeekDelayOrAnIndexBui
   EXPECT_FALSE(lr_vldp_frame_ready()) << "the search has not decoded its picture";
   fake_host::hold_busy_blank = false;
   ASSERT_TRUE(reaches(player, VLDP_STAT_PAUSED));
-  EXPECT_TRUE(lr_vldp_frame_ready());
+  EXPECT_TRUE(ready_soon());
 
   // A seek delay of 500 ms: once the thread waits for the clock, the frame need not wait.
   ASSERT_EQ(player->search(30, 500), 1);
@@ -217,7 +224,7 @@ TEST_F(VldpPlaying, AFrameWaitsForASearchOrAnOpenButNotForASeekDelayOrAnIndexBui
   EXPECT_TRUE(lr_vldp_frame_ready()) << "the file's index is being built";
   fake_host::hold_progress = false;
   ASSERT_TRUE(reaches(player, VLDP_STAT_STOPPED));
-  EXPECT_TRUE(lr_vldp_frame_ready());
+  EXPECT_TRUE(ready_soon());
 }
 
 // Play after a search counts from its own clock value, far from the paused picture's: the frame
@@ -238,16 +245,19 @@ TEST_F(VldpPlaying, AFrameWaitsForTheFirstPictureOfPlayAfterASearch) {
   for (int i = 0; i < 5000 && fake_host::held.load() == held; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_GT(fake_host::held.load(), held);
-  // Picture 21 falls due at 33 ms: nothing is due before, and after it the frame waits for it.
+  // Picture 21 falls due at 33 ms. While the thread still prepares it, a frame waits (whatever the
+  // clock); once it waits for its due time, a frame before 33 ms need not, and one after waits for
+  // it to be shown.
   host.info.timer_ms = 20;
-  EXPECT_TRUE(lr_vldp_frame_ready());
+  EXPECT_FALSE(lr_vldp_frame_ready()) << "picture 21 is still being prepared";
+  fake_host::hold_prepare = false;
+  EXPECT_TRUE(ready_soon());
+  EXPECT_NE(fake_host::last_shown.load(), 21);
   host.info.timer_ms = 50;
   EXPECT_FALSE(lr_vldp_frame_ready());
-  fake_host::hold_prepare = false;
-  for (int i = 0; i < 5000 && fake_host::last_shown.load() != 21; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  vldp_clock_moved(50);
+  EXPECT_TRUE(ready_soon());
   EXPECT_EQ(fake_host::last_shown.load(), 21);
-  EXPECT_TRUE(lr_vldp_frame_ready());
 }
 
 TEST_F(VldpPlaying, PausedPictureIsShownAgainAfterALock) {
@@ -262,6 +272,28 @@ TEST_F(VldpPlaying, PausedPictureIsShownAgainAfterALock) {
   EXPECT_GT(fake_host::shown_count.load(), shown_before);
   EXPECT_EQ(fake_host::last_shown.load(), 5);
   EXPECT_EQ(player->status.load(), VLDP_STAT_PAUSED);
+}
+
+// The last picture of the file stays on for its period before the player stops (and the idle loop
+// blanks the screen): the stop comes at a moment of the player clock, not whenever the thread ran
+// out of data.
+TEST_F(VldpPlaying, TheLastPictureStaysForItsPeriodBeforeThePlayerStops) {
+  // 48 pictures at 29.97 per second from 0 ms: the last falls due at 1601 ms, its period ends at
+  // 1634 ms.
+  const uint32_t last_due = uint32_t(48ull * 1000000 / 29970), period_end = uint32_t(49ull * 1000000 / 29970);
+  ASSERT_EQ(player->play(0), 1);
+  const std::vector<int> codes = codes_of(host.pace(player, 0, period_end - 1));
+  ASSERT_EQ(codes.size(), 48u);
+  EXPECT_EQ(codes.back(), 47);
+  EXPECT_TRUE(ready_soon());
+  EXPECT_EQ(player->status.load(), VLDP_STAT_PLAYING) << "stopped before the last picture's period ended";
+  const int blanks = fake_host::blank_count.load();
+  EXPECT_GE(host.info.timer_ms.load(), last_due);
+  host.info.timer_ms = period_end;
+  vldp_clock_moved(period_end);
+  ASSERT_TRUE(reaches(player, VLDP_STAT_STOPPED));
+  EXPECT_TRUE(ready_soon());
+  EXPECT_GT(fake_host::blank_count.load(), blanks) << "the idle loop's blank picture";
 }
 
 TEST_F(VldpPlaying, PlayAtTheEndOfTheFilePlaysItAgain) {
@@ -280,7 +312,7 @@ TEST_F(VldpPlaying, FrameLoopPacingTest) {
   char text[256];
   lr_vldp_status_text(text, sizeof text);
   EXPECT_STREQ(text, "vldp status=2 timer=0 wait=4294967295 frame=0");
-  EXPECT_TRUE(lr_vldp_frame_ready());  // not playing
+  EXPECT_TRUE(ready_soon());  // not playing
   ASSERT_EQ(player->play(0), 1);
   // Playing, the first picture falls due at 33 ms: once the thread waits at the clock's present
   // millisecond, the frame needs no more waiting.

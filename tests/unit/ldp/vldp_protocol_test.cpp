@@ -19,6 +19,10 @@
 namespace {
 using ldp_test::fake_host;
 
+// How far the test's wall clock moves at each reading while a time-out is meant to run out: far
+// enough that 7500 ms pass in a few dozen readings, each a short real wait for the thread's news.
+constexpr uint32_t wall_step_ms = 100;
+
 class VldpProtocol : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,14 +66,16 @@ TEST_F(VldpProtocol, NoOpAndSkipWhileNotPlayingPostNothing) {
 
 TEST_F(VldpProtocol, IdleRefusalWarnsAndTheSendTimesOutAfter7500ms) {
   fake_host::ticks = 1000;
-  fake_host::ticks_step = 1;
+  fake_host::ticks_step = wall_step_ms;
   testing::internal::CaptureStderr();
   EXPECT_EQ(player->step_forward(), 0);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "VLDP error!  Timed out waiting for internal thread to accept command!\n");
-  // Each reading of the clock moved it 1 ms: the wait gave up after 7500 ms and not before.
+  // Each reading of the wall clock moved it one step: the wait gave up once 7500 ms had passed,
+  // within a few readings (the send also reads it as it waits for the thread to catch up), and not
+  // before.
   EXPECT_GE(fake_host::ticks.load(), 1000u + 7500u);
-  EXPECT_LT(fake_host::ticks.load(), 1000u + 7510u);
+  EXPECT_LT(fake_host::ticks.load(), 1000u + 7500u + 8 * wall_step_ms);
   EXPECT_TRUE(logged("VLDP WARNING : Idle handler received command which it is ignoring"));
   // The next command replaces the refused one and is accepted.
   fake_host::ticks_step = 0;
@@ -77,7 +83,7 @@ TEST_F(VldpProtocol, IdleRefusalWarnsAndTheSendTimesOutAfter7500ms) {
 }
 
 TEST_F(VldpProtocol, UnlockAndSpeedChangeAreRefusedInTheIdleLoop) {
-  fake_host::ticks_step = 5;
+  fake_host::ticks_step = wall_step_ms;
   testing::internal::CaptureStderr();
   EXPECT_EQ(player->unlock(0), 0);
   EXPECT_EQ(player->speedchange(1, 0), 0);
@@ -86,7 +92,7 @@ TEST_F(VldpProtocol, UnlockAndSpeedChangeAreRefusedInTheIdleLoop) {
 
 TEST_F(VldpProtocol, ShutdownEndsTheLockState) {
   ASSERT_EQ(player->lock(0), 1);
-  fake_host::ticks_step = 5;
+  fake_host::ticks_step = wall_step_ms;
   testing::internal::CaptureStderr();
   EXPECT_EQ(player->play(0), 0);  // refused while locked
   testing::internal::GetCapturedStderr();
@@ -123,7 +129,7 @@ TEST_F(VldpProtocol, SearchStillWaitingForItsDelayAnswersBusy) {
   ASSERT_EQ(player->open_and_block(disc->video_files[0].c_str()), 1);
   host.info.timer_ms = 0;
   // The player clock stands still, so a search that must take 100000 ms never finishes.
-  fake_host::ticks_step = 1;
+  fake_host::ticks_step = wall_step_ms;
   fake_host::ticks_only_when_acked = true;
   EXPECT_EQ(player->search_and_block(5, 100000), 2);
   fake_host::ticks_step = 0;
@@ -141,7 +147,7 @@ TEST_F(VldpProtocol, ALateAcknowledgementIsNotTakenForTheNextCommand) {
   for (int i = 0; i < 2000 && fake_host::held.load() == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_GT(fake_host::held.load(), 0);
-  fake_host::ticks_step = 1;
+  fake_host::ticks_step = wall_step_ms;
   testing::internal::CaptureStderr();
   EXPECT_EQ(player->pause(), 0);
   // Freed, the thread accepts the PAUSE late. A STEPFORWARD, which the idle loop refuses, must

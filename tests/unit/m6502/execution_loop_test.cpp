@@ -71,7 +71,7 @@ TEST_F(M6502Test, ResetOwesSixCyclesAndStartsAtTheResetVector) {
     c.total_cycles = 999;
     c.pc = 0x5555;
   });
-  cpu.reset(cpu.self);
+  cpu.reset();
   m6502_context c = regs();
   EXPECT_EQ(c.pc, 0x1234u);
   EXPECT_EQ(c.p, 0x26);
@@ -255,12 +255,12 @@ TEST_F(M6502Test, JamBurnsTheWholeBudgetAndWarnsOnce) {
   EXPECT_EQ(regs().jammed, 1);
   EXPECT_EQ(test_log::logged_count("jammed"), 1u);
   // The board's interrupts do nothing to a jammed CPU.
-  m6502_irq();
-  m6502_nmi();
+  cpu.irq();
+  cpu.nmi();
   EXPECT_EQ(regs().pc, ORIGIN + 2u);
   EXPECT_EQ(regs().burn_cycles, 0);
   // A reset frees it; a new jam warns again.
-  cpu.reset(cpu.self);
+  cpu.reset();
   EXPECT_EQ(regs().jammed, 0);
   EXPECT_EQ(regs().pc, ORIGIN);
   EXPECT_EQ(execute(100), 100u);
@@ -269,7 +269,7 @@ TEST_F(M6502Test, JamBurnsTheWholeBudgetAndWarnsOnce) {
 
 TEST_F(M6502Test, EveryJamOpcodeJams) {
   for (Uint8 op : {0x02, 0x12, 0x22, 0x32, 0x42, 0x52, 0x62, 0x72, 0x92, 0xB2, 0xD2, 0xF2}) {
-    cpu.reset(cpu.self);
+    cpu.reset();
     change([](m6502_context& c) { c.burn_cycles = 0; });
     EXPECT_EQ(run({op}, 10), 10u) << int(op);
     EXPECT_EQ(regs().jammed, 1) << int(op);

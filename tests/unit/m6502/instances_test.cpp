@@ -1,6 +1,7 @@
-// Instances of the core: two 6502s side by side, the selected one behind the board-facing calls,
-// contexts as copies, start-up without a memory array, and the register text.
+// 6502 objects: two side by side, the board's calls on the CPU it holds, contexts as copies,
+// start-up without a memory array, and the register text.
 #include <cstring>
+#include <memory>
 
 #include "m6502_test_board.h"
 #include "support/log_capture.h"
@@ -26,132 +27,90 @@ class Instance {
     b.memory[0x0204] = 0x02;
     b.memory[0xFFFC] = 0x00;
     b.memory[0xFFFD] = 0x02;
-    ops = m6502_core_kind.create({.board = &b, .mem_read = board_read, .mem_write = board_write});
-    ops.set_memory(ops.self, b.memory.data());
-    ops.init(ops.self);
+    cpu.set_memory(b.memory.data());
+    cpu.init();
   }
-  ~Instance() { m6502_core_kind.destroy(ops.self); }
-  m6502_context regs() const {
-    m6502_context c;
-    ops.get_context(ops.self, reinterpret_cast<Uint8*>(&c));
-    return c;
-  }
+  m6502_context regs() const { return cpu.registers(); }
   board b;
-  cpu_core_ops ops;
+  m6502_cpu cpu{{.board = &b, .mem_read = board_read, .mem_write = board_write}};
 };
 
-class M6502Instances : public ::testing::Test {
- protected:
-  void TearDown() override { m6502_module_reset(); }
-};
-
-TEST_F(M6502Instances, TwoCpusRunSideBySideWithoutSwapping) {
-  Instance first, second;
-  ASSERT_NE(first.ops.self, nullptr);
-  ASSERT_NE(second.ops.self, nullptr);
-  ASSERT_NE(first.ops.self, second.ops.self);
+TEST(M6502Instances, TwoCpusRunSideBySideWithoutSwapping) {
+  auto first = std::make_unique<Instance>(), second = std::make_unique<Instance>();
   // Interleaved slices of different lengths (after the first, whole rounds): each CPU keeps its
   // own registers and counters.
   for (int slice = 0; slice < 10; ++slice) {
-    first.ops.select(first.ops.self);
-    first.ops.execute(first.ops.self, slice == 0 ? 6 + 80 : 80);
-    second.ops.select(second.ops.self);
-    second.ops.execute(second.ops.self, slice == 0 ? 6 + 40 : 40);
+    first->cpu.execute(slice == 0 ? 6 + 80 : 80);
+    second->cpu.execute(slice == 0 ? 6 + 40 : 40);
   }
-  EXPECT_EQ(first.b.memory[0x10], 100);
-  EXPECT_EQ(second.b.memory[0x10], 50);
-  EXPECT_EQ(first.regs().total_cycles, 806u);
-  EXPECT_EQ(second.regs().total_cycles, 406u);
-  EXPECT_EQ(first.regs().pc, 0x0200u);
-  EXPECT_EQ(second.regs().pc, 0x0200u);
+  EXPECT_EQ(first->b.memory[0x10], 100);
+  EXPECT_EQ(second->b.memory[0x10], 50);
+  EXPECT_EQ(first->regs().total_cycles, 806u);
+  EXPECT_EQ(second->regs().total_cycles, 406u);
+  EXPECT_EQ(first->regs().pc, 0x0200u);
+  EXPECT_EQ(second->regs().pc, 0x0200u);
 }
 
-TEST_F(M6502Instances, TheBoardFacingCallsActOnTheSelectedCpu) {
-  Instance first, second;
-  first.b.memory[0xFFFA] = 0x00;
-  first.b.memory[0xFFFB] = 0x30;
-  second.b.memory[0xFFFA] = 0x00;
-  second.b.memory[0xFFFB] = 0x40;
-  second.ops.select(second.ops.self);
-  m6502_nmi();
-  EXPECT_EQ(second.regs().pc, 0x4000u);
-  EXPECT_EQ(first.regs().pc, 0x0200u);
-  EXPECT_EQ(m6502_get_pc(), 0x4000u);
-  first.ops.select(first.ops.self);
-  EXPECT_EQ(m6502_get_pc(), 0x0200u);
-  m6502_burn(5);
-  EXPECT_EQ(first.regs().burn_cycles, 6 + 5);
-  EXPECT_EQ(second.regs().burn_cycles, 6 + 7);
+TEST(M6502Instances, TheBoardsCallsActOnTheCpuTheyAreMadeOn) {
+  auto first = std::make_unique<Instance>(), second = std::make_unique<Instance>();
+  first->b.memory[0xFFFA] = 0x00;
+  first->b.memory[0xFFFB] = 0x30;
+  second->b.memory[0xFFFA] = 0x00;
+  second->b.memory[0xFFFB] = 0x40;
+  second->cpu.nmi();
+  EXPECT_EQ(second->regs().pc, 0x4000u);
+  EXPECT_EQ(second->cpu.pc(), 0x4000u);
+  EXPECT_EQ(first->regs().pc, 0x0200u);
+  first->cpu.burn(5);
+  EXPECT_EQ(first->regs().burn_cycles, 6 + 5);
+  EXPECT_EQ(second->regs().burn_cycles, 6 + 7);
 }
 
-TEST_F(M6502Instances, DestroyingTheSelectedCpuLeavesNoneSelected) {
-  {
-    Instance only;
-    only.ops.select(only.ops.self);
-  }
-  m6502_irq();
-  m6502_reset();
-  EXPECT_EQ(m6502_get_pc(), 0u);
-  EXPECT_EQ(m6502_get_elapsed_cycles(), 0u);
-}
-
-TEST_F(M6502Instances, ShutdownDeselects) {
-  Instance only;
-  only.ops.select(only.ops.self);
-  only.ops.shutdown(only.ops.self);
-  EXPECT_EQ(m6502_get_pc(), 0u);
-}
-
-TEST_F(M6502Instances, ContextsAreCopies) {
-  Instance cpu;
-  cpu.ops.select(cpu.ops.self);
-  ASSERT_EQ(cpu.ops.context_size, sizeof(m6502_context));
+TEST(M6502Instances, ContextsAreCopies) {
+  auto cpu = std::make_unique<Instance>();
+  ASSERT_EQ(cpu->cpu.context_size(), sizeof(m6502_context));
   m6502_context saved;
-  m6502_get_context(&saved);
-  cpu.ops.execute(cpu.ops.self, 100);
-  EXPECT_NE(cpu.regs().total_cycles, saved.total_cycles);
-  m6502_set_context(&saved);
-  m6502_context restored = cpu.regs();
+  cpu->cpu.get_context(reinterpret_cast<Uint8*>(&saved));
+  cpu->cpu.execute(100);
+  EXPECT_NE(cpu->regs().total_cycles, saved.total_cycles);
+  cpu->cpu.set_context(reinterpret_cast<const Uint8*>(&saved));
+  m6502_context restored = cpu->regs();
   EXPECT_EQ(std::memcmp(&restored, &saved, sizeof saved), 0);
   // Loading a context frees a jammed CPU until it runs its JAM again.
   saved.jammed = 1;
-  m6502_set_context(&saved);
-  EXPECT_EQ(cpu.regs().jammed, 0);
+  cpu->cpu.set_registers(saved);
+  EXPECT_EQ(cpu->regs().jammed, 0);
 }
 
-TEST_F(M6502Instances, CountersOfTheSelectedCpu) {
-  Instance cpu;
-  cpu.ops.select(cpu.ops.self);
-  cpu.ops.execute(cpu.ops.self, 14);  // 6 owed, one round
-  EXPECT_EQ(m6502_get_elapsed_cycles(), 14u);
-  EXPECT_EQ(m6502_get_total_cycles(true), 14u);
-  EXPECT_EQ(m6502_get_total_cycles(false), 0u);
+TEST(M6502Instances, Counters) {
+  auto cpu = std::make_unique<Instance>();
+  cpu->cpu.execute(14);  // 6 owed, one round
+  EXPECT_EQ(cpu->cpu.elapsed_cycles(), 14u);
+  EXPECT_EQ(cpu->cpu.total_cycles(true), 14u);
+  EXPECT_EQ(cpu->cpu.total_cycles(false), 0u);
 }
 
 // A CPU reaches no memory but its board's array and, before it has one, a zeroed block of its own.
-TEST_F(M6502Instances, InitBeforeAnyMemoryArrayUsesTheCpusOwnEmptyBlock) {
-  cpu_core_ops ops = m6502_core_kind.create({});
-  ASSERT_NE(ops.self, nullptr);
-  ops.init(ops.self);
-  m6502_context c;
-  ops.get_context(ops.self, reinterpret_cast<Uint8*>(&c));
+TEST(M6502Instances, InitBeforeAnyMemoryArrayUsesTheCpusOwnEmptyBlock) {
+  auto cpu = std::make_unique<m6502_cpu>();
+  cpu->init();
+  m6502_context c = cpu->registers();
   EXPECT_EQ(c.pc, 0u);  // the empty block's reset vector
   EXPECT_EQ(c.p, 0x26);
   EXPECT_EQ(c.burn_cycles, 6);
   // It runs there (BRK through the empty vector, again and again) and harms nothing.
-  EXPECT_EQ(ops.execute(ops.self, 6 + 70), 76u);
-  m6502_core_kind.destroy(ops.self);
+  EXPECT_EQ(cpu->execute(6 + 70), 76u);
 }
 
-TEST_F(M6502Instances, ANullMemoryArrayGivesTheCpuAnEmptyOneOfItsOwn) {
+TEST(M6502Instances, ANullMemoryArrayGivesTheCpuAnEmptyOneOfItsOwn) {
   test_log::log_capture capture;
-  Instance cpu;
-  cpu.ops.set_memory(cpu.ops.self, nullptr);
+  auto cpu = std::make_unique<Instance>();
+  cpu->cpu.set_memory(nullptr);
   EXPECT_TRUE(test_log::logged("no memory array"));
-  cpu.ops.reset(cpu.ops.self);
-  EXPECT_EQ(cpu.regs().pc, 0x0000u);  // the empty array's reset vector
-  cpu.ops.execute(cpu.ops.self, 1000);
-  EXPECT_EQ(cpu.b.memory[0x10], 0);  // the board's memory is untouched
+  cpu->cpu.reset();
+  EXPECT_EQ(cpu->regs().pc, 0x0000u);  // the empty array's reset vector
+  cpu->cpu.execute(1000);
+  EXPECT_EQ(cpu->b.memory[0x10], 0);  // the board's memory is untouched
 }
 
 struct info_case {
@@ -159,39 +118,28 @@ struct info_case {
   const char* text;
 };
 
-TEST_F(M6502Instances, RegisterText) {
-  Instance cpu;
-  m6502_context c = cpu.regs();
+TEST(M6502Instances, RegisterText) {
+  auto cpu = std::make_unique<Instance>();
+  m6502_context c = cpu->regs();
   c.a = 0x12;
   c.x = 0xAB;
   c.y = 0x05;
   c.p = 0x26;
-  cpu.ops.set_context(cpu.ops.self, reinterpret_cast<const Uint8*>(&c));
+  cpu->cpu.set_registers(c);
   for (info_case k : {info_case{0, "PC:0200"}, info_case{1, " A:12"}, info_case{2, " X:AB"}, info_case{3, " Y:05"},
                       info_case{128, "..R..IZ."}, info_case{4, ""}, info_case{-1, ""}})
-    EXPECT_STREQ(cpu.ops.info(cpu.ops.self, nullptr, k.kind), k.text) << k.kind;
+    EXPECT_EQ(cpu->cpu.info(k.kind), k.text) << k.kind;
   c.p = 0xFF;
-  cpu.ops.set_context(cpu.ops.self, reinterpret_cast<const Uint8*>(&c));
-  EXPECT_STREQ(cpu.ops.info(cpu.ops.self, nullptr, 128), "NVRBDIZC");
+  cpu->cpu.set_registers(c);
+  EXPECT_EQ(cpu->cpu.info(128), "NVRBDIZC");
+  EXPECT_EQ(cpu->cpu.dasm(0x0200), "<DASM NOT AVAILABLE>");
 }
 
-TEST_F(M6502Instances, TheKindOffersTheSchedulerItsOperations) {
-  Instance cpu;
-  const cpu_core_ops& ops = cpu.ops;
-  EXPECT_NE(ops.init, nullptr);
-  EXPECT_NE(ops.shutdown, nullptr);
-  EXPECT_NE(ops.set_memory, nullptr);
-  EXPECT_NE(ops.execute, nullptr);
-  EXPECT_NE(ops.get_context, nullptr);
-  EXPECT_NE(ops.set_context, nullptr);
-  EXPECT_NE(ops.get_pc, nullptr);
-  EXPECT_EQ(ops.set_pc, nullptr);  // the reset vector, never the record's initial PC
-  EXPECT_NE(ops.elapsed_cycles, nullptr);
-  EXPECT_NE(ops.reset, nullptr);
-  EXPECT_NE(ops.info, nullptr);
-  EXPECT_EQ(ops.dasm, nullptr);
-  EXPECT_NE(ops.select, nullptr);
-  EXPECT_LE(ops.context_size, 128u);
+// The record's initial PC never reaches a 6502: it starts at its reset vector.
+TEST(M6502Instances, SetPcLeavesTheResetVectorsPc) {
+  auto cpu = std::make_unique<Instance>();
+  cpu->cpu.set_pc(0x1234);
+  EXPECT_EQ(cpu->cpu.pc(), 0x0200u);
 }
 
 }  // namespace

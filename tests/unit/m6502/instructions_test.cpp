@@ -1,6 +1,7 @@
 // Single instructions: NMOS decimal arithmetic, the undocumented opcodes, and the memory paths
 // (zero page, stack, vectors and JMP pointers in the array; data through the bus) with their
 // wraps at the edges of the zero page and of the 16-bit address space.
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -150,13 +151,15 @@ TEST_F(M6502Test, OnlyDataAccessesReachTheBoard) {
 }
 
 TEST_F(M6502Test, ANullBusUsesTheMemoryArray) {
-  m6502_core_kind.destroy(cpu.self);
-  cpu = m6502_core_kind.create(cpu_bus{});
-  cpu.set_memory(cpu.self, memory.data());
-  cpu.select(cpu.self);
+  auto bare = std::make_unique<m6502_cpu>(cpu_bus{});
+  bare->set_memory(memory.data());
   memory[0x2000] = 0x77;
-  change([](m6502_context& c) { c.burn_cycles = 0; });
-  run({0xAD, 0x00, 0x20, 0x8D, 0x01, 0x20}, 8);
+  load(ORIGIN, {0xAD, 0x00, 0x20, 0x8D, 0x01, 0x20});
+  m6502_context c = regs();
+  c.pc = ORIGIN;
+  c.burn_cycles = 0;
+  bare->set_registers(c);
+  bare->execute(8);
   EXPECT_EQ(memory[0x2001], 0x77);
   EXPECT_TRUE(accesses.empty());
 }
@@ -220,7 +223,7 @@ TEST_F(M6502Test, ProgramCounterAndOperandsWrapAtTheTopOfMemory) {
   // A loaded context keeps only the 16-bit address.
   change([](m6502_context& c) { c.pc = 0x12345; });
   EXPECT_EQ(regs().pc, 0x2345u);
-  EXPECT_EQ(cpu.get_pc(cpu.self), 0x2345u);
+  EXPECT_EQ(cpu.pc(), 0x2345u);
 }
 
 TEST_F(M6502Test, JsrPushesItsLastByteAndRtsReturnsAfterIt) {

@@ -26,7 +26,7 @@ class M6502Interrupts : public M6502Test {
   // then the return address 0x1234.
   void mask_an_irq_under_an_interrupt_frame() {
     set_p(0x24);
-    m6502_irq();
+    cpu.irq();
     change([](m6502_context& c) { c.s = 0xFC; });
     load(0x01FD, {0x20, 0x34, 0x12});
   }
@@ -35,7 +35,7 @@ class M6502Interrupts : public M6502Test {
 TEST_F(M6502Interrupts, IrqWithISetIsOnlyMarkedPending) {
   set_p(0x24);
   m6502_context before = regs();
-  m6502_irq();
+  cpu.irq();
   m6502_context after = regs();
   EXPECT_EQ(after.irq_pending, 1);
   EXPECT_EQ(after.pc, before.pc);
@@ -52,7 +52,7 @@ TEST_F(M6502Interrupts, IrqWithISetIsOnlyMarkedPending) {
 TEST_F(M6502Interrupts, IrqWithIClearPushesAtOnceAndOwesItsSevenCycles) {
   set_p(0xB1);  // N, B and C set, I clear
   Uint32 total = regs().total_cycles;
-  m6502_irq();
+  cpu.irq();
   m6502_context c = regs();
   EXPECT_EQ(c.pc, IRQ_HANDLER);
   EXPECT_EQ(c.s, 0xFC);
@@ -72,22 +72,13 @@ TEST_F(M6502Interrupts, IrqWithIClearPushesAtOnceAndOwesItsSevenCycles) {
 
 TEST_F(M6502Interrupts, NmiIgnoresIAndPushesItsState) {
   set_p(0x24);
-  m6502_nmi();
+  cpu.nmi();
   m6502_context c = regs();
   EXPECT_EQ(c.pc, NMI_HANDLER);
   EXPECT_EQ(stack_byte(0xFD), 0x24);
   EXPECT_EQ(c.p, 0x24);
   EXPECT_EQ(c.burn_cycles, 7);
   EXPECT_EQ(c.irq_pending, 0);
-}
-
-TEST_F(M6502Interrupts, RequestsActOnTheSelectedCpuOnly) {
-  m6502_module_reset();  // none selected
-  set_p(0x20);
-  m6502_irq();
-  m6502_nmi();
-  EXPECT_EQ(regs().pc, ORIGIN);
-  EXPECT_EQ(m6502_get_pc(), 0u);
 }
 
 struct pending_case {
@@ -143,7 +134,7 @@ TEST_F(M6502Interrupts, IrqEntryWrapsTheStackPointer) {
 
 TEST_F(M6502Interrupts, CliEntersAPendingIrqBeforeTheNextInstruction) {
   set_p(0x24);
-  m6502_irq();
+  cpu.irq();
   EXPECT_EQ(run({CLI, NOP}, 3), 9u);
   EXPECT_EQ(regs().pc, IRQ_HANDLER);
   EXPECT_EQ(regs().irq_pending, 0);
@@ -153,7 +144,7 @@ TEST_F(M6502Interrupts, CliEntersAPendingIrqBeforeTheNextInstruction) {
 
 TEST_F(M6502Interrupts, CliThatUsesUpTheBudgetLeavesTheIrqForTheNextCall) {
   set_p(0x24);
-  m6502_irq();
+  cpu.irq();
   EXPECT_EQ(run({CLI, NOP}, 2), 2u);
   EXPECT_EQ(regs().p & 0x04, 0);
   EXPECT_EQ(regs().irq_pending, 1);
@@ -165,7 +156,7 @@ TEST_F(M6502Interrupts, CliThatUsesUpTheBudgetLeavesTheIrqForTheNextCall) {
 
 TEST_F(M6502Interrupts, PlpClearingINeverEntersAPendingIrq) {
   set_p(0x24);
-  m6502_irq();
+  cpu.irq();
   change([](m6502_context& c) { c.s = 0xFE; });
   memory[0x01FF] = 0x00;  // the byte PLP pulls
   EXPECT_EQ(run({PLP, NOP, NOP}, 8), 8u);
@@ -234,7 +225,7 @@ TEST_F(M6502Interrupts, BrkPushesTheAddressAfterItsPaddingAndKeepsBSet) {
 
 TEST_F(M6502Interrupts, BrkLeavesAPendingIrqPending) {
   set_p(0x24);
-  m6502_irq();
+  cpu.irq();
   EXPECT_EQ(run({0x00, 0xFF}, 1), 7u);
   EXPECT_EQ(regs().pc, IRQ_HANDLER);
   EXPECT_EQ(regs().irq_pending, 1);
@@ -242,7 +233,7 @@ TEST_F(M6502Interrupts, BrkLeavesAPendingIrqPending) {
 
 TEST_F(M6502Interrupts, AnInterruptEntryClearsB) {
   set_p(0x30);
-  m6502_nmi();
+  cpu.nmi();
   EXPECT_EQ(memory[0x01FD], 0x20);
   EXPECT_EQ(regs().p, 0x24);
 }

@@ -1,5 +1,4 @@
-// A test board for the 6502 core: one instance made through the core's kind, 64 KiB of memory
-// that the instance uses as its array and the bus serves too, and a log of every bus access with
+// A test board for the 6502 core: one 6502, 64 KiB of memory that the CPU uses as its array and the bus serves too, and a log of every bus access with
 // the cycles the core had counted in its call when the access happened.
 #pragma once
 #include <gtest/gtest.h>
@@ -30,23 +29,15 @@ class M6502Test : public ::testing::Test {
 
  protected:
   void SetUp() override {
-    cpu = m6502_core_kind.create(bus_for(this));
-    ASSERT_NE(cpu.self, nullptr);
-    cpu.set_memory(cpu.self, memory.data());
-    cpu.select(cpu.self);
+    cpu.set_memory(memory.data());
     // Start at ORIGIN with nothing owed and a stack at the top of its page.
     set_vector(0xFFFC, ORIGIN);
-    cpu.reset(cpu.self);
+    cpu.reset();
     change([](m6502_context& c) {
       c.burn_cycles = 0;
       c.s = 0xFF;
     });
   }
-  void TearDown() override {
-    m6502_core_kind.destroy(cpu.self);
-    m6502_module_reset();
-  }
-
   static cpu_bus bus_for(M6502Test* board) {
     return {.board = board, .mem_read = read, .mem_write = write};
   }
@@ -60,11 +51,9 @@ class M6502Test : public ::testing::Test {
   }
 
   m6502_context regs() const {
-    m6502_context c;
-    cpu.get_context(cpu.self, reinterpret_cast<Uint8*>(&c));
-    return c;
+    return cpu.registers();
   }
-  void put(const m6502_context& c) { cpu.set_context(cpu.self, reinterpret_cast<const Uint8*>(&c)); }
+  void put(const m6502_context& c) { cpu.set_registers(c); }
   template <typename Change>
   void change(Change change) {
     m6502_context c = regs();
@@ -76,20 +65,20 @@ class M6502Test : public ::testing::Test {
   Uint32 run(std::initializer_list<Uint8> program, Uint32 budget) {
     load(ORIGIN, program);
     change([](m6502_context& c) { c.pc = ORIGIN; });
-    return cpu.execute(cpu.self, budget);
+    return cpu.execute(budget);
   }
-  Uint32 execute(Uint32 budget) { return cpu.execute(cpu.self, budget); }
+  Uint32 execute(Uint32 budget) { return cpu.execute(budget); }
   Uint16 stacked_word(Uint8 s) const {
     return static_cast<Uint16>(memory[0x100 + ((s + 1) & 0xFF)] | (memory[0x100 + ((s + 2) & 0xFF)] << 8));
   }
 
   std::vector<Uint8> memory = std::vector<Uint8>(0x10000, 0);
   std::vector<m6502_access> accesses;
-  cpu_core_ops cpu{};
+  m6502_cpu cpu{bus_for(this)};
 
  private:
   static M6502Test& self(void* board) { return *static_cast<M6502Test*>(board); }
-  Uint32 elapsed() const { return cpu.elapsed_cycles(cpu.self); }
+  Uint32 elapsed() const { return cpu.elapsed_cycles(); }
   static Uint8 read(void* board, Uint16 address) {
     M6502Test& t = self(board);
     Uint8 v = t.memory[address];

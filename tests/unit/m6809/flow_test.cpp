@@ -83,7 +83,7 @@ class M6809ProgramTest : public M6809Test {
     done = a.at("done");
     set_vector(0xFFF8, a.at("irq"));
     for (int i = 0; i < 10; ++i) memory[TABLE + i] = Uint8(i + 1);
-    cpu.reset(cpu.self);
+    cpu.reset();
   }
   Uint16 done = 0;
 };
@@ -93,7 +93,7 @@ TEST_F(M6809ProgramTest, RunsItsLoopSubroutineAndInterruptHandler) {
   EXPECT_EQ(memory[SUM], 55);
   EXPECT_EQ(memory[IRQ_COUNT], 0);
   for (int i = 1; i <= 3; ++i) {
-    m6809_irq_pending() = 1;
+    cpu.irq_pending() = 1;
     run(100);
     EXPECT_EQ(memory[IRQ_COUNT], i);
   }

@@ -248,8 +248,7 @@ TEST_F(M6809Test, ATrapRunsTheOpcodeItNamesWithTheRegistersItLeaves) {
     Uint32 index;
     Uint32 seen_pc = 0;
   } record{0x86};  // LDA immediate, its operand following the 0x02
-  m6809_set_trap(
-      cpu.self,
+  cpu.set_trap(
       [](void* argument, m6809_context* context) {
         auto* r = static_cast<trap_record*>(argument);
         r->seen_pc = context->pc;
@@ -276,8 +275,8 @@ TEST_F(M6809Test, ATrapRunsTheOpcodeItNamesWithTheRegistersItLeaves) {
 
 TEST_F(M6809Test, ATrapNamingNoOpcodeOrItselfRunsANop) {
   Uint32 index = 0;
-  m6809_set_trap(
-      cpu.self, [](void* argument, m6809_context*) { return *static_cast<Uint32*>(argument); }, &index);
+  cpu.set_trap(
+      [](void* argument, m6809_context*) { return *static_cast<Uint32*>(argument); }, &index);
   load(ORIGIN, {0x02});
   for (Uint32 bad : {0x300u, 0xFFFFFFFFu, 0x02u}) {
     index = bad;
@@ -289,23 +288,23 @@ TEST_F(M6809Test, ATrapNamingNoOpcodeOrItselfRunsANop) {
 TEST_F(M6809Test, InfoShowsOneRegisterPerIndex) {
   put({.cc = 0xD5, .a = 0x12, .b = 0x34, .x = 0x5678, .y = 0x9ABC, .u = 0xDEF0, .s = 0x0FED, .pc = 0xCBA9});
   const char* expected[] = {"PC:CBA9", " A:12", " B:34", " X:5678", " Y:9ABC", " U:DEF0", " S:FED", "CC:00D5", ""};
-  for (int i = 0; i < 9; ++i) EXPECT_STREQ(cpu.info(cpu.self, nullptr, i), expected[i]) << i;
-  EXPECT_STREQ(cpu.info(cpu.self, nullptr, -1), "");
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(cpu.info(i), expected[i]) << i;
+  EXPECT_EQ(cpu.info(-1), "");
 }
 
 TEST_F(M6809Test, ContextOperationsCopyTheRegisters) {
   m6809_context in{
       .cc = 0xFF, .dp = 1, .a = 2, .b = 3, .x = 4, .y = 5, .u = 6, .s = 7, .pc = 8, .cycles = 9, .threshold = 10};
-  ASSERT_EQ(cpu.context_size, sizeof(m6809_context));
-  cpu.set_context(cpu.self, reinterpret_cast<const Uint8*>(&in));
+  ASSERT_EQ(cpu.context_size(), sizeof(m6809_context));
+  cpu.set_context(reinterpret_cast<const Uint8*>(&in));
   m6809_context out;
-  EXPECT_EQ(cpu.get_context(cpu.self, reinterpret_cast<Uint8*>(&out)), sizeof out);
+  cpu.get_context(reinterpret_cast<Uint8*>(&out));
   EXPECT_EQ(std::memcmp(&in, &out, sizeof in), 0);
-  EXPECT_EQ(cpu.get_pc(cpu.self), 8u);
+  EXPECT_EQ(cpu.pc(), 8u);
 
   // Values wider than the registers are cut to them.
   m6809_context wide{.dp = 0x1FF, .a = 0x123, .x = 0x12345};
-  m6809_set_context(cpu.self, &wide, m6809_set_dp | m6809_set_a | m6809_set_x);
+  cpu.set_context(&wide, m6809_set_dp | m6809_set_a | m6809_set_x);
   EXPECT_EQ(regs().dp, 0xFFu);
   EXPECT_EQ(regs().a, 0x23u);
   EXPECT_EQ(regs().x, 0x2345u);

@@ -1,5 +1,5 @@
 // NMI, FIRQ and IRQ entry (order, masks, cycles, what is pushed), software interrupts, reset,
-// the cycle callback and the requests of the selected instance.
+// the cycle callback and the requests of each CPU.
 #include "m6809_test_board.h"
 
 namespace {
@@ -45,37 +45,37 @@ class M6809InterruptTest : public M6809Test {
 
 TEST_F(M6809InterruptTest, NmiPushesEverythingWithEAndCosts19Cycles) {
   put({.cc = F | I | C}, m6809_set_cc);  // taken whatever the masks
-  m6809_nmi_pending() = 1;
+  cpu.nmi_pending() = 1;
   EXPECT_EQ(run(1), 19u + 2u);  // entry, then the handler's NOP
   EXPECT_EQ(pc(), NMI_HANDLER + 1u);
   expect_everything_stacked(E | F | I | C, ORIGIN);
   EXPECT_EQ(cc(), E | F | I | C);
-  EXPECT_EQ(m6809_nmi_pending(), 0);
+  EXPECT_EQ(cpu.nmi_pending(), 0);
 }
 
 TEST_F(M6809InterruptTest, FirqPushesPcAndCcWithoutEAndCosts10Cycles) {
   put({.cc = E | N}, m6809_set_cc);
-  m6809_firq_pending() = 1;
+  cpu.firq_pending() = 1;
   EXPECT_EQ(run(1), 10u + 2u);
   EXPECT_EQ(pc(), FIRQ_HANDLER + 1u);
   EXPECT_EQ(regs().s, STACK - 3u);
   EXPECT_EQ(memory[STACK - 3], N);  // CC with E cleared
   EXPECT_EQ(word_at(STACK - 2), ORIGIN);
   EXPECT_EQ(cc(), F | I | N);
-  EXPECT_EQ(m6809_firq_pending(), 0);
+  EXPECT_EQ(cpu.firq_pending(), 0);
 }
 
 TEST_F(M6809InterruptTest, IrqPushesEverythingSetsOnlyIAndCosts19Cycles) {
-  m6809_irq_pending() = 1;
+  cpu.irq_pending() = 1;
   EXPECT_EQ(run(1), 19u + 2u);
   EXPECT_EQ(pc(), IRQ_HANDLER + 1u);
   expect_everything_stacked(E, ORIGIN);
   EXPECT_EQ(cc(), E | I);
-  EXPECT_EQ(m6809_irq_pending(), 0);
+  EXPECT_EQ(cpu.irq_pending(), 0);
 }
 
 TEST_F(M6809InterruptTest, RtiAfterAnIrqRestoresEverythingIn15Cycles) {
-  m6809_irq_pending() = 1;
+  cpu.irq_pending() = 1;
   run(1);
   put({.a = 0, .b = 0, .x = 0, .y = 0, .u = 0}, m6809_set_a | m6809_set_b | m6809_set_x | m6809_set_y | m6809_set_u);
   EXPECT_EQ(run(1), 15u);
@@ -85,7 +85,7 @@ TEST_F(M6809InterruptTest, RtiAfterAnIrqRestoresEverythingIn15Cycles) {
 }
 
 TEST_F(M6809InterruptTest, RtiAfterAFirqPullsOnlyCcAndPc) {
-  m6809_firq_pending() = 1;
+  cpu.firq_pending() = 1;
   run(1);
   put({.a = 0x99}, m6809_set_a);
   EXPECT_EQ(run(1), 6u);
@@ -95,42 +95,42 @@ TEST_F(M6809InterruptTest, RtiAfterAFirqPullsOnlyCcAndPc) {
 }
 
 TEST_F(M6809InterruptTest, OnlyOneInterruptIsTakenBeforeAnInstructionNmiFirst) {
-  m6809_nmi_pending() = 1;
-  m6809_firq_pending() = 1;
-  m6809_irq_pending() = 1;
+  cpu.nmi_pending() = 1;
+  cpu.firq_pending() = 1;
+  cpu.irq_pending() = 1;
   EXPECT_EQ(run(1), 21u);
   EXPECT_EQ(pc(), NMI_HANDLER + 1u);
   // The NMI masked the other two; they wait.
-  EXPECT_EQ(m6809_firq_pending(), 1);
-  EXPECT_EQ(m6809_irq_pending(), 1);
+  EXPECT_EQ(cpu.firq_pending(), 1);
+  EXPECT_EQ(cpu.irq_pending(), 1);
 }
 
 TEST_F(M6809InterruptTest, FirqGoesBeforeIrqWhenBothAreUnmasked) {
-  m6809_firq_pending() = 1;
-  m6809_irq_pending() = 1;
+  cpu.firq_pending() = 1;
+  cpu.irq_pending() = 1;
   run(1);
   EXPECT_EQ(pc(), FIRQ_HANDLER + 1u);
-  EXPECT_EQ(m6809_irq_pending(), 1);
+  EXPECT_EQ(cpu.irq_pending(), 1);
 }
 
 // A FIRQ held back by F must not hold back an IRQ that I allows.
 TEST_F(M6809InterruptTest, AMaskedFirqDoesNotStarveAnUnmaskedIrq) {
   put({.cc = F}, m6809_set_cc);
-  m6809_firq_pending() = 1;
-  m6809_irq_pending() = 1;
+  cpu.firq_pending() = 1;
+  cpu.irq_pending() = 1;
   EXPECT_EQ(run(1), 21u);
   EXPECT_EQ(pc(), IRQ_HANDLER + 1u);
-  EXPECT_EQ(m6809_firq_pending(), 1);
-  EXPECT_EQ(m6809_irq_pending(), 0);
+  EXPECT_EQ(cpu.firq_pending(), 1);
+  EXPECT_EQ(cpu.irq_pending(), 0);
 }
 
 TEST_F(M6809InterruptTest, AMaskedIrqWaitsAndIsTakenRightAfterTheInstructionThatUnmasksIt) {
   load(ORIGIN, {NOP, 0x1C, 0xEF, NOP});  // NOP; ANDCC #$EF; NOP
   put({.cc = I}, m6809_set_cc);
-  m6809_irq_pending() = 1;
+  cpu.irq_pending() = 1;
   EXPECT_EQ(run(1), 2u);
   EXPECT_EQ(pc(), ORIGIN + 1u);
-  EXPECT_EQ(m6809_irq_pending(), 1);
+  EXPECT_EQ(cpu.irq_pending(), 1);
   EXPECT_EQ(run(1), 3u);  // ANDCC
   EXPECT_EQ(run(1), 21u);
   EXPECT_EQ(pc(), IRQ_HANDLER + 1u);
@@ -138,25 +138,25 @@ TEST_F(M6809InterruptTest, AMaskedIrqWaitsAndIsTakenRightAfterTheInstructionThat
 }
 
 TEST_F(M6809InterruptTest, AZeroRequestRunsNothingAndTakesNoInterrupt) {
-  m6809_nmi_pending() = 1;
+  cpu.nmi_pending() = 1;
   EXPECT_EQ(run(0), 0u);
   EXPECT_EQ(pc(), ORIGIN);
-  EXPECT_EQ(m6809_nmi_pending(), 1);
+  EXPECT_EQ(cpu.nmi_pending(), 1);
 }
 
 TEST_F(M6809InterruptTest, ResetSetsTheMasksClearsDpAndRequestsAndKeepsTheRest) {
   put({.cc = E | N | C}, m6809_set_cc);
-  m6809_nmi_pending() = m6809_firq_pending() = m6809_irq_pending() = 1;
+  cpu.nmi_pending() = cpu.firq_pending() = cpu.irq_pending() = 1;
   set_vector(0xFFFE, 0x4321);
-  cpu.reset(cpu.self);
+  cpu.reset();
   m6809_context expected = interrupted;
   expected.cc = E | F | I | N | C;
   expected.dp = 0;
   expected.pc = 0x4321;
   EXPECT_EQ(registers(), registers_of(expected));
-  EXPECT_EQ(m6809_nmi_pending(), 0);
-  EXPECT_EQ(m6809_firq_pending(), 0);
-  EXPECT_EQ(m6809_irq_pending(), 0);
+  EXPECT_EQ(cpu.nmi_pending(), 0);
+  EXPECT_EQ(cpu.firq_pending(), 0);
+  EXPECT_EQ(cpu.irq_pending(), 0);
 }
 
 TEST_F(M6809InterruptTest, SwiMasksBothAndSwi2AndSwi3MaskNeither) {
@@ -186,7 +186,7 @@ TEST_F(M6809InterruptTest, Swi3ReturnsBehindBothOfItsBytes) {
 }
 
 TEST_F(M6809InterruptTest, AOneCycleRequestCountsTheEntryAndTheFirstInstruction) {
-  m6809_irq_pending() = 1;
+  cpu.irq_pending() = 1;
   EXPECT_EQ(run(1), 21u);
   EXPECT_EQ(regs().cycles, 21u);
 }
@@ -195,18 +195,18 @@ TEST_F(M6809InterruptTest, CycleCallbackRunsOnceTheThresholdIsReached) {
   struct seen {
     int calls = 0;
     Uint32 cycles_at_first_call = 0;
-    void* cpu = nullptr;
+    m6809_cpu* cpu = nullptr;
   } record;
-  record.cpu = cpu.self;
-  m6809_set_cycle_callback(
-      cpu.self, 6,
+  record.cpu = &cpu;
+  cpu.set_cycle_callback(
+      6,
       [](void* argument) {
         auto* r = static_cast<seen*>(argument);
         if (r->calls++ == 0) {
           m6809_context c;
-          m6809_get_context(r->cpu, &c);
+          r->cpu->get_context(&c);
           r->cycles_at_first_call = c.cycles;
-          m6809_set_cycle_callback(r->cpu, 0xFFFFFFFF, nullptr, nullptr);
+          r->cpu->set_cycle_callback(0xFFFFFFFF, nullptr, nullptr);
         }
       },
       &record);
@@ -216,21 +216,13 @@ TEST_F(M6809InterruptTest, CycleCallbackRunsOnceTheThresholdIsReached) {
   EXPECT_EQ(record.cycles_at_first_call, 6u);
 }
 
-TEST_F(M6809InterruptTest, RequestsGoToTheSelectedInstance) {
-  cpu_core_ops other = m6809_core_kind.create({});
-  ASSERT_NE(other.self, nullptr);
-  other.select(other.self);
-  m6809_irq_pending() = 1;
-  cpu.select(cpu.self);
-  EXPECT_EQ(m6809_irq_pending(), 0);
+TEST_F(M6809InterruptTest, RequestsGoToTheCpuTheyAreMadeOn) {
+  m6809_cpu other;
+  other.irq_pending() = 1;
+  EXPECT_EQ(cpu.irq_pending(), 0);
   run(1);
   EXPECT_EQ(pc(), ORIGIN + 1u);
-
-  m6809_core_kind.destroy(other.self);
-  m6809_module_reset();
-  m6809_nmi_pending() = 1;  // nothing selected: reaches no CPU
-  cpu.select(cpu.self);
-  EXPECT_EQ(m6809_nmi_pending(), 0);
+  EXPECT_EQ(other.irq_pending(), 1);
 }
 
 }  // namespace

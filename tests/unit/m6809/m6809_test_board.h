@@ -51,22 +51,14 @@ class M6809Test : public ::testing::Test {
   void SetUp() override {
     memory[0xFFFE] = ORIGIN >> 8;
     memory[0xFFFF] = ORIGIN & 0xFF;
-    cpu = m6809_core_kind.create({.board = this, .mem_read = read, .mem_write = write});
-    ASSERT_NE(cpu.self, nullptr);
-    cpu.set_memory(cpu.self, memory.data());
-    cpu.init(cpu.self);
-    cpu.select(cpu.self);
+    cpu.set_memory(memory.data());
+    cpu.init();
     change([](m6809_context& c) {
       c.s = STACK;
       c.cc = 0;
     });
     accesses.clear();
   }
-  void TearDown() override {
-    m6809_core_kind.destroy(cpu.self);
-    m6809_module_reset();
-  }
-
   void load(Uint16 address, std::initializer_list<Uint8> bytes) {
     for (Uint8 b : bytes) memory[address++] = b;
   }
@@ -80,10 +72,10 @@ class M6809Test : public ::testing::Test {
 
   m6809_context regs() const {
     m6809_context c;
-    m6809_get_context(cpu.self, &c);
+    cpu.get_context(&c);
     return c;
   }
-  void put(const m6809_context& c, unsigned mask = m6809_set_all) { m6809_set_context(cpu.self, &c, mask); }
+  void put(const m6809_context& c, unsigned mask = m6809_set_all) { cpu.set_context(&c, mask); }
   template <typename Change>
   void change(Change change) {
     m6809_context c = regs();
@@ -91,7 +83,7 @@ class M6809Test : public ::testing::Test {
     put(c);
   }
 
-  Uint32 run(Uint32 cycles) { return cpu.execute(cpu.self, cycles); }
+  Uint32 run(Uint32 cycles) { return cpu.execute(cycles); }
   // Runs the instruction at `pc` alone (every instruction costs at least one cycle).
   Uint32 run_at(Uint16 pc) {
     change([pc](m6809_context& c) { c.pc = pc; });
@@ -103,7 +95,7 @@ class M6809Test : public ::testing::Test {
 
   std::vector<Uint8> memory = std::vector<Uint8>(0x10000, 0);
   std::vector<m6809_access> accesses;
-  cpu_core_ops cpu;
+  m6809_cpu cpu{{.board = this, .mem_read = read, .mem_write = write}};
 
  private:
   static M6809Test& board(void* b) { return *static_cast<M6809Test*>(b); }

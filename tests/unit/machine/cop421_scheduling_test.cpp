@@ -19,9 +19,11 @@ constexpr Uint8 COMMAND_PORT = 0xA0;
 
 // The board: a write to the command port pulls the COP421's G0 low; D0 low from the COP421
 // releases it and interrupts the Z80. Its ports reach the COP421 through the callback table the
-// board installs right after adding it.
+// board installs on the COP421 it holds.
 class handshake_board : public recording_game {
  public:
+  z80_cpu z80{board_bus()};
+  cop421_cpu cop;
   bool command_waiting = false;
   int posted = 0, acknowledged = 0;
   std::vector<Uint8> d_outputs;
@@ -31,7 +33,7 @@ class handshake_board : public recording_game {
     command_waiting = true;
     ++posted;
   }
-  void install_cop421_ports() { cop421_set_ports({.board = this, .read_g = read_g, .write_d = write_d}); }
+  void install_cop421_ports() { cop.set_ports({.board = this, .read_g = read_g, .write_d = write_d}); }
 
  private:
   static handshake_board& of(void* b) { return *static_cast<handshake_board*>(b); }
@@ -42,7 +44,7 @@ class handshake_board : public recording_game {
     if (!(d & 1) && board.command_waiting) {
       board.command_waiting = false;
       ++board.acknowledged;
-      z80_set_irq_line(1);  // the board's Z80, whichever CPU's slice is running
+      board.z80.set_irq_line(1);  // the board's Z80, whichever CPU's slice is running
     }
   }
 };
@@ -99,14 +101,11 @@ class COP421Scheduling : public ::testing::Test {
     cpu_shutdown();
     active_game = &g;
     uninstall();
-    z80_module_reset();
-    cop421_module_reset();
   }
   recording_game g;
 };
 
 TEST_F(COP421Scheduling, RunsBesideAZ80AndAnswersItThroughTheBoardsPorts) {
-  cpu_core_install(cpu::type::Z80, &z80_core_kind);
   handshake_board board;
   active_game = &board;
   Uint8* mem = board.memory();
@@ -119,13 +118,13 @@ TEST_F(COP421Scheduling, RunsBesideAZ80AndAnswersItThroughTheBoardsPorts) {
   z80.type = cpu::type::Z80;
   z80.hz = 4000000;
   z80.mem = mem;
-  add_cpu(&z80);
+  board.add_cpu(z80, board.z80);
   cpu_record cop{};
   cop.type = cpu::type::COP421;
   cop.hz = 1000000;
   cop.initial_pc = 0x155;  // never applied: the COP421 starts at 0
   cop.mem = cop_rom;
-  add_cpu(&cop);
+  board.add_cpu(cop, board.cop);
   board.install_cop421_ports();
   cpu_init();
 
@@ -142,7 +141,7 @@ TEST_F(COP421Scheduling, RunsBesideAZ80AndAnswersItThroughTheBoardsPorts) {
   EXPECT_EQ(board.d_outputs, expected_d);
 
   const cpu_record& c = *cpu_find(1);
-  EXPECT_EQ(cop421::of(c.ops.self).ram[0][15], MS & 0xF) << "the COP421's own count";
+  EXPECT_EQ(board.cop.registers().ram[0][15], MS & 0xF) << "the COP421's own count";
   // 1,000 instruction cycles a millisecond; a two-byte instruction may end a slice one over.
   EXPECT_GE(c.total_cycles, Uint64(MS) * 1000);
   EXPECT_LE(c.total_cycles, Uint64(MS) * 1000 + 1);

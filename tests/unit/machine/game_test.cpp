@@ -127,7 +127,6 @@ TEST_F(Game, ResizeRecreatesTheOverlayOncePerGame) {
 
   // The next load's game (in the same process) resizes again.
   auto next = std::make_unique<recording_game>();
-  game_construction_finished();
   next->set_overlay(64, 32, 4, 1);
   ASSERT_TRUE(next->init_video());
   mark(next->get_video_overlay(0));
@@ -199,7 +198,7 @@ TEST_F(Game, BatteryRamIsSavedAtShutdownAndLoadedAtTheNextStart) {
 TEST_F(Game, LifeCycleDefaultsDriveTheScheduler) {
   cpu_record r = fake_cpu(1000000);
   r.mem = g.memory();
-  add_cpu(&r);
+  core().add(r);
   EXPECT_TRUE(g.pre_init());
   EXPECT_EQ(core().count(core_call::init), 1u);
   test_clock().quit_at = test_clock().now + 5;

@@ -32,7 +32,7 @@ class i86_board : public recording_game {
   std::vector<port_record> writes;
   std::vector<Uint16> reads;
   int nmis = 0;
-  i86_cpu* cpu = nullptr;
+  i86_cpu cpu{board_bus()};
 
   Uint8 port_read(Uint16 port) override {
     reads.push_back(port);
@@ -41,17 +41,17 @@ class i86_board : public recording_game {
   void port_write(Uint16 port, Uint8 value) override { writes.push_back({port, value, cpu_get_total_cycles(0)}); }
   void do_irq(unsigned int line) override {
     recording_game::do_irq(line);
-    cpu->set_irq_line(0, 1);
+    cpu.set_irq_line(0, 1);
   }
   void do_nmi() override {
     recording_game::do_nmi();
     ++nmis;
-    cpu->set_irq_line(i86_cpu::nmi_line_number, 0);
-    cpu->set_irq_line(i86_cpu::nmi_line_number, 1);
+    cpu.set_irq_line(i86_cpu::nmi_line_number, 0);
+    cpu.set_irq_line(i86_cpu::nmi_line_number, 1);
   }
   // The driver's acknowledge: lowers the line and names the vector.
   static int acknowledge(void* board, int) {
-    static_cast<i86_board*>(board)->cpu->set_irq_line(0, 0);
+    static_cast<i86_board*>(board)->cpu.set_irq_line(0, 0);
     return irq_vector;
   }
 
@@ -66,10 +66,7 @@ class i86_board : public recording_game {
 
 class I86Scheduling : public ::testing::Test {
  protected:
-  void SetUp() override {
-    install(g);
-    cpu_core_install(cpu::type::I86, &i86_core_kind);
-  }
+  void SetUp() override { install(g); }
   void TearDown() override {
     cpu_shutdown();
     active_game = nullptr;
@@ -91,10 +88,8 @@ class I86Scheduling : public ::testing::Test {
     r.irq_period[0] = 1.0;
     r.nmi_period = nmi_period_ms;
     r.mem = board.memory();
-    add_cpu(&r);
-    board.cpu = static_cast<i86_cpu*>(cpu_instance(0));
-    ASSERT_NE(board.cpu, nullptr);
-    board.cpu->set_irq_ack_callback(i86_board::acknowledge, &board);
+    board.add_cpu(r, board.cpu);
+    board.cpu.set_irq_ack_callback(i86_board::acknowledge, &board);
     cpu_init();
     run_for_ms(board, ms);
   }

@@ -22,8 +22,7 @@ class MachineInput : public ::testing::Test {
     uninstall();
   }
   void with_cpu0(uint32_t hz) {
-    cpu_record r = fake_cpu(hz);
-    add_cpu(&r);
+    core().add(fake_cpu(hz));
     cpu_init();
   }
   void set_cycles(uint64_t cycles) { cpu_find(0)->total_cycles = cycles; }

@@ -1,6 +1,6 @@
 // The scheduler with the real 6502 core: two 6502s of different clocks on one board run our
-// assembled program, each its own object, reaching the board through the game that added it and
-// selected for its slices and its interrupt deliveries.
+// assembled program, each its own object held by the board, reaching the board through the bus it
+// was built with, and told apart by the active id in the board's shared handlers.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -36,10 +36,12 @@ struct report {
 };
 
 // Each CPU has its own memory array; the board serves their data accesses by the active id,
-// keeps what they report, and raises their interrupts as a driver's do_irq / do_nmi does.
+// keeps what they report, and raises their interrupts as a driver's do_irq / do_nmi does, on the
+// CPU the scheduler delivers for.
 class two_cpu_board : public recording_game {
  public:
   std::vector<Uint8> memories[2] = {std::vector<Uint8>(0x10000, 0), std::vector<Uint8>(0x10000, 0)};
+  m6502_cpu cpus[2] = {m6502_cpu{board_bus()}, m6502_cpu{board_bus()}};
   std::vector<report> reports;
 
   Uint8 cpu_mem_read(Uint16 address) override { return active_memory()[address]; }
@@ -54,11 +56,11 @@ class two_cpu_board : public recording_game {
   using game::cpu_mem_write;
   void do_irq(unsigned int line) override {
     recording_game::do_irq(line);
-    m6502_irq();
+    cpus[cpu_get_active_id() & 1].irq();
   }
   void do_nmi() override {
     recording_game::do_nmi();
-    m6502_nmi();
+    cpus[cpu_get_active_id() & 1].nmi();
   }
 
   std::vector<report> reports_of(Uint8 cpu, Uint16 address) const {
@@ -88,7 +90,6 @@ class M6502Scheduling : public ::testing::Test {
   void TearDown() override {
     cpu_shutdown();
     uninstall();
-    m6502_module_reset();
   }
   recording_game g;
 };
@@ -112,10 +113,10 @@ TEST_F(M6502Scheduling, TwoCpusOfDifferentClocksRunTheProgramEachOnItsOwn) {
   slow.hz = 1000000;
   slow.irq_period[0] = 2.0;
   slow.mem = board->memories[1].data();
-  add_cpu(&fast);
-  add_cpu(&slow);
+  board->add_cpu(fast, board->cpus[0]);
+  board->add_cpu(slow, board->cpus[1]);
   cpu_init();
-  EXPECT_EQ(cpu_find(0)->ops.get_pc(cpu_find(0)->ops.self), PROGRAM_ORIGIN);
+  EXPECT_EQ(board->cpus[0].pc(), PROGRAM_ORIGIN);
   constexpr int MS = 20;
   run_for_ms(*board, MS);
   active_game = &g;

@@ -12,13 +12,14 @@ using namespace machine_fakes;
 
 namespace {
 
-// A board whose do_irq requests the IRQ of the 6809 it is delivered for, as a driver's does.
+// A board whose do_irq requests the IRQ of the 6809 it holds, as a driver's does.
 class irq_raising_game : public recording_game {
  public:
   void do_irq(unsigned int line) override {
     recording_game::do_irq(line);
-    m6809_irq_pending() = 1;
+    cpu.irq_pending() = 1;
   }
+  m6809_cpu cpu{board_bus()};
 };
 
 class M6809Scheduling : public ::testing::Test {
@@ -51,7 +52,6 @@ class M6809Scheduling : public ::testing::Test {
     cpu_shutdown();
     active_game = &g;
     uninstall();
-    m6809_module_reset();
   }
   recording_game g;
   irq_raising_game board;
@@ -66,10 +66,10 @@ TEST_F(M6809Scheduling, RunsItsProgramAndTakesEachIrqTheBoardRaises) {
   r.initial_pc = 0x2222;  // never applied: the 6809 starts from its reset vector
   r.irq_period[0] = 1.0;
   r.mem = board.memory();
-  add_cpu(&r);
+  board.add_cpu(r, board.cpu);
   cpu_init();
   const cpu_record& c = *cpu_find(0);
-  EXPECT_EQ(c.ops.get_pc(c.ops.self), ORIGIN);
+  EXPECT_EQ(c.core->pc(), ORIGIN);
 
   constexpr int MS = 20;
   run_for_ms(board, MS);
@@ -80,8 +80,8 @@ TEST_F(M6809Scheduling, RunsItsProgramAndTakesEachIrqTheBoardRaises) {
   for (const interrupt_record& i : board.interrupts) EXPECT_EQ(i.cpu, 0);
   // Each request is taken at the start of the next slice, the second of the same millisecond.
   EXPECT_EQ(mem[IRQ_COUNT], MS - 1);
-  EXPECT_EQ(m6809_irq_pending(), 0);
-  EXPECT_EQ(c.ops.get_pc(c.ops.self), idle);
+  EXPECT_EQ(board.cpu.irq_pending(), 0);
+  EXPECT_EQ(c.core->pc(), idle);
   // The last millisecond's slices end at its base plus five truncated slices; an instruction may
   // run past the target by a few cycles.
   const Uint64 target = Uint64(MS - 1) * HZ / 1000 + INTERLEAVE * c.cycles_per_slice;
@@ -89,7 +89,7 @@ TEST_F(M6809Scheduling, RunsItsProgramAndTakesEachIrqTheBoardRaises) {
   EXPECT_LT(c.total_cycles, target + 20);
   char pc_text[16];
   std::snprintf(pc_text, sizeof pc_text, "PC:%04X", idle);
-  EXPECT_STREQ(c.ops.info(c.ops.self, nullptr, 0), pc_text);
+  EXPECT_EQ(c.core->info(0), pc_text);
 }
 
 }  // namespace

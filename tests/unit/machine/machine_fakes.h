@@ -1,6 +1,6 @@
 // Fakes of the machine framework's neighbours for its unit tests: a clock the test drives, a
-// scripted CPU core whose instances burn the cycles asked and record their calls, a game that
-// records the interrupts and switches it is handed, and a capture of log lines.
+// scripted CPU core whose CPUs burn the cycles asked and record their calls, a game that records
+// the interrupts and switches it is handed, and a capture of log lines.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "machine/cpu.h"
-#include "machine/cpu_cores.h"
 #include "machine/game.h"
 #include "support/log_capture.h"
 
@@ -24,39 +23,48 @@ struct fake_clock {
 };
 fake_clock& test_clock();
 
-// One CPU made by the scripted core, kept (marked destroyed) after the scheduler destroys it.
-struct fake_instance {
-  int index;                 // 0 for the first instance made since install, then 1, 2, ...
-  cpu_bus bus;               // the bus it was made with
-  uint32_t registers = 0;    // its "register": cycles run since its last reset
-  uint32_t elapsed = 0;      // cycles of the execute call in progress (or of the last one)
-  bool destroyed = false;
-};
-
-// The scripted core. Every call is recorded with the id of the active CPU, the instance called
-// and the instance selected at the time (-1 for none).
+// Every call to a scripted CPU is recorded with the id of the active CPU and the CPU called.
 struct core_call {
-  enum kind_t { init, shutdown, set_memory, execute, get_context, set_context, set_pc, reset, select } kind;
+  enum kind_t { init, shutdown, set_memory, execute, get_context, set_context, set_pc, reset } kind;
   uint8_t cpu;
   uint32_t value;  // cycles asked (execute), pc (set_pc)
   int instance;
-  int selected;
 };
+
+// One CPU of the scripted core: it burns the cycles asked and records its calls in core().
+class fake_instance final : public cpu_core {
+ public:
+  explicit fake_instance(int index) : index(index) {}
+  const int index;         // 0 for the first CPU made since install, then 1, 2, ...
+  uint32_t registers = 0;  // its "register": cycles run since its last reset
+  uint32_t elapsed = 0;    // cycles of the execute call in progress (or of the last one)
+
+  void init() override;
+  void shutdown() override;
+  void set_memory(Uint8* memory) override;
+  Uint32 execute(Uint32 cycles) override;
+  Uint32 elapsed_cycles() const override { return elapsed; }
+  void reset() override;
+  Uint32 pc() const override { return 0; }
+  void set_pc(Uint32 pc) override;
+  Uint32 context_size() const override { return sizeof registers; }
+  void get_context(Uint8* buffer) const override;
+  void set_context(const Uint8* buffer) override;
+};
+
+// The scripted core: it holds the CPUs it makes (as a board would) for as long as the test runs.
 struct fake_core {
-  std::vector<core_call> calls;
-  std::vector<std::unique_ptr<fake_instance>> instances;  // every instance made, in order
-  int selected = -1;
+  mutable std::vector<core_call> calls;
+  std::vector<std::unique_ptr<fake_instance>> instances;  // every CPU made, in order
   uint32_t overrun = 0;  // extra cycles each non-empty execute reports
   std::function<void(uint32_t cycles)> during_execute;  // runs inside execute, before it returns
-  std::function<void(cpu_core_ops&)> adjust_ops;        // changes the operations of new instances
   std::vector<uint32_t> executes() const;                // the cycle counts asked, in order
   size_t count(core_call::kind_t kind) const;
   fake_instance& instance(size_t index) { return *instances.at(index); }
+  // Makes the next CPU and hands it to the scheduler with the record.
+  fake_instance& add(const cpu_record& record);
 };
 fake_core& core();
-
-// The scripted core as a kind the scheduler makes instances of.
-const cpu_core_kind& fake_core_kind();
 
 struct interrupt_record {
   bool nmi;
@@ -64,11 +72,12 @@ struct interrupt_record {
   uint8_t cpu;
   uint64_t ms;      // emulated millisecond it was delivered in (from the clock)
   size_t slice;     // number of execute calls made before it
-  int selected;     // the scripted core's instance selected at the delivery
 };
 
 class recording_game : public game {
  public:
+  // Hands a CPU object of the test's board to the scheduler, which forgets it with the board.
+  using game::add_cpu;
   std::vector<interrupt_record> interrupts;
   std::vector<std::pair<bool, uint8_t>> switches;  // (pressed, switch)
   int resets = 0;
@@ -113,13 +122,13 @@ inline std::vector<log_line>& log_lines() { return test_log::captured_lines(); }
 using test_log::logged;
 using test_log::logged_count;
 
-// Puts every fake and the scheduler back to a clean state and installs the fakes: the clock, the
-// scripted core as the Z80 row, the log capture, a fresh recording game as active_game.
+// Puts every fake and the scheduler back to a clean state and installs the fakes: the clock, a
+// scripted core with no CPUs, the log capture, a fresh recording game as active_game.
 void install(recording_game& g);
-// Restores the engine clock and the Z80 row, clears active_game and the quit flag.
+// Restores the engine clock, clears active_game and the quit flag.
 void uninstall();
 
-// A record of the fake core's type with the given clock.
+// A record (of the Z80 type, which the scheduler takes) with the given clock.
 cpu_record fake_cpu(uint32_t hz);
 // Runs cpu_execute until the clock has advanced `ms` milliseconds from now.
 void run_for_ms(recording_game& g, uint64_t ms);

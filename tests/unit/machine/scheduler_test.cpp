@@ -7,6 +7,7 @@
 #include "machine_fakes.h"
 #include "machine/input.h"
 #include "machine/input_pump.h"
+#include "support/idle_cpu.h"
 #include "ground/quit_flag.h"
 
 using namespace machine_fakes;
@@ -19,7 +20,7 @@ class Scheduler : public ::testing::Test {
   void SetUp() override { install(g); }
   void TearDown() override { uninstall(); }
 
-  void add(const cpu_record& r) { add_cpu(&r); }
+  void add(const cpu_record& r) { core().add(r); }
   std::vector<uint64_t> ms_of(bool nmi, unsigned line = 0) {
     std::vector<uint64_t> out;
     for (const interrupt_record& i : g.interrupts)
@@ -159,10 +160,7 @@ TEST_F(Scheduler, EachCpuGetsItsOwnInterruptsAndActiveId) {
   EXPECT_EQ(cpu_find(1)->id, 1);
   cpu_init();
   run_for_ms(g, 4);
-  for (const interrupt_record& i : g.interrupts) {
-    EXPECT_EQ(i.cpu, i.nmi ? 1 : 0);
-    EXPECT_EQ(i.selected, i.cpu);  // the driver's do_irq / do_nmi reach the core of that CPU
-  }
+  for (const interrupt_record& i : g.interrupts) EXPECT_EQ(i.cpu, i.nmi ? 1 : 0);
   EXPECT_EQ(ms_of(true), (std::vector<uint64_t>{3}));
   EXPECT_EQ(ms_of(false, 0), (std::vector<uint64_t>{2, 3, 4}));
   EXPECT_EQ(cpu_find(0)->total_cycles, 4000u);
@@ -300,9 +298,9 @@ TEST_F(EventsArmedInsideARun, AnotherCpusArmingCountsFromThatCpusNextRun) {
   EXPECT_EQ(cpu1_fired_at, (std::vector<uint64_t>{500}));
 }
 
-// Two CPUs of one type: each is its own instance, called with itself and selected before every
-// operation, and nothing is copied between them.
-TEST_F(Scheduler, EachCpuIsItsOwnInstanceSelectedBeforeItsOperations) {
+// Two CPUs of one type: each is its own object, active during each of its operations, and nothing
+// is copied between them.
+TEST_F(Scheduler, EachCpuIsItsOwnObjectActiveDuringItsOperations) {
   cpu_change_interleave(3);
   add(fake_cpu(3000000));
   add(fake_cpu(1500000));
@@ -316,15 +314,13 @@ TEST_F(Scheduler, EachCpuIsItsOwnInstanceSelectedBeforeItsOperations) {
   size_t operations = 0;
   for (const core_call& call : core().calls) {
     EXPECT_EQ(call.instance, call.cpu) << "call " << int(call.kind);
-    EXPECT_EQ(call.selected, call.instance) << "call " << int(call.kind);
-    operations += call.kind != core_call::select;
+    ++operations;
   }
   // Each: init, memory and PC; reset and PC; six slices; reset and PC; shutdown.
   EXPECT_EQ(operations, 2u * (3 + 2 + 6 + 2 + 1));
   EXPECT_EQ(core().count(core_call::get_context), 0u);
   EXPECT_EQ(core().count(core_call::set_context), 0u);
-  EXPECT_TRUE(core().instance(0).destroyed);
-  EXPECT_TRUE(core().instance(1).destroyed);
+  EXPECT_EQ(cpu_find(0), nullptr);
 }
 
 TEST_F(Scheduler, InitRunsEachInstancesInitOnceAndSetsMemoryAndPc) {
@@ -339,114 +335,102 @@ TEST_F(Scheduler, InitRunsEachInstancesInitOnceAndSetsMemoryAndPc) {
   EXPECT_EQ(core().count(core_call::reset), 4u);
   std::vector<std::pair<core_call::kind_t, uint32_t>> first;  // the first CPU's first three operations
   for (const core_call& call : core().calls)
-    if (call.instance == 0 && call.kind != core_call::select && first.size() < 3) first.push_back({call.kind, call.value});
+    if (call.instance == 0 && first.size() < 3) first.push_back({call.kind, call.value});
   EXPECT_EQ(first, (std::vector<std::pair<core_call::kind_t, uint32_t>>{
                        {core_call::init, 0}, {core_call::set_memory, 0}, {core_call::set_pc, 0x1234}}));
 }
 
-TEST_F(Scheduler, ShutdownCallsEachInstancesShutdownDestroysItAndEmptiesTheList) {
+TEST_F(Scheduler, ShutdownCallsEachCpusShutdownAndEmptiesTheList) {
   add(fake_cpu(1000000));
   add(fake_cpu(1000000));
   cpu_init();
   cpu_shutdown();
   EXPECT_EQ(core().count(core_call::shutdown), 2u);
-  EXPECT_TRUE(core().instance(0).destroyed);
-  EXPECT_TRUE(core().instance(1).destroyed);
-  EXPECT_EQ(core().selected, -1);
   EXPECT_EQ(cpu_find(0), nullptr);
   add(fake_cpu(1000000));
   EXPECT_EQ(cpu_find(0)->id, 0);
-  EXPECT_EQ(cpu_instance(0), &core().instance(2));  // the next game's CPU is a new instance
+  EXPECT_EQ(cpu_find(0)->core, &core().instance(2));  // the next game's CPU is its own object
   cpu_init();
   EXPECT_EQ(core().count(core_call::init), 3u);
 }
 
-TEST_F(Scheduler, AnInstanceWithoutShutdownIsStillDestroyed) {
-  core().adjust_ops = [](cpu_core_ops& ops) { ops.shutdown = nullptr; };
+TEST_F(Scheduler, TheSchedulersResetForgetsTheCpusWithoutCallingThem) {
   add(fake_cpu(1000000));
   cpu_init();
-  cpu_shutdown();
-  EXPECT_EQ(core().count(core_call::shutdown), 0u);
-  EXPECT_TRUE(core().instance(0).destroyed);
-}
-
-TEST_F(Scheduler, InstancesAreDestroyedWithoutShutdownByTheSchedulersReset) {
-  add(fake_cpu(1000000));
-  cpu_init();
+  const size_t calls = core().calls.size();
   cpu_reset_globals();
-  EXPECT_EQ(core().count(core_call::shutdown), 0u);
-  EXPECT_TRUE(core().instance(0).destroyed);
+  EXPECT_EQ(core().calls.size(), calls);
   EXPECT_EQ(cpu_find(0), nullptr);
 }
 
-TEST_F(Scheduler, AResetInsideASliceLeavesTheRunningCpuSelected) {
+TEST_F(Scheduler, AResetInsideASliceLeavesTheRunningCpuActive) {
   add(fake_cpu(1000000));
   add(fake_cpu(1000000));
   cpu_init();
-  int selected_after_reset = -2;
+  int active_after_reset = -2;
   core().during_execute = [&](uint32_t) {
-    if (cpu_get_active_id() != 0 || selected_after_reset != -2) return;
+    if (cpu_get_active_id() != 0 || active_after_reset != -2) return;
     cpu_reset();  // the board's reset switch, handled by CPU 0's memory map
-    selected_after_reset = core().selected;
+    active_after_reset = cpu_get_active_id();
   };
   run_for_ms(g, 1);
-  EXPECT_EQ(selected_after_reset, 0);
+  EXPECT_EQ(active_after_reset, 0);
   EXPECT_EQ(cpu_get_active_id(), 1);
 }
 
-TEST_F(Scheduler, CpusAreBoundToTheRunningGameOrToTheirMemoryAlone) {
-  add(fake_cpu(1000000));
-  active_game = nullptr;
-  add(fake_cpu(1000000));
-  active_game = &g;
-  EXPECT_EQ(core().instance(0).bus.board, &g);
-  EXPECT_NE(core().instance(0).bus.mem_read, nullptr);
-  EXPECT_NE(core().instance(0).bus.port_write, nullptr);
-  EXPECT_EQ(core().instance(1).bus.board, nullptr);
-  EXPECT_EQ(core().instance(1).bus.mem_read, nullptr);
-  EXPECT_EQ(core().instance(1).bus.port_write, nullptr);
-}
-
-// A driver-shaped board: its constructor adds a CPU, as every driver's does.
+// A driver-shaped board: it holds its CPU and hands it over in its constructor, as every driver
+// does.
 class board_with_a_cpu : public recording_game {
  public:
-  board_with_a_cpu() { add_cpu(&record); }
+  board_with_a_cpu() { add_cpu(record, cpu); }
   cpu_record record = fake_cpu(1000000);
+  fake_instance cpu{7};
+  cpu_bus bus() { return board_bus(); }
 };
 
-TEST_F(Scheduler, ACpuAddedInAGamesConstructorIsBoundToThatGame) {
-  // g is the previous game, still the active one while the factory builds the next.
-  auto next = std::make_unique<board_with_a_cpu>();
-  game_construction_finished();
-  EXPECT_EQ(core().instance(0).bus.board, next.get());
-  EXPECT_EQ(game_being_built(), nullptr);
-  add_cpu(&next->record);  // once construction is over, CPUs go to the running game
-  EXPECT_EQ(core().instance(1).bus.board, &g);
+TEST_F(Scheduler, ABoardsBusReachesItsMemoryMapAndPorts) {
+  board_with_a_cpu board;
+  const cpu_bus bus = board.bus();
+  EXPECT_EQ(bus.board, &board);
+  ASSERT_NE(bus.mem_read, nullptr);
+  ASSERT_NE(bus.mem_write, nullptr);
+  EXPECT_NE(bus.port_read, nullptr);
+  EXPECT_NE(bus.port_write, nullptr);
+  bus.mem_write(bus.board, 0x1234, 0x5A);
+  EXPECT_EQ(board.memory()[0x1234], 0x5A);
+  EXPECT_EQ(bus.mem_read(bus.board, 0x1234), 0x5A);
 }
 
-TEST_F(Scheduler, AGameDestroyedBeforeItsConstructionEndsIsForgotten) {
-  { board_with_a_cpu gone; }
-  EXPECT_EQ(game_being_built(), nullptr);
+TEST_F(Scheduler, AGameGoingAwayTakesItsCpusOutOfTheSchedule) {
+  add(fake_cpu(1000000));
+  {
+    board_with_a_cpu board;  // never shut down, as after a load that fails
+    ASSERT_NE(cpu_find(1), nullptr);
+    EXPECT_EQ(cpu_find(1)->core, &board.cpu);
+  }
+  EXPECT_EQ(cpu_find(1), nullptr);
+  ASSERT_NE(cpu_find(0), nullptr);  // another board's CPU stays
+  EXPECT_EQ(cpu_find(0)->next, nullptr);
+  cpu_init();
+  run_for_ms(g, 1);
+  EXPECT_EQ(core().instance(0).registers, 1000u);
 }
 
-TEST_F(Scheduler, CpuInstancesByIdForDrivers) {
+TEST_F(Scheduler, TheCpuJustAddedIsActive) {
   add(fake_cpu(1000000));
-  EXPECT_EQ(core().selected, 0);  // the driver's next calls set up the CPU it has just added
+  EXPECT_EQ(cpu_get_active_id(), 0);
   add(fake_cpu(1000000));
-  EXPECT_EQ(core().selected, 1);
   EXPECT_EQ(cpu_get_active_id(), 1);
-  EXPECT_EQ(cpu_instance(0), &core().instance(0));
-  EXPECT_EQ(cpu_instance(1), &core().instance(1));
-  EXPECT_EQ(cpu_instance(2), nullptr);
-  EXPECT_EQ(cpu_z80(0), nullptr);  // a Z80-typed record made by another core is no z80_cpu
+  EXPECT_EQ(cpu_find(0)->core, &core().instance(0));
+  EXPECT_EQ(cpu_find(1)->core, &core().instance(1));
 }
 
-TEST_F(Scheduler, ACoreThatCannotMakeTheCpuIsRefused) {
-  core().adjust_ops = [](cpu_core_ops& ops) { ops.self = nullptr; };
-  add(fake_cpu(1000000));
+TEST_F(Scheduler, ARecordWithoutACpuIsRefused) {
+  const cpu_record r = fake_cpu(1000000);
+  add_cpu(&r, nullptr);
   EXPECT_TRUE(quit_flag_get());
   EXPECT_EQ(cpu_find(0), nullptr);
-  EXPECT_TRUE(logged("cpu type 1: its core could not make the CPU; it is left out"));
+  EXPECT_TRUE(logged("cpu type 1 was added without a CPU; it is left out"));
 }
 
 TEST_F(Scheduler, PauseStackMovesTheTimeBaseOncePerLevel) {
@@ -601,16 +585,6 @@ TEST_F(Scheduler, UnknownCpuTypesAreRefused) {
   EXPECT_EQ(logged_count("FATAL ERROR : unknown cpu added"), 4u);
 }
 
-TEST_F(Scheduler, AKnownTypeWithoutACoreInTheBuildIsRefused) {
-  cpu_record r = fake_cpu(1000000);
-  r.type = cpu::type::M6809;
-  const cpu_core_kind* previous = cpu_core_install(cpu::type::M6809, nullptr);
-  add(r);
-  cpu_core_install(cpu::type::M6809, previous);
-  EXPECT_TRUE(quit_flag_get());
-  EXPECT_TRUE(logged("cpu type 3 has no core in this build"));
-}
-
 TEST_F(Scheduler, InterleaveZeroIsRefused) {
   cpu_change_interleave(3);
   cpu_change_interleave(0);
@@ -634,21 +608,22 @@ TEST_F(Scheduler, SetEventForAMissingCpuRaisesQuit) {
   EXPECT_TRUE(logged("set_event() : can't find CPU, fix this!"));
 }
 
-TEST_F(Scheduler, GenericOperationsOfACoreWithoutThem) {
-  core().adjust_ops = [](cpu_core_ops& ops) {
-    ops.elapsed_cycles = nullptr;
-    ops.select = nullptr;
-  };
-  add(fake_cpu(1000000));
-  cpu_record* c = cpu_find(0);
-  EXPECT_STREQ(c->ops.info(c->ops.self, nullptr, 0), "<NO INFO FUNCTION AVAILABLE>");
-  EXPECT_STREQ(c->ops.info(c->ops.self, nullptr, 1), "");
-  char buf[32];
-  EXPECT_EQ(c->ops.dasm(c->ops.self, buf, 0), 1u);
-  EXPECT_STREQ(buf, "<DASM NOT AVAILABLE>");
-  EXPECT_EQ(c->ops.elapsed_cycles(c->ops.self), 0u);
-  cpu_init();  // selecting a CPU whose core has no selection does nothing
-  EXPECT_EQ(core().count(core_call::select), 0u);
+// A core that overrides only what the scheduler must have gives the generic answers for the rest.
+TEST_F(Scheduler, GenericAnswersOfACoreWithoutThem) {
+  idle_cpu cpu;
+  EXPECT_EQ(cpu.info(0), "<NO INFO FUNCTION AVAILABLE>");
+  EXPECT_EQ(cpu.info(1), "");
+  EXPECT_EQ(cpu.dasm(0), "<DASM NOT AVAILABLE>");
+  EXPECT_EQ(cpu.elapsed_cycles(), 0u);
+  EXPECT_EQ(cpu.context_size(), 0u);
+  cpu_record r = fake_cpu(1000000);
+  r.initial_pc = 0x1234;
+  add_cpu(&r, &cpu);
+  cpu_init();  // start-up is a reset, and a core without set_pc keeps its own PC
+  EXPECT_EQ(cpu.pc(), 0u);
+  run_for_ms(g, 2);
+  EXPECT_EQ(cpu_find(0)->total_cycles, 2000u);
+  EXPECT_EQ(cpu_get_total_cycles(0), 2000u);
 }
 
 TEST_F(Scheduler, InputIsPolledEvery17MsOfEngineTime) {

@@ -1,5 +1,5 @@
-// The scheduler with the real Z80 core: each Z80 is its own object, bound to the board that adds
-// it, and selected whenever the scheduler moves to it.
+// The scheduler with the real Z80 core: each Z80 is its own object, held by its board and built
+// with the board's bus; the board's interrupt handlers reach the Z80 of the active id.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,39 +18,32 @@ using access = std::pair<Uint16, Uint8>;
 
 class Z80Scheduling : public ::testing::Test {
  protected:
-  void SetUp() override {
-    install(g);
-    cpu_core_install(cpu::type::Z80, &z80_core_kind);
-  }
+  void SetUp() override { install(g); }
   void TearDown() override {
     cpu_shutdown();
     uninstall();
-    z80_module_reset();
   }
   recording_game g;
 };
 
-// A board whose do_irq raises the IRQ line of the Z80 it is delivered for, as a driver's does.
+// A board with two Z80s whose do_irq raises the IRQ line of the Z80 it is delivered for, as a
+// driver's does, and whose acknowledges count per Z80.
 class irq_raising_game : public recording_game {
  public:
+  z80_cpu cpus[2] = {z80_cpu{board_bus()}, z80_cpu{board_bus()}};
+  int acks[2] = {0, 0};
   void do_irq(unsigned int line) override {
     recording_game::do_irq(line);
-    z80_set_irq_line(1);
+    cpus[cpu_get_active_id() & 1].set_irq_line(1);
+  }
+  template <int n>
+  static int acknowledge(void* board, int) {
+    irq_raising_game& b = *static_cast<irq_raising_game*>(board);
+    ++b.acks[n];
+    b.cpus[n].set_irq_line(0);
+    return 0xFF;
   }
 };
-
-int acks_of_cpu0 = 0;
-int acks_of_cpu1 = 0;
-int ack_cpu0(int) {
-  ++acks_of_cpu0;
-  z80_set_irq_line(0);
-  return 0xFF;
-}
-int ack_cpu1(int) {
-  ++acks_of_cpu1;
-  z80_set_irq_line(0);
-  return 0xFF;
-}
 
 // CPU 0: LD SP,8000h / IM 1 / EI / loop: INC HL / JR loop, and at 38h: EXX / INC BC / EXX / EI /
 // RETI, so BC' counts the interrupts taken.
@@ -79,16 +72,12 @@ TEST_F(Z80Scheduling, TwoZ80sOnOneBoardEachKeepTheirRegistersLinesAndAcknowledge
   a.irq_period[0] = 1.0;
   cpu_record b = fake_cpu(1000000);
   b.mem = mem_b;
-  add_cpu(&a);
-  add_cpu(&b);
-  z80_cpu* cpu0 = cpu_z80(0);
-  z80_cpu* cpu1 = cpu_z80(1);
-  ASSERT_NE(cpu0, nullptr);
-  ASSERT_NE(cpu1, nullptr);
-  ASSERT_NE(cpu0, cpu1);
-  cpu0->set_irq_ack_callback(ack_cpu0);
-  cpu1->set_irq_ack_callback(ack_cpu1);  // after CPU 0's: each Z80 keeps its own
-  acks_of_cpu0 = acks_of_cpu1 = 0;
+  z80_cpu* cpu0 = &board.cpus[0];
+  z80_cpu* cpu1 = &board.cpus[1];
+  board.add_cpu(a, *cpu0);
+  board.add_cpu(b, *cpu1);
+  cpu0->set_irq_ack_callback(irq_raising_game::acknowledge<0>, &board);
+  cpu1->set_irq_ack_callback(irq_raising_game::acknowledge<1>, &board);  // each Z80 keeps its own
   cpu_init();
   constexpr int MS = 20;
   run_for_ms(board, MS);
@@ -98,9 +87,9 @@ TEST_F(Z80Scheduling, TwoZ80sOnOneBoardEachKeepTheirRegistersLinesAndAcknowledge
   ASSERT_EQ(board.interrupts.size(), size_t(MS - 1));
   for (const interrupt_record& i : board.interrupts) EXPECT_EQ(i.cpu, 0);
   EXPECT_EQ(cpu0->regs.bc_alt.w, MS - 1);
-  EXPECT_EQ(acks_of_cpu0, MS - 1);
+  EXPECT_EQ(board.acks[0], MS - 1);
   EXPECT_EQ(cpu0->regs.irq_line, 0);
-  EXPECT_EQ(acks_of_cpu1, 0);
+  EXPECT_EQ(board.acks[1], 0);
   EXPECT_EQ(cpu1->regs.irq_line, 0);
   EXPECT_EQ(cpu1->regs.bc_alt.w, 0);
 
@@ -121,6 +110,7 @@ TEST_F(Z80Scheduling, TwoZ80sOnOneBoardEachKeepTheirRegistersLinesAndAcknowledge
 // A board that keeps what its Z80 wrote to memory and ports through the game's handlers.
 class port_game : public recording_game {
  public:
+  z80_cpu cpu{board_bus()};
   std::vector<access> port_writes;
   std::vector<access> mem_writes;
   void port_write(Uint16 port, Uint8 value) override { port_writes.push_back({port, value}); }
@@ -129,7 +119,7 @@ class port_game : public recording_game {
   using game::cpu_mem_write;
 };
 
-TEST_F(Z80Scheduling, TheZ80ReachesItsBoardThroughTheRunningGame) {
+TEST_F(Z80Scheduling, TheZ80ReachesItsBoardThroughItsBus) {
   port_game board;
   active_game = &board;
   // IN A,(0x20) / OUT (0x10),A / LD (0x8000),A / HALT
@@ -138,7 +128,7 @@ TEST_F(Z80Scheduling, TheZ80ReachesItsBoardThroughTheRunningGame) {
   std::copy(std::begin(program), std::end(program), mem);
   cpu_record c = fake_cpu(3579545);
   c.mem = mem;
-  add_cpu(&c);
+  board.add_cpu(c, board.cpu);
   cpu_init();
   run_for_ms(board, 2);
   active_game = &g;
@@ -147,8 +137,8 @@ TEST_F(Z80Scheduling, TheZ80ReachesItsBoardThroughTheRunningGame) {
   EXPECT_EQ(board.mem_writes, (std::vector<access>{{0x8000, 0x5A}}));
 }
 
-// A driver as the factory makes one: its constructor adds its Z80, before the factory has made
-// it the active game.
+// A driver as the factory makes one: its constructor hands over its Z80, before the factory has
+// made it the active game.
 class z80_driver : public port_game {
  public:
   z80_driver() {
@@ -159,18 +149,16 @@ class z80_driver : public port_game {
     r.type = cpu::type::Z80;
     r.hz = 1000000;
     r.mem = mem;
-    add_cpu(&r);
-    z80_set_irq_ack_callback(bus_byte_10);  // right after adding it, as the drivers do
+    add_cpu(r, cpu);
+    cpu.set_irq_ack_callback(bus_byte_10, this);
   }
-  static int bus_byte_10(int) { return 0x10; }
+  static int bus_byte_10(void*, int) { return 0x10; }
 };
 
-TEST_F(Z80Scheduling, AZ80AddedInADriversConstructorReachesThatDriver) {
+TEST_F(Z80Scheduling, AZ80HandedOverInADriversConstructorReachesThatDriver) {
   port_game previous;  // the game of an earlier load, still active while the next is built
   active_game = &previous;
   std::unique_ptr<z80_driver> built(new z80_driver);
-  active_game = built.get();
-  game_construction_finished();
   cpu_init();
   run_for_ms(g, 1);
   active_game = &g;
@@ -179,25 +167,8 @@ TEST_F(Z80Scheduling, AZ80AddedInADriversConstructorReachesThatDriver) {
   EXPECT_EQ(built->port_writes, (std::vector<access>{{0x5A10, 0x5A}}));
   EXPECT_TRUE(previous.mem_writes.empty());
   EXPECT_TRUE(previous.port_writes.empty());
-  EXPECT_EQ(cpu_z80(0)->irq_ack, z80_driver::bus_byte_10);
-}
-
-TEST_F(Z80Scheduling, ModuleResetLeavesNoZ80Selected) {
-  cpu_record c = fake_cpu(1000000);
-  static Uint8 mem[0x10000];
-  c.mem = mem;
-  add_cpu(&c);
-  cpu_init();
-  EXPECT_EQ(z80_selected(), cpu_z80(0));
-  cpu_reset_globals();
-  EXPECT_EQ(z80_selected(), nullptr);  // destroying the selected Z80 deselects it
-  add_cpu(&c);
-  cpu_init();
-  z80_module_reset();
-  EXPECT_EQ(z80_selected(), nullptr);
-  EXPECT_EQ(z80_get_pc(), 0u);  // with none selected the free functions answer 0 and change nothing
-  z80_set_irq_line(1);
-  EXPECT_EQ(cpu_z80(0)->regs.irq_line, 0);
+  EXPECT_EQ(built->cpu.irq_ack, z80_driver::bus_byte_10);
+  EXPECT_EQ(built->cpu.irq_ack_context, built.get());
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "machine/cpu.h"
-#include "machine/cpu_cores.h"
 #include "machine/machine_clock.h"
 #include "machine/player_link.h"
 #include "platform/sdl3.h"
@@ -25,20 +24,6 @@ void move_clock(uint32_t ms) {
   if (ms_hook) ms_hook();
   if (now_ms.load() >= quit_at) quit_flag_set();
 }
-
-// The scripted core: runs exactly the cycles it is given and does nothing else. The board's
-// program runs between slices (from the IRQ below), so it acts at exact slice ends and every event
-// it arms counts from there.
-int instance_tag = 0;
-Uint32 execute(void*, Uint32 cycles) { return cycles; }
-void no_memory(void*, Uint8*) {}
-void nothing(void*) {}
-cpu_core_ops make_scripted(const cpu_bus&) {
-  return {.self = &instance_tag, .set_memory = no_memory, .execute = execute, .reset = nothing};
-}
-void destroy_scripted(void*) {}
-const cpu_core_kind scripted_core{.create = make_scripted, .destroy = destroy_scripted};
-const cpu_core_kind* saved_row = nullptr;
 
 // An IRQ period of one microsecond: the scheduler then calls do_irq after every slice.
 constexpr double every_slice_ms = 0.001;
@@ -70,7 +55,6 @@ void rig_game::use_overlay(int width, int height) {
 board_rig::board_rig(uint32_t hz_, uint32_t slice_cycles_, uint64_t start_ms) : hz(hz_), slice_cycles(slice_cycles_) {
   cpu_reset_globals();
   cpu_change_interleave(hz / 1000 / slice_cycles);
-  saved_row = cpu_core_install(cpu::type::Z80, &scripted_core);
   quit_flag_clear();
   now_ms = start_ms;
   quit_at = UINT64_MAX;
@@ -79,18 +63,17 @@ board_rig::board_rig(uint32_t hz_, uint32_t slice_cycles_, uint64_t start_ms) : 
   players::module_reset();
   player_link::install_interpreters(players::reset_for_cpu_init);
   active_game = &game;
-  cpu_record cpu{};
-  cpu.type = cpu::type::Z80;
-  cpu.hz = hz;
-  cpu.irq_period[0] = every_slice_ms;
-  add_cpu(&cpu);
+  cpu_record record{};
+  record.type = cpu::type::Z80;
+  record.hz = hz;
+  record.irq_period[0] = every_slice_ms;
+  add_cpu(&record, &cpu);
   cpu_init();
 }
 
 board_rig::~board_rig() {
   cpu_reset_globals();
   cpu_change_interleave(1);
-  cpu_core_install(cpu::type::Z80, saved_row);
   machine_clock::use_engine_clock();
   ms_hook = nullptr;
   install_layer_links();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "machine/game.h"
+#include "support/idle_cpu.h"
 
 namespace players_test {
 
@@ -60,6 +61,10 @@ class board_rig {
   static std::function<void()>& after_each_ms();
 
   rig_game game;
+  // Runs exactly the cycles it is given; the board's program runs between slices (from the IRQ
+  // the rig raises after every slice), so it acts at exact slice ends and every event it arms
+  // counts from there.
+  idle_cpu cpu;
   const uint32_t hz;
   const uint32_t slice_cycles;
 };

@@ -32,12 +32,12 @@ const trace_case kTraces[] = {
      [](recording_player& p, rig_game&) { p.search_ms = 10; },
      {{40, cmd(d1)}, {80, cmd(d2)}, {120, cmd(d3)}, {160, cmd(0xF7)}, {200, rd}, {2000120, rd}, {2000160, rd}, {2000200, rd}},
      501,
-     {"160 search 00123", "200 read 50", "2000120 read 50", "2000160 read D0", "2000200 read D0"}},
+     {"160 search 123", "200 read 50", "2000120 read 50", "2000160 read D0", "2000200 read D0"}},
     {"a search the player refuses reads 0x90 at once",
      [](recording_player& p, rig_game&) { p.refuse_searches = true; },
      {{40, cmd(d1)}, {80, cmd(0xF7)}, {120, rd}, {160, rd}},
      1,
-     {"80 search 00001", "120 read 90", "160 read 90"}},
+     {"80 search 1", "120 read 90", "160 read 90"}},
     {"a search with no frame entered is refused without asking the player",
      nullptr,
      {{40, cmd(0xF7)}, {80, rd}},
@@ -50,7 +50,7 @@ const trace_case kTraces[] = {
      },
      {{40, cmd(d1)}, {80, cmd(0xF7)}, {120, rd}, {2000080, rd}},
      501,
-     {"80 search 00001", "120 read 50", "2000080 read 90"}},
+     {"80 search 1", "120 read 50", "2000080 read 90"}},
     {"a blocking search answers four 0x50 before its result",
      [](recording_player& p, rig_game&) {
        p.search_ms = 5;
@@ -58,7 +58,7 @@ const trace_case kTraces[] = {
      },
      {{40, cmd(d1)}, {80, cmd(0xF7)}, {120, rd}, {160, rd}, {200, rd}, {240, rd}, {280, rd}},
      10,
-     {"80 search 00001", "120 read 50", "160 read 50", "200 read 50", "240 read 50", "280 read D0"}},
+     {"80 search 1", "120 read 50", "160 read 50", "200 read 50", "240 read 50", "280 read D0"}},
     {"a blocking search with instant seeking answers its result at once",
      [](recording_player& p, rig_game&) {
        p.set_use_nonblocking_searching(false);
@@ -66,7 +66,7 @@ const trace_case kTraces[] = {
      },
      {{40, cmd(d1)}, {80, cmd(0xF7)}, {120, rd}},
      1,
-     {"80 search 00001", "120 read D0"}},
+     {"80 search 1", "120 read D0"}},
     {"a non-blocking search with instant seeking ends when the player's does",
      [](recording_player& p, rig_game&) {
        p.search_ms = 3;
@@ -74,7 +74,7 @@ const trace_case kTraces[] = {
      },
      {{40, cmd(d1)}, {80, cmd(0xF7)}, {120, rd}, {12000, rd}, {16000, rd}},
      4,
-     {"80 search 00001", "120 read 50", "12000 read 50", "16000 read D0"}},
+     {"80 search 1", "120 read 50", "12000 read 50", "16000 read D0"}},
     {"the frame query reads most significant digit first; a second one before they are read adds nothing",
      [](recording_player& p, rig_game&) { p.show(1234, LDP_PAUSED); },
      {{40, cmd(0xC2)}, {80, cmd(0xC2)}, {120, rd}, {160, rd}, {200, rd}, {240, rd}, {280, rd}, {320, rd}},
@@ -121,7 +121,7 @@ const trace_case kTraces[] = {
      [](recording_player&, rig_game& board) { board.set_game_type(13); },
      {{40, raw(d1)}, {80, raw(d2)}, {120, raw(d3)}, {160, raw(0xF7)}},
      1,
-     {"160 search 00123"}},
+     {"160 search 123"}},
     {"other boards need the handshake between digits",
      nullptr,
      {{40, raw(d1)}, {80, raw(d2)}, {120, raw(0xF7)}, {160, rd}},
@@ -146,7 +146,7 @@ const trace_case kTraces[] = {
      },
      {{40, cmd(0x20)}, {80, rd}},
      1,
-     {"40 search 00084", "80 read 7C"}},
+     {"40 search 84", "80 read 7C"}},
     {"the Badlands skip back from a frame below 16 fails without a search",
      [](recording_player& p, rig_game& board) {
        board.set_game_type(13);
@@ -167,7 +167,7 @@ TEST(Ldv1000, TheSearchTimeFollowsTheClock) {
                   [](recording_player& p, rig_game&) { p.search_ms = 10; },
                   {{20, cmd(d1)}, {40, cmd(0xF7)}, {1000020, rd}, {1000040, rd}},
                   501,
-                  {"40 search 00001", "1000020 read 50", "1000040 read D0"}},
+                  {"40 search 1", "1000020 read 50", "1000040 read D0"}},
                  2000000, 20);
 }
 
@@ -251,7 +251,7 @@ TEST(Ldv1000, AStrobeBoardExchangesBytesOnTheStrobes) {
   };
   rig.run_ms(200);
   // The sixth vertical blank falls at the end of millisecond 83; its command strobe 2,428 cycles on.
-  EXPECT_EQ(trace(), (std::vector<std::string>{"334428 search 00012"}));
+  EXPECT_EQ(trace(), (std::vector<std::string>{"334428 search 12"}));
   EXPECT_EQ(statuses, (std::vector<std::string>{"FC", "7C", "FC", "7C", "FC", "50", "D0"}));
 }
 

@@ -63,7 +63,7 @@ const reset_case kCases[] = {
        ldv_cmd(0xF7);
        note_read(ldv1000::read());  // no instant seeking: still searching
      },
-     {"0 read FC", "0 audio1 off", "0 search 00001", "0 read 50"}},
+     {"0 read FC", "0 audio1 off", "0 search 1", "0 read 50"}},
     {"PR-7820: busy and digits",
      [](recording_player&) {
        pr7820::write(0x0F);

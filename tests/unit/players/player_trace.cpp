@@ -40,8 +40,8 @@ recording_player::~recording_player() {
   trace().clear();
 }
 
-bool recording_player::nonblocking_search(char* frame_text) {
-  note(std::string("search ") + frame_text);
+bool recording_player::nonblocking_search(uint32_t frame) {
+  note("search " + std::to_string(frame));
   search_done_ms = board_rig::clock_ms() + search_ms;
   return !refuse_searches;
 }

@@ -40,7 +40,7 @@ class recording_player : public ldp {
   bool searches_fail = false;
   uint32_t search_ms = 0;
 
-  bool nonblocking_search(char* frame_text) override;
+  bool nonblocking_search(uint32_t frame) override;
   int get_search_result() override;
   bool skip_forward(uint32_t frames, uint32_t target) override;
   bool skip_backward(uint32_t frames, uint32_t target) override;

@@ -80,7 +80,7 @@ const trace_case kTraces[] = {
      [](recording_player& p, rig_game&) { p.show(100, LDP_STOPPED); },
      {{40, code(play)}, {80, code(pause)}, {120, code(step_forward)}, {160, code(step_backward)}, {200, frame}},
      1,
-     {"40 play", "80 pause", "120 search 00101", "160 search 00100", "200 frame 100"}},
+     {"40 play", "80 pause", "120 search 101", "160 search 100", "200 frame 100"}},
     {"the frame read while playing, modulo 65536",
      [](recording_player& p, rig_game&) { p.show(65536 + 5, LDP_PLAYING); },
      {{40, frame}},

@@ -1,6 +1,8 @@
 // The script engine with a recording host: a host table whose slots write down what the engine
-// asks of the emulator (printed lines, quit requests, bezel values), an emulated clock that counts
-// the waits, and a start script written to a scratch folder. One rig at a time.
+// asks of the emulator (printed lines, quit requests, bezel values, the player's and the input's
+// operations, text drawn), the sample player's own operations for sounds, a decoder record with a
+// settable picture size, an emulated clock that counts the waits, and a start script written to a
+// scratch folder. One rig at a time.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -30,6 +32,8 @@ class engine_rig {
   // The engine's log records (their messages), and the lines handed to the host's print slots.
   std::vector<std::string> log_messages() const;
   bool logged(const std::string& message) const;
+  // Moves the emulated clock on.
+  void advance_ms(uint32_t ms);
 
   qvx_host_table host{};
   qvx_engine_table* table = nullptr;
@@ -40,6 +44,15 @@ class engine_rig {
   std::vector<uint32_t> waits_ms;
   bool rewrite_status = false;
   std::vector<std::string> bezel_calls;
+  // The player's, the input's and the text drawing's slots, one line per call ("search 001234").
+  std::vector<std::string> calls;
+  vldp_player_info vldp_player{};
+  // The game's disc frame rate, as the engine's rate entry points at it.
+  double disc_fps = 0;
+  Uint32 disc_fpks = 0;
+  Uint32 current_frame = 0;
+  bool altaudio_answer = true;
+  int keyboard_mode = 0;
   test_log::log_capture log;
 };
 

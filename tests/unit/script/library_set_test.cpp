@@ -7,6 +7,12 @@
 #include "script/lua/module_openers.h"
 #include "support/paths.h"
 
+// The modules' own headers need Lua's before them.
+extern "C" {
+#include <lua-lpeg.h>
+#include <md5.h>
+}
+
 namespace {
 
 using script_test::lua_state;
@@ -127,13 +133,32 @@ TEST(ScriptLibraries, SerialPortsAreRefused) {
   });
 }
 
-// The versions the platform's libraries report (the engine's report names them).
-TEST(ScriptLibraries, VersionsOfThePlatformsModules) {
+// A module's own word on its version: its opener run alone in a bare state as the global "linked",
+// then the expression.
+std::string linked_version(lua_CFunction opener, const std::string& expression) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  lua_pushcfunction(L, opener);
+  lua_call(L, 0, 1);
+  lua_setglobal(L, "linked");
+  const std::string version = script_test::run_lua(L, "return " + expression);
+  lua_close(L);
+  return version;
+}
+
+// LPeg's version: a function in some releases, a text in others.
+std::string lpeg_version_of(const std::string& module) {
+  return "(type(" + module + ".version) == 'function' and " + module + ".version() or " + module + ".version)";
+}
+
+// A script sees the versions the linked modules give themselves, whatever releases they are.
+TEST(ScriptLibraries, VersionsAreTheLinkedModulesOwn) {
   lua_state s;
-  const std::string lpeg = s.run("return lpeg.version()"), md5 = s.run("return md5._VERSION");
+  const std::string lpeg = s.run("return " + lpeg_version_of("lpeg")), md5 = s.run("return md5._VERSION");
   RecordProperty("lpeg", lpeg);
   RecordProperty("md5", md5);
-  EXPECT_FALSE(lpeg.empty());
+  EXPECT_EQ(lpeg, linked_version(luaopen_lpeg, lpeg_version_of("linked")));
+  EXPECT_EQ(md5, linked_version(luaopen_md5_core, "linked._VERSION"));
   EXPECT_EQ(md5.rfind("MD5 ", 0), 0u) << md5;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine_rig.h"
 #include "script/call_lua.h"
+#include "script/protected_call.h"
 #include "script/reporting.h"
 
 namespace {
@@ -31,9 +32,10 @@ TEST(ScriptEngine, TableOfEntriesVersion30WithSlot13Null) {
   const qvx_engine_table& t = *rig.table;
   EXPECT_EQ(t.version, 30u);
   EXPECT_EQ(t.unused, nullptr);
-  // The entries of this engine's parts; the overlay's and input's come with those parts.
   for (const void* entry :
-       {(void*)t.call_lua, (void*)t.error, (void*)t.print, (void*)t.set_fps_pointers, (void*)t.shutdown,
+       {(void*)t.call_lua, (void*)t.blit_overlay, (void*)t.mouse_moved, (void*)t.error, (void*)t.print,
+        (void*)t.set_fps_pointers, (void*)t.set_surface, (void*)t.shutdown, (void*)t.key_event,
+        (void*)t.controller_axis,
         (void*)t.startup, (void*)t.set_script_dir, (void*)t.set_alt_script, (void*)t.set_blank_frames,
         (void*)t.disable_crosshair, (void*)t.set_zip_mode, (void*)t.overlay_mode_32bit,
         (void*)t.overlay_mode_full_alpha, (void*)t.enable_trace})
@@ -49,8 +51,8 @@ TEST(ScriptEngine, SettersKeepWhatTheClassHandsOver) {
   };
   for (const blank_case c : {blank_case{40, 32}, {32, 32}, {3, 3}, {-7, -7}}) {
     t->set_blank_frames(t, c.given);
-    EXPECT_EQ(e.blank_countdown, c.stored) << c.given;
-    EXPECT_EQ(e.blank_reload, c.stored) << c.given;
+    EXPECT_EQ(e.blanking.countdown(), c.stored) << c.given;
+    EXPECT_EQ(e.blanking.reload(), c.stored) << c.given;
   }
   t->set_script_dir(t, "/data/games/");
   t->set_script_dir(t, "");
@@ -258,6 +260,81 @@ TEST(ScriptEngine, AnErrorOutsideEveryProtectedCallIsReportedAndTheProcessGoesOn
   EXPECT_EQ(rig.printed.size(), printed);
 }
 
+// An allocator over the state's own that refuses every block above a size while it is armed.
+class refusing_allocator {
+ public:
+  refusing_allocator(lua_State* L, size_t largest) : L_(L), largest_(largest) {
+    own_ = lua_getallocf(L, &own_data_);
+    lua_setallocf(L, allocate, this);
+  }
+  ~refusing_allocator() { lua_setallocf(L_, own_, own_data_); }
+  refusing_allocator(const refusing_allocator&) = delete;
+  refusing_allocator& operator=(const refusing_allocator&) = delete;
+
+ private:
+  static void* allocate(void* data, void* block, size_t old_size, size_t new_size) {
+    auto* self = static_cast<refusing_allocator*>(data);
+    if (new_size > self->largest_ && new_size > old_size) return nullptr;
+    return self->own_(self->own_data_, block, old_size, new_size);
+  }
+  lua_State* L_;
+  size_t largest_;
+  lua_Alloc own_;
+  void* own_data_ = nullptr;
+};
+
+void expect_panic_report(engine_rig& rig, const std::string& error) {
+  EXPECT_TRUE(rig.logged("FLARN: Flarn has paniced!  Very bad!"));
+  ASSERT_GE(rig.printed.size(), 3u);
+  EXPECT_EQ(rig.printed[0], "FLARN: Error:  " + error);
+  EXPECT_EQ(rig.printed.back(), "FLARN: Trace complete.");
+  EXPECT_EQ(rig.quit_requests, 1);
+  EXPECT_TRUE(rig.engine().panicked);
+}
+
+// Lua calls no message handler for a memory error: the engine reports it all the same and ends the
+// run, whether the engine's own step ran out (pushing a call's text) or the start-up's.
+TEST(ScriptEngine, AMemoryErrorOutsideTheScriptIsReportedAndEndsTheRun) {
+  const std::string text(16384, 't');
+  {
+    engine_rig rig;
+    rig.start("function onInputPressed(text) end\n");
+    {
+      refusing_allocator refusing(rig.engine().lua, 4000);
+      qvx_call_lua(rig.engine(), "onInputPressed", "s", text.c_str());
+    }
+    expect_panic_report(rig, "not enough memory");
+    // The state is left alone from then on.
+    const size_t printed = rig.printed.size();
+    qvx_call_lua(rig.engine(), "onInputPressed", "s", "x");
+    EXPECT_EQ(rig.printed.size(), printed);
+  }
+  engine_rig rig;
+  rig.start("");
+  bool finished = true;
+  {
+    refusing_allocator refusing(rig.engine().lua, 4000);
+    finished = qvx_protected(
+        rig.engine().lua, [](lua_State* L, void* data) { lua_pushstring(L, static_cast<const char*>(data)); },
+        const_cast<char*>(text.c_str()));
+  }
+  EXPECT_FALSE(finished);
+  expect_panic_report(rig, "not enough memory");
+}
+
+// A script that takes the engine's message handler away (the debug library reaches the slot of the
+// engine's frame that holds it) makes Lua give up with "error in error handling"; the engine still
+// reports the failure and ends the run.
+TEST(ScriptEngine, AnErrorThatFindsNoMessageHandlerIsReportedAndEndsTheRun) {
+  engine_rig rig;
+  rig.start("setmetatable(_G, {__index = function(t, name)\n"
+            "  debug.setlocal(3, 1, 0)\n"
+            "  error('no global ' .. name)\n"
+            "end})\n");
+  qvx_call_lua(rig.engine(), "onShutdown", "");
+  expect_panic_report(rig, "error in error handling");
+}
+
 // What a script state holds: Lua's libraries with the engine's changes, the modules and the host
 // functions. A part of the engine that adds globals adds them here.
 const std::set<std::string> script_globals = {
@@ -276,6 +353,28 @@ const std::set<std::string> script_globals = {
     // Host functions: the score bezel.
     "mainBezelLoaded", "scoreBezelEnable", "scoreBezelClear", "scoreBezelCredits", "scoreBezelTwinScoreOn",
     "scoreBezelScore", "scoreBezelLives", "scoreBezelGetState",
+    // Host functions: disc control.
+    "discAudio", "discChangeSpeed", "discGetFrame", "discPause", "discPlay", "discSearch", "discSearchBlanking",
+    "discSetFPS", "discSkipBackward", "discSkipBlanking", "discSkipForward", "discSkipToFrame", "discStepBackward",
+    "discStepForward", "discStop", "discAudioSuffix", "discGetState",
+    // Host functions: the disc picture.
+    "vantrelGetHeight", "vantrelGetWidth", "vldpGetHeight", "vldpGetPixel", "vldpGetWidth", "vldpSetMonochrome",
+    "vldpSetLuma", "vldpSetBlend", "vldpSetVerbose", "ratioGetX", "ratioGetY", "getFValue", "vldpGetScale",
+    "vldpSetScale", "vldpGetRotate", "vldpSetRotate", "vldpFocusArea", "vldpResetFocus", "vldpGetYUVPixel",
+    "vldpFlash",
+    // Host functions: subtitles.
+    "srtLoad", "srtClear", "srtEnable", "srtPosition",
+    // Host functions: sounds and music.
+    "soundLoad", "soundPlay", "soundPause", "soundResume", "soundIsPlaying", "soundStop", "soundFullStop",
+    "soundUnload", "soundGetVolume", "soundSetVolume", "videoGetVolume", "videoSetVolume", "soundLoadData",
+    "musicLoad", "musicPlay", "musicIsPlaying", "musicPause", "musicResume", "musicStop", "musicSetVolume",
+    "musicUnload", "discGetAudioTrack", "discGetAudioTracks", "discSetAudioTrack", "videoGetAudioTrack",
+    "videoGetAudioTracks", "videoSetAudioTrack", "videoQuality", "videoRotate", "videoRotateAndScale", "videoScale",
+    // Host functions: input.
+    "mouseHowMany", "mouseHowManyReal", "mouseGetPosition", "mouseGetPadding", "keyboardGetModifiers",
+    "keyboardGetLastDown", "keyboardGetLastUp", "keyboardIsDown", "keyboardCatchQuit", "controllerGetAxis",
+    "controllerGetButton", "controllerSetPadding", "controllerGetPadding", "controllerHowMany",
+    "controllerDoRumble", "controllerIsValid", "joyMouseEnable", "keyboardGetMode", "keyboardSetMode",
 };
 
 TEST(ScriptEngine, AScriptSeesExactlyTheGlobalsOfItsParts) {

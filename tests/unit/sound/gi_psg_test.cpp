@@ -54,7 +54,9 @@ TEST_F(GiPsg, ToneStepAndFrequencyFollowTheClock) {
 TEST_F(GiPsg, PeriodZeroFlipsEverySample) {
   const int id = make(1789773);
   tone_a(id, 0);
-  for (std::size_t run : inner_runs(left(id, 200))) ASSERT_EQ(run, 1u);
+  const auto runs = inner_runs(left(id, 200));
+  ASSERT_EQ(runs.size(), 198u) << "every one of the 200 samples differs from the one before";
+  for (std::size_t run : runs) ASSERT_EQ(run, 1u);
 }
 
 TEST_F(GiPsg, SilentBeforeAnyWrite) {

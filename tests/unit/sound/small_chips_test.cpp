@@ -69,7 +69,9 @@ TEST_F(SmallChips, BeeperDivisor1193Gives1000Hz) {
   beeper_divisor(0xA9, 0x04);
   beeper::write_port(0x61, 3, 0);
   const auto stereo = render(beeper::stream, 0, 2000);
-  for (std::size_t run : inner_runs(side(stereo, 0))) ASSERT_EQ(run, 22u);
+  const auto runs = inner_runs(side(stereo, 0));
+  ASSERT_GE(runs.size(), 88u) << "2000 frames hold 90 half periods";
+  for (std::size_t run : runs) ASSERT_EQ(run, 22u);
   EXPECT_EQ(side(stereo, 0), side(stereo, 1));
   EXPECT_EQ(stereo[0], 16384);
   beeper::write_port(0x61, 0xFC, 0);
@@ -81,20 +83,26 @@ TEST_F(SmallChips, BeeperByteWithoutControlWordCombinesWithThePreviousDivisor) {
   beeper_divisor(0x00, 0x02);  // 0x0200: 2330 Hz, 9 samples a half period
   beeper::write_port(0x42, 0x01, 0);  // (0x01 << 8) | 0x0200 = 0x0300: 1553 Hz, 14
   beeper::write_port(0x61, 1, 0);
-  for (std::size_t run : inner_runs(side(render(beeper::stream, 0, 2000), 0))) ASSERT_EQ(run, 14u);
+  const auto runs = inner_runs(side(render(beeper::stream, 0, 2000), 0));
+  ASSERT_GE(runs.size(), 140u) << "2000 frames hold 142 half periods";
+  for (std::size_t run : runs) ASSERT_EQ(run, 14u);
 }
 
 TEST_F(SmallChips, BeeperDivisor0CountsAs65536) {
   ASSERT_EQ(beeper::initialize(0), 0);
   beeper_divisor(0, 0);  // 1193189 / 65536 = 18 Hz: 1225 samples a half period
   beeper::write_port(0x61, 3, 0);
-  for (std::size_t run : inner_runs(side(render(beeper::stream, 0, 10000), 0))) ASSERT_EQ(run, 1225u);
+  const auto runs = inner_runs(side(render(beeper::stream, 0, 10000), 0));
+  ASSERT_GE(runs.size(), 6u) << "10000 frames hold 8 half periods";
+  for (std::size_t run : runs) ASSERT_EQ(run, 1225u);
 }
 
 TEST_F(SmallChips, BeeperWithoutDivisorFlipsEveryFrameAndAcceptsOneLater) {
   ASSERT_EQ(beeper::initialize(0), 0);
   beeper::write_port(0x61, 2, 0);
-  for (std::size_t run : inner_runs(side(render(beeper::stream, 0, 5000), 0))) ASSERT_EQ(run, 1u);
+  const auto every_frame = inner_runs(side(render(beeper::stream, 0, 5000), 0));
+  ASSERT_EQ(every_frame.size(), 4998u);
+  for (std::size_t run : every_frame) ASSERT_EQ(run, 1u);
   beeper_divisor(0xA9, 0x04);
   const auto runs = inner_runs(side(render(beeper::stream, 0, 2000), 0));
   ASSERT_FALSE(runs.empty());
@@ -132,8 +140,16 @@ TEST_F(SmallChips, DacQueueHoldsAtMost10000Samples) {
   ASSERT_EQ(dac::initialize(1000000), 0);
   for (int i = 0; i < 30000; ++i) dac::write(999, Uint32(i & 1 ? 200 : 100), 0);
   const auto left = side(render(dac::stream, 0, 12000, 2000), 0);
-  // Everything queued is streamed, then the level last written is held.
-  for (std::size_t i = 0; i < 10000; ++i) ASSERT_TRUE(left[i] == 100 * 128 || left[i] == 200 * 128 || left[i] == 0);
+  // Everything queued is streamed: 44 samples of the level before the first write, then the two
+  // levels taking turns, 44 or 45 samples each (999 cycles at 44.1 samples a millisecond); then the
+  // level last written is held.
+  for (std::size_t i = 0; i < 44; ++i) ASSERT_EQ(left[i], 0) << i;
+  ASSERT_EQ(left[44], 100 * 128);
+  const std::vector<int16_t> queued(left.begin() + 44, left.begin() + 10000);
+  for (int16_t s : queued) ASSERT_TRUE(s == 100 * 128 || s == 200 * 128) << s;
+  const auto turns = inner_runs(queued);
+  ASSERT_GE(turns.size(), 220u) << "9956 samples hold 226 turns";
+  for (std::size_t run : turns) ASSERT_TRUE(run == 44 || run == 45) << run;
   for (std::size_t i = 10000; i < 12000; ++i) ASSERT_EQ(left[i], 200 * 128);
 }
 

@@ -194,12 +194,9 @@ const option_case cases[] = {
        EXPECT_EQ(get_scoreboard_port(), 1u); }},
     {"scoreport first port by number", "lair", "vldp", {"-scoreport", "0"}, true, {}, {"Setting scoreboard port to 0"}, [] {
        EXPECT_EQ(get_scoreboard_port(), 0u); }},
-    // No parallel port on the test machine is at 0x3bc: the address reaches nothing.
-    {"scoreport address of no port", "lair", "vldp", {"-scoreport", "3BC"}, false,
-     {"-scoreport: no parallel port on this machine is at address 0x3bc"}, {}, [] {
-       EXPECT_EQ(get_scoreboard_port(), 0u); }},
-    {"scoreport other words", "lair", "vldp", {"-scoreport", "/dev/port"}, false,
-     {"-scoreport takes parport0, parport1 or the hexadecimal address of a parallel port"}, {}, nullptr},
+    // No parallel port on the test machine is at 0x3bc: the value is taken all the same.
+    {"scoreport address of no port", "lair", "vldp", {"-scoreport", "3BC"}, true, {}, {"Setting scoreboard port to 3bc"}, [] {
+       EXPECT_EQ(get_scoreboard_port(), 0x3BCu); }},
     {"usbscoreboard", "lair", "vldp", {"-scoreboard", "-usbscoreboard", "com", "3", "9600"}, true, {},
      {"Enabling USB scoreboard..."}, [] {
        EXPECT_EQ(get_usb_port(), 3);

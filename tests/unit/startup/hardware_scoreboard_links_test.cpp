@@ -81,6 +81,20 @@ TEST_F(HardwareScoreboardLinks, WithoutAParallelPortTheGameGoesOnWithItsScreenSc
   EXPECT_TRUE(board->UpdateDigit(3, 0));
 }
 
+TEST_F(HardwareScoreboardLinks, AScoreportAddressOfNoPortStartsTheGameWithoutTheHardwareScoreboard) {
+  system_root.add_port(0, 0x378);
+  ASSERT_TRUE(parse_options("lair", "vldp", {"-scoreboard", "-scoreport", "3bc"}).result);
+  log.clear();
+  make_driver_collection();
+  EXPECT_EQ(static_cast<ScoreboardCollection*>(board)->size(), 1u);
+  EXPECT_TRUE(port.events.empty());
+  size_t warnings = 0;
+  for (const test_log::log_line& line : log.lines()) warnings += line.level == LR_LOG_WARN;
+  EXPECT_EQ(warnings, 1u);
+  EXPECT_EQ(test_log::logged_count("No parallel port on this machine is at address 0x03bc"), 1u);
+  EXPECT_TRUE(board->UpdateDigit(3, 0));
+}
+
 TEST_F(HardwareScoreboardLinks, UsbScoreboardReachesTheSerialDevice) {
   port_test::pty_pair pty;
   ASSERT_GE(pty.master, 0);

@@ -18,7 +18,9 @@
 #include "ldp/soundtrack.h"
 #include "ldp/vldp_host_callbacks.h"
 #include "ldp/vldp_index.h"
+#include "cpu/z80/z80.h"
 #include "machine/controls.h"
+#include "machine/cpu.h"
 #include "machine/game.h"
 #include "machine/input.h"
 #include "players/ldv1000.h"
@@ -44,11 +46,6 @@
 #include "scoreboard/scoreboard.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
-#include "cpu/cop421/cop421.h"
-#include "cpu/cop421/state.h"
-#include "cpu/m6502/m6502.h"
-#include "cpu/m6809/m6809.h"
-#include "cpu/z80/z80.h"
 
 namespace {
 
@@ -86,52 +83,6 @@ bool speech_converted() {
 int yields = 0;
 void counting_yield(uint32_t) { ++yields; }
 
-// A Z80 and a game that stay alive, so only the resets can forget them.
-void select_a_z80() {
-  static z80_cpu cpu;
-  z80_select(&cpu);
-}
-// A 6502 at PC 0x1234, selected; the CPU itself lives for the process.
-void select_a_6502_at_1234() {
-  static cpu_core_ops cpu = m6502_core_kind.create({});
-  m6502_context c{};
-  c.pc = 0x1234;
-  cpu.set_context(cpu.self, reinterpret_cast<const Uint8*>(&c));
-  cpu.select(cpu.self);
-}
-// A 6809 and a COP421 made once for the whole test program, so a selection can outlive a case.
-cpu_core_ops& kept_instance(const cpu_core_kind& kind) {
-  struct kept {
-    const cpu_core_kind& kind;
-    cpu_core_ops ops = kind.create({});
-    ~kept() { kind.destroy(ops.self); }
-  };
-  static kept m6809{m6809_core_kind}, cop421{cop421_core_kind};
-  return &kind == &m6809_core_kind ? m6809.ops : cop421.ops;
-}
-void select_a_6809() {
-  cpu_core_ops& cpu = kept_instance(m6809_core_kind);
-  cpu.select(cpu.self);
-  m6809_irq_pending() = 1;
-}
-void select_a_cop421() {
-  cpu_core_ops& cpu = kept_instance(cop421_core_kind);
-  cpu.select(cpu.self);
-}
-// Whether port callbacks installed now still reach the kept COP421.
-bool cop421_selected() {
-  static int marker;
-  cop421::state& s = cop421::of(kept_instance(cop421_core_kind).self);
-  s.ports = {};
-  cop421_set_ports({.board = &marker});
-  return s.ports.board == &marker;
-}
-void build_a_game() {
-  static game* built = nullptr;
-  delete built;
-  built = new game;
-}
-
 bool yield_installed() {
   const std::string path = (std::filesystem::temp_directory_path() / "lorvek_module_reset.bin").string();
   std::ofstream(path, std::ios::binary) << "x";
@@ -150,7 +101,17 @@ bool null_repaint_left() {
   return left;
 }
 
+// A CPU that lives for the process, handed to the scheduler: only the resets can forget it.
+void schedule_a_kept_cpu() {
+  static z80_cpu cpu;
+  cpu_record r{};
+  r.type = cpu::type::Z80;
+  r.hz = 1000000;
+  add_cpu(&r, &cpu);
+}
+
 const module_case engine_modules[] = {
+    {"cpu scheduler", schedule_a_kept_cpu, [] { return cpu_find(0) != nullptr; }},
     {"framemod", [] { set_framemod(FRAMEMOD_PAL_DL); set_frame_offset(7); },
      [] { return get_framemod() != FRAMEMOD_NONE || get_frame_offset() != 0; }},
     {"sound options", [] { sound::set_enabled(false); sound::set_start_silent(true); },
@@ -161,11 +122,6 @@ const module_case engine_modules[] = {
      [] { return screenshot_requested.load() || yuv_alloc_pending.load(); }},
     {"vldp index cache folder", [] { vldp_index::set_cache_dir("/tmp/lorvek-cache"); },
      [] { return !vldp_index::cache_dir().empty(); }},
-    {"z80", select_a_z80, [] { return z80_selected() != nullptr; }},
-    {"m6502", select_a_6502_at_1234, [] { return m6502_get_pc() == 0x1234; }},
-    {"6809", select_a_6809, [] { return m6809_irq_pending() != 0; }},
-    {"cop421", select_a_cop421, cop421_selected},
-    {"game being built", build_a_game, [] { return game_being_built() != nullptr; }},
     {"machine input", [] { input_set_idleexit(1000); }, [] { return input_get_idleexit() != 0; }},
     {"controls", [] { input_set_controller_padding(true); }, [] { return input_get_controller_padding() != 0; }},
     {"palette", [] { palette::initialize(4); palette::set_color(1, SDL_Color{1, 2, 3, 255}); },

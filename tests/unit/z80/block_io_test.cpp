@@ -47,7 +47,7 @@ TEST_P(Z80BlockIoTest, MovesItsBytesWithTheChipsFlagsAndTiming) {
   EXPECT_EQ(regs().hl.w, c.hl_after);
   EXPECT_EQ(regs().af.b.l, c.f_after);
   EXPECT_EQ(regs().af.b.h, 0x77);
-  EXPECT_EQ(z80_get_pc(), NEXT);
+  EXPECT_EQ(cpu.pc(), NEXT);
 }
 
 // Flags: S, Z, 5, 3 from the new B; N = bit 7 of the byte; H = C = carry of byte + k (k = C + 1
@@ -97,6 +97,60 @@ const block_io_case cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Instructions, Z80BlockIoTest, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A step that goes round again: B, C and the moved byte give the last step's flags (above), then
+// bits 5 and 3 come from the high byte of the instruction's address, and P/V and H follow B as it
+// counts on (the next B's parity and nibble carry with a carry, B's own parity without one).
+struct repeat_step_case {
+  const char* name;
+  Uint8 op;
+  Uint16 at;  // where the instruction sits
+  Uint16 bc, hl;
+  Uint8 byte;  // read from the port (inputs) or from memory at HL (outputs)
+  Uint8 f_after;
+};
+
+void PrintTo(const repeat_step_case& c, std::ostream* os) { *os << c.name; }
+
+class Z80BlockIoRepeatStepTest : public Z80Test, public ::testing::WithParamInterface<repeat_step_case> {};
+
+TEST_P(Z80BlockIoRepeatStepTest, LeavesTheFlagsOfACountInProgress) {
+  const repeat_step_case& c = GetParam();
+  load(c.at, {0xED, c.op});
+  const bool input = (c.op & 1) == 0;
+  if (input)
+    port_values[c.bc] = c.byte;
+  else
+    memory[c.hl] = c.byte;
+  change([&c](z80_context& r) {
+    r.bc.w = c.bc;
+    r.hl.w = c.hl;
+    r.af.w = 0x77FF;
+  });
+  EXPECT_EQ(run_at(c.at, 1), 21u);  // one step, and it repeats
+  EXPECT_EQ(cpu.pc(), c.at);
+  EXPECT_EQ(regs().bc.w, static_cast<Uint16>(c.bc - 0x0100));
+  EXPECT_EQ(regs().af.b.l, c.f_after);
+}
+
+const repeat_step_case repeat_steps[] = {
+    // 0x99 + 0x11 = 0xAA: no carry; N from the byte. Last-step P: (2 ^ 1) = 3, even; B = 1 is
+    // odd, so P/V flips off. Bits 5 and 3 from the address's high byte 0x28.
+    {"InirTakesBits5And3FromItsAddress", 0xB2, 0x2800, 0x0210, 0x4000, 0x99, 0x20 | 0x08 | 0x02},
+    // 0x80 + (0x90 - 1) = 0x10F carries; N set. Last-step P: (7 ^ 0x10), even. B counts down to
+    // 0x0F: odd parity flips P/V off; 0x10 borrows out of its low nibble, so H.
+    {"IndrWithACarryFollowsBDownwards", 0xBA, 0x0100, 0x1190, 0x4000, 0x80, 0x10 | 0x02 | 0x01},
+    // 0x70 + new L 0x91 = 0x101 carries; N clear. Last-step P: (1 ^ 0x0F) = 0x0E, odd. B counts
+    // up to 0x10, whose low bits 0 are even: P/V stays off; 0x0F carries out of its nibble, so H.
+    // Bit 3 of B = 0x0F is replaced by the address's 0.
+    {"OtirWithACarryFollowsBUpwards", 0xB3, 0x0100, 0x1010, 0x4090, 0x70, 0x10 | 0x01},
+    // 0x01 + new L 0x00 = 1: no carry. Last-step P: (1 ^ 2), even; B = 2 has one bit set, odd, so
+    // P/V flips off. The address's high byte 0x3A gives bits 5 and 3.
+    {"OtdrWithoutACarryTakesBsParity", 0xBB, 0x3A00, 0x0320, 0x4001, 0x01, 0x20 | 0x08},
+};
+
+INSTANTIATE_TEST_SUITE_P(Instructions, Z80BlockIoRepeatStepTest, ::testing::ValuesIn(repeat_steps),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

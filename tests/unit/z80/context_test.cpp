@@ -6,25 +6,25 @@ namespace {
 
 TEST_F(Z80Test, ContextIsThe34ByteBlockInFieldOrder) {
   Uint8 buffer[128] = {};
-  EXPECT_EQ(z80_get_context(buffer), 34u);
-  for (int index = 0; index < 12; ++index) z80_set_reg(index, static_cast<Uint16>(0x1100 * (index + 1) + index));
-  z80_get_context(buffer);
+  EXPECT_EQ(cpu.context_size(), 34u);
+  for (int index = 0; index < 12; ++index) cpu.set_reg(index, static_cast<Uint16>(0x1100 * (index + 1) + index));
+  cpu.get_context(buffer);
   for (int index = 0; index < 12; ++index) {
     SCOPED_TRACE(index);
     Uint16 stored = static_cast<Uint16>(buffer[2 * index] | (buffer[2 * index + 1] << 8));
-    EXPECT_EQ(stored, z80_get_reg(index));
+    EXPECT_EQ(stored, cpu.get_reg(index));
     EXPECT_EQ(stored, 0x1100 * (index + 1) + index);
   }
-  EXPECT_EQ(z80_get_reg(12), 0);
-  EXPECT_EQ(z80_get_reg(-1), 0);
-  z80_set_reg(12, 0x5555);  // ignored
+  EXPECT_EQ(cpu.get_reg(12), 0);
+  EXPECT_EQ(cpu.get_reg(-1), 0);
+  cpu.set_reg(12, 0x5555);  // ignored
   Uint8 after[128] = {};
-  z80_get_context(after);
+  cpu.get_context(after);
   EXPECT_EQ(std::memcmp(buffer, after, 34), 0);
 }
 
 // Two Z80 objects side by side with no copy between them: each keeps its registers, its lines,
-// its acknowledge callbacks and its memory, and the free functions follow the selection.
+// its acknowledge callbacks and its memory.
 TEST_F(Z80Test, TwoZ80sStayApart) {
   std::vector<Uint8> memory_b(0x10000, 0);
   const Uint8 count_up[] = {0x3C, 0x18, 0xFD};    // loop: INC A; JR loop
@@ -35,26 +35,25 @@ TEST_F(Z80Test, TwoZ80sStayApart) {
   b.set_memory(memory_b.data());
   b.reset();
   b.set_irq_line(1);  // only B's line; B keeps interrupts disabled
-  b.set_irq_ack_callback([](int) { return 0x00; });
-  z80_set_pc(0);
+  b.set_irq_ack_callback([](void*, int) { return 0x00; }, nullptr);
+  cpu.set_pc(0);
 
   for (int slice = 0; slice < 5; ++slice) {
-    EXPECT_EQ(z80_execute(16), 16u);  // A: one INC A and one JR
-    z80_select(&b);
-    EXPECT_EQ(z80_execute(16), 16u);
-    z80_select(&cpu);
+    EXPECT_EQ(cpu.execute(16), 16u);  // A: one INC A and one JR
+    EXPECT_EQ(b.execute(16), 16u);
   }
   EXPECT_EQ(cpu.regs.af.b.h, 0x04);  // 0xFF after reset, five increments
   EXPECT_EQ(cpu.regs.bc.b.h, 0xFF);
   EXPECT_EQ(cpu.regs.irq_line, 0);
   EXPECT_EQ(cpu.irq_ack, z80_default_irq_ack);
+  EXPECT_EQ(cpu.irq_ack_context, &cpu);
   EXPECT_EQ(b.regs.af.b.h, 0xFF);
   EXPECT_EQ(b.regs.bc.b.h, 0xFA);
   EXPECT_EQ(b.regs.irq_line, 1);
   EXPECT_NE(b.irq_ack, z80_default_irq_ack);
   EXPECT_EQ(cpu.regs.r, 10);
   EXPECT_EQ(b.regs.r, 10);
-  EXPECT_EQ(z80_get_reg(8), cpu.regs.bc.w);
+  EXPECT_EQ(cpu.get_reg(8), cpu.regs.bc.w);
 }
 
 struct info_case {
@@ -63,7 +62,7 @@ struct info_case {
 };
 
 TEST_F(Z80Test, InfoDescribesTheLiveRegisters) {
-  for (int index = 0; index < 12; ++index) z80_set_reg(index, static_cast<Uint16>(0x1000 + index));
+  for (int index = 0; index < 12; ++index) cpu.set_reg(index, static_cast<Uint16>(0x1000 + index));
   change([](z80_context& c) {
     c.r = 0x7A;
     c.i = 0x3B;
@@ -78,28 +77,14 @@ TEST_F(Z80Test, InfoDescribesTheLiveRegisters) {
                              {-1, ""},        {127, ""}};
   for (const info_case& c : cases) {
     SCOPED_TRACE(c.index);
-    EXPECT_STREQ(z80_info(nullptr, c.index), c.text);
+    EXPECT_EQ(cpu.info(c.index), c.text);
   }
 }
 
 TEST_F(Z80Test, DasmListsTheOpcodeByteAtPc) {
   load(0x0200, {0x3E});
-  z80_set_pc(0x0200);
-  char buffer[160];
-  EXPECT_EQ(z80_dasm(buffer, 0x1234), 1u);
-  EXPECT_STREQ(buffer, "$3E");
-}
-
-TEST_F(Z80Test, ModuleResetLeavesNoZ80Selected) {
-  z80_set_reg(0, 0x1234);
-  z80_module_reset();
-  EXPECT_EQ(z80_selected(), nullptr);
-  EXPECT_EQ(z80_get_reg(0), 0);
-  EXPECT_EQ(z80_execute(100), 0u);
-  z80_set_irq_line(1);
-  EXPECT_EQ(cpu.regs.irq_line, 0);
-  EXPECT_EQ(cpu.regs.pc.w, 0x1234);  // the object itself is untouched
-  EXPECT_STREQ(z80_info(nullptr, 0), "PC:0000");
+  cpu.set_pc(0x0200);
+  EXPECT_EQ(cpu.dasm(0x1234), "$3E");
 }
 
 TEST_F(Z80Test, ANewZ80StartsWithTheDefaultAcknowledgesAndItsMemoryAsBus) {
@@ -116,16 +101,12 @@ TEST_F(Z80Test, ANewZ80StartsWithTheDefaultAcknowledgesAndItsMemoryAsBus) {
   EXPECT_EQ(bytes[0x8000], 0x77);
   fresh.execute(1);
   EXPECT_EQ(fresh.regs.af.b.h, 0);  // no board: ports read 0
-  fresh.set_irq_ack_callback(nullptr);
+  int board = 0;
+  fresh.set_irq_ack_callback([](void*, int) { return 0x10; }, &board);
+  EXPECT_EQ(fresh.irq_ack_context, &board);
+  fresh.set_irq_ack_callback(nullptr, &board);
   EXPECT_EQ(fresh.irq_ack, z80_default_irq_ack);
-}
-
-TEST_F(Z80Test, DestroyingTheSelectedZ80DeselectsIt) {
-  {
-    z80_cpu other;
-    z80_select(&other);
-  }
-  EXPECT_EQ(z80_selected(), nullptr);
+  EXPECT_EQ(fresh.irq_ack_context, &fresh);
 }
 
 }  // namespace

@@ -22,25 +22,25 @@ class Z80LoopTest : public Z80Test {
 
 TEST_F(Z80LoopTest, ZeroRequestRunsNothingAndAcceptsNoInterrupt) {
   change([](z80_context& c) { c.iff1 = c.iff2 = 1; });
-  z80_set_irq_line(1);
-  z80_set_nmi_line(1);
+  cpu.set_irq_line(1);
+  cpu.set_nmi_line(1);
   EXPECT_EQ(run_at(origin, 0), 0u);
-  EXPECT_EQ(z80_get_pc(), origin);
+  EXPECT_EQ(cpu.pc(), origin);
   EXPECT_EQ(regs().irq_line, 1);
   EXPECT_EQ(regs().nmi_line, 1);
-  EXPECT_EQ(z80_get_elapsed_cycles(), 0u);
+  EXPECT_EQ(cpu.elapsed_cycles(), 0u);
 }
 
 TEST_F(Z80LoopTest, EiAtTheEndOfABudgetRunsOneMoreInstructionAndDefersTheInterrupt) {
   load(origin, {0xFB, 0x00, 0x00});  // EI; NOP; NOP
-  z80_set_irq_line(1);
+  cpu.set_irq_line(1);
   EXPECT_EQ(run_at(origin, 4), 8u);
-  EXPECT_EQ(z80_get_pc(), origin + 2);
+  EXPECT_EQ(cpu.pc(), origin + 2);
   EXPECT_EQ(regs().iff1, 1);
   EXPECT_EQ(regs().ei_pending, 0);
   EXPECT_EQ(regs().irq_line, 1);
-  z80_execute(1);  // accepted at the start of the next call
-  EXPECT_EQ(z80_get_pc(), 0x38);
+  cpu.execute(1);  // accepted at the start of the next call
+  EXPECT_EQ(cpu.pc(), 0x38);
   EXPECT_EQ(stacked_word(), origin + 2);
 }
 
@@ -59,13 +59,13 @@ TEST_P(Z80EiDelayTest, InterruptIsAcceptedOnlyAfterTheInstructionFollowingEi) {
   const ei_case& c = GetParam();
   for (size_t i = 0; i < c.program.size(); ++i) memory[origin + i] = c.program[i];
   memory[0x38] = 0x76;  // HALT in the handler keeps PC there
-  z80_set_irq_line(1);
+  cpu.set_irq_line(1);
   run_at(origin, 100);
   if (c.accepted) {
-    EXPECT_EQ(z80_get_pc(), 0x38);
+    EXPECT_EQ(cpu.pc(), 0x38);
     EXPECT_EQ(stacked_word(), c.return_address);
   } else {
-    EXPECT_NE(z80_get_pc(), 0x38);
+    EXPECT_NE(cpu.pc(), 0x38);
     EXPECT_EQ(regs().irq_line, 1);
   }
 }
@@ -79,13 +79,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Z80EiDelayTest,
 TEST_F(Z80LoopTest, IrqRaisedByAPortWriteWaitsForTheNextCall) {
   change([](z80_context& c) { c.iff1 = c.iff2 = 1; });
   load(origin, {0xD3, 0x10});  // OUT (0x10),A, then NOPs
-  on_port_write = [](Uint16, Uint8) { z80_set_irq_line(1); };
+  on_port_write = [this](Uint16, Uint8) { cpu.set_irq_line(1); };
   run_at(origin, 40);
-  EXPECT_EQ(z80_get_pc(), origin + 2 + (40 - 11 + 3) / 4);
+  EXPECT_EQ(cpu.pc(), origin + 2 + (40 - 11 + 3) / 4);
   EXPECT_EQ(regs().irq_line, 1);
-  Uint16 interrupted_at = static_cast<Uint16>(z80_get_pc());
-  EXPECT_EQ(z80_execute(1), 13u);
-  EXPECT_EQ(z80_get_pc(), 0x38);
+  Uint16 interrupted_at = static_cast<Uint16>(cpu.pc());
+  EXPECT_EQ(cpu.execute(1), 13u);
+  EXPECT_EQ(cpu.pc(), 0x38);
   EXPECT_EQ(stacked_word(), interrupted_at);
 }
 
@@ -96,10 +96,10 @@ TEST_F(Z80LoopTest, HaltBurnsTheBudgetInFourCycleSteps) {
     SCOPED_TRACE(request);
     change([](z80_context& c) { c.r = 0; });
     EXPECT_EQ(run_at(origin, request), expected);
-    EXPECT_EQ(z80_get_pc(), origin);
+    EXPECT_EQ(cpu.pc(), origin);
     EXPECT_EQ(regs().halted, 1);
-    EXPECT_EQ(z80_execute(request), expected);  // each call fetches the HALT once more
-    EXPECT_EQ(z80_get_pc(), origin);
+    EXPECT_EQ(cpu.execute(request), expected);  // each call fetches the HALT once more
+    EXPECT_EQ(cpu.pc(), origin);
     EXPECT_EQ(regs().r, 2);
   }
 }
@@ -108,38 +108,38 @@ TEST_F(Z80LoopTest, InterruptWhileHaltedReturnsPastTheHalt) {
   load(origin, {0x76});
   change([](z80_context& c) { c.iff1 = c.iff2 = 1; });
   run_at(origin, 10);
-  z80_set_irq_line(1);
-  z80_execute(1);
-  EXPECT_EQ(z80_get_pc(), 0x38);
+  cpu.set_irq_line(1);
+  cpu.execute(1);
+  EXPECT_EQ(cpu.pc(), 0x38);
   EXPECT_EQ(regs().halted, 0);
   EXPECT_EQ(stacked_word(), origin + 1);
 }
 
 TEST_F(Z80LoopTest, NmiWinsOverIrqAtOneCheck) {
   change([](z80_context& c) { c.iff1 = c.iff2 = 1; });
-  z80_set_irq_line(1);
-  z80_set_nmi_line(1);
+  cpu.set_irq_line(1);
+  cpu.set_nmi_line(1);
   EXPECT_EQ(run_at(origin, 1), 11u);
-  EXPECT_EQ(z80_get_pc(), 0x66);
+  EXPECT_EQ(cpu.pc(), 0x66);
   EXPECT_EQ(regs().irq_line, 1);
   EXPECT_EQ(regs().iff1, 0);
   EXPECT_EQ(regs().iff2, 1);
-  z80_execute(1);  // IFF1 is now clear: the IRQ keeps waiting
-  EXPECT_EQ(z80_get_pc(), 0x67);
+  cpu.execute(1);  // IFF1 is now clear: the IRQ keeps waiting
+  EXPECT_EQ(cpu.pc(), 0x67);
 }
 
 TEST_F(Z80LoopTest, LdRAStoresEightBitsAndFetchesCountSevenBits) {
   load(origin, {0x3E, 0xFE, 0xED, 0x4F, 0x00, 0x00});  // LD A,0xFE; LD R,A; NOP; NOP
   EXPECT_EQ(run_at(origin, 16), 16u);
   EXPECT_EQ(regs().r, 0xFE);
-  z80_execute(8);
+  cpu.execute(8);
   EXPECT_EQ(regs().r, 0x80);
 }
 
 TEST_F(Z80LoopTest, CallPushesTheLowByteFirstAtTheNewStackPointer) {
   load(origin, {0xCD, 0x34, 0x12});
   EXPECT_EQ(run_at(origin, 1), 17u);
-  EXPECT_EQ(z80_get_pc(), 0x1234);
+  EXPECT_EQ(cpu.pc(), 0x1234);
   std::vector<z80_access> expected = {{'w', stack_top - 2, 0x03, origin + 3}, {'w', stack_top - 1, 0x01, origin + 3}};
   EXPECT_EQ(accesses, expected);
 }
@@ -205,7 +205,7 @@ TEST_F(Z80LoopTest, ReturnShowsTheNewLowByteDuringTheSecondStackRead) {
   ASSERT_EQ(accesses.size(), 2u);
   EXPECT_EQ(accesses[0].pc, origin + 1);
   EXPECT_EQ(accesses[1].pc, 0x0134);
-  EXPECT_EQ(z80_get_pc(), 0x1234);
+  EXPECT_EQ(cpu.pc(), 0x1234);
 }
 
 TEST_F(Z80LoopTest, IndexedArithmeticReadsWhilePcIsOnTheDisplacement) {
@@ -221,7 +221,7 @@ TEST_F(Z80LoopTest, InstructionAtTheTopOfMemoryTakesItsOperandsFromAddressZero) 
   memory[0x0000] = 0x5A;
   run_at(0xFFFF, 1);
   EXPECT_EQ(regs().af.b.h, 0x5A);
-  EXPECT_EQ(z80_get_pc(), 0x0001);
+  EXPECT_EQ(cpu.pc(), 0x0001);
 }
 
 TEST_F(Z80LoopTest, PortInstructionsPutAOnTheHighAddressLines) {

@@ -183,7 +183,7 @@ TEST_F(Z80Test, CpirStopsAtTheFirstMatch) {
     c.hl.w = data_address;
   });
   EXPECT_EQ(run_at(0x0100, 21 + 21 + 16), 58u);
-  EXPECT_EQ(z80_get_pc(), 0x0102);
+  EXPECT_EQ(cpu.pc(), 0x0102);
   EXPECT_EQ(regs().hl.w, data_address + 3);
   EXPECT_EQ(regs().bc.w, 7);
   EXPECT_EQ(regs().af.b.l & 0x40, 0x40);

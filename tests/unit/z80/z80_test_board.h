@@ -1,4 +1,4 @@
-// A test board for the Z80 core: one Z80, selected, with 64 KiB of memory, a log of every data and
+// A test board for the Z80 core: one Z80 with 64 KiB of memory, a log of every data and
 // port access (with the PC the core showed at the time), port values to read and a hook on port
 // writes.
 #pragma once
@@ -29,12 +29,9 @@ inline void PrintTo(const z80_access& a, std::ostream* os) {
 class Z80Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    z80_module_reset();
-    z80_select(&cpu);
-    z80_set_memory(memory.data());
-    z80_reset();
+    cpu.set_memory(memory.data());
+    cpu.reset();
   }
-  void TearDown() override { z80_module_reset(); }
 
   static cpu_bus bus_of(Z80Test* board) {
     return {.board = board, .mem_read = read, .mem_write = write, .port_read = port_read, .port_write = port_write};
@@ -44,14 +41,10 @@ class Z80Test : public ::testing::Test {
     for (Uint8 b : bytes) memory[address++] = b;
   }
 
-  static z80_context regs() {
-    z80_context c;
-    z80_get_context(reinterpret_cast<Uint8*>(&c));
-    return c;
-  }
-  static void put(const z80_context& c) { z80_set_context(reinterpret_cast<const Uint8*>(&c)); }
+  z80_context regs() const { return cpu.regs; }
+  void put(const z80_context& c) { cpu.set_context(reinterpret_cast<const Uint8*>(&c)); }
   template <typename Change>
-  static void change(Change change) {
+  void change(Change change) {
     z80_context c = regs();
     change(c);
     put(c);
@@ -59,8 +52,8 @@ class Z80Test : public ::testing::Test {
 
   // Runs one call with the given budget starting at `pc`.
   Uint32 run_at(Uint16 pc, Uint32 cycles) {
-    z80_set_pc(pc);
-    return z80_execute(cycles);
+    cpu.set_pc(pc);
+    return cpu.execute(cycles);
   }
 
   std::vector<Uint8> memory = std::vector<Uint8>(0x10000, 0);
@@ -71,25 +64,25 @@ class Z80Test : public ::testing::Test {
 
  private:
   static Z80Test& self(void* board) { return *static_cast<Z80Test*>(board); }
-  static Uint16 pc() { return static_cast<Uint16>(z80_get_pc()); }
+  static Uint16 pc(void* board) { return static_cast<Uint16>(self(board).cpu.pc()); }
   static Uint8 read(void* board, Uint16 address) {
     Uint8 v = self(board).memory[address];
-    self(board).accesses.push_back({'r', address, v, pc()});
+    self(board).accesses.push_back({'r', address, v, pc(board)});
     return v;
   }
   static void write(void* board, Uint16 address, Uint8 value) {
     self(board).memory[address] = value;
-    self(board).accesses.push_back({'w', address, value, pc()});
+    self(board).accesses.push_back({'w', address, value, pc(board)});
   }
   static Uint8 port_read(void* board, Uint16 port) {
     auto& t = self(board);
     Uint8 v = t.port_values.count(port) ? t.port_values[port] : 0;
-    t.accesses.push_back({'i', port, v, pc()});
+    t.accesses.push_back({'i', port, v, pc(board)});
     return v;
   }
   static void port_write(void* board, Uint16 port, Uint8 value) {
     auto& t = self(board);
-    t.accesses.push_back({'o', port, value, pc()});
+    t.accesses.push_back({'o', port, value, pc(board)});
     if (t.on_port_write) t.on_port_write(port, value);
   }
 };

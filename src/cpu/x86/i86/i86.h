@@ -310,6 +310,3 @@ class i86_cpu final : public cpu_core {
   template <bool word>
   Uint32 shift_many(int op, Uint32 d, unsigned n);
 };
-
-// The core as a kind the scheduler makes instances of.
-extern const cpu_core_kind i86_core_kind;
