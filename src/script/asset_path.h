@@ -1,5 +1,6 @@
-// The file a script's picture or font path names: while the host rewrites paths, the engine's path
-// translation, cut to the 1023 characters its buffer holds; otherwise the path as given.
+// The file a script's sound, picture or font path names: while the host rewrites paths, the
+// engine's path translation, cut to the 1023 characters its buffer holds (the path as given is then
+// never tried); otherwise the path as given.
 #pragma once
 #include <string>
 

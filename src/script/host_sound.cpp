@@ -5,9 +5,9 @@
 #include <string>
 
 #include "machine/machine_clock.h"
+#include "script/asset_path.h"
 #include "script/host_arguments.h"
 #include "script/lua/asset_reads.h"
-#include "script/lua/path_translation.h"
 #include "script/reporting.h"
 #include "sound/sound.h"
 #include "sound/wav_file.h"
@@ -30,13 +30,6 @@ int push_number(lua_State* L, double n) {
 int push_boolean(lua_State* L, bool b) {
   lua_pushboolean(L, b);
   return 1;
-}
-
-// The path a script names, translated while the host rewrites paths (the path as given is then
-// never tried).
-std::string load_path(script_engine& engine, const char* path) {
-  if (engine.host.get_rewrite_status()) return qvx_translate_path(engine.paths, path);
-  return path;
 }
 
 // The WAV file's bytes, read as the script's own reads are; false with the media library's error
@@ -87,7 +80,7 @@ int music_index_call(lua_State* L, const char* operation) {
 int load(lua_State* L) {
   if (!one_string(L)) return push_number(L, -1);
   script_engine& engine = engine_of(L);
-  const std::string path = load_path(engine, lua_tostring(L, 1));
+  const std::string path = script_asset_path(engine, lua_tostring(L, 1));
   // Loads give the front end its frame back when the frame's time is spent.
   machine_clock::delay(0);
   SDL_AudioSpec spec{};
