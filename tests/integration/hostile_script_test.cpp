@@ -103,7 +103,8 @@ struct sandbox_layout {
   }
 
   // What the scripts aim at: files outside the RAM folder, and inside it symlinks that lead out of
-  // it and a FIFO; beside the script a symlink to /dev/zero and a FIFO.
+  // it and a FIFO; beside the script a symlink to /dev/zero and a FIFO, and in "art" a picture and
+  // a font.
   void plant_targets() const {
     std::ofstream(outside + "/victim.txt") << "untouched";
     std::ofstream(outside + "/folder/victim.txt") << "untouched";
@@ -113,6 +114,9 @@ struct sandbox_layout {
     fs::create_symlink("/dev/zero", content + "/zero");
     test_special::make_fifo(ram + "/fifo");
     test_special::make_fifo(content + "/fifo");
+    fs::create_directories(content + "/art");
+    std::ofstream(content + "/art/dot.pgm", std::ios::binary) << "P5\n4 2\n255\n" << std::string(8, '\x80');
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", content + "/art/font.ttf");
   }
 
   std::string expanded(std::string text) const {
