@@ -6,7 +6,7 @@ pkg_check_modules(DEPS REQUIRED IMPORTED_TARGET
   libavformat libavcodec libavutil libswresample lua5.1)
 
 # Debian's Lua C modules do not link liblua; the core links them and registers their openers itself.
-set(LORVEK_LUA_MODULES lpeg cjson bitop md5 filesystem)
+set(LORVEK_LUA_MODULES lpeg cjson bitop md5)
 set(LORVEK_LUA_MODULE_LIBS)
 foreach(m ${LORVEK_LUA_MODULES})
   find_library(LUA_MOD_${m} NAMES lua5.1-${m} REQUIRED)

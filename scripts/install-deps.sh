@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
   zlib1g-dev libminizip-dev libmpeg2-4-dev mpeg2dec libvorbis-dev libogg-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libyuv-dev ffmpeg
-  liblua5.1-0-dev lua-lpeg-dev lua-cjson-dev lua-bitop-dev lua-md5-dev lua-socket-dev lua-filesystem-dev
+  liblua5.1-0-dev lua-lpeg-dev lua-cjson-dev lua-bitop-dev lua-md5-dev lua-socket-dev
   libegl-dev libgles-dev libgl-dev libegl1-mesa-dev libgbm-dev mesa-utils libvulkan-dev mesa-vulkan-drivers
   libegl-mesa0 glslang-tools vulkan-validationlayers
   libpng-dev

@@ -9,7 +9,9 @@
 #include "game/gpworld.h"
 #include "game/interstellar.h"
 #include "game/lair.h"
+#include "game/lair2.h"
 #include "game/laireuro.h"
+#include "game/mach3.h"
 #include "game/superd.h"
 #include "game/thayers.h"
 
@@ -48,6 +50,11 @@ game* make_driver(game_class driver) {
     case cobraconv: return new ::cobraconv;
     case badlands: return new ::badlands;
     case badlandp: return new ::badlandp;
+    case lair2: return new ::lair2;
+    case ace91: return new ::ace91;
+    case mach3: return new ::mach3;
+    case uvt: return new ::uvt;
+    case cobram3: return new ::cobram3;
     default: return nullptr;
   }
 }
@@ -94,5 +101,10 @@ std::optional<game_class> driver_class_of(const game* g) {
   if (is<::cobraconv>(g)) return cobraconv;
   if (is<::badlandp>(g)) return badlandp;
   if (is<::badlands>(g)) return badlands;
+  if (is<::ace91>(g)) return ace91;
+  if (is<::lair2>(g)) return lair2;
+  if (is<::uvt>(g)) return uvt;
+  if (is<::cobram3>(g)) return cobram3;
+  if (is<::mach3>(g)) return mach3;
   return std::nullopt;
 }

@@ -20,14 +20,23 @@ namespace {
 // gzread and gzwrite take an unsigned count but report through an int; stay well inside both.
 constexpr unsigned chunk_bytes = 1u << 20;
 
-bool read_exactly(gzFile file, unsigned char* out, unsigned size) {
-  for (unsigned done = 0; done < size;) {
+// The bytes read, up to `size`, or -1 when the stream is damaged.
+long read_up_to(gzFile file, unsigned char* out, unsigned size) {
+  unsigned done = 0;
+  while (done < size) {
     const unsigned want = std::min(chunk_bytes, size - done);
     const int got = gzread(file, out + done, want);
-    if (got <= 0) return false;
+    if (got < 0) return -1;
+    if (got == 0) break;
     done += unsigned(got);
   }
-  return true;
+  return long(done);
+}
+
+// Whether the stream ends here (a file longer than its image is not that image).
+bool at_end(gzFile file) {
+  unsigned char extra = 0;
+  return gzread(file, &extra, 1) == 0;
 }
 
 bool write_exactly(gzFile file, const unsigned char* data, unsigned size) {
@@ -55,14 +64,14 @@ bool holds_more_than(const std::string& path, unsigned size) {
   gzFile file = open_gz(path, O_RDONLY, "rb");
   if (!file) return false;
   std::vector<unsigned char> image(size + 1);
-  const bool more = read_exactly(file, image.data(), size + 1);
+  const bool more = read_up_to(file, image.data(), size + 1) == long(size) + 1;
   gzclose(file);
   return more;
 }
 
 }  // namespace
 
-int sram_load(const char* name, unsigned char* buffer, unsigned int size) {
+int sram_load(const char* name, unsigned char* buffer, unsigned int size, unsigned int older_size) {
   const std::string path = home_paths::ram_file(name);
   if (path.empty()) return 0;  // the refused name has been logged
   gzFile file = open_gz(path, O_RDONLY, "rb");
@@ -72,14 +81,16 @@ int sram_load(const char* name, unsigned char* buffer, unsigned int size) {
   }
   // Read into a scratch image first: a short or damaged file must not leave half-loaded RAM.
   std::vector<unsigned char> image(size);
-  const bool loaded = read_exactly(file, image.data(), size);
+  const long got = read_up_to(file, image.data(), size);
+  const bool older = older_size != 0 && older_size < size && got == long(older_size) && at_end(file);
   gzclose(file);
-  if (!loaded) {
+  if (got != long(size) && !older) {
     LOGE("Error loading from %s", path.c_str());
     return 0;
   }
-  if (size != 0) memcpy(buffer, image.data(), size);
-  LOGI("Loaded %s bytes from %s", numtext::from_u32(size, 10, 0).c_str(), path.c_str());
+  const unsigned loaded = older ? older_size : size;
+  if (loaded != 0) memcpy(buffer, image.data(), loaded);
+  LOGI("Loaded %s bytes from %s", numtext::from_u32(loaded, 10, 0).c_str(), path.c_str());
   return 1;
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 // 1 when exactly `size` bytes were loaded into the buffer. On any failure the buffer keeps its
-// previous content, so a damaged file never leaves the board with half-loaded RAM.
-int sram_load(const char* name, unsigned char* buffer, unsigned int size);
+// previous content, so a damaged file never leaves the board with half-loaded RAM. A board whose
+// image has grown names the size its earlier image had as `older_size`: a file of exactly that
+// many bytes loads into the start of the buffer and leaves the rest as it was.
+int sram_load(const char* name, unsigned char* buffer, unsigned int size, unsigned int older_size = 0);
 // The same for a board whose file must hold exactly `size` bytes: a longer image (the file of an
 // older layout of that board's RAM) is ignored with a warning and the buffer keeps its content.
 int sram_load_exact(const char* name, unsigned char* buffer, unsigned int size);

@@ -208,7 +208,7 @@ bool game::pre_init() {
     if (nvram_exact_size)
       sram_load_exact(file.c_str(), buffer, nvram_size);
     else
-      sram_load(file.c_str(), buffer, nvram_size);
+      sram_load(file.c_str(), buffer, nvram_size, nvram_older_size);
   }
   return init();
 }

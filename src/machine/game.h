@@ -199,6 +199,9 @@ class game {
   Uint8* nvram_alt = nullptr;
   bool nvram_use_alt = false;
   Uint32 nvram_size = 0;
+  // The size of the image an earlier build saved, when the board's image has since grown: such a
+  // file still loads, into the image's start. 0 = only files of nvram_size bytes load.
+  Uint32 nvram_older_size = 0;
   // The battery file must hold exactly nvram_size bytes; a longer one is ignored with a warning.
   bool nvram_exact_size = false;
   bool overlay_wanted = true;

@@ -42,7 +42,7 @@ void run_start_script(lua_State* L, void* data) {
 
 void qvx_startup(script_engine& engine, const char* script) {
   engine.sounds.start();
-  lua_State* L = luaL_newstate();
+  lua_State* L = lua_newstate(capped_alloc, &engine.memory);
   if (!L) {
     QVX_LOG(plog::error, "not enough memory for the script state");
     qvx_fatal(engine, "Cannot continue, quitting...");
@@ -58,8 +58,11 @@ void qvx_startup(script_engine& engine, const char* script) {
 
   engine.script_path = script ? script : "";
   if (names_zip_archive(engine)) {
-    // Zip archives are refused: no archive ever opens.
-    qvx_fatal(engine, "Failed opening Zip file: %s", engine.script_path.c_str());
+    // Zip archives are refused: the archive never opens, and no script runs.
+    engine.zip_archive = std::make_unique<libzippp::ZipArchive>(engine.script_path);
+    engine.paths.zip_archive = engine.zip_archive.get();
+    if (!engine.zip_archive->open(libzippp::ZipArchive::ReadOnly))
+      qvx_fatal(engine, "Failed opening Zip file: %s", engine.script_path.c_str());
     return;
   }
   if (engine.host.get_rewrite_status()) engine.paths.rewrite = true;
@@ -71,6 +74,8 @@ void qvx_startup(script_engine& engine, const char* script) {
 void qvx_shutdown(script_engine& engine) {
   qvx_restore_vldp_callbacks(engine);
   engine.sounds.shutdown(engine);
+  engine.paths.zip_archive = nullptr;
+  engine.zip_archive.reset();
   if (!engine.lua) return;
   lua_close(engine.lua);
   engine.lua = nullptr;

@@ -1,9 +1,13 @@
 #include "script/host_sound.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "machine/machine_clock.h"
+#include "script/asset_path.h"
 #include "script/host_arguments.h"
+#include "script/lua/asset_reads.h"
 #include "script/reporting.h"
 #include "sound/sound.h"
 #include "sound/wav_file.h"
@@ -28,10 +32,18 @@ int push_boolean(lua_State* L, bool b) {
   return 1;
 }
 
-// The path a script names, translated while the host rewrites paths.
-std::string load_path(script_engine& engine, const char* path) {
-  if (engine.host.get_rewrite_status() && engine.paths.translate) return engine.paths.translate(engine.paths, path);
-  return path;
+// The WAV file's bytes, read as the script's own reads are; false with the media library's error
+// text saying why not.
+bool read_sound_file(script_engine& engine, const std::string& path, std::string& bytes) {
+  const int error = read_script_asset(engine.paths, path, sound::max_wav_file_bytes, bytes);
+  if (error == EFBIG)
+    SDL_SetError("%s is larger than any sound (more than %llu bytes)", path.c_str(),
+                 static_cast<unsigned long long>(sound::max_wav_file_bytes));
+  else if (error == ENOENT)
+    SDL_SetError("Could not open %s", path.c_str());
+  else if (error)
+    SDL_SetError("Could not open %s (%s)", path.c_str(), std::strerror(error));
+  return error == 0;
 }
 
 // Only 16-bit signed little-endian samples reach the sample channels from a script's bytes.
@@ -68,14 +80,17 @@ int music_index_call(lua_State* L, const char* operation) {
 int load(lua_State* L) {
   if (!one_string(L)) return push_number(L, -1);
   script_engine& engine = engine_of(L);
-  const std::string path = load_path(engine, lua_tostring(L, 1));
+  const std::string path = script_asset_path(engine, lua_tostring(L, 1));
   // Loads give the front end its frame back when the frame's time is spent.
   machine_clock::delay(0);
   SDL_AudioSpec spec{};
   Uint8* decoded = nullptr;
   Uint32 length = 0;
   int index = -1;
-  if (sound::load_wav(path, spec, &decoded, &length)) {
+  std::string bytes;
+  if (read_sound_file(engine, path, bytes) &&
+      sound::load_wav_bytes(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), spec, &decoded,
+                            &length)) {
     index = engine.sounds.add(engine, spec, decoded, length);
     decoded = nullptr;
   }

@@ -3,6 +3,8 @@
 // animation (sprite_animation.cpp). Like every host function they check their own arguments and
 // never raise a Lua error.
 #pragma once
+#include <cstddef>
+
 #include "script/lua/lua_api.h"
 #include "script/sprites.h"
 
@@ -10,6 +12,9 @@ class script_engine;
 
 // A strip made by spriteLoadFrames has this many frames.
 inline constexpr int sprite_strip_min_frames = 2, sprite_strip_max_frames = 512;
+// Picture files larger than this are not read: the largest uncompressed picture the decoders take
+// (4096 x 4096 pixels of 32 bits, 64 MiB) fits with its header and room to spare.
+inline constexpr size_t sprite_file_limit = 80u << 20;
 
 namespace host_sprites {
 int load(lua_State* L);

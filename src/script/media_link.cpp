@@ -3,38 +3,29 @@
 namespace script_media {
 namespace {
 
-SDL_Surface* no_image(const char*) {
-  SDL_SetError("no picture loader");
-  return nullptr;
-}
-IMG_Animation* no_animation(const char*) {
-  SDL_SetError("no picture loader");
-  return nullptr;
-}
-SDL_Surface* no_image_stream(SDL_IOStream* stream) {
+void close_unread(SDL_IOStream* stream) {
   if (stream) SDL_RWclose(stream);
   SDL_SetError("no picture loader");
+}
+SDL_Surface* no_image(SDL_IOStream* stream) {
+  close_unread(stream);
   return nullptr;
 }
-TTF_Font* no_font(const char*, float) {
-  SDL_SetError("no font loader");
+IMG_Animation* no_animation(SDL_IOStream* stream) {
+  close_unread(stream);
   return nullptr;
 }
 
-loaders installed_loaders = {no_image, no_animation, no_image_stream, no_font};
+loaders installed_loaders = {no_image, no_animation};
 
 }  // namespace
 
 void install(const loaders& installed) {
   installed_loaders = {installed.image ? installed.image : no_image,
-                       installed.animation ? installed.animation : no_animation,
-                       installed.image_stream ? installed.image_stream : no_image_stream,
-                       installed.font ? installed.font : no_font};
+                       installed.animation ? installed.animation : no_animation};
 }
 
-SDL_Surface* load_image(const char* path) { return installed_loaders.image(path); }
-IMG_Animation* load_animation(const char* path) { return installed_loaders.animation(path); }
-SDL_Surface* load_image_stream(SDL_IOStream* stream) { return installed_loaders.image_stream(stream); }
-TTF_Font* open_font(const char* path, float points) { return installed_loaders.font(path, points); }
+SDL_Surface* load_image(SDL_IOStream* stream) { return installed_loaders.image(stream); }
+IMG_Animation* load_animation(SDL_IOStream* stream) { return installed_loaders.animation(stream); }
 
 }  // namespace script_media

@@ -111,12 +111,14 @@ script_engine::script_engine(qvx_host_table* host_table) : qvx_engine_table{}, h
 
 script_engine::~script_engine() { qvx_shutdown(*this); }
 
-script_engine& script_engine::of(lua_State* L) {
+script_engine& script_engine::of(lua_State* L) { return *bound_to(L); }
+
+script_engine* script_engine::bound_to(lua_State* L) {
   lua_pushlightuserdata(L, const_cast<char*>(&engine_key));
   lua_rawget(L, LUA_REGISTRYINDEX);
   auto* engine = static_cast<script_engine*>(lua_touserdata(L, -1));
   lua_pop(L, 1);
-  return *engine;
+  return engine;
 }
 
 void script_engine::bind(lua_State* L) {

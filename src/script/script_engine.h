@@ -4,12 +4,15 @@
 // or from the Lua state. Parts of the engine built later add their state here.
 #pragma once
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "script/frame_hooks.h"
+#include "script/lua/capped_allocator.h"
 #include "script/lua/lua_api.h"
 #include "script/lua/script_paths.h"
+#include "script/lua/zip_archive.h"
 #include "script/overlay_geometry.h"
 #include "script/picture_copy.h"
 #include "script/qvx_tables.h"
@@ -48,12 +51,16 @@ class script_engine : public qvx_engine_table {
   static script_engine& of(qvx_engine_table* table) { return *static_cast<script_engine*>(table); }
   // The engine whose script state this is.
   static script_engine& of(lua_State* L);
+  // The same, or null for a state no engine made.
+  static script_engine* bound_to(lua_State* L);
   // Makes this the engine of the script state (and its path state the libraries'), in the state's
   // registry.
   void bind(lua_State* L);
 
   qvx_host_table& host;
   lua_State* lua = nullptr;
+  // What the script state may allocate, and has.
+  script_memory memory;
   // The picture hooks read it on the decoder's thread, so it is changed atomically.
   std::atomic<Uint16> qvx_flags{qvx_initial_flags};
   // Set until the first fatal report (after its grumble and pause) or a user quit.
@@ -67,6 +74,8 @@ class script_engine : public qvx_engine_table {
   std::string script_path;
   std::string alt_script;
   script_path_state paths;
+  // The start script's archive in zip mode (which never opens), until shutdown.
+  std::unique_ptr<libzippp::ZipArchive> zip_archive;
   double* disc_fps = nullptr;
   Uint32* disc_fps_x1000 = nullptr;
   Uint8 overlay_mode = 0;

@@ -6,7 +6,6 @@
 #include "machine/machine_clock.h"
 #include "script/asset_path.h"
 #include "script/host_arguments.h"
-#include "script/media_link.h"
 #include "script/reporting.h"
 #include "script/rotozoom.h"
 #include "script/script_engine.h"
@@ -17,10 +16,20 @@ using host_args::clamped_int_at;
 using host_args::is_string;
 using host_args::numbers_in;
 
+void font_slot::close() {
+  if (font) TTF_CloseFont(font);
+  font = nullptr;
+  bytes.reset();
+}
+
 void font_list::clear() {
-  for (TTF_Font* font : fonts)
-    if (font) TTF_CloseFont(font);
+  for (font_slot& slot : fonts) slot.close();
   fonts.clear();
+}
+
+TTF_Font* open_font_from_bytes(const std::string& bytes, int points) {
+  SDL_IOStream* stream = SDL_IOFromConstMem(bytes.data(), bytes.size());
+  return stream ? TTF_OpenFontRW(stream, 1, points) : nullptr;
 }
 
 namespace host_fonts {
@@ -36,7 +45,7 @@ TTF_Font* current_font(script_engine& engine, lua_State* L, const char* name, bo
   font_list& list = engine.fonts;
   selected = list.current >= 0 && size_t(list.current) < list.fonts.size();
   if (!selected) return nullptr;
-  TTF_Font* font = list.fonts[size_t(list.current)];
+  TTF_Font* font = list.fonts[size_t(list.current)].font;
   if (!font && !list.invalid_font_reported) {
     engine.qvx_flags |= QVX_TRACE;
     qvx_trace(engine, L);
@@ -66,6 +75,21 @@ SDL_Surface* render(script_engine& engine, TTF_Font* font, const char* text) {
   }
 }
 
+// The font file a script names, opened from its bytes (which the slot keeps); an empty slot, with
+// a warning, when it is not read or does not open.
+font_slot open_font(script_engine& engine, const std::string& path, int points) {
+  font_slot slot;
+  auto bytes = std::make_unique<std::string>();
+  if (!read_asset_file(engine, "Font", path, font_file_limit, *bytes)) return slot;
+  slot.font = open_font_from_bytes(*bytes, points);
+  if (!slot.font) {
+    QVX_LOG(plog::warning, "Font %s, %d points: %s", path.c_str(), points, SDL_GetError());
+    return slot;
+  }
+  slot.bytes = std::move(bytes);
+  return slot;
+}
+
 }  // namespace
 
 int load(lua_State* L) {
@@ -76,12 +100,12 @@ int load(lua_State* L) {
   script_engine& engine = engine_of(L);
   const int points = clamped_int_at(L, 2);
   const std::string path = script_asset_path(engine, lua_tostring(L, 1));
-  TTF_Font* font = nullptr;
+  font_slot slot;
   if (points > font_max_points)
     QVX_LOG(plog::warning, "a font of %d points is larger than %d", points, font_max_points);
   else
-    font = script_media::open_font(path.c_str(), float(points));
-  if (!font) {
+    slot = open_font(engine, path, points);
+  if (!slot.font) {
     qvx_trace(engine, L);
     qvx_fatal(engine, "Unable to load font: %s", path.c_str());
     lua_pushinteger(L, -1);
@@ -92,8 +116,8 @@ int load(lua_State* L) {
     list.clear();
     engine.qvx_flags &= Uint16(~QVX_EMPTY_FONTS);
   }
-  TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
-  list.fonts.push_back(font);
+  TTF_SetFontHinting(slot.font, TTF_HINTING_NORMAL);
+  list.fonts.push_back(std::move(slot));
   list.current = int(list.fonts.size()) - 1;
   lua_pushinteger(L, list.current);
   return 1;
@@ -117,8 +141,7 @@ int unload(lua_State* L) {
   font_list& list = engine_of(L).fonts;
   const int index = clamped_int_at(L, 1);
   if (index < 0 || size_t(index) >= list.fonts.size()) return 0;
-  if (TTF_Font* font = list.fonts[size_t(index)]) TTF_CloseFont(font);
-  list.fonts[size_t(index)] = nullptr;
+  list.fonts[size_t(index)].close();
   return 0;
 }
 

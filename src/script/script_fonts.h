@@ -3,10 +3,23 @@
 // fontToSprite into a new sprite, in the drawing colours, solid, shaded or blended by quality.
 // Rendering goes through the font library's UTF-8 calls. takeScreenshot lives here too.
 #pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/sdl3.h"
 #include "script/lua/lua_api.h"
+
+// An open font and the file's bytes it was opened from, which the font library reads glyphs from
+// for as long as the font is open. An unloaded font leaves the slot empty.
+struct font_slot {
+  TTF_Font* font = nullptr;
+  std::unique_ptr<const std::string> bytes;
+
+  // The font closed, then its bytes released.
+  void close();
+};
 
 struct font_list {
   font_list() = default;
@@ -17,7 +30,7 @@ struct font_list {
   // Every font closed, the list empty.
   void clear();
 
-  std::vector<TTF_Font*> fonts;
+  std::vector<font_slot> fonts;
   int current = -1;  // negative: none
   int quality = 1;   // 1 solid, 2 shaded, 3 blended; others render solid
   bool invalid_font_reported = false;
@@ -27,6 +40,13 @@ struct font_list {
 // Fonts larger than this many points are not opened: their glyphs alone would be pictures of
 // millions of pixels.
 inline constexpr int font_max_points = 1000;
+// Font files larger than this are not read (an open font keeps its file in memory): the large
+// TrueType and OpenType fonts of whole scripts (CJK) are some 20 MiB.
+inline constexpr size_t font_file_limit = 32u << 20;
+
+// A font opened at `points` from a font file's bytes, which the font library reads its glyphs from
+// for as long as the font is open; null, with the library's error text, when it does not open.
+TTF_Font* open_font_from_bytes(const std::string& bytes, int points);
 
 namespace host_fonts {
 int load(lua_State* L);

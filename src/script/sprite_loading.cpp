@@ -60,6 +60,20 @@ int append_animated(script_engine& engine, lua_State* L, IMG_Animation* animatio
   return push_index(L, append_sprite(engine, record));
 }
 
+// The picture file a script names, read whole; false (with a warning) when it is not read.
+bool read_picture(script_engine& engine, const std::string& path, std::string& bytes) {
+  return read_asset_file(engine, "Image", path, sprite_file_limit, bytes);
+}
+
+// The read file decoded as a still picture or as an animation (a still picture's one frame); null
+// with the warning "Image <path>: <why>" when it is refused or does not decode.
+template <typename Decoded>
+Decoded* decoded(const std::string& path, const std::string& bytes, Decoded* (*decode)(SDL_IOStream*)) {
+  Decoded* picture = decode(SDL_IOFromConstMem(bytes.data(), bytes.size()));
+  if (!picture) QVX_LOG(plog::warning, "Image %s: %s", path.c_str(), SDL_GetError());
+  return picture;
+}
+
 // The index of a one-number call; none when the call has another shape.
 std::optional<int> index_argument(lua_State* L) {
   if (lua_gettop(L) != 1 || !lua_isnumber(L, 1)) return std::nullopt;
@@ -72,14 +86,17 @@ int load(lua_State* L) {
   if (lua_gettop(L) != 1 || !is_string(L, 1)) return push_index(L, -1);
   script_engine& engine = engine_of(L);
   const std::string path = script_asset_path(engine, lua_tostring(L, 1));
-  IMG_Animation* animation = script_media::load_animation(path.c_str());
+  std::string bytes;
+  IMG_Animation* animation =
+      read_picture(engine, path, bytes) ? decoded(path, bytes, script_media::load_animation) : nullptr;
   if (!animation || animation->count < 1) {
     if (animation) IMG_FreeAnimation(animation);
     return fail(engine, L, true, "Unable to load sprite %s!", path);
   }
   if (animation->count > 1) return append_animated(engine, L, animation);
   IMG_FreeAnimation(animation);
-  SDL_Surface* picture = script_media::load_image(path.c_str());
+  // A picture of one frame becomes a still picture, decoded again from the bytes already read.
+  SDL_Surface* picture = decoded(path, bytes, script_media::load_image);
   if (!picture) return fail(engine, L, true, "Unable to reload sprite image %s!", path);
   SDL_Surface* display = converted(engine, picture);
   if (!display) return fail(engine, L, true, "Unable to convert sprite image %s!", path);
@@ -100,7 +117,8 @@ int load_frames(lua_State* L) {
     return push_index(L, -1);
   }
   const std::string path = script_asset_path(engine, given);
-  SDL_Surface* picture = script_media::load_image(path.c_str());
+  std::string bytes;
+  SDL_Surface* picture = read_picture(engine, path, bytes) ? decoded(path, bytes, script_media::load_image) : nullptr;
   if (!picture) return fail(engine, L, false, "Unable to load animation strip %s!", path);
   SDL_Surface* display = converted(engine, picture);
   if (!display) return fail(engine, L, true, "Unable to convert frame sprites %s!", path);
@@ -120,7 +138,7 @@ int load_data(lua_State* L) {
   const char* bytes = lua_tolstring(L, 1, &size);
   SDL_IOStream* stream = SDL_IOFromConstMem(bytes, size);
   if (!stream) return push_index(L, -1);
-  SDL_Surface* picture = script_media::load_image_stream(stream);
+  SDL_Surface* picture = script_media::load_image(stream);
   if (!picture) {
     qvx_trace(engine, L);
     qvx_fatal(engine, "Unable to load data as a sprite");

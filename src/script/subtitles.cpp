@@ -1,28 +1,26 @@
 #include "script/subtitles.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
-#include "ground/wrk_file.h"
+#include "script/lua/asset_reads.h"
 #include "script/reporting.h"
 
 namespace {
 
-// The file's bytes; none for a file that does not open or is larger than any subtitle file.
-std::optional<std::string> read_srt(const std::string& path) {
-  wrk_file* file = wrk_open(path.c_str(), WRK_READ);
-  if (!file) return std::nullopt;
-  std::optional<std::string> bytes;
-  if (file->size > srt_file_limit) {
-    QVX_LOG(plog::warning, "SRT %s: %llu bytes, more than any subtitle file (%zu); not read", path.c_str(),
-            static_cast<unsigned long long>(file->size), srt_file_limit);
-  } else {
-    bytes.emplace(size_t(file->size), '\0');
-    uint32_t got = 0;
-    if (!wrk_read(bytes->data(), uint32_t(bytes->size()), &got, file)) got = 0;
-    bytes->resize(got);
-  }
-  wrk_close(file);
+// The file's bytes, read as the script's own reads are (no path translation: the path is used as
+// the script gives it); none for a file that does not open or is larger than any subtitle file.
+// A file that is there but is not read (a FIFO, a device, one too large) is worth a line.
+std::optional<std::string> read_srt(const script_engine& engine, const std::string& path) {
+  std::string bytes;
+  const int error = read_script_asset(engine.paths, path, srt_file_limit, bytes);
+  if (error == EFBIG)
+    QVX_LOG(plog::warning, "SRT %s: more than any subtitle file (%zu bytes); not read", path.c_str(), srt_file_limit);
+  else if (error && error != ENOENT)
+    QVX_LOG(plog::warning, "SRT %s: %s; not read", path.c_str(), std::strerror(error));
+  if (error) return std::nullopt;
   return bytes;
 }
 
@@ -31,7 +29,7 @@ bool contains(const m_srtType& entry, int64_t frame) { return entry.start_frame 
 }  // namespace
 
 std::vector<m_srtType> subtitles::load_file(script_engine& engine, const std::string& path, double fps) {
-  const std::optional<std::string> bytes = read_srt(path);
+  const std::optional<std::string> bytes = read_srt(engine, path);
   if (!bytes) return {};
   srt_parse_result parsed = parse_srt(*bytes, fps);
   for (const std::string& warning : parsed.warnings) QVX_LOG(plog::warning, "SRT %s: %s", path.c_str(), warning.c_str());

@@ -16,7 +16,9 @@ constexpr size_t srt_file_limit = 8u << 20;
 class subtitles {
  public:
   // The file's entries at the frame rate; none for a file that does not open, is too large or
-  // holds no valid entry. Skipped entries are logged; a rate of 0 while the engine runs is fatal.
+  // holds no valid entry. The path is the script's, taken as given (a relative one from the script
+  // state's working folder); a FIFO or device is never read. Skipped entries are logged; a rate of
+  // 0 while the engine runs is fatal.
   static std::vector<m_srtType> load_file(script_engine& engine, const std::string& path, double fps);
 
   // srtLoad: the list emptied, then filled from the file at the disc frame rate; false (and

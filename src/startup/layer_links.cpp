@@ -18,5 +18,5 @@ void install_layer_links() {
   player_link::install_player(ldp_player_operations());
   player_link::install_interpreters(players::reset_for_cpu_init);
   set_hardware_scoreboard_hooks(hardware_scoreboard_operations());
-  script_media::install({load_image_file, load_animation_file, load_image_stream, open_font_file});
+  script_media::install({load_image_stream, load_animation_stream});
 }

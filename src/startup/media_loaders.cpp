@@ -1,6 +1,5 @@
 #include "startup/media_loaders.h"
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -127,15 +126,8 @@ SDL_Surface* load_image_file(const char* path) {
 
 SDL_Surface* load_image_stream(SDL_IOStream* stream) { return decode_picture(stream); }
 
-// Only a refused picture is reported here; other failures leave the library's error text alone.
-IMG_Animation* load_animation_file(const char* path) {
-  SDL_IOStream* stream = open_load_stream(path);
-  if (!stream) return nullptr;
-  if (!picture_passes(stream)) {
-    warn_image(path);
-    return nullptr;
-  }
-  return within_cap(IMG_LoadAnimation_RW(stream, 1));
+IMG_Animation* load_animation_stream(SDL_IOStream* stream) {
+  return stream && picture_passes(stream) ? within_cap(IMG_LoadAnimation_RW(stream, 1)) : nullptr;
 }
 
 SDL_IOStream* open_io_file(const char* path, const char* mode) {
@@ -171,11 +163,4 @@ SDL_Surface* load_png_file(const char* path) {
 bool load_wav_file(const char* path, SDL_AudioSpec* spec, Uint8** buffer, Uint32* length) {
   std::string absolute;
   return resolve_load_path(path, absolute) && sound::load_wav(absolute, *spec, buffer, length);
-}
-
-TTF_Font* open_font_file(const char* path, float points) {
-  SDL_IOStream* stream = open_load_stream(path);
-  TTF_Font* font = stream ? TTF_OpenFontRW(stream, 1, int(std::lround(points))) : nullptr;
-  if (!font) lr_log(LR_LOG_WARN, "Font %s, %.1f points: %s", shown(path), double(points), SDL_GetError());
-  return font;
 }

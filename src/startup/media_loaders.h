@@ -1,8 +1,9 @@
-// The loaders through which video, sound and the script engine open pictures, animations, sounds,
-// fonts and whole files by name. Each first gives the front end its frame back when the frame's
-// time is spent (start-up loads many files), then opens the file once through the file layer (a
-// regular file only) and hands the media library the open stream. Failures leave the media
-// library's error text ("Could not open <path>").
+// The loaders through which video and sound open pictures, sounds and whole files by name, and
+// through which the script engine decodes the pictures and animations it has read itself. Each
+// loader by name first gives the front end its frame back when the frame's time is spent (start-up
+// loads many files), then opens the file once through the file layer (a regular file only) and
+// hands the media library the open stream. Failures leave the media library's error text ("Could
+// not open <path>").
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -23,17 +24,15 @@ const char* resolve_load_path(const char* path, std::string& absolute);
 // broken is refused before the picture library reads it (see gif_check.h), and so is a picture
 // larger than the cap (see picture_size_check.h).
 SDL_Surface* load_image_file(const char* path);
-// The same checks for a picture already in a stream (a script's bytes); the stream is closed.
-// Null on failure, with the library's error text and no warning.
+// The same checks for a picture already in a stream (a script's file or bytes, read by the script
+// engine); the stream is closed. Null on failure (also for a null stream), with the library's error
+// text and no warning.
 SDL_Surface* load_image_stream(SDL_IOStream* stream);
-// Null on failure; only a refused picture gives the warning "Image <path>: <why>".
-IMG_Animation* load_animation_file(const char* path);
+// The same for the frames of an animation (a GIF's, or a still picture's one frame).
+IMG_Animation* load_animation_stream(SDL_IOStream* stream);
 // Reading modes are resolved like the other loaders; writing modes open the absolute path as is.
 SDL_IOStream* open_io_file(const char* path, const char* mode);
 SDL_Surface* load_bmp_file(const char* path);
 void* load_whole_file(const char* path, size_t* size);
 SDL_Surface* load_png_file(const char* path);
 bool load_wav_file(const char* path, SDL_AudioSpec* spec, Uint8** buffer, Uint32* length);
-// Null on failure, with the warning "Font <path>, <points> points: <error>". The font library
-// takes whole point sizes, so the size is rounded.
-TTF_Font* open_font_file(const char* path, float points);

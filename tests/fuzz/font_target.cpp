@@ -1,10 +1,10 @@
-// Fonts, as the media loaders open them for scripts: the input (after one byte giving the size in
-// points) is the font file. An opened font measures and draws a line of text at each quality a
+// Fonts, as fontLoad opens them from the bytes of a script's font file: the input (after one byte
+// giving the size in points) is the font file. An opened font measures and draws a line of text at each quality a
 // script may choose (solid, shaded, blended, through the UTF-8 calls), and each line is laid over
 // an overlay-format surface as fontPrint lays it, blended or not.
 #include "fuzz/fuzz_support.h"
+#include "script/script_fonts.h"
 #include "script/sprite_blits.h"
-#include "startup/media_loaders.h"
 
 namespace fuzz {
 namespace {
@@ -41,10 +41,11 @@ int font(const uint8_t* data, size_t size) {
   static const bool ready = TTF_WasInit() != 0 || TTF_Init() == 0;
   if (!ready) __builtin_trap();
   reader in(data, size);
-  // Sizes up to 32 points keep a line's pictures small.
-  const float points = float(in.byte() % 64) / 2.0f;
-  const std::string path = write_file("font.ttf", in.rest(), in.left());
-  if (TTF_Font* font = open_font_file(path.c_str(), points)) {
+  // Sizes up to 32 points keep a line's pictures small (half-point steps rounded up, so that the
+  // byte gives every stored input its size).
+  const int points = (in.byte() % 64 + 1) / 2;
+  const std::string bytes(reinterpret_cast<const char*>(in.rest()), in.left());
+  if (TTF_Font* font = open_font_from_bytes(bytes, points)) {
     draw_line(font);
     TTF_CloseFont(font);
   }

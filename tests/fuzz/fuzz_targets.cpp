@@ -18,6 +18,7 @@ int picture(const uint8_t* data, size_t size);
 int font(const uint8_t* data, size_t size);
 int content_path(const uint8_t* data, size_t size);
 int chunk(const uint8_t* data, size_t size);
+int script_path(const uint8_t* data, size_t size);
 int players(const uint8_t* data, size_t size);
 int sample_set(const uint8_t* data, size_t size);
 int core_options(const uint8_t* data, size_t size);
@@ -28,8 +29,8 @@ const std::vector<target>& targets() {
       {"framefile", framefile}, {"frame_index", frame_index}, {"vldp", vldp}, {"mpeg2_decode", mpeg2_decode}, {"soundtrack", soundtrack},
       {"rom_loading", rom_loading}, {"sram", sram}, {"launcher", launcher}, {"cmdline", cmdline},
       {"wav", wav}, {"numtext", numtext}, {"picture", picture}, {"font", font}, {"content_path", content_path},
-      {"chunk", chunk}, {"players", players}, {"sample_set", sample_set}, {"core_options", core_options},
-      {"srt", srt},
+      {"chunk", chunk}, {"script_path", script_path}, {"players", players}, {"sample_set", sample_set},
+      {"core_options", core_options}, {"srt", srt},
   };
   return all;
 }

@@ -456,6 +456,21 @@ void chunk_seeds() {
   }
 }
 
+// Script paths of the translation tables, with buffer sizes that cut them, and string patterns.
+void script_path_seeds() {
+  auto seed = [](const std::string& name, uint8_t buffer, uint8_t base, const std::string& path,
+                 const std::string& pattern, const std::string& subject) {
+    write_text_seed("script_path", name, std::string{char(buffer), char(base)} + path + '\0' + pattern + '\0' + subject);
+  };
+  seed("game", 255, 0, "flarn/Game/x.lua", "^(%w+)%.lua$", "x.lua");
+  seed("cut", 26, 0, "flarn/Game/x.lua", "[%a_][%w_]*", "name_1 = 2");
+  seed("framework", 40, 1, "flarn/Framework//x", "(a?)(b*)(c-)(d+)", "abbcccd");
+  seed("backslashes", 12, 1, "flarn/Game\\x\\y.png", "%b()%f[%w]", "(x)y");
+  seed("slashes", 255, 0, "a" + std::string(17, '/') + "b/c", std::string(300, '?'), "aaaa");
+  seed("climbing", 255, 0, "../a/..\\b", "[^%]]", "]");
+  seed("drive", 3, 0, "c:\\a\\b", "%", "");
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s <out folder> [shared test data folder]\n", argv[0]);
@@ -480,6 +495,7 @@ int main(int argc, char** argv) {
   font_seeds();
   content_path_seeds();
   chunk_seeds();
+  script_path_seeds();
   player_seeds();
   sample_set_seeds();
   core_options_seeds();

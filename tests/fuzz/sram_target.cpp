@@ -1,4 +1,5 @@
-// Battery-backed RAM: the input (after two bytes that give the RAM's size) is the saved file.
+// Battery-backed RAM: the input (after two bytes that give the RAM's size) is the saved file; a
+// file of half the size loads too, as a board whose image has doubled takes its earlier files.
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -13,7 +14,7 @@ int sram(const uint8_t* data, size_t size) {
   write_file("ram/game.gz", in.rest(), in.left());
   home_paths::set_ram_dir(scratch() + "/ram");
   std::vector<unsigned char> ram(ram_size + 1, 0xA5);
-  if (sram_load("game.gz", ram.data(), ram_size) == 1) sram_save("copy.gz", ram.data(), ram_size);
+  if (sram_load("game.gz", ram.data(), ram_size, ram_size / 2) == 1) sram_save("copy.gz", ram.data(), ram_size);
   if (ram[ram_size] != 0xA5) __builtin_trap();  // nothing past the RAM's size is written
   sram_load_exact("game.gz", ram.data(), ram_size);
   if (ram[ram_size] != 0xA5) __builtin_trap();

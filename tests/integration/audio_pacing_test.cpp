@@ -32,12 +32,12 @@ TEST(AudioPacing, ErrorScreenSendsSilenceOf735FramesEveryFrame) {
 TEST(AudioPacing, ARunningGameFollowsTheFrameFormulaExactly) {
   SKIP_WITHOUT_CORE_INTERFACE();
   test_media::disc_recipe recipe;
-  recipe.game = "lair2";  // a board without ROMs: the lair2 word still makes a placeholder game
+  recipe.game = "lair2";  // the test core's board without ROMs
   recipe.files = {{0, 120}};
   std::string error;
   auto disc = test_media::disc_in_cache(recipe, error);
   ASSERT_TRUE(disc) << error;
-  test_core::session s("audio_running_game");
+  test_core::session s("audio_running_game", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   ASSERT_TRUE(s.fe.load_game(disc->framefile));
   if (!s.fe.messages().empty())

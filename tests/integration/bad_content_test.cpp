@@ -1,8 +1,8 @@
-// Bad outside input through the built core with the "lair2" game and the "vldp" player: damaged or
-// foreign video and index files, broken framefiles, launcher and ".commands" files, battery RAM,
-// and video names that climb out of their folder. Each case logs what is wrong and either ends on
-// the error screen or, where the damage cannot stop the game, starts and runs; either way the next
-// load in the same process works.
+// Bad outside input through the built core (the test drivers' build, whose "lair2" board has no
+// ROMs) and the "vldp" player: damaged or foreign video and index files, broken framefiles,
+// launcher and ".commands" files, battery RAM, and video names that climb out of their folder.
+// Each case logs what is wrong and either ends on the error screen or, where the damage cannot
+// stop the game, starts and runs; either way the next load in the same process works.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -337,7 +337,7 @@ const bad_content_case cases[] = {
      .end = outcome::error_screen,
      .logged = {{E, "Could not open file : {scratch}/nowhere/at/all/lair2-1.m2v"}, player_failed},
      .message = "Could not open file : {scratch}/nowhere/at/all/lair2-1.m2v"},
-    // The placeholder "lair2" game keeps no battery RAM: the file is neither read nor replaced.
+    // The test core's "lair2" board keeps no battery RAM: the file is neither read nor replaced.
     {.name = "DamagedBatteryRam",
      .lay_out = damaged_ram_file,
      .end = outcome::runs,
@@ -429,7 +429,7 @@ void expect_running(headless::frontend& fe, uint64_t frames) {
 
 TEST_P(BadContent, LogsTheProblemAndTheNextLoadWorks) {
   const bad_content_case& c = GetParam();
-  test_core::session s("bad_content_" + c.name);
+  test_core::session s("bad_content_" + c.name, 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   const case_folders f{s, *good, *other, s.scratch, s.scratch + "/vldp/lair2", s.scratch + "/save/lorvek"};
   const std::string content = c.lay_out(f);

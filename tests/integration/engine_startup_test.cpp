@@ -75,14 +75,14 @@ class EngineStartup : public ::testing::Test {
 };
 
 TEST_F(EngineStartup, AKnownGameWithTheVldpPlayerRuns600FramesAndLoadsAgain) {
-  test_core::session s("engine_known_game");
+  test_core::session s("engine_known_game", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   expect_runs(s.fe, disc->framefile, 600);
   expect_runs(s.fe, disc->framefile, 10);
 }
 
 TEST_F(EngineStartup, AnUnknownGameWord) {
-  test_core::session s("engine_unknown_game");
+  test_core::session s("engine_unknown_game", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   const std::string framefile = s.scratch + "/vldp/nosuchgame/nosuchgame.txt";
   write_file(framefile, ".\n\n0 nosuchgame-1.m2v\n");
@@ -93,7 +93,7 @@ TEST_F(EngineStartup, AnUnknownGameWord) {
 }
 
 TEST_F(EngineStartup, AnUnknownPlayerWord) {
-  test_core::session s("engine_unknown_player");
+  test_core::session s("engine_unknown_player", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   const std::string bat = s.scratch + "/launch/lair2.bat";
   write_file(bat, "@echo off\r\n\"C:\\Games\\lorvek.exe\" lair2 ldp -framefile \"" + disc->framefile + "\"\r\n");
@@ -102,7 +102,7 @@ TEST_F(EngineStartup, AnUnknownPlayerWord) {
 }
 
 TEST_F(EngineStartup, ABadOptionFromACommandsFile) {
-  test_core::session s("engine_bad_option");
+  test_core::session s("engine_bad_option", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   const std::string framefile = s.scratch + "/vldp/lair2/lair2.txt";
   write_file(framefile, ".\n\n0 lair2-1.m2v\n");
@@ -112,7 +112,7 @@ TEST_F(EngineStartup, ABadOptionFromACommandsFile) {
 }
 
 TEST_F(EngineStartup, AnUnknownOptionFromACommandsFile) {
-  test_core::session s("engine_unknown_option");
+  test_core::session s("engine_unknown_option", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   const std::string framefile = s.scratch + "/vldp/lair2/lair2.txt";
   write_file(framefile, ".\n\n0 lair2-1.m2v\n");
@@ -125,7 +125,7 @@ TEST_F(EngineStartup, AnUnknownOptionFromACommandsFile) {
 // A ".commands" file is data: its words become arguments and nothing more, and it cannot move the
 // folder battery RAM is written to.
 TEST_F(EngineStartup, ACommandsFileCannotMoveTheRamFolder) {
-  test_core::session s("engine_commands_ramdir");
+  test_core::session s("engine_commands_ramdir", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   const std::string framefile = framefile_for(*disc, s.scratch + "/vldp/lair2/lair2.txt");
   const std::string elsewhere = s.scratch + "/elsewhere";
@@ -141,7 +141,7 @@ TEST_F(EngineStartup, ACommandsFileCannotMoveTheRamFolder) {
 
 // One load's "-nosound", soundtrack volume, frame modifier and "-idleexit" stay with that load.
 TEST_F(EngineStartup, OptionsOfOneLoadDoNotReachTheNext) {
-  test_core::session s("engine_option_leak");
+  test_core::session s("engine_option_leak", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   const std::string framefile = framefile_for(*disc, s.scratch + "/vldp/lair2/lair2.txt");
   write_file(s.scratch + "/vldp/lair2/lair2.commands", "-nosound -volume_vldp 0 -spaceace91 -idleexit 1\n");

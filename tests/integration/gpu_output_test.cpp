@@ -69,13 +69,12 @@ enum class content { blank_blue, playing_disc };
 void run_core(renderer r, content c, bool can_dupe, uint64_t frames, run_result& out) {
   const bool playing = c == content::playing_disc;
   // The playing disc is searched by the test core's ROM-less lair driver; the blank picture needs
-  // only a board without ROMs, which the lair2 word still makes in the real core.
+  // only the test core's board without ROMs.
   const std::string game = playing ? "lair" : "lair2";
   std::string error;
   auto disc = test_core::game_disc(game, error, 640, 480);
   ASSERT_TRUE(disc) << error;
-  test_core::session s(std::string("gpu_output_") + name_of(r), 2,
-                       playing ? test_paths::test_drivers_core_library() : std::string());
+  test_core::session s(std::string("gpu_output_") + name_of(r), 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   s.fe.set_picture_observer([&out](const headless::picture_record& rec, const void* data) {
     const int code = test_media::read_frame_code_xrgb(static_cast<const uint32_t*>(data), int(rec.width),
@@ -202,7 +201,7 @@ TEST(GpuChoice, CpuFallbackOptionKeepsTheCpu) {
   std::string error;
   auto disc = test_core::game_disc("lair2", error, 640, 480);
   ASSERT_TRUE(disc) << error;
-  test_core::session s("gpu_cpu_fallback");
+  test_core::session s("gpu_cpu_fallback", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   s.fe.hardware().offer(headless::hw_api::opengl);
   s.fe.set_option("lorvek_cpu_fallback", "enabled");
@@ -223,7 +222,7 @@ TEST(GpuChoice, RefusedVulkanFallsBackToOpenGl) {
   std::string error;
   auto disc = test_core::game_disc("lair2", error, 640, 480);
   ASSERT_TRUE(disc) << error;
-  test_core::session s("gpu_vulkan_refused");
+  test_core::session s("gpu_vulkan_refused", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   s.fe.hardware().offer(headless::hw_api::opengl);
   s.fe.set_preferred_hw_render(RETRO_HW_CONTEXT_VULKAN);
@@ -248,7 +247,7 @@ TEST(GpuChoice, AGlErrorTurnsTheRendererBackToTheCpuAndSaysSoOnce) {
   std::string error;
   auto disc = test_core::game_disc("lair2", error, 640, 480);
   ASSERT_TRUE(disc) << error;
-  test_core::session s("gpu_gl_error");
+  test_core::session s("gpu_gl_error", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   s.fe.hardware().offer(headless::hw_api::opengl);
   s.fe.hardware().set_gl_proc_filter([](const char* name, retro_proc_address_t real) {

@@ -68,7 +68,7 @@ class FifoPlaces : public HostileContent, public ::testing::WithParamInterface<f
 
 TEST_P(FifoPlaces, AFifoIsRefusedWithALineAndNothingHangs) {
   const fifo_place& place = GetParam();
-  test_core::session s(std::string("fifo_") + place.what);
+  test_core::session s(std::string("fifo_") + place.what, 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   const std::string disc = s.scratch + "/vldp/lair2";
   fs::create_directories(disc);
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(EveryPlace, FifoPlaces, ::testing::ValuesIn(places),
 // Start-up opens every file of the framefile and searches its first frame (no frame index exists
 // yet), then opens the first again: the reproducers go through the core's whole player there.
 TEST_F(HostileContent, ReproducersAtStartUpRunClean) {
-  test_core::session s("hostile_startup");
+  test_core::session s("hostile_startup", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   const std::string content = framefile(s, hostile_media(),
                                          {{0, "mpeg2-size-shrink-overread.m2v"},
@@ -154,7 +154,7 @@ TEST_F(HostileContent, ReproducersSearchedAndPlayedByATestBoard) {
 // by a host that takes each picture at the size last announced (a picture smaller than that would
 // be read past its end, which the sanitizer build reports).
 TEST_F(HostileContent, ReproducersThroughTheCoresDecoderThread) {
-  test_core::session s("hostile_decoder");
+  test_core::session s("hostile_decoder", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   {
     test_core::core_decoder d(s.fe);
@@ -192,7 +192,7 @@ TEST_F(HostileContent, FramefilesWithFrameNumbersAtAndBeyondThirtyTwoBits) {
   {
     // Start frames near both ends of the range (the reproducer's text as the game's framefile):
     // read whole, then its first file is missing.
-    test_core::session s("hostile_limits");
+    test_core::session s("hostile_limits", 2, test_core::blank_board_core());
     ASSERT_TRUE(s.open) << s.fe.error();
     std::ifstream in(hostile_media() + "framefile-mpeg_info-overflow.txt");
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -202,7 +202,7 @@ TEST_F(HostileContent, FramefilesWithFrameNumbersAtAndBeyondThirtyTwoBits) {
     s.fe.unload_game();
     EXPECT_TRUE(logged(s.fe, "Could not open file : " + s.scratch + "/vldp/lair2/./a.m2v"));
   }
-  test_core::session s("hostile_wrap");
+  test_core::session s("hostile_wrap", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   const std::string content = framefile(s, fs::path(good->video_files.at(0)).parent_path().string(),
                                         {{99999999999999LL, "lair2-1.m2v"}});
@@ -223,7 +223,7 @@ std::string long_folder(const std::string& root, char letter) {
 // Paths are words of the engine's command line: cut, a save folder once made the core create a
 // truncated folder (and its "ram") beside the real one, and a long content path did not open.
 TEST_F(HostileContent, LongSaveFolderAndContentPathAreUsedWhole) {
-  test_core::session s("hostile_long_paths");
+  test_core::session s("hostile_long_paths", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   const std::string save = long_folder(s.scratch + "/save", 's');
   s.fe.set_save_directory(save);

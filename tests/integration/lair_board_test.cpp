@@ -21,6 +21,7 @@
 #include "support/core_session.h"
 #include "support/frame_code.h"
 #include "support/overlay_golden.h"
+#include "support/tones.h"
 
 namespace {
 
@@ -96,16 +97,7 @@ class LairBoard : public ::testing::Test {
     return test_media::no_frame_code;
   }
   // The frames shown as runs ("25x3 26x2 ..."), and the core's log: what a failing test prints.
-  static std::string runs_of(const std::vector<int>& shown) {
-    std::string text;
-    for (size_t i = 0; i < shown.size();) {
-      size_t j = i;
-      while (j < shown.size() && shown[j] == shown[i]) ++j;
-      text += std::to_string(shown[i]) + "x" + std::to_string(j - i) + " ";
-      i = j;
-    }
-    return text;
-  }
+  static std::string runs_of(const std::vector<int>& shown) { return test_media::frame_runs(shown); }
   static std::string log_of(const test_core::session& s) {
     std::string text;
     for (const auto& l : s.fe.logs()) text += std::to_string(l.level) + " " + l.text;
@@ -194,14 +186,7 @@ TEST_F(LairBoard, TheFrameTheQueryAnswersPlusTenIsSearched) {
 // square wave swings between 0 and its level).
 double pitch_hz(const std::vector<int16_t>& stereo, size_t from_frame, size_t to_frame) {
   const size_t per_picture = 44100 * 1001 / 60000;
-  const size_t first = from_frame * per_picture, last = std::min(to_frame * per_picture, stereo.size() / 2);
-  double mean = 0;
-  for (size_t i = first; i < last; ++i) mean += stereo[2 * i];
-  mean /= double(std::max<size_t>(last - first, 1));
-  size_t crossings = 0;
-  for (size_t i = first + 1; i < last; ++i)
-    if ((stereo[2 * (i - 1)] < mean) != (stereo[2 * i] < mean)) ++crossings;
-  return last > first ? crossings / 2.0 * 44100.0 / double(last - first) : 0.0;
+  return tones::mean_crossing_hz(stereo, 0, from_frame * per_picture, to_frame * per_picture);
 }
 
 // The overlay scoreboard's opaque pixels for those 16 digits (the overlay is half the disc

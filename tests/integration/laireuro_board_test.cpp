@@ -14,6 +14,7 @@
 #include "support/core_session.h"
 #include "support/frame_code.h"
 #include "support/media_cache.h"
+#include "support/tones.h"
 
 namespace {
 
@@ -75,14 +76,7 @@ std::string describe(const std::vector<phase_run>& runs, const std::vector<seen>
 
 // Crossings of one channel of interleaved stereo samples through its mean, as a frequency in Hz.
 double frequency(const std::vector<int16_t>& samples, size_t channel, size_t first_frame) {
-  const size_t frames = samples.size() / 2;
-  double mean = 0;
-  for (size_t i = first_frame; i < frames; ++i) mean += samples[2 * i + channel];
-  mean /= double(frames - first_frame);
-  size_t crossings = 0;
-  for (size_t i = first_frame + 1; i < frames; ++i)
-    if ((samples[2 * (i - 1) + channel] < mean) != (samples[2 * i + channel] < mean)) ++crossings;
-  return double(crossings) / 2.0 / (double(frames - first_frame) / 44100.0);
+  return tones::mean_crossing_hz(samples, channel, first_frame, samples.size() / 2);
 }
 
 class LaireuroBoard : public ::testing::Test {

@@ -70,7 +70,7 @@ std::vector<frame_report> frame_reports(const headless::frontend& fe) {
 }
 
 TEST_F(ScriptHost, SearchesAndSkipsShowTheFramesAskedFor) {
-  const std::string script = std::string(code_reader) + R"(
+  const std::string script = code_reader + std::string(R"(
 discSetFPS(29.97)
 debugPrint("first query " .. table.concat({vldpGetYUVPixel(0, 0)}, " "))
 local searches = {17, 250, 3, 123}
@@ -105,7 +105,7 @@ function onOverlayUpdate()
   end
   return 0
 end
-)";
+)");
   test_core::session s("script_host_disc");
   ASSERT_TRUE(s.open) << s.fe.error();
   run_to_end(s.fe, script_content(s.scratch, *disc, "disc", script), 900);

@@ -21,7 +21,7 @@ std::optional<test_media::test_disc> lair_disc(disc_size size, std::string& erro
   return test_core::game_disc("lair2", error, size.width, size.height);
 }
 
-// The game has no CPU yet to command the player, so the disc stays blank under the black overlay:
+// The board has no CPU to command the player, so the disc stays blank under the black overlay:
 // the composed picture is black, at the disc's size.
 uint64_t black_hash(disc_size size) {
   const std::vector<uint32_t> black(size_t(size.width) * size.height, 0);
@@ -51,7 +51,7 @@ class VideoOutput : public ::testing::TestWithParam<disc_size> {
 // The discs are coded with a 4:3 display aspect whatever their size in pixels.
 TEST_P(VideoOutput, ThePictureHasTheDiscSizePitchAndDisplayAspect) {
   const disc_size size = GetParam();
-  test_core::session s("video_size");
+  test_core::session s("video_size", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   ASSERT_TRUE(s.fe.load_game(disc->framefile));
   ASSERT_EQ(s.fe.run_frames(frames), frames);
@@ -69,7 +69,7 @@ TEST_P(VideoOutput, ThePictureHasTheDiscSizePitchAndDisplayAspect) {
 // "-ignore_aspect_ratio" gives the picture's own shape instead of the display aspect.
 TEST_P(VideoOutput, IgnoringTheAspectGivesThePictureShape) {
   const disc_size size = GetParam();
-  test_core::session s("video_ignore_aspect");
+  test_core::session s("video_ignore_aspect", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   const std::string framefile = test_core::framefile_with_commands(*disc, s.scratch + "/vldp/lair2", "-ignore_aspect_ratio", "lair2");
   ASSERT_TRUE(s.fe.load_game(framefile));
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(DiscSizes, VideoOutput,
 // Loads of different picture sizes in one process: each announces its own size once.
 TEST(VideoGeometry, EachLoadAnnouncesItsSizeOnce) {
   SKIP_WITHOUT_CORE_INTERFACE();
-  test_core::session s("video_geometry_change");
+  test_core::session s("video_geometry_change", 2, test_core::blank_board_core());
   ASSERT_TRUE(s.open) << s.fe.error();
   for (disc_size size : {disc_size{640, 480}, disc_size{352, 240}, disc_size{352, 240}, disc_size{720, 480}}) {
     std::string error;
@@ -112,7 +112,7 @@ TEST(VideoDuplicates, SentAsNullOnlyWhenTheFrontEndAcceptsThem) {
   ASSERT_TRUE(disc) << error;
   for (bool can_dupe : {true, false}) {
     SCOPED_TRACE(can_dupe ? "GET_CAN_DUPE true" : "GET_CAN_DUPE false");
-    test_core::session s(can_dupe ? "video_dupes" : "video_no_dupes");
+    test_core::session s(can_dupe ? "video_dupes" : "video_no_dupes", 2, test_core::blank_board_core());
     ASSERT_TRUE(s.open) << s.fe.error();
     s.fe.set_can_dupe(can_dupe);
     ASSERT_TRUE(s.fe.load_game(disc->framefile));

@@ -4,8 +4,9 @@
 # Usage: retroarch_gl.sh <core library> <build folder>
 # First a ROM set with no framefile anywhere, so the core shows its error screen: a black 640x480
 # picture (until the 300th frame, when it asks RetroArch to quit). Then a generated disc whose blue
-# blank picture stays on screen ("-blank_blue"), drawn by the core's OpenGL renderer in RetroArch's
-# core context with every GPU frame checked against the CPU compositor (LORVEK_LR_VERIFY_GPU).
+# blank picture stays on screen ("-blank_blue", under the integration tests' core's ROM-less lair2
+# board), drawn by the core's OpenGL renderer in RetroArch's core context with every GPU frame
+# checked against the CPU compositor (LORVEK_LR_VERIFY_GPU).
 # Last the disc playing under the overlay scoreboard (the test-only lair driver of the integration
 # tests' core searches it), so that RetroArch gets a new GPU picture on every disc frame and each
 # is checked.
@@ -35,7 +36,9 @@ run_retroarch "$core" "$scratch/roms/nosuch.zip" error_screen 120
 [ "$info" = "640x480 min=0,0,0 max=0,0,0" ] || fail "expected the black 640x480 error screen, got $info"
 echo "ok: the core ran in RetroArch (gl) and showed the error screen"
 
-# A board without ROMs: the lair2 word still makes a placeholder game.
+# A board without ROMs: the integration tests' core makes one for the lair2 word.
+test_core="$build/tests/lorvek_libretro_test.so"
+[ -f "$test_core" ] || fail "$test_core is missing (the integration tests' core)"
 framefile=$("$make_disc" --out "$scratch/disc" --game lair2 --size 640x480) || fail "cannot make the disc"
 echo "-blank_blue" > "$(dirname "$framefile")/lair2.commands"
 
@@ -53,7 +56,7 @@ expect_verified_opengl() {
   echo "verified: $checked frames drawn with OpenGL equal the CPU compositor's"
 }
 
-run_retroarch "$core" "$framefile" opengl 120 LORVEK_LR_VERIFY_GPU=1
+run_retroarch "$(realpath "$test_core")" "$framefile" opengl 120 LORVEK_LR_VERIFY_GPU=1
 expect_verified_opengl 1
 case "$info" in
   *" min=0,0,230 max=0,0,230") ;;
@@ -61,8 +64,6 @@ case "$info" in
 esac
 echo "ok: the core drew with OpenGL in RetroArch, the same pictures as the CPU compositor"
 
-test_core="$build/tests/lorvek_libretro_test.so"
-[ -f "$test_core" ] || fail "$test_core is missing (the integration tests' core)"
 framefile=$("$make_disc" --out "$scratch/disc" --game lair --size 640x480) || fail "cannot make the disc"
 echo "-testsearch 00001" > "$(dirname "$framefile")/lair.commands"
 # The search takes about a second; the disc's 30 pictures then play at 29.97 per second.

@@ -20,6 +20,8 @@ std::string missing_interface() {
   return "the built core cannot be driven yet: " + error;
 }
 
+std::string blank_board_core() { return test_paths::test_drivers_core_library(); }
+
 size_t audio_frames_for(uint64_t n) {
   const double rate = 59.94005994005994;
   return size_t(uint64_t(double(n) * 44100.0 / rate) - uint64_t(double(n - 1) * 44100.0 / rate));
@@ -76,8 +78,12 @@ std::string board_content(const test_media::test_disc& disc, const std::string& 
   const std::string folder = scratch + "/vldp/" + game;
   std::filesystem::create_directories(folder);
   const std::string framefile = folder + "/" + game + ".txt";
-  const std::string video = disc.video_files.at(0);
-  std::ofstream(framefile) << disc.video_folder << "\n\n0 " << video.substr(video.find_last_of('/') + 1) << "\n";
+  std::ifstream in(disc.framefile);
+  std::string line;
+  std::getline(in, line);  // the relative video folder
+  std::ofstream out(framefile);
+  out << disc.video_folder << "\n";
+  while (std::getline(in, line)) out << line << "\n";
   return framefile;
 }
 

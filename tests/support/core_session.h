@@ -26,6 +26,11 @@ struct session {
   bool open = false;
 };
 
+// The core whose "lair2" word makes a board with no CPUs, ROMs or battery RAM (the test drivers'
+// core): where the tests of the engine, the player, the frame loop and the video output run, which
+// need a game that starts without a ROM set.
+std::string blank_board_core();
+
 // While it lives, every frame of a core opened after it waits for its disc picture as long as it
 // takes (up to 5 s), so a board's pictures follow its emulated clock however busy the machine is;
 // the core's default gives up after 200 ms of wall time and shows the picture late.
@@ -49,8 +54,9 @@ std::optional<test_media::test_disc> game_disc(const std::string& game, std::str
 std::string framefile_with_commands(const test_media::test_disc& disc, const std::string& folder,
                                     const std::string& words, const std::string& game = "lair");
 
-// Content for a board whose ROM set lies in "<scratch>/roms/<game>/": the disc's framefile written
-// as "<scratch>/vldp/<game>/<game>.txt"; returns its path.
+// Content for a board whose ROM set lies in "<scratch>/roms/<game>/": the disc's framefile (every
+// file at its first frame, the video folder named whole) written as
+// "<scratch>/vldp/<game>/<game>.txt"; returns its path.
 std::string board_content(const test_media::test_disc& disc, const std::string& scratch, const std::string& game);
 
 // Content that cannot start: a ROM set with no framefile anywhere near it.

@@ -79,4 +79,15 @@ int read_frame_code_xrgb(const uint32_t* pixels, int width, int height, size_t p
       0, 255);
 }
 
+std::string frame_runs(const std::vector<int>& shown) {
+  std::string text;
+  for (size_t i = 0; i < shown.size();) {
+    size_t j = i;
+    while (j < shown.size() && shown[j] == shown[i]) ++j;
+    text += std::to_string(shown[i]) + "x" + std::to_string(j - i) + " ";
+    i = j;
+  }
+  return text;
+}
+
 }  // namespace test_media

@@ -9,6 +9,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace test_media {
 
@@ -25,5 +27,8 @@ bool in_frame_code_band(int y, int height);
 // The disc frame number on the picture, or no_frame_code when the picture carries no clear code.
 int read_frame_code(const uint8_t* y_plane, int width, int height, int pitch);
 int read_frame_code_xrgb(const uint32_t* pixels, int width, int height, size_t pitch_bytes);
+
+// The frames a run of pictures showed, as runs ("25x3 26x2 ..."): what a failing test prints.
+std::string frame_runs(const std::vector<int>& shown);
 
 }  // namespace test_media

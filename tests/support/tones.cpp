@@ -1,5 +1,6 @@
 #include "support/tones.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -55,6 +56,18 @@ std::vector<run> runs(const std::vector<int16_t>& stereo, int channel) {
     i = last + 1;
   }
   return found;
+}
+
+double mean_crossing_hz(const std::vector<int16_t>& stereo, size_t channel, size_t first, size_t last) {
+  last = std::min(last, stereo.size() / 2);
+  if (last < first + 2) return 0.0;
+  double mean = 0;
+  for (size_t i = first; i < last; ++i) mean += stereo[2 * i + channel];
+  mean /= double(last - first);
+  size_t crossings = 0;
+  for (size_t i = first + 1; i < last; ++i)
+    if ((stereo[2 * (i - 1) + channel] < mean) != (stereo[2 * i + channel] < mean)) ++crossings;
+  return double(crossings) / 2.0 * rate / double(last - first - 1);
 }
 
 }  // namespace tones

@@ -27,4 +27,9 @@ struct run {
 // stays within that for at least a twentieth of a second. `stereo` is interleaved.
 std::vector<run> runs(const std::vector<int16_t>& stereo, int channel = 0);
 
+// The pitch of one channel (0 left, 1 right) of interleaved stereo over the frames [first, last),
+// from how often it crosses its own mean there: for tones that do not swing about zero (a DAC's
+// levels). 0 for fewer than two frames.
+double mean_crossing_hz(const std::vector<int16_t>& stereo, size_t channel, size_t first, size_t last);
+
 }  // namespace tones

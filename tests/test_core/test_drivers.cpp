@@ -17,6 +17,7 @@ struct test_driver_row {
 const test_driver_row test_driver_rows[] = {
     {game_class::lair, make_overlay_scoreboard_game},
     {game_class::gpworld, make_disc_recipe_game},
+    {game_class::lair2, make_blank_board_game},
 };
 
 }  // namespace

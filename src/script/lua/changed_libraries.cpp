@@ -4,6 +4,8 @@
 
 #include "script/lua/chunk_loader.h"
 #include "script/lua/module_openers.h"
+#include "script/lua/path_translation.h"
+#include "script/lua/ram_files.h"
 
 namespace {
 
@@ -91,10 +93,11 @@ const luaL_Reg base_changes[] = {{"loadfile", base_loadfile},
                                  {"load", base_load},
                                  {nullptr, nullptr}};
 
-// The Lua-file searcher of require: the first readable file of package.path, loaded through the
-// engine's loader.
-bool readable(const char* path) {
-  FILE* file = std::fopen(path, "r");
+// The Lua-file searcher of require: the first readable file of package.path (a FIFO or device is
+// never waited on), loaded through the engine's loader.
+bool readable(lua_State* L, const char* path) {
+  int error = 0;
+  FILE* file = open_for_reading(in_working_folder(script_paths_of(L), path), "r", error);
   if (!file) return false;
   std::fclose(file);
   return true;
@@ -116,7 +119,7 @@ bool find_lua_file(lua_State* L, const char* name) {
     path = end;
     const char* file = luaL_gsub(L, lua_tostring(L, -1), "?", name);
     lua_remove(L, -2);
-    if (readable(file)) return true;
+    if (readable(L, file)) return true;
     lua_pushfstring(L, "\n\tno file '%s'", file);
     lua_remove(L, -2);
     lua_concat(L, 2);

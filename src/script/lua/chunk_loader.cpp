@@ -7,7 +7,8 @@
 #include <string>
 
 #include "script/lua/chunk_format.h"
-#include "script/lua/script_paths.h"
+#include "script/lua/path_translation.h"
+#include "script/lua/ram_files.h"
 
 namespace {
 
@@ -118,19 +119,15 @@ file_contents read_script(FILE*& file, const std::string& opened) {
   return contents;
 }
 
-// Opens the path, or its translation while rewriting is on; `opened` names what was opened, or
-// what failed to open.
+// Opens the path, or its translation while rewriting is on (never a FIFO or device, which could
+// block the game); `opened` names what was opened, or what failed to open.
 FILE* open_script(lua_State* L, const char* path, std::string& opened, int& error) {
-  opened = path;
-  FILE* file = std::fopen(path, "r");
-  error = errno;
-  if (file) return file;
   const script_path_state* paths = script_paths_of(L);
-  if (!paths || !paths->rewrite || !paths->translate) return nullptr;
-  opened = paths->translate(*paths, path);
-  file = std::fopen(opened.c_str(), "r");
-  error = errno;
-  return file;
+  opened = path;
+  FILE* file = open_for_reading(in_working_folder(paths, opened), "r", error);
+  if (file || !paths || !paths->rewrite) return file;
+  opened = qvx_translate_path(*paths, path);
+  return open_for_reading(in_working_folder(paths, opened), "r", error);
 }
 
 int load_file(lua_State* L, const char* path) {
@@ -140,7 +137,7 @@ int load_file(lua_State* L, const char* path) {
   int error = 0;
   FILE* file = open_script(L, path, opened, error);
   if (!file) return file_error(L, "open", opened.c_str(), error);
-  const file_contents contents = read_script(file, opened);
+  const file_contents contents = read_script(file, in_working_folder(script_paths_of(L), opened));
   if (file) std::fclose(file);
   if (contents.failed) {
     const bool reopen = std::strcmp(contents.failed, "reopen") == 0;

@@ -3,9 +3,13 @@
 #include <iterator>
 
 #include "script/lua/changed_libraries.h"
+#include "script/lua/fs_library.h"
 #include "script/lua/module_openers.h"
 #include "script/lua/random_library.h"
+#include "script/lua/recursion_guard.h"
 #include "script/lua/rs232_library.h"
+#include "script/lua/sandboxed_io.h"
+#include "script/lua/sandboxed_os.h"
 
 namespace {
 
@@ -13,16 +17,17 @@ const script_library libraries[] = {
     {"", open_changed_base},
     {LUA_LOADLIBNAME, open_changed_package},
     {LUA_TABLIBNAME, luaopen_table},
-    {LUA_IOLIBNAME, luaopen_io},
-    {LUA_OSLIBNAME, luaopen_os},
-    {LUA_STRLIBNAME, luaopen_string},
+    {LUA_IOLIBNAME, open_sandboxed_io},
+    {LUA_OSLIBNAME, open_sandboxed_os},
+    {LUA_STRLIBNAME, open_guarded_string},
     {LUA_MATHLIBNAME, luaopen_math},
     {LUA_DBLIBNAME, luaopen_debug},
+    {"lfs", open_fs_library},
     {"bit", open_bit_module},
     {"cjson", open_cjson_module},
     {"md5", open_md5_module},
     {"socket", luaopen_socket_core},
-    {"lpeg", open_lpeg_module},
+    {"lpeg", open_guarded_lpeg},
     {"rs232", luaopen_luars232},
     {"random", luaopen_random},
 };

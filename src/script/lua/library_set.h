@@ -1,6 +1,7 @@
 // The libraries of every script state, in the order they are opened (the engine's luaL_openlibs):
-// Lua 5.1's base (changed), package (changed), table, io, os, string, math and debug libraries,
-// then the bit, cjson, md5, socket (gated), lpeg, serial-port and random-number modules. Each
+// Lua 5.1's base (changed), package (changed), table, io (sandboxed), os (sandboxed), string
+// (recursion guarded), math and debug libraries, the engine's file-system library (lfs), then the
+// bit, cjson, md5, socket (gated), lpeg (recursion guarded), serial-port and random-number modules. Each
 // opener leaves its library as a global of its name (the base library's functions are globals
 // themselves) and in package.loaded. An opener that raises an error raises it to the caller.
 #pragma once

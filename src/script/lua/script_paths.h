@@ -1,19 +1,27 @@
 // The engine's path state as the changed Lua libraries read it: whether path rewriting is on, whether
-// the scripts come from a zip archive, and the base folder that replaces the "flarn/" prefix. The
-// engine owns it for the run and binds it to each script state it makes, through the state's
-// registry, so the libraries' C functions find it from the state they run in.
+// the scripts come from a zip archive, the base folder that replaces the "flarn/" prefix, and the
+// script state's own working folder. The engine owns it for the run and binds it to each script
+// state it makes, through the state's registry, so the libraries' C functions find it from the state
+// they run in.
 #pragma once
 #include <string>
 
 #include "script/lua/lua_api.h"
 
+namespace libzippp {
+class ZipArchive;
+}
+
 struct script_path_state {
   bool rewrite = false;
   bool zip = false;
   std::string base;
-  // How a script path becomes the path of its file on disk (the path translation) while rewriting
-  // is on; without one, paths are only taken as given.
-  std::string (*translate)(const script_path_state& paths, const char* path) = nullptr;
+  // The folder that relative paths of the script's file functions start from, which lfs.chdir
+  // changes; empty for the process's working folder. The process's own working folder never
+  // changes for a script.
+  std::string working_folder;
+  // The game's script archive while the engine holds one (zip mode); never open.
+  libzippp::ZipArchive* zip_archive = nullptr;
 };
 
 void bind_script_paths(lua_State* L, script_path_state* paths);

@@ -270,6 +270,8 @@ TEST_F(ContentLoad, AStartUpOutOfTimeStopsThePlayersDecoderThread) {
   const std::string framefile = base + "/vldp/lair2/lair2.txt";
   write_text(framefile, disc->video_folder + "\n\n0 " + std::filesystem::path(disc->video_files[0]).filename().string() +
                             "\n");
+  // The board's program ROM, all zeros: its 8086 adds 0 to a byte of RAM over and over.
+  write_text(base + "/roms/lair2/dl2_319.bin", std::string(0x10000, '\0'));
   wall_clock::use(&out_of_time_once_the_decoder_runs);
   // The abandoned engine's stack is unwound before its game and player go: under the address
   // sanitizer nothing it had allocated is left behind.

@@ -76,7 +76,7 @@ class I86Scheduling : public ::testing::Test {
   // Loads the program, adds the 8086 with an IRQ every millisecond and the given NMI period, and
   // runs the board for `ms` milliseconds.
   void run(const std::string& name, double nmi_period_ms, uint64_t ms) {
-    std::ifstream file(std::string(LORVEK_I86_PROGRAM_DIR) + "/" + name + ".bin", std::ios::binary);
+    std::ifstream file(LORVEK_I86_PROGRAM_DIR "/" + name + ".bin", std::ios::binary);
     ASSERT_TRUE(file) << "missing assembled program " << name;
     std::vector<char> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::copy(image.begin(), image.end(), board.memory() + program_origin);

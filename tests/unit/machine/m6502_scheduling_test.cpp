@@ -80,7 +80,7 @@ class two_cpu_board : public recording_game {
 };
 
 std::vector<Uint8> program_image() {
-  std::ifstream file(std::string(LORVEK_M6502_PROGRAM_DIR) + "/interrupts.bin", std::ios::binary);
+  std::ifstream file(LORVEK_M6502_PROGRAM_DIR "/interrupts.bin", std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 

@@ -94,7 +94,7 @@ const trace_case kTraces[] = {
       "200 pause", "240 audio1 on", "240 audio2 on", "240 play", "280 pause"}},
     {"a line longer than the buffer is dropped; the next line is carried out",
      nullptr,
-     {{40, line(std::string(40, 'A') + "1")}, {80, line("A0")}},
+     {{40, line(std::string(40, 'A') + '1')}, {80, line("A0")}},
      1,
      {"80 audio1 off"}},
 };

@@ -274,16 +274,10 @@ TEST_F(FileLoader, AHashLineBeforeAPrecompiledChunk) {
   EXPECT_EQ(load(write("bare.flarn", chunk).c_str()), "compiled");
 }
 
-// A stand-in translation: "flarn/" becomes the test's folder.
-std::string test_translation(const script_path_state& paths, const char* path) {
-  const std::string p = path;
-  return p.rfind("flarn/", 0) == 0 ? paths.base + p.substr(6) : p;
-}
-
 TEST_F(FileLoader, TheTranslationIsTriedWhenThePathAsGivenDoesNotOpen) {
   script_path_state paths;
+  // The base folder stands for "flarn/"; a file right below it needs no game folder.
   paths.base = dir + "/";
-  paths.translate = test_translation;
   bind_script_paths(s.L, &paths);
   write("only_translated.lua", "return 'translated'");
   // Rewriting off: the path as given only.

@@ -131,7 +131,7 @@ engine_rig::engine_rig() {
   vldp_player.width = 640;
   vldp_player.height = 480;
   host.vldp_player = &vldp_player;
-  script_media::install({load_image_file, load_animation_file, load_image_stream, open_font_file});
+  script_media::install({load_image_stream, load_animation_stream});
   table = qvx_connect(&host);
   table->set_fps_pointers(table, &disc_fps, &disc_fpks);
 }

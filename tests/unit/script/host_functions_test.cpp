@@ -40,7 +40,7 @@ TEST(HostFunctions, QueriesAboutTheEngineAndTheHost) {
 TEST(HostFunctions, GameNameOfAtMost40Characters) {
   engine_rig rig;
   rig.start("flarnSetGameName(string.rep('n', 39) .. 'xyz')");
-  EXPECT_EQ(std::string(video::get_window_title()), std::string(39, 'n') + "x");
+  EXPECT_EQ(std::string(video::get_window_title()), std::string(39, 'n') + 'x');
   EXPECT_TRUE(rig.printed.empty());
   rig.run("flarnSetGameName()");
   EXPECT_EQ(rig.printed, std::vector<std::string>{"FLARN: flarnSetGameName Failed!"});

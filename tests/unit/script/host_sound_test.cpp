@@ -2,11 +2,15 @@
 // calls that only say what to use instead.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "engine_rig.h"
 #include "sound/samples.h"
 #include "sound/sound.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -159,6 +163,39 @@ TEST(HostSound, AFileThatDoesNotLoadEndsTheRun) {
   EXPECT_EQ(rig.run("return soundLoad('" + missing + "')"), "-1");
   ASSERT_EQ(rig.printed.size(), 1u);
   EXPECT_EQ(rig.printed[0], "FLARN: Could not open " + missing + ": Could not open " + missing);
+  EXPECT_EQ(rig.quit_requests, 1);
+}
+
+// A sound is read as the script's own reads are: relative to the folder lfs.chdir chose, and by its
+// translation alone while the host rewrites paths.
+TEST(HostSound, PathsFollowTheScriptsFolderAndTheTranslation) {
+  engine_rig rig;
+  std::filesystem::create_directories(rig.dir + "/sounds");
+  std::filesystem::create_directories(rig.dir + "/Game.vantrel");
+  std::filesystem::create_directories(rig.dir + "/flarn/Game");
+  wav_file(rig, "sounds/beep.wav", 1, 16, 100);
+  wav_file(rig, "Game.vantrel/translated.wav", 1, 16, 100);
+  wav_file(rig, "flarn/Game/untranslated.wav", 1, 16, 100);
+  rig.start("");
+  rig.engine().paths.base = rig.dir + "/";
+  EXPECT_EQ(rig.run("lfs.chdir('" + rig.dir + "/sounds') return soundLoad('beep.wav')"), "0");
+  rig.rewrite_status = true;
+  EXPECT_EQ(rig.run("lfs.chdir('" + rig.dir + "') return soundLoad('flarn/Game/translated.wav')"), "1");
+  EXPECT_TRUE(rig.printed.empty());
+  EXPECT_EQ(rig.run("return soundLoad('flarn/Game/untranslated.wav')"), "-1") << "the path as given is never tried";
+  const std::string tried = rig.dir + "/Game.vantrel/untranslated.wav";
+  EXPECT_EQ(rig.printed, std::vector<std::string>{"FLARN: Could not open " + tried + ": Could not open " + tried});
+}
+
+TEST(HostSound, AFifoIsRefusedWithoutWaitingOnIt) {
+  engine_rig rig;
+  const std::string fifo = rig.dir + "/beep.wav";
+  ASSERT_TRUE(test_special::make_fifo(fifo));
+  rig.start("");
+  const auto run = test_special::run_unblocking({fifo}, [&] { EXPECT_EQ(rig.run("return soundLoad('" + fifo + "')"), "-1"); });
+  EXPECT_TRUE(run.in_time);
+  EXPECT_EQ(rig.printed, std::vector<std::string>{"FLARN: Could not open " + fifo + ": Could not open " + fifo + " (" +
+                                                  std::strerror(EACCES) + ")"});
   EXPECT_EQ(rig.quit_requests, 1);
 }
 

@@ -20,8 +20,8 @@ using script_test::lua_state;
 TEST(ScriptLibraries, OpenInTheirOrder) {
   std::vector<std::string> names;
   for (const script_library& library : script_libraries()) names.push_back(library.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"", "package", "table", "io", "os", "string", "math", "debug", "bit",
-                                             "cjson", "md5", "socket", "lpeg", "rs232", "random"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"", "package", "table", "io", "os", "string", "math", "debug", "lfs",
+                                             "bit", "cjson", "md5", "socket", "lpeg", "rs232", "random"}));
   lua_state s;
   EXPECT_TRUE(s.opened);
 }
@@ -59,7 +59,9 @@ TEST(ScriptLibraries, NoSocketsAndNoCModules) {
       {"return package.loadlib", "nil"},
       {"return package.cpath", ""},
       {"return #package.loaders", "2"},
-      {"return (select(2, pcall(require, 'lfs')):match('no field package.preload') ~= nil)", "true"},
+      {"return (select(2, pcall(require, 'des56')):match('no field package.preload') ~= nil)", "true"},
+      // The file-system library is the engine's own, not a C module.
+      {"return require('lfs') == lfs and lfs._VERSION", "LuaFileSystem 1.5.0"},
       {"return type(require('mime.core').b64)", "function"},
   });
   lua_state s;

@@ -344,8 +344,8 @@ const std::set<std::string> script_globals = {
     "rawequal", "rawget", "rawset", "select", "setfenv", "setmetatable", "tonumber", "tostring", "type", "unpack",
     "xpcall",
     // Libraries and modules.
-    "module", "package", "require", "table", "io", "os", "string", "math", "debug", "bit", "cjson", "md5", "lpeg",
-    "luars232", "random",
+    "module", "package", "require", "table", "io", "os", "string", "math", "debug", "lfs", "bit", "cjson", "md5",
+    "lpeg", "luars232", "random",
     // Host functions: the other host functions.
     "debugPrint", "flarnSetGameName", "flarnGetScriptPath", "flarnWantsCrosshairs", "rewriteStatus",
     "getUserString", "allowSocketCall", "dofile", "flarnGetPauseFlag", "flarnSetPauseFlag", "flarnQuit",

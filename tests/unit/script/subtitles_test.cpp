@@ -1,10 +1,14 @@
 // SRT files read into subtitle entries, and the subtitles shown on the banner line frame by frame.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "engine_rig.h"
 #include "script/srt_parser.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -174,6 +178,31 @@ TEST(Subtitles, AFailedLoadSwitchesTheSubtitlesOff) {
   EXPECT_EQ(rig.run("return srtLoad('" + broken + "')"), "true");
   EXPECT_TRUE(rig.logged("FLARN: SRT " + broken +
                          ": line 2: the times are not hours:minutes:seconds,milliseconds; the entry is skipped"));
+  EXPECT_TRUE(rig.printed.empty());
+}
+
+// The file is read as the script's own reads are (relative to the folder lfs.chdir chose, never a
+// FIFO), with its path as the script gives it: subtitle files are not translated.
+TEST(Subtitles, TheFileIsReadAsTheScriptsOwnReadsAre) {
+  engine_rig rig;
+  rig.disc_fps = 29.97;
+  std::filesystem::create_directories(rig.dir + "/subs");
+  std::filesystem::create_directories(rig.dir + "/Game.vantrel");
+  srt_file(rig, "subs/two.srt", two_entries);
+  srt_file(rig, "Game.vantrel/two.srt", two_entries);
+  const std::string fifo = rig.dir + "/subs/pipe.srt";
+  ASSERT_TRUE(test_special::make_fifo(fifo));
+  rig.start("");
+  rig.engine().paths.base = rig.dir + "/";
+  rig.rewrite_status = true;
+  EXPECT_EQ(rig.run("lfs.chdir('" + rig.dir + "/subs') return srtLoad('two.srt')"), "true");
+  EXPECT_EQ(rig.run("lfs.chdir('" + rig.dir + "') return srtLoad('flarn/Game/two.srt')"), "false");
+  const std::string load_fifo = "return srtLoad('subs/pipe.srt')";
+  const auto run = test_special::run_unblocking({fifo}, [&] { EXPECT_EQ(rig.run(load_fifo), "false"); });
+  ASSERT_TRUE(run.in_time);
+  // Once more on this thread, which the log lines are captured on.
+  EXPECT_EQ(rig.run(load_fifo), "false");
+  EXPECT_TRUE(rig.logged("FLARN: SRT subs/pipe.srt: " + std::string(std::strerror(EACCES)) + "; not read"));
   EXPECT_TRUE(rig.printed.empty());
 }
 

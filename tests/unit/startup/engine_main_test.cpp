@@ -1,5 +1,6 @@
 // The engine main routine: its fixed order, the states it reports, what each failing step logs and
-// undoes, and whole runs of the real routine in the engine coroutine with a placeholder game.
+// undoes, and whole runs of the real routine in the engine coroutine with a board on zero-filled
+// ROMs.
 #include "startup/engine_main.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "frontend/asset_table.h"
 #include "frontend/engine_co.h"
 #include "frontend/message.h"
+#include "game/mach3.h"
 #include "machine/input.h"
 #include "sound/sound.h"
 #include "startup/engine_run.h"
@@ -165,6 +167,16 @@ class EngineMainRun : public ::testing::Test {
     for (const lr_asset* row = lr_asset_table; row->name; ++row)
       std::ofstream(root + "/home/" + row->name, std::ios::binary)
           .write(reinterpret_cast<const char*>(row->data), std::streamsize(row->size));
+    // Zero-filled ROM sets of the boards these runs start, named as their drivers list them: the
+    // 8086 adds 0 to a byte of RAM over and over, the sound CPUs break into their zero vectors.
+    const auto lay_out_zeros = [this](const game& board) {
+      const std::string folder = root + "/home/roms/" + board.get_short_name();
+      std::filesystem::create_directories(folder);
+      for (const rom_entry& rom : board.rom_list())
+        std::ofstream(folder + "/" + rom.filename, std::ios::binary) << std::string(rom.size, '\0');
+    };
+    lay_out_zeros(*std::make_unique<mach3>());
+    lay_out_zeros(*std::make_unique<uvt>());
   }
   void TearDown() override {
     if (lr_engine_exists()) lr_engine_delete();
@@ -224,9 +236,8 @@ class EngineMainRun : public ::testing::Test {
   std::filesystem::path previous;
 };
 
-// These runs need a board without ROMs: the words of drivers not built yet ("mach3", "uvt") make
-// placeholder games.
-TEST_F(EngineMainRun, APlaceholderGameStartsRunsAndFinishes) {
+// These runs start the mach3 and uvt boards on their zero-filled ROM sets.
+TEST_F(EngineMainRun, AGameStartsRunsAndFinishes) {
   ASSERT_EQ(start({"mach3", "noldp", "-homedir", root + "/home", "-bank", "0", "11011001"}), ENGINE_READY);
   ASSERT_NE(active_game, nullptr);
   EXPECT_STREQ(active_game->get_short_name(), "mach3");

@@ -36,6 +36,13 @@ void write_wav(const std::string& path, uint32_t frames) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
 }
 
+// The file's frames as the script engine decodes a picture it has read.
+IMG_Animation* animation_of(const char* name) {
+  std::ifstream file(name, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+  return load_animation_stream(SDL_IOFromConstMem(bytes.data(), bytes.size()));
+}
+
 class MediaLoadersTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,8 +93,9 @@ TEST_F(MediaLoadersTest, LoadersReturnWhatTheMediaLibraryMakes) {
   EXPECT_EQ(png->h, 3);
   SDL_DestroySurface(png);
   EXPECT_EQ(load_png_file("pic.bmp"), nullptr) << "a BMP is not a PNG";
-  IMG_Animation* animation = load_animation_file("pic.png");
+  IMG_Animation* animation = animation_of("pic.png");
   ASSERT_NE(animation, nullptr);
+  EXPECT_EQ(animation->count, 1) << "a still picture is one frame";
   IMG_FreeAnimation(animation);
 
   SDL_AudioSpec spec{};
@@ -109,12 +117,13 @@ TEST_F(MediaLoadersTest, LoadersReturnWhatTheMediaLibraryMakes) {
   EXPECT_TRUE(log.lines().empty());
 }
 
-TEST_F(MediaLoadersTest, MissingFilesFailAndOnlyImagesAndFontsSaySo) {
+TEST_F(MediaLoadersTest, MissingFilesFailAndOnlyImagesSaySo) {
   SDL_AudioSpec spec{};
   Uint8* samples = nullptr;
   Uint32 length = 0;
   size_t size = 0;
-  EXPECT_EQ(load_animation_file("no.gif"), nullptr);
+  EXPECT_EQ(load_animation_stream(nullptr), nullptr);
+  EXPECT_EQ(load_image_stream(nullptr), nullptr);
   EXPECT_EQ(load_bmp_file("no.bmp"), nullptr);
   EXPECT_EQ(load_png_file("no.png"), nullptr);
   EXPECT_FALSE(load_wav_file("no.wav", &spec, &samples, &length));
@@ -124,13 +133,9 @@ TEST_F(MediaLoadersTest, MissingFilesFailAndOnlyImagesAndFontsSaySo) {
 
   EXPECT_EQ(load_image_file("no.png"), nullptr);
   EXPECT_EQ(load_image_file(nullptr), nullptr);
-  EXPECT_EQ(open_font_file("no.ttf", 12.5f), nullptr);
-  EXPECT_EQ(open_font_file(nullptr, 8.0f), nullptr);
-  ASSERT_EQ(log.lines().size(), 4u);
-  const char* want[] = {"Image no.png: Could not open no.png", "Image (null): Could not open (null)",
-                        "Font no.ttf, 12.5 points: Could not open no.ttf",
-                        "Font (null), 8.0 points: Could not open (null)"};
-  for (size_t i = 0; i < 4; ++i) {
+  ASSERT_EQ(log.lines().size(), 2u);
+  const char* want[] = {"Image no.png: Could not open no.png", "Image (null): Could not open (null)"};
+  for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(log.lines()[i].text, want[i]);
     EXPECT_EQ(log.lines()[i].level, int(LR_LOG_WARN));
   }
@@ -150,12 +155,12 @@ TEST_F(MediaLoadersTest, BrokenGifIsRefusedBeforeThePictureLibraryReadsIt) {
                          1, 0, 1, 0, 0, 0, 1, 0x01, 0, 0x3B};
   std::ofstream("broken.gif", std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
   EXPECT_EQ(load_image_file("broken.gif"), nullptr);
-  EXPECT_EQ(load_animation_file("broken.gif"), nullptr);
-  ASSERT_EQ(log.lines().size(), 2u);
-  for (const auto& line : log.lines()) {
-    EXPECT_EQ(line.text, "Image broken.gif: a GIF image's LZW minimum code size is not 2 to 8");
-    EXPECT_EQ(line.level, int(LR_LOG_WARN));
-  }
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].text, "Image broken.gif: a GIF image's LZW minimum code size is not 2 to 8");
+  EXPECT_EQ(log.lines()[0].level, int(LR_LOG_WARN));
+  EXPECT_EQ(animation_of("broken.gif"), nullptr);
+  EXPECT_STREQ(SDL_GetError(), "a GIF image's LZW minimum code size is not 2 to 8") << "decoding from memory leaves the line to its caller";
+  EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(MediaLoadersTest, GifsMadeByFfmpegLoad) {
@@ -176,7 +181,7 @@ TEST_F(MediaLoadersTest, GifsMadeByFfmpegLoad) {
     ASSERT_NE(picture, nullptr) << m.name << ": " << SDL_GetError();
     EXPECT_EQ(picture->w, m.width);
     SDL_DestroySurface(picture);
-    IMG_Animation* animation = load_animation_file(m.name);
+    IMG_Animation* animation = animation_of(m.name);
     ASSERT_NE(animation, nullptr) << m.name;
     EXPECT_EQ(animation->count, std::stoi(m.frames)) << m.name;
     IMG_FreeAnimation(animation);
@@ -197,18 +202,6 @@ TEST_F(MediaLoadersTest, OpenIoFileByMode) {
   SDL_IOStream* reader = open_io_file("new.bin", nullptr);
   ASSERT_NE(reader, nullptr);
   SDL_RWclose(reader);
-}
-
-TEST_F(MediaLoadersTest, FontOpensWhenTheFontLibraryRuns) {
-  const char* font_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  if (!fs::exists(font_path)) GTEST_SKIP() << "no system font to open";
-  ASSERT_EQ(TTF_Init(), 0);
-  TTF_Font* font = open_font_file(font_path, 11.6f);
-  ASSERT_NE(font, nullptr);
-  EXPECT_GT(TTF_FontHeight(font), 0);
-  TTF_CloseFont(font);
-  TTF_Quit();
-  EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace

@@ -80,7 +80,6 @@ const opener openers[] = {
        return !sound::load_wav(p, spec, &samples, &length);
      }},
     {"picture", "pic.png", [](const std::string& p) { return load_image_file(p.c_str()) == nullptr; }},
-    {"font", "font.ttf", [](const std::string& p) { return open_font_file(p.c_str(), 12) == nullptr; }},
     {"whole file", "blob.bin",
      [](const std::string& p) {
        size_t size = 0;

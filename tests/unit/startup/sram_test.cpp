@@ -177,6 +177,31 @@ TEST_F(SramTest, LongerAndUncompressedImagesLoad) {
   }
 }
 
+// A board whose image has doubled names the earlier size: such a file loads into the buffer's
+// first half and leaves the rest as it was; any other short length still fails.
+TEST_F(SramTest, AFileOfTheEarlierSizeLoadsIntoTheStart) {
+  const bytes image = pattern(N / 2, 6);
+  for (const bytes& file : {gzip_of(image), image}) {
+    write_file(ram + "/old.gz", file);
+    bytes buffer(N, 0x77);
+    EXPECT_EQ(sram_load("old.gz", buffer.data(), N, N / 2), 1);
+    expect_one_line("sram_load", LR_LOG_INFO, "Loaded 1024 bytes from " + ram + "/old.gz");
+    EXPECT_EQ(bytes(buffer.begin(), buffer.begin() + N / 2), image);
+    EXPECT_EQ(bytes(buffer.begin() + N / 2, buffer.end()), bytes(N / 2, 0x77));
+  }
+  for (size_t length : {N / 2 - 1, N / 2 + 1, N - 1}) {
+    write_file(ram + "/odd.gz", gzip_of(pattern(length, 7)));
+    bytes buffer(N, 0x77);
+    EXPECT_EQ(sram_load("odd.gz", buffer.data(), N, N / 2), 0) << length;
+    expect_one_line("sram_load", LR_LOG_ERROR, "Error loading from " + ram + "/odd.gz");
+    EXPECT_EQ(buffer, bytes(N, 0x77)) << length;
+  }
+  write_file(ram + "/whole.gz", gzip_of(pattern(N, 8)));
+  bytes buffer(N, 0);
+  EXPECT_EQ(sram_load("whole.gz", buffer.data(), N, N / 2), 1);
+  EXPECT_EQ(buffer, pattern(N, 8));
+}
+
 TEST_F(SramTest, AnExactLoadIgnoresALongerImage) {
   const bytes image = pattern(N + 1, 9);
   for (const bytes& file : {gzip_of(image), image}) {
