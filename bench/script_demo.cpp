@@ -54,8 +54,12 @@ bool time_content(const std::string& content, uint64_t frames, bool with_input, 
     return false;
   }
   s.fe.set_option("lorvek_cpu_fallback", "enabled");
+  std::string error;
+  if (!demo_game::write_commands(s.scratch + "/system", error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
   if (with_input) {
-    std::string error;
     const auto input = demo_game::demo_input(test_paths::source_dir(), error);
     if (!input) {
       std::fprintf(stderr, "%s\n", error.c_str());

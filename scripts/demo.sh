@@ -45,12 +45,15 @@ echo "== Running the core on $framefile (headless, up to $frames frames)"
 "$build/tools/headless/lorvek_headless" --core "$core" --content "$framefile" --frames "$frames" --out "$out"
 
 echo "== Generating the demo script game in $content_dir/flarn"
-script_game=$("$build/tools/demogame/lorvek_make_demo_game" --out "$content_dir/flarn")
+# The launcher's options go into the front end's system folder (one for the headless front end,
+# one for RetroArch); its RAM folder, in the save folder, stays from run to run: the game reads
+# back what it saved the last time.
+script_game=$("$build/tools/demogame/lorvek_make_demo_game" --out "$content_dir/flarn" \
+  --system "$content_dir/flarn-system")
 script_out="$out/script_game"
 echo "== Running the core on $script_game (headless; the game ends itself)"
-# Its RAM folder stays from run to run (the game reads back what it saved the last time).
 "$build/tools/headless/lorvek_headless" --core "$core" --content "$script_game" --frames 900 --out "$script_out" \
-  --input demo/input.txt --save "$content_dir/flarn-save"
+  --input demo/input.txt --system "$content_dir/flarn-system" --save "$content_dir/flarn-save"
 grep -F "FLARN: demo: " "$script_out/log.txt" | sed 's/^.*FLARN: demo: /  /'
 
 if [ -n "${DISPLAY:-}" ] && command -v retroarch >/dev/null 2>&1; then
@@ -70,6 +73,7 @@ CFG
     >"$out/retroarch/retroarch.log" 2>&1 || true
   echo "RetroArch's log: $out/retroarch/retroarch.log"
   echo "== Running the script game in RetroArch (it ends itself after some seconds)"
+  "$build/tools/demogame/lorvek_make_demo_game" --out "$content_dir/flarn" --system "$out/retroarch/system" >/dev/null
   retroarch --config "$out/retroarch/retroarch.cfg" --verbose -L "$core" "$script_game" \
     >"$out/retroarch/script_game.log" 2>&1 || true
   echo "RetroArch's log: $out/retroarch/script_game.log"

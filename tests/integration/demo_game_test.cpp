@@ -100,13 +100,15 @@ run_record run_demo(test_core::session& s, const demo_game::layout& game) {
 TEST_F(DemoGame, PassesItsChecksAndReadsItsSaveFileBackOnTheNextRun) {
   test_core::session s("demo_game");
   ASSERT_TRUE(s.open) << s.fe.error();
-  // The game saves beside its launcher: it runs in the launcher's folder.
-  const std::string saved = game->root + "/" + demo_game::save_file;
-  std::filesystem::remove(saved);
+  std::string error;
+  ASSERT_TRUE(demo_game::write_commands(s.scratch + "/system", error)) << error;
+  // The game saves into its RAM folder, the front end's save folder's lorvek/ram.
+  const std::string saved = s.scratch + "/save/lorvek/ram/" + demo_game::save_file;
 
   const run_record first = run_demo(s, *game);
   for (const char* check : {"assets", "search", "beep", "skip", "step", "input", "pointer", "save"})
     EXPECT_TRUE(has_line(s.fe, std::string("FLARN: demo: ") + check + " ok")) << check << "\n" << log_text(s.fe);
+  EXPECT_TRUE(has_line(s.fe, "FLARN: demo: paths through the flarn/ root")) << "the launcher's -retropath";
   EXPECT_TRUE(has_line(s.fe, "FLARN: demo: first run: no save file yet"));
   EXPECT_TRUE(has_line(s.fe, "FLARN: demo: 8 of 8 checks passed"));
 

@@ -11,12 +11,13 @@ core=$(realpath "$1") tools=$(realpath "$2")/tools scratch=$(realpath "$2")/scra
 png_info=$tools/headless/lorvek_headless
 retroarch_need "$png_info" "$tools/demogame/lorvek_make_demo_game"
 rm -rf "$scratch"
-content=$("$tools/demogame/lorvek_make_demo_game" --out "$scratch/game") || { echo "FAIL: cannot make the game"; exit 1; }
-
 retroarch_setup
+content=$("$tools/demogame/lorvek_make_demo_game" --out "$scratch/game" --system "$scratch/system") ||
+  { echo "FAIL: cannot make the game"; exit 1; }
 # 300 frames: the game has searched, played, skipped, held and stepped the disc and plays on; it
 # ends itself some 60 frames later.
 run_retroarch "$core" "$content" demo_game 300
+grep -qF "FLARN: demo: paths through the flarn/ root" "$log" || fail "the launcher's -retropath did not reach the game"
 for check in assets search beep skip step; do
   grep -qF "FLARN: demo: $check ok" "$log" || fail "RetroArch's log lacks the game's $check check"
 done

@@ -81,6 +81,7 @@ std::optional<layout> write_demo_game(const std::string& source_dir, const std::
   const std::string log = root + "/ffmpeg.log";
   std::error_code ec;
   for (const char* sub : {"/video", "/sounds", "/pics", "/fonts"}) fs::create_directories(folder + sub, ec);
+  fs::create_directories(root + "/roms", ec);
   if (ec) {
     error = "cannot make " + folder + ": " + ec.message();
     return std::nullopt;
@@ -116,6 +117,18 @@ std::optional<layout> write_demo_game(const std::string& source_dir, const std::
     return std::nullopt;
   }
   return game;
+}
+
+bool write_commands(const std::string& system_dir, std::string& error) {
+  const std::string folder = system_dir + "/lorvek";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  std::ofstream(folder + "/Demo.commands") << "-retropath\n";
+  if (ec || !fs::exists(folder + "/Demo.commands")) {
+    error = "cannot write " + folder + "/Demo.commands";
+    return false;
+  }
+  return true;
 }
 
 std::optional<headless::input_script> demo_input(const std::string& source_dir, std::string& error) {

@@ -9,8 +9,12 @@
 //   <root>/Demo.vantrel/pics/lights.png   a strip of four frames; spinner.gif, an animated bar
 //   <root>/Demo.vantrel/fonts/DejaVuSans.ttf   the font Debian installs (fonts-dejavu-core)
 //   <root>/Demo.vantrel/demo.srt          subtitles over disc frames
+//   <root>/roms/                          empty: the ROM folder, whose parent is the "flarn/" root
 //
-// The game saves a small file into the RAM folder and reads it back on its next run.
+// The launcher's options go into the front end's system folder, <system>/lorvek/Demo.commands:
+// "-retropath", so that the scripts name their files through the "flarn/" root
+// (flarn/Framework/kit.lua, flarn/Demo/pics/lights.png ...). The game saves a small file into the
+// RAM folder and reads it back on its next run.
 #pragma once
 #include <optional>
 #include <string>
@@ -36,6 +40,9 @@ struct layout {
 // generated media (ffmpeg's output in root/ffmpeg.log). Media already there from an earlier call
 // are kept; the scripts are always copied afresh.
 std::optional<layout> write_demo_game(const std::string& source_dir, const std::string& root, std::string& error);
+
+// Writes <system_dir>/lorvek/Demo.commands (the folders it needs are made).
+bool write_commands(const std::string& system_dir, std::string& error);
 
 // The input the demo gives the game (`source_dir`/demo/input.txt), for the headless front end.
 std::optional<headless::input_script> demo_input(const std::string& source_dir, std::string& error);

@@ -42,7 +42,8 @@ function kit.frame_code(width, height)
   return frame
 end
 
--- A saved table: one "key=value" a line. Empty when the file is not there.
+-- A saved table: one "key=value" a line, in the RAM folder, where io reads a name first and
+-- writes it always. Empty when the file is not there.
 function kit.load_table(name)
   local saved = {}
   local file = io.open(name, "r")
