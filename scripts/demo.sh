@@ -51,8 +51,8 @@ echo "== Generating the demo script game in $content_dir/flarn"
 script_game=$("$build/tools/demogame/lorvek_make_demo_game" --out "$content_dir/flarn" \
   --system "$content_dir/flarn-system")
 script_out="$out/script_game"
-echo "== Running the core on $script_game (headless; the game ends itself)"
-"$build/tools/headless/lorvek_headless" --core "$core" --content "$script_game" --frames 900 --out "$script_out" \
+echo "== Running the core on $script_game (headless; the game ends itself by frame 400)"
+"$build/tools/headless/lorvek_headless" --core "$core" --content "$script_game" --frames 400 --out "$script_out" \
   --input demo/input.txt --system "$content_dir/flarn-system" --save "$content_dir/flarn-save"
 grep -F "FLARN: demo: " "$script_out/log.txt" | sed 's/^.*FLARN: demo: /  /'
 
