@@ -55,8 +55,10 @@ game* make_driver(game_class driver) {
     case mach3: return new ::mach3;
     case uvt: return new ::uvt;
     case cobram3: return new ::cobram3;
-    default: return nullptr;
+    // The scripted game belongs to the script engine, above the drivers: the start-up makes it.
+    case flarn: return nullptr;
   }
+  return nullptr;
 }
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include "game/drivers.h"
 #include "game/factory_names.h"
-#include "game/placeholder_game.h"
 #include "machine/game.h"
 #include "ldp/ldp.h"
 #include "ldp/ldp_vldp.h"
@@ -14,11 +13,9 @@
 
 namespace {
 
-// The driver class of a row (the scripted game for "flarn"); a row whose driver is not built yet
-// makes its placeholder.
+// The driver class of a row, or the scripted game for "flarn".
 game* construct(const game_name_row& row) {
   game* g = row.driver == game_class::flarn ? new flarn : make_driver(row.driver);
-  if (!g) g = new placeholder_game(row.driver);
   if (row.variant != no_variant) g->set_version(row.variant);
   return g;
 }

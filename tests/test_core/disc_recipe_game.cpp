@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "game/placeholder_game.h"
 #include "ldp/ldp.h"
 #include "startup/cmdline_words.h"
 #include "ground/log.h"
+#include "bare_board_game.h"
 #include "test_drivers.h"
 
 namespace {
@@ -33,12 +33,12 @@ std::vector<std::string> split_steps(const std::string& recipe) {
   return steps;
 }
 
-class disc_recipe_game : public placeholder_game {
+class disc_recipe_game : public bare_board_game {
  public:
-  explicit disc_recipe_game(const char* name) : placeholder_game(game_class::gpworld) { short_name = name; }
+  explicit disc_recipe_game(const char* name) : bare_board_game(name) {}
 
   bool handle_cmdline_arg(const char* arg) override {
-    if (std::strcmp(arg, "-testrecipe") != 0) return placeholder_game::handle_cmdline_arg(arg);
+    if (std::strcmp(arg, "-testrecipe") != 0) return bare_board_game::handle_cmdline_arg(arg);
     steps_ = split_steps(cmdline_next_word());
     return true;
   }
@@ -47,11 +47,11 @@ class disc_recipe_game : public placeholder_game {
   // base start is the machine's loop, which returns at quit.
   void start() override {
     started_ = true;
-    placeholder_game::start();
+    bare_board_game::start();
   }
 
   void vblank() override {
-    placeholder_game::vblank();
+    bare_board_game::vblank();
     if (!started_ || !active_player || steps_.empty() || next_ > steps_.size()) return;
     if (waiting_) {
       if (--fields_left_ > 0 || (searching_ && active_player->get_status() == LDP_SEARCHING)) return;

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "game/placeholder_game.h"
 #include "ldp/ldp.h"
 #include "startup/cmdline_words.h"
 #include "startup/factory.h"
 #include "ground/log.h"
+#include "bare_board_game.h"
 #include "test_drivers.h"
 #include "scoreboard/scoreboard_collection.h"
 
@@ -22,12 +22,14 @@ constexpr Uint32 kScores[2][6] = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 0, 1, 2}};
 constexpr Uint32 kLives[2] = {3, 4};
 constexpr Uint32 kCredits[2] = {0, 5};
 
-class overlay_scoreboard_game : public placeholder_game {
+class overlay_scoreboard_game : public bare_board_game {
  public:
-  explicit overlay_scoreboard_game(const char* name) : placeholder_game(game_class::lair) { short_name = name; }
+  // The lair board's scoreboard options, as its driver takes them.
+  explicit overlay_scoreboard_game(const char* name)
+      : bare_board_game(name, {board_option::overlay_scoreboard, board_option::software_scoreboard}) {}
 
   bool handle_cmdline_arg(const char* arg) override {
-    if (std::strcmp(arg, "-testsearch") != 0) return placeholder_game::handle_cmdline_arg(arg);
+    if (std::strcmp(arg, "-testsearch") != 0) return bare_board_game::handle_cmdline_arg(arg);
     search_frame_ = cmdline_next_word();
     return true;
   }
@@ -43,7 +45,7 @@ class overlay_scoreboard_game : public placeholder_game {
       ScoreboardCollection::AddType(scoreboard_, SCOREBOARD_KIND_PARALLEL);
     else if (get_scoreboard_type() & SCOREBOARD_USB)
       ScoreboardCollection::AddType(scoreboard_, SCOREBOARD_KIND_USB);
-    return placeholder_game::init();
+    return bare_board_game::init();
   }
 
   void start() override {
@@ -60,13 +62,13 @@ class overlay_scoreboard_game : public placeholder_game {
     }
     scoreboard_->Invalidate();
     scoreboard_->Repaint();
-    placeholder_game::start();
+    bare_board_game::start();
   }
 
   void shutdown() override {
     if (scoreboard_) scoreboard_->ClearAndDelete();
     scoreboard_ = nullptr;
-    placeholder_game::shutdown();
+    bare_board_game::shutdown();
   }
 
  private:

@@ -1,10 +1,11 @@
 // The product's game factory is left untouched: the test core is linked with
-// --wrap=cmdline_create_game, and the wrapper below swaps the game the factory made for a test
-// driver's word (a placeholder or a real driver) for that test driver.
+// --wrap=cmdline_create_game, and the wrapper below swaps the real driver the factory made for a
+// test driver's word for that test driver.
 #include "test_drivers.h"
 
-#include "game/placeholder_game.h"
+#include "game/drivers.h"
 #include "machine/cpu.h"
+#include "machine/game.h"
 #include "startup/factory.h"
 
 namespace {
@@ -27,7 +28,7 @@ extern "C" bool __real__Z19cmdline_create_gamev();
 
 extern "C" bool __wrap__Z19cmdline_create_gamev() {
   if (!__real__Z19cmdline_create_gamev()) return false;
-  const std::optional<game_class> made = game_class_of(active_game);
+  const std::optional<game_class> made = driver_class_of(active_game);
   for (const test_driver_row& row : test_driver_rows) {
     if (made != row.driver) continue;
     game* test_driver = row.make(active_game->get_short_name());

@@ -1,5 +1,5 @@
-// The test-only drivers of the integration tests' core, each standing in for the placeholder of
-// one game word.
+// The test-only drivers of the integration tests' core, each standing in for the real driver of
+// one game word. Each is a bare board (bare_board_game.h) with what it tests on top.
 #pragma once
 
 class game;
@@ -8,5 +8,5 @@ class game;
 game* make_overlay_scoreboard_game(const char* short_name);
 // "gpworld": a board that drives the disc through a recipe of player commands (disc_recipe_game.cpp).
 game* make_disc_recipe_game(const char* short_name);
-// "lair2": a board with no CPUs, ROMs or battery RAM (blank_board_game.cpp).
+// "lair2": a board with no CPUs, ROMs or battery RAM (bare_board_game.cpp).
 game* make_blank_board_game(const char* short_name);

@@ -7,7 +7,11 @@
 #include "engine_parse_fixture.h"
 #include "frontend/message.h"
 #include "game/factory_names.h"
-#include "game/placeholder_game.h"
+#include "game/cliff.h"
+#include "game/drivers.h"
+#include "game/lair.h"
+#include "game/laireuro.h"
+#include "game/thayers.h"
 #include "ldp/ldp_vldp.h"
 #include "script/flarn.h"
 
@@ -15,6 +19,12 @@ namespace {
 
 using engine_test::parse_report;
 using strings = std::vector<std::string>;
+
+// Whether the running game is a driver of that type or of one derived from it.
+template <class driver_type>
+bool game_is_a() {
+  return dynamic_cast<const driver_type*>(active_game) != nullptr;
+}
 
 class EngineFactory : public engine_test::ParseTest {
  protected:
@@ -34,7 +44,7 @@ TEST_F(EngineFactory, EveryGameWordMakesItsClassWithItsShortName) {
     if (row.driver == game_class::flarn)
       EXPECT_NE(dynamic_cast<const flarn*>(active_game), nullptr) << row.name;
     else
-      EXPECT_EQ(game_class_of(active_game), row.driver) << row.name;
+      EXPECT_EQ(driver_class_of(active_game), row.driver) << row.name;
     EXPECT_STREQ(active_game->get_short_name(), row.short_name) << row.name;
     EXPECT_EQ(words_equal(row.name, active_game->get_short_name()), row.short_name_test) << row.name;
   }
@@ -60,20 +70,20 @@ TEST_F(EngineFactory, AliasesKeepTheirClassShortName) {
   for (const auto& c : cases) {
     ASSERT_TRUE(make(c.word).result) << c.word;
     EXPECT_STREQ(active_game->get_short_name(), c.short_name) << c.word;
-    EXPECT_TRUE(game_is_a(active_game, c.driver)) << c.word;
+    EXPECT_EQ(driver_class_of(active_game), c.driver) << c.word;
   }
 }
 
 TEST_F(EngineFactory, DerivedClassesAreTheirBaseClassToo) {
   ASSERT_TRUE(make("sae").result);
-  EXPECT_TRUE(game_is_a(active_game, game_class::ace));
-  EXPECT_TRUE(game_is_a(active_game, game_class::lair));
-  EXPECT_FALSE(game_is_a(active_game, game_class::thayers));
+  EXPECT_TRUE(game_is_a<ace>());
+  EXPECT_TRUE(game_is_a<lair>());
+  EXPECT_FALSE(game_is_a<thayers>());
   ASSERT_TRUE(make("aceeuro").result);
-  EXPECT_TRUE(game_is_a(active_game, game_class::laireuro));
-  EXPECT_FALSE(game_is_a(active_game, game_class::lair));
+  EXPECT_TRUE(game_is_a<laireuro>());
+  EXPECT_FALSE(game_is_a<lair>());
   ASSERT_TRUE(make("cliff_ox").result);
-  EXPECT_TRUE(game_is_a(active_game, game_class::cliff));
+  EXPECT_TRUE(game_is_a<cliff>());
 }
 
 TEST_F(EngineFactory, VersionWordPrintsFourLinesAndFails) {

@@ -6,7 +6,6 @@
 
 #include "engine_parse_fixture.h"
 #include "game/lair.h"
-#include "game/placeholder_game.h"
 #include "game/thayers.h"
 #include "ldp/framemod.h"
 #include "machine/controls.h"

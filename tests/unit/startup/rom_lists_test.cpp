@@ -11,7 +11,6 @@
 
 #include "engine_parse_fixture.h"
 #include "game/factory_names.h"
-#include "game/placeholder_game.h"
 #include "ground/home_paths.h"
 
 namespace {
@@ -53,14 +52,11 @@ class RomLists : public engine_test::ParseTest {
 // deleted, and must load into the new object.
 TEST_F(RomLists, EachGameLoadsIntoItsOwnObjectOnly) {
   roms = root + "/roms";
-  int drivers = 0;
   for (int pass = 0; pass < 2; ++pass) {
     for (const game_name_row& row : game_name_table()) {
       if (row.driver == game_class::flarn) continue;  // a script game has no ROM set
       ASSERT_TRUE(parse_options(row.name, "noldp", {}).result) << row.name;
       const game& g = *active_game;
-      if (dynamic_cast<const placeholder_game*>(&g)) continue;
-      ++drivers;
       ASSERT_FALSE(g.rom_list().empty()) << row.name;
       // A driver keeps its ROM arrays as members: every destination lies in the object's own
       // allocation, none in a game that is gone or in memory that outlives this one.
@@ -79,7 +75,6 @@ TEST_F(RomLists, EachGameLoadsIntoItsOwnObjectOnly) {
         EXPECT_EQ(*entry.buf, expected_first_byte(g, entry, pass)) << row.name << " " << entry.filename;
     }
   }
-  EXPECT_GE(drivers, 60) << "the real drivers of the table, twice";
 }
 
 }  // namespace
