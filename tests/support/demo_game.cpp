@@ -111,7 +111,8 @@ std::optional<layout> write_demo_game(const std::string& source_dir, const std::
     return std::nullopt;
   }
   std::ofstream(folder + "/demo.srt") << subtitles();
-  std::ofstream(game.bat, std::ios::binary) << "@echo off\r\nFlarn.exe -v Demo.vantrel\\video\\disc.m2v Demo.vantrel\\main.flarn\r\n";
+  std::ofstream(game.bat, std::ios::binary)
+      << "@echo off\r\nFlarn.exe -v Demo.vantrel\\video\\disc.m2v Demo.vantrel\\main.flarn\r\n";
   if (!fs::exists(game.bat)) {
     error = "cannot write " + game.bat;
     return std::nullopt;
