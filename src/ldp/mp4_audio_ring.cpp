@@ -2,18 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+
+#include "ground/log.h"
+#include "ldp/mp4_audio_worker.h"
 
 namespace {
 
 mp4_audio_worker_fn installed_worker = nullptr;
-
-// Stands in for a worker when none is installed: the track cannot be opened.
-void unopenable_track(std::string) {
-  mp4_audio_ring& r = mp4_ring();
-  std::lock_guard lock(r.mutex);
-  r.failed = true;
-  r.eos = true;
-}
 
 }  // namespace
 
@@ -36,7 +32,13 @@ void mp4_audio_ring_start(const std::string& path) {
     r.seek_pending = true;
     r.seek_sample = 0;
   }
-  r.worker = std::thread(installed_worker ? installed_worker : unopenable_track, path);
+  try {
+    r.worker = std::thread(installed_worker ? installed_worker : mp4::audio_worker, path);
+  } catch (const std::system_error& error) {
+    LOGE("VLDP: the soundtrack's decoder thread could not start (%s); the disc plays without sound", error.what());
+    std::lock_guard lock(r.mutex);
+    r.failed = r.eos = true;
+  }
 }
 
 int mp4_audio_ring_read(Uint8* dest, int bytes) {

@@ -33,12 +33,13 @@ struct mp4_audio_ring {
 // The ring of the process.
 mp4_audio_ring& mp4_ring();
 
-// The function the worker thread runs for a path. The MP4 playback module installs it; until then
-// a started ring behaves as a track that cannot be opened (failed and at its end at once).
+// The function the worker thread runs for a path: the file's audio decoder (mp4_audio_worker.h),
+// unless another is installed (a test's); null puts the decoder back.
 using mp4_audio_worker_fn = void (*)(std::string path);
 void mp4_audio_ring_set_worker(mp4_audio_worker_fn worker);
 
-// Stops a running worker, clears the ring and starts a worker for `path` from sample 0.
+// Stops a running worker, clears the ring and starts a worker for `path` from sample 0. A worker
+// that cannot be started leaves the track failed and at its end.
 void mp4_audio_ring_start(const std::string& path);
 // Copies up to `bytes` / 4 frames to `dest`. 0 at the end of the track; otherwise always the whole
 // request, an underrun topped up with silence (and counted), so the soundtrack stays in step.

@@ -109,10 +109,10 @@ TEST_F(Mp4RingTest, ASeekDropsTheRingAndAsksTheWorker) {
   EXPECT_EQ(mp4_ring().generation, generation + 1);
 }
 
-TEST_F(Mp4RingTest, WithoutAnInstalledWorkerTheTrackFailsAtOnce) {
+TEST_F(Mp4RingTest, TheFilesOwnDecoderFailsTheTrackAtOnceWhenItCannotOpenIt) {
   mp4_audio_ring_set_worker(nullptr);
-  ASSERT_TRUE(soundtrack_open(folder, "clip.MP4"));
-  mp4_audio_ring_stop();  // the stand-in has ended; joining it leaves its verdict
+  ASSERT_TRUE(soundtrack_open(folder, "clip.MP4"));  // no such file
+  mp4_audio_ring_stop();  // the decoder has given up and ended; joining it leaves its verdict
   std::lock_guard lock(mp4_ring().mutex);
   EXPECT_TRUE(mp4_ring().failed);
   EXPECT_TRUE(mp4_ring().eos);
