@@ -94,6 +94,17 @@ int disc_frame_on(const headless::xrgb_image& picture) {
                                           size_t(picture.width) * 4);
 }
 
+std::string frame_runs(const std::vector<int>& shown) {
+  std::string text;
+  for (size_t i = 0; i < shown.size();) {
+    size_t j = i;
+    while (j < shown.size() && shown[j] == shown[i]) ++j;
+    text += std::to_string(shown[i]) + "x" + std::to_string(j - i) + " ";
+    i = j;
+  }
+  return text;
+}
+
 bool runs_to_disc_frame(headless::frontend& fe, int frame, uint64_t deadline) {
   while (disc_frame_on(fe.last_picture()) != frame) {
     if (fe.frames_run() >= deadline || fe.run_frames(1) != 1) return false;

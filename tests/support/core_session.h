@@ -59,6 +59,9 @@ std::string content_without_framefile(const std::string& scratch, const std::str
 // Which disc frame of a generated test disc the picture shows (test_media::no_frame_code when none).
 int disc_frame_on(const headless::xrgb_image& picture);
 
+// The disc frames of a row of pictures as runs ("25x3 26x2 ..."): what a failing test prints.
+std::string frame_runs(const std::vector<int>& shown);
+
 // Runs frames until the picture shows that disc frame, at most until frame `deadline`; the decoder
 // thread may deliver a searched frame a few frames late on a busy machine.
 bool runs_to_disc_frame(headless::frontend& fe, int frame, uint64_t deadline);

@@ -1,0 +1,13 @@
+// How many threads this process has: a test that starts and stops the core's threads checks that
+// none outlives its stop.
+#pragma once
+
+namespace test_threads {
+
+// The threads listed in /proc/self/task now.
+int thread_count();
+// The same once it has come down to `expected`, waiting up to a second: a joined thread may still
+// be listed for a moment while the kernel reaps it, one that outlives its stop never leaves the list.
+int thread_count_settled(int expected);
+
+}  // namespace test_threads
