@@ -4,6 +4,7 @@
 // builds decodes with FFmpeg (mp4_ffmpeg.h). A back end object serves one user: the "vldp" thread
 // opens its video, the audio worker its audio, each with an object of its own.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,8 +24,10 @@ struct stream_info {
 }  // namespace mp4
 
 // One picture as the back end hands it out: planar 8-bit 4:2:0 (y, u, v) or NV12 (y, uv), in the
-// back end's own memory, valid until video_release. A repeat record (repeat 1) carries no picture:
-// the one on screen stays for one more frame period.
+// back end's own memory, valid until video_release; or, when `holds` is set, lent: valid for as
+// long as `holds` is above 0 after video_release too, so a picture buffer may show the planes
+// themselves (counting itself in `holds` while it does) rather than copy them. A repeat record
+// (repeat 1) carries no picture: the one on screen stays for one more frame period.
 struct mp4_frame {
   uint8_t* y = nullptr;
   uint8_t* u = nullptr;
@@ -34,6 +37,7 @@ struct mp4_frame {
   uint32_t c_stride = 0;  // U and V rows alike, or UV rows
   uint32_t repeat = 0;
   int64_t pts = 0;  // microseconds on the file's time line
+  std::atomic<int>* holds = nullptr;
 };
 
 // The nine operations of a back end, in their order. Results of video_next and audio_read: 1 a

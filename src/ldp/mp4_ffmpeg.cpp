@@ -146,6 +146,7 @@ bool backend::video_open(const char* path, mp4::stream_info* info, int64_t* firs
 }
 
 void backend::video_close() {
+  lent_.release_all();
   video_.close();
   picture_pending_ = false;
 }
@@ -187,7 +188,8 @@ int backend::video_next(mp4_frame* frame) {
          format_name(picture->format), picture->width, picture->height);
     return 0;
   }
-  const AVFrame* picture = video_.picture;
+  lent_frames::slot* lent = lent_.take(video_.picture);
+  const AVFrame* picture = lent ? lent->frame : video_.picture;
   *frame = mp4_frame{};
   frame->y = picture->data[0];
   frame->u = picture->data[1];
@@ -195,6 +197,7 @@ int backend::video_next(mp4_frame* frame) {
   frame->y_stride = uint32_t(picture->linesize[0]);
   frame->c_stride = uint32_t(picture->linesize[1]);
   frame->pts = pts;
+  frame->holds = lent ? &lent->holds : nullptr;
   return 1;
 }
 

@@ -1,13 +1,14 @@
 // The MP4 back end this core builds: software decoding with FFmpeg. Pictures come out planar 8-bit
-// 4:2:0 (yuv420p or yuvj420p, up to 1920x1080), in the decoder's own memory; any other picture
-// format is refused. Audio of any sample format FFmpeg decodes comes out as interleaved signed
-// 16-bit samples.
+// 4:2:0 (yuv420p or yuvj420p, up to 1920x1080), in the decoder's own memory and lent (see
+// mp4_lent_frames.h); any other picture format is refused. Audio of any sample format FFmpeg
+// decodes comes out as interleaved signed 16-bit samples.
 #pragma once
 #include <memory>
 #include <vector>
 
 #include "ldp/mp4_backend.h"
 #include "ldp/mp4_ffmpeg_track.h"
+#include "ldp/mp4_lent_frames.h"
 
 namespace ff {
 
@@ -35,6 +36,7 @@ class backend final : public mp4_backend {
 
   track video_;
   track audio_;
+  lent_frames lent_;  // after the tracks: destroyed first, its pictures go back before the decoder closes
   // The seek's first picture, decoded to check where it landed, is the next one given out.
   bool picture_pending_ = false;
   int64_t pending_pts_ = 0;

@@ -22,6 +22,7 @@ int ivldp_mp4_frame(const mp4_frame* record) {
   pic.width = s.info->width.load();
   pic.height = s.info->height.load();
   pic.repeat = record->repeat != 0;
+  pic.holds = record->holds;
   picture_decoded(pic);
   return 0;
 }

@@ -18,6 +18,8 @@ extern "C" {
 #include "support/log_capture.h"
 #include "support/paths.h"
 #include "support/test_mp4.h"
+#include "video/yuv_buffers.h"
+#include "video/yuv_internal.h"
 
 namespace {
 using test_media::mp4_recipe;
@@ -149,6 +151,36 @@ TEST_F(Mp4FfmpegTest, OnlyTheDemuxerOfTheExtensionReadsAFile) {
   std::filesystem::copy_file(folder + "real.mp4", folder + "real.mov");
   EXPECT_FALSE(open(folder + "real.mov"));
   EXPECT_TRUE(test_log::logged("MP4: could not open " + folder + "real.mov"));
+}
+
+// The code on the front picture buffer.
+int front_code() {
+  std::lock_guard<std::recursive_mutex> hold(video::yuv_mutex());
+  const video::yuv_buffer* front = video::yuv_front_buffer();
+  return front ? test_media::read_frame_code(front->y, front->width, front->height, front->y_pitch) : -2;
+}
+
+TEST_F(Mp4FfmpegTest, ALentPictureStaysWhileTheDecoderGoesOnAndIsCopiedBackAtTheClose) {
+  ff::backend backend;
+  mp4::stream_info info;
+  int64_t first = 0;
+  std::string label;
+  ASSERT_TRUE(backend.video_open(test_media::mp4_for_test(mp4_recipe{}).c_str(), &info, &first, &label));
+  video::yuv_alloc(int(info.width), int(info.height));
+  mp4_frame frame;
+  ASSERT_EQ(backend.video_next(&frame), 1);
+  ASSERT_NE(frame.holds, nullptr);
+  const video::lent_picture lent = {frame.y,         frame.u,          frame.v,    int(frame.y_stride),
+                                    int(frame.c_stride), int(info.width), int(info.height), frame.holds};
+  ASSERT_EQ(video::yuv_prepare_lent_frame(lent), 0);
+  video::yuv_display_frame();
+  std::atomic<int>& holds = *frame.holds;
+  EXPECT_EQ(holds.load(), 1);
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(backend.video_next(&frame), 1);
+  EXPECT_EQ(front_code(), 0);  // the decoder wrote its later pictures elsewhere
+  backend.video_close();
+  EXPECT_EQ(front_code(), 0);  // the buffer's own copy now
+  video::yuv_free();
 }
 
 TEST_F(Mp4FfmpegTest, TheAudioComesOutAsBlocksOf16BitSamplesOnTheFilesTimeLine) {

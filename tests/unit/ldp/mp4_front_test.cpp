@@ -52,8 +52,9 @@ TEST_F(Mp4FrontTest, PicturesAreNumberedByTheirTimeStampsFromTheFirst) {
   while (front.decode_next()) {
   }
   EXPECT_EQ(handed, mp4_test::current_script().pictures);
-  EXPECT_TRUE(log.wait_for_message(
-      [](const std::string& m) { return m == "VLDP: playing clip.mp4 (16x16, 29.970 fps, 600 frames) with scripted"; }));
+  EXPECT_TRUE(log.wait_for_message([](const std::string& m) {
+    return m == "VLDP: playing clip.mp4 (16x16, 29.970 fps, 600 frames) with scripted";
+  }));
 }
 
 TEST_F(Mp4FrontTest, AHoleOfThreePeriodsGivesTwoRepeatRecords) {

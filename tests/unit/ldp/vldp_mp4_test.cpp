@@ -120,7 +120,8 @@ TEST_F(VldpPlayerTest, AnMp4DiscPlaysItsPicturesAndItsOwnSoundtrackInStep) {
   const int64_t one_frame = 44100000 / 29970;
   const auto position = test_media::soundtrack_position(audio, expected);
   ASSERT_TRUE(position.has_value());
-  EXPECT_LE(std::llabs(*position - expected), one_frame) << "soundtrack at " << *position << ", picture at " << expected;
+  EXPECT_LE(std::llabs(*position - expected), one_frame)
+      << "soundtrack at " << *position << ", picture at " << expected;
   const size_t last_second = audio.size() / 2 - 44100;
   const std::vector<int16_t> tail(audio.begin() + std::ptrdiff_t(last_second) * 2, audio.end());
   const auto late = test_media::soundtrack_position(tail, expected + int64_t(last_second));
