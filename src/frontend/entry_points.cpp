@@ -10,6 +10,7 @@
 #include "frontend/profiling.h"
 #include "frontend/run_state.h"
 #include "frontend/unload_reset.h"
+#include "ldp/mp4_ffmpeg_track.h"
 #include "machine/game.h"
 #include "platform/sdl3.h"
 #include "startup/engine_main.h"
@@ -94,6 +95,7 @@ LR_EXPORT void retro_init(void) {
 
 LR_EXPORT void retro_deinit(void) {
   if (TTF_WasInit() != 0) TTF_Quit();
+  ff::stop_logging();
   lr_log_flush();
 }
 

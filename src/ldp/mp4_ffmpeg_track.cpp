@@ -59,12 +59,29 @@ std::optional<std::string> log_line(int level, const char* formatted) {
   return "FFmpeg: " + line;
 }
 
+namespace {
+// FFmpeg's log callback is the process's, shared with a front end that uses FFmpeg itself: ours is
+// put in before the first track opens and taken out again when the core stops.
+std::mutex logging_lock;
+bool logging_installed = false;
+int level_before = AV_LOG_INFO;
+}  // namespace
+
 void init_logging() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    av_log_set_level(AV_LOG_ERROR);
-    av_log_set_callback(log_callback);
-  });
+  std::lock_guard hold(logging_lock);
+  if (logging_installed) return;
+  level_before = av_log_get_level();
+  av_log_set_level(AV_LOG_ERROR);
+  av_log_set_callback(log_callback);
+  logging_installed = true;
+}
+
+void stop_logging() {
+  std::lock_guard hold(logging_lock);
+  if (!logging_installed) return;
+  av_log_set_callback(av_log_default_callback);
+  av_log_set_level(level_before);
+  logging_installed = false;
 }
 
 int64_t track::to_us(int64_t stream_time) const { return av_rescale_q(stream_time, stream->time_base, microseconds); }

@@ -53,10 +53,12 @@ struct track {
 // An FFmpeg error code as text.
 std::string error_text(int code);
 
-// FFmpeg's log callback, installed with the level at error once per process (the first time a track
-// opens): each of FFmpeg's own panic, fatal and error lines is logged at warning level as
-// "FFmpeg: " and the line.
+// FFmpeg's log callback, installed with the level at error the first time a track opens: each of
+// FFmpeg's own panic, fatal and error lines is logged at warning level as "FFmpeg: " and the line.
 void init_logging();
+// FFmpeg's own callback and level back, as before the first open: the core is about to stop (and
+// may be unloaded while FFmpeg stays, loaded for the front end too). The next open installs ours again.
+void stop_logging();
 // The log line for one of FFmpeg's messages at `level`, already formatted: none for a level above
 // error or a line that is empty once its trailing line ends are cut off.
 std::optional<std::string> log_line(int level, const char* formatted);

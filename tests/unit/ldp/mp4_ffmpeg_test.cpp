@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 extern "C" {
+#include <libavutil/log.h>
 #include <libavutil/samplefmt.h>
 }
 
@@ -228,6 +229,21 @@ TEST(Mp4FfmpegSamples, EveryDecodedFormatBecomesInterleaved16Bit) {
   const uint8_t bytes[] = {128, 255};
   const uint8_t* byte_planes[] = {bytes};
   EXPECT_FALSE(ff::convert_samples(byte_planes, AV_SAMPLE_FMT_U8, 1, 2, out));
+}
+
+TEST(Mp4FfmpegLog, FfmpegsErrorsReachTheLogUntilTheCoreStops) {
+  test_log::log_capture log;
+  const int level_before = av_log_get_level();
+  ff::init_logging();
+  EXPECT_EQ(av_log_get_level(), AV_LOG_ERROR);
+  av_log(nullptr, AV_LOG_ERROR, "while the core runs\n");
+  EXPECT_TRUE(log.wait_for_message([](const std::string& m) { return m == "FFmpeg: while the core runs"; }));
+  ff::stop_logging();
+  EXPECT_EQ(av_log_get_level(), level_before);
+  av_log_set_level(AV_LOG_QUIET);  // FFmpeg's own callback would print it
+  av_log(nullptr, AV_LOG_ERROR, "after the core stopped\n");
+  av_log_set_level(level_before);
+  EXPECT_FALSE(test_log::logged("after the core stopped"));
 }
 
 TEST(Mp4FfmpegLog, OnlyFfmpegsErrorsReachTheLogWithoutTheirLineEnds) {
