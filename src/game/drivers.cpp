@@ -1,7 +1,13 @@
 #include "game/drivers.h"
 
+#include "game/astron.h"
+#include "game/badlands.h"
+#include "game/bega.h"
 #include "game/cliff.h"
+#include "game/cobraconv.h"
 #include "game/esh.h"
+#include "game/gpworld.h"
+#include "game/interstellar.h"
 #include "game/lair.h"
 #include "game/laireuro.h"
 #include "game/superd.h"
@@ -28,6 +34,20 @@ game* make_driver(game_class driver) {
     case aceeuro: return new ::aceeuro;
     case esh: return new ::esh;
     case thayers: return new ::thayers;
+    case astron: return new ::astron;
+    case blazer: return new ::blazer;
+    case galaxyp: return new ::galaxyp;
+    case astronh: return new ::astronh;
+    case galaxy: return new ::galaxy;
+    case cobraab: return new ::cobraab;
+    case gpworld: return new ::gpworld;
+    case interstellar: return new ::interstellar;
+    case bega: return new ::bega;
+    case cobra: return new ::cobra;
+    case roadblaster: return new ::roadblaster;
+    case cobraconv: return new ::cobraconv;
+    case badlands: return new ::badlands;
+    case badlandp: return new ::badlandp;
     default: return nullptr;
   }
 }
@@ -60,5 +80,19 @@ std::optional<game_class> driver_class_of(const game* g) {
   if (is<::laireuro>(g)) return laireuro;
   if (is<::esh>(g)) return esh;
   if (is<::thayers>(g)) return thayers;
+  if (is<::galaxy>(g)) return galaxy;
+  if (is<::cobraab>(g)) return cobraab;
+  if (is<::astronh>(g)) return astronh;
+  if (is<::blazer>(g)) return blazer;
+  if (is<::galaxyp>(g)) return galaxyp;
+  if (is<::astron>(g)) return astron;
+  if (is<::gpworld>(g)) return gpworld;
+  if (is<::interstellar>(g)) return interstellar;
+  if (is<::cobra>(g)) return cobra;
+  if (is<::roadblaster>(g)) return roadblaster;
+  if (is<::bega>(g)) return bega;
+  if (is<::cobraconv>(g)) return cobraconv;
+  if (is<::badlandp>(g)) return badlandp;
+  if (is<::badlands>(g)) return badlands;
   return std::nullopt;
 }

@@ -92,6 +92,15 @@ constexpr unsigned planar_pixel(std::initializer_list<Uint8> planes, int bit) {
   return value;
 }
 
+// Whether the `rows` bytes of every plane of a bit-planar block are 0: a block that draws nothing
+// (most cells of a board's screen), which a driver may skip.
+constexpr bool planar_block_blank(std::initializer_list<const Uint8*> planes, int rows) {
+  for (const Uint8* plane : planes)
+    for (int row = 0; row < rows; ++row)
+      if (plane[row]) return false;
+  return true;
+}
+
 // Pixel k of a row packed two pixels a byte, the left pixel in the high nibble.
 constexpr unsigned nibble_pixel(const Uint8* row, int k) {
   const Uint8 pair = row[k / 2];

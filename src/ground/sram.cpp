@@ -49,6 +49,17 @@ gzFile open_gz(const std::string& path, int flags, const char* mode) {
   return file;
 }
 
+// Whether the file's image runs on past `size` bytes (false when it cannot be read at all).
+bool holds_more_than(const std::string& path, unsigned size) {
+  if (size == ~0u) return false;  // no image can be longer
+  gzFile file = open_gz(path, O_RDONLY, "rb");
+  if (!file) return false;
+  std::vector<unsigned char> image(size + 1);
+  const bool more = read_exactly(file, image.data(), size + 1);
+  gzclose(file);
+  return more;
+}
+
 }  // namespace
 
 int sram_load(const char* name, unsigned char* buffer, unsigned int size) {
@@ -70,6 +81,16 @@ int sram_load(const char* name, unsigned char* buffer, unsigned int size) {
   if (size != 0) memcpy(buffer, image.data(), size);
   LOGI("Loaded %s bytes from %s", numtext::from_u32(size, 10, 0).c_str(), path.c_str());
   return 1;
+}
+
+int sram_load_exact(const char* name, unsigned char* buffer, unsigned int size) {
+  const std::string path = home_paths::ram_file(name);
+  if (!path.empty() && holds_more_than(path, size)) {
+    LOGW("RAM file %s holds more than the %s bytes of this board's RAM; it is ignored", path.c_str(),
+         numtext::from_u32(size, 10, 0).c_str());
+    return 0;
+  }
+  return sram_load(name, buffer, size);
 }
 
 int sram_save(const char* name, unsigned char* buffer, unsigned int size) {

@@ -373,6 +373,10 @@ Uint64 cpu_get_total_cycles(Uint8 id) {
 
 Uint8 cpu_get_active_id() { return s.active_id; }
 
+void cpu_set_active_id(Uint8 id) {
+  if (cpu_record* c = cpu_find(id)) make_active(*c);
+}
+
 cpu_record* cpu_find(Uint8 id) {
   for (cpu_record* c = s.list; c; c = c->next)
     if (c->id == id) return c;

@@ -53,6 +53,9 @@ void unpause_timer();
 Uint32 cpu_get_hz(Uint8 id);
 Uint64 cpu_get_total_cycles(Uint8 id);
 Uint8 cpu_get_active_id();
+// Makes that CPU the active one, for a caller that acts for it outside its slices (a test of a
+// board's handlers); an id that names no CPU changes nothing.
+void cpu_set_active_id(Uint8 id);
 cpu_record* cpu_find(Uint8 id);
 Uint8* cpu_get_mem(Uint8 id);
 Uint32 cpu_get_timer_start();

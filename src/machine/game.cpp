@@ -204,7 +204,11 @@ bool game::pre_init() {
   if (nvram_size != 0) {
     const char* name = nvram_use_alt ? nvram_alt_name : short_name;
     Uint8* buffer = nvram_use_alt ? nvram_alt : nvram;
-    sram_load((std::string(name ? name : "") + ".gz").c_str(), buffer, nvram_size);
+    const std::string file = std::string(name ? name : "") + ".gz";
+    if (nvram_exact_size)
+      sram_load_exact(file.c_str(), buffer, nvram_size);
+    else
+      sram_load(file.c_str(), buffer, nvram_size);
   }
   return init();
 }

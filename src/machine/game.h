@@ -199,6 +199,8 @@ class game {
   Uint8* nvram_alt = nullptr;
   bool nvram_use_alt = false;
   Uint32 nvram_size = 0;
+  // The battery file must hold exactly nvram_size bytes; a longer one is ignored with a warning.
+  bool nvram_exact_size = false;
   bool overlay_wanted = true;
   bool overlay_flag2 = false;
   SDL_Surface* overlays[max_overlays] = {};

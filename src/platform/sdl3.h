@@ -7,6 +7,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <string>
+
 inline SDL_Surface* SDL_CreateSurface(int width, int height, Uint32 format) {
   return SDL_CreateRGBSurfaceWithFormat(0, width, height, SDL_BITSPERPIXEL(format), format);
 }
@@ -26,6 +28,50 @@ inline bool SDL_StretchSurface(SDL_Surface* src, const SDL_Rect* srcrect, SDL_Su
                                SDL_ScaleMode mode) {
   return (mode == SDL_SCALEMODE_NEAREST ? SDL_SoftStretch(src, srcrect, dst, dstrect)
                                         : SDL_SoftStretchLinear(src, srcrect, dst, dstrect)) == 0;
+}
+// A scaled blit under the source's blend mode and colour key; SDL2 scales by nearest pixels only.
+inline bool SDL_BlitSurfaceScaled(SDL_Surface* src, const SDL_Rect* srcrect, SDL_Surface* dst, const SDL_Rect* dstrect,
+                                  SDL_ScaleMode /*nearest*/) {
+  SDL_Rect to = dstrect ? *dstrect : SDL_Rect{0, 0, dst ? dst->w : 0, dst ? dst->h : 0};
+  return SDL_UpperBlitScaled(src, srcrect, dst, &to) == 0;
+}
+inline Uint32 SDL_MapSurfaceRGBA(SDL_Surface* surface, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+  return SDL_MapRGBA(surface->format, r, g, b, a);
+}
+inline bool SDL_SetSurfaceColorKey(SDL_Surface* surface, bool enabled, Uint32 key) {
+  return SDL_SetColorKey(surface, enabled ? SDL_TRUE : SDL_FALSE, key) == 0;
+}
+inline bool SDL_GetSurfaceColorKey(SDL_Surface* surface, Uint32* key) { return SDL_GetColorKey(surface, key) == 0; }
+inline SDL_RWops* SDL_IOFromConstMem(const void* mem, size_t size) {
+  if (size > size_t(SDL_MAX_SINT32)) {
+    SDL_SetError("Memory block too large");
+    return nullptr;
+  }
+  return SDL_RWFromConstMem(mem, int(size));
+}
+inline SDL_Surface* IMG_Load_IO(SDL_RWops* stream, bool closeio) { return IMG_Load_RW(stream, closeio ? 1 : 0); }
+inline IMG_Animation* IMG_LoadAnimation_IO(SDL_RWops* stream, bool closeio) {
+  return IMG_LoadAnimation_RW(stream, closeio ? 1 : 0);
+}
+
+// Text rendering as SDL3_ttf spells it: UTF-8 text of `length` bytes. SDL2_ttf's TTF_RenderText_*
+// calls read Latin-1, so these go to its UTF-8 calls, which stop at the first zero byte.
+namespace sdl3_detail {
+template <typename Render>
+SDL_Surface* render_utf8(const char* text, size_t length, Render render) {
+  if (!text) text = "";
+  if (SDL_strlen(text) <= length) return render(text);
+  return render(std::string(text, length).c_str());
+}
+}  // namespace sdl3_detail
+inline SDL_Surface* TTF_RenderText_Solid(TTF_Font* font, const char* text, size_t length, SDL_Color fg) {
+  return sdl3_detail::render_utf8(text, length, [&](const char* t) { return TTF_RenderUTF8_Solid(font, t, fg); });
+}
+inline SDL_Surface* TTF_RenderText_Shaded(TTF_Font* font, const char* text, size_t length, SDL_Color fg, SDL_Color bg) {
+  return sdl3_detail::render_utf8(text, length, [&](const char* t) { return TTF_RenderUTF8_Shaded(font, t, fg, bg); });
+}
+inline SDL_Surface* TTF_RenderText_Blended(TTF_Font* font, const char* text, size_t length, SDL_Color fg) {
+  return sdl3_detail::render_utf8(text, length, [&](const char* t) { return TTF_RenderUTF8_Blended(font, t, fg); });
 }
 
 

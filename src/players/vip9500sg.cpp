@@ -12,9 +12,6 @@ constexpr uint8_t answer_bit = 0x80;
 constexpr uint8_t enter_answer = 'A';
 constexpr uint8_t search_done = 0xB0;
 constexpr uint8_t skip_done = 0xC6;
-// 'E' with bit 7, in the place of the completion code: the board learns that its search or skip
-// did not happen instead of waiting for it.
-constexpr uint8_t failed = 0xC5;
 // Far more than any board leaves unread; a board that never reads cannot grow it without end.
 constexpr size_t answer_capacity = 256;
 
@@ -43,7 +40,7 @@ void search() {
   } else if (s.digits.count() == 0) {
     // Frame 0 in its place would show a picture the game never asked for.
     LOGW("search without a frame number refused");
-    answer({enter_answer, failed});
+    answer({enter_answer, search_done});
   } else {
     // A refused search shows as the player's error, which think reports.
     active_player->pre_search(ldp::frame_of_text(s.digits.text()), false);
@@ -55,7 +52,9 @@ void search() {
 void skip() {
   const uint32_t frames = uint16_t(s.digits.number());
   s.digits.clear();
-  answer({enter_answer, active_player->pre_skip_forward(frames) ? skip_done : failed});
+  if (!active_player->pre_skip_forward(frames))
+    LOGE("skip forward of %u frames refused; the board is told it is done", unsigned(frames));
+  answer({enter_answer, skip_done});
 }
 
 void enter() {
@@ -73,8 +72,8 @@ void think() {
     LOGD("Search Complete");
     answer({enter_answer, search_done});
   } else {
-    LOGE("search failed; the board is told");
-    answer({enter_answer, failed});
+    LOGE("search failed; the board is told it is done");
+    answer({enter_answer, search_done});
   }
 }
 

@@ -1,9 +1,11 @@
 // The command side of a VIP9500SG laserdisc player on a serial line. The board sends one-character
 // commands, some followed by digits and an Enter ('A'); the player answers most with the command's
 // own code with bit 7 set. A search is '+', the digits, 'A', answered 'A' 0xB0 once the player has
-// reached the frame; a skip is 'F', the digits, 'A', answered 'A' 0xC6 at once. A search or skip
-// that fails is answered 'A' 0xC5. Commands become operations of the one player object. One player
-// per run; everything runs on the emulation thread.
+// reached the frame; a skip is 'F', the digits, 'A', answered 'A' 0xC6 at once. The boards' programs
+// know no other answer to either (they wait for these bytes and have no handling for others), so a
+// search or skip the player could not make is logged and answered the same way: the game goes on
+// at whatever picture the player holds. Commands become operations of the one player object. One
+// player per run; everything runs on the emulation thread.
 #pragma once
 #include <cstdint>
 

@@ -74,4 +74,6 @@ void qvx_shutdown(script_engine& engine) {
   if (!engine.lua) return;
   lua_close(engine.lua);
   engine.lua = nullptr;
+  engine.fonts.clear();
+  engine.sprites.clear();
 }

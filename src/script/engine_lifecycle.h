@@ -2,7 +2,8 @@
 // library set, registers the host functions, puts the engine's picture hooks in the player's
 // record and runs the start script's top level; any failure is reported and raises the quit flag,
 // leaving the state open until qvx_shutdown closes it. qvx_shutdown puts the player's own picture
-// hand-overs back, stops and frees the script's sounds and closes the state.
+// hand-overs back, stops and frees the script's sounds, closes the state and releases its fonts
+// and sprites.
 #pragma once
 #include "script/script_engine.h"
 

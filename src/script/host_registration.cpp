@@ -2,15 +2,22 @@
 
 #include "script/host_bezel.h"
 #include "script/host_disc.h"
+#include "script/host_drawing.h"
 #include "script/host_input.h"
 #include "script/host_other.h"
+#include "script/host_overlay.h"
 #include "script/host_picture.h"
 #include "script/host_sound.h"
+#include "script/host_sprites.h"
 #include "script/host_subtitles.h"
+#include "script/script_fonts.h"
 
 namespace {
 
 const host_function registration_order[] = {
+    {"colorBackground", host_drawing::color_background},
+    {"colorForeground", host_drawing::color_foreground},
+    {"drawTransparent", host_drawing::draw_transparent},
     {"vantrelGetHeight", host_picture::screen_height},
     {"vantrelGetWidth", host_picture::screen_width},
     {"debugPrint", host_other::debug_print},
@@ -29,6 +36,17 @@ const host_function registration_order[] = {
     {"discStepBackward", host_disc::step_backward},
     {"discStepForward", host_disc::step_forward},
     {"discStop", host_disc::stop},
+    {"fontLoad", host_fonts::load},
+    {"fontPrint", host_fonts::print},
+    {"fontQuality", host_fonts::quality},
+    {"fontSelect", host_fonts::select},
+    {"fontToSprite", host_fonts::to_sprite},
+    {"overlayClear", host_drawing::clear},
+    {"overlayGetHeight", host_overlay::get_height},
+    {"overlayGetWidth", host_overlay::get_width},
+    {"overlaySetMonochrome", host_overlay::set_monochrome},
+    {"overlayBanner", host_drawing::banner},
+    {"overlayPrint", host_drawing::print},
     {"soundLoad", host_sound::load},
     {"soundPlay", host_sound::play},
     {"soundPause", host_sound::pause},
@@ -36,6 +54,10 @@ const host_function registration_order[] = {
     {"soundIsPlaying", host_sound::is_playing},
     {"soundStop", host_sound::stop},
     {"soundFullStop", host_sound::full_stop},
+    {"spriteDraw", host_sprites::draw},
+    {"spriteGetHeight", host_sprites::height},
+    {"spriteGetWidth", host_sprites::width},
+    {"spriteLoad", host_sprites::load},
     {"srtLoad", host_subtitles::load},
     {"srtClear", host_subtitles::clear},
     {"srtEnable", host_subtitles::enable},
@@ -54,7 +76,19 @@ const host_function registration_order[] = {
     {"mouseHowManyReal", host_input::mouse_how_many_real},
     {"mouseGetPosition", host_input::mouse_get_position},
     {"mouseGetPadding", host_input::mouse_get_padding},
+    {"overlayEllipse", host_drawing::ellipse},
+    {"overlayCircle", host_drawing::circle},
+    {"overlayLine", host_drawing::line},
+    {"overlayPlot", host_drawing::plot},
+    {"overlayBox", host_drawing::box},
+    {"spriteRotate", host_sprites::rotate},
+    {"spriteScale", host_sprites::scale},
+    {"spriteRotateAndScale", host_sprites::rotate_and_scale},
+    {"spriteQuality", host_sprites::quality},
+    {"spriteBlend", host_sprites::blend},
+    {"spriteUnload", host_sprites::unload},
     {"soundUnload", host_sound::unload},
+    {"fontUnload", host_fonts::unload},
     {"keyboardGetModifiers", host_input::keyboard_get_modifiers},
     {"keyboardGetLastDown", host_input::keyboard_get_last_down},
     {"keyboardGetLastUp", host_input::keyboard_get_last_up},
@@ -72,7 +106,25 @@ const host_function registration_order[] = {
     {"ratioGetX", host_picture::ratio_x},
     {"ratioGetY", host_picture::ratio_y},
     {"getFValue", host_picture::f_value},
+    {"setOverlaySize", host_overlay::set_size},
+    {"setOverlayFullAlpha", host_overlay::set_full_alpha},
+    {"setOverlayLinearScale", host_overlay::set_linear_scale},
+    {"setOverlayOpacity", host_overlay::set_opacity},
+    {"setOverlayOnTop", host_overlay::set_on_top},
+    {"setOverlayResolution", host_overlay::set_resolution},
+    {"overlaySetResolution", host_overlay::set_resolution},
+    {"spriteLoadFrames", host_sprites::load_frames},
+    {"spriteGetFrames", host_sprites::frames},
+    {"spriteDrawFrame", host_sprites::draw_frame},
+    {"spriteDrawGrid", host_sprites::draw_grid},
+    {"spriteRotateFrame", host_sprites::rotate_frame},
+    {"spriteDrawRotatedFrame", host_sprites::draw_rotated_frame},
+    {"spriteResetColorKey", host_sprites::reset_color_key},
+    {"spriteLoadData", host_sprites::load_data},
+    {"spriteFrameHeight", host_sprites::height},
+    {"spriteFrameWidth", host_sprites::frame_width},
     {"soundLoadData", host_sound::load_data},
+    {"takeScreenshot", host_fonts::take_screenshot},
     {"rewriteStatus", host_other::rewrite_status},
     {"vldpGetScale", host_picture::get_scale},
     {"vldpSetScale", host_picture::set_scale},
@@ -122,6 +174,12 @@ const host_function registration_order[] = {
     {"videoRotate", host_sound::video_transform},
     {"videoRotateAndScale", host_sound::video_transform},
     {"videoScale", host_sound::video_transform},
+    {"spriteAnimGetFrame", host_sprites::anim_get_frame},
+    {"spriteAnimIsPlaying", host_sprites::anim_is_playing},
+    {"spriteAnimLoop", host_sprites::anim_loop},
+    {"spriteAnimPause", host_sprites::anim_pause},
+    {"spriteAnimPlay", host_sprites::anim_play},
+    {"spriteAnimSetFrame", host_sprites::anim_set_frame},
 };
 
 }  // namespace

@@ -43,6 +43,12 @@ void entry_set_fps_pointers(qvx_engine_table* table, double* disc_fps, Uint32* d
   engine_of(table).disc_fps_x1000 = disc_fps_x1000;
 }
 
+bool entry_blit_overlay(qvx_engine_table* table, SDL_Surface* game_overlay) {
+  return qvx_blit_overlay(engine_of(table), game_overlay);
+}
+
+void entry_set_surface(qvx_engine_table* table, int width, int height) { qvx_set_surface(engine_of(table), width, height); }
+
 void entry_shutdown(qvx_engine_table* table) { qvx_shutdown(engine_of(table)); }
 void entry_startup(qvx_engine_table* table, const char* script) { qvx_startup(engine_of(table), script); }
 
@@ -54,21 +60,6 @@ void entry_set_script_dir(qvx_engine_table* table, const char* folder) {
 void entry_set_alt_script(qvx_engine_table* table, const char* name) { engine_of(table).alt_script = name ? name : ""; }
 
 void entry_set_blank_frames(qvx_engine_table* table, int frames) { engine_of(table).blanking.configure(frames); }
-
-void entry_set_surface(qvx_engine_table* table, int width, int height) {
-  qvx_size_overlay(engine_of(table), width, height);
-}
-
-// The hand-over of one frame: the subtitle step, then the game overlay cleared and the banner line
-// drawn over it.
-bool entry_blit_overlay(qvx_engine_table* table, SDL_Surface* game_overlay) {
-  script_engine& engine = engine_of(table);
-  engine.subs.step(engine);
-  if (!game_overlay) return false;
-  SDL_FillRect(game_overlay, nullptr, 0);
-  engine.banner.draw(engine.host, game_overlay);
-  return true;
-}
 
 void entry_mouse_moved(qvx_engine_table* table, Uint16 x, Uint16 y, Sint16 xrel, Sint16 yrel, Sint8 mouse) {
   qvx_mouse_moved(engine_of(table), x, y, xrel, yrel, mouse);

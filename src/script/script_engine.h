@@ -13,8 +13,11 @@
 #include "script/overlay_geometry.h"
 #include "script/picture_copy.h"
 #include "script/qvx_tables.h"
+#include "script/script_fonts.h"
 #include "script/script_input.h"
+#include "script/script_overlay.h"
 #include "script/script_sounds.h"
+#include "script/sprites.h"
 #include "script/subtitles.h"
 #include "script/text_banner.h"
 
@@ -68,6 +71,10 @@ class script_engine : public qvx_engine_table {
   Uint32* disc_fps_x1000 = nullptr;
   Uint8 overlay_mode = 0;
   overlay_geometry geometry;
+  script_overlay overlay;
+  draw_colours colours;
+  font_list fonts;
+  sprite_list sprites;
   seek_blanking blanking;
   saved_picture_hooks player_hooks;
   picture_copy pictures;

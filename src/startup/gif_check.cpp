@@ -1,6 +1,9 @@
 #include "startup/gif_check.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "startup/picture_size_check.h"
 
 namespace {
 
@@ -104,12 +107,18 @@ class lzw_walk {
   const char* fault_ = nullptr;
 };
 
-const char* image_fault(byte_reader& in) {
+// The library decodes each image at its own size and, for an animation, lays it onto a picture of
+// the screen's size: `pixels` adds up what the frames decoded so far hold.
+const char* image_fault(byte_reader& in, int64_t screen_area, int64_t& pixels) {
   if (!in.has(9)) return "the GIF ends inside an image descriptor";
   in.take(4);  // left, top: the library clips a frame to the screen
   const unsigned width = in.word(), height = in.word();
   const uint8_t flags = in.byte();
   if (width == 0 || height == 0) return "a GIF image has no pixels";
+  const int64_t area = int64_t(width) * height;
+  pixels += std::max(area, screen_area);
+  if (area > picture_max_pixels || screen_area > picture_max_pixels) return "a GIF image is larger than 4096x4096 pixels";
+  if (pixels > animation_max_pixels) return "the GIF's images together are larger than 4 pictures of 4096x4096 pixels";
   if (!skip_colour_table(in, flags)) return "the GIF ends inside a local colour table";
   if (!in.has(1)) return "the GIF ends before an image's LZW code size";
   // GIF allows 2..8 (a two-colour image still uses 2); the library mishandles 0.
@@ -132,7 +141,9 @@ const char* gif_fault(const uint8_t* data, size_t size) {
   byte_reader in(data, size);
   in.take(6);
   if (!in.has(7)) return "the GIF ends inside its screen descriptor";
-  in.take(4);  // screen width and height
+  const unsigned screen_width = in.word(), screen_height = in.word();
+  const int64_t screen_area = int64_t(screen_width) * screen_height;
+  int64_t pixels = 0;
   const uint8_t flags = in.byte();
   in.take(2);  // background colour, aspect ratio
   if (!skip_colour_table(in, flags)) return "the GIF ends inside its global colour table";
@@ -147,7 +158,7 @@ const char* gif_fault(const uint8_t* data, size_t size) {
         if (!read_sub_blocks(in, [](const uint8_t*, size_t) {})) return "the GIF ends inside an extension";
         break;
       case 0x2C:
-        if (const char* fault = image_fault(in)) return fault;
+        if (const char* fault = image_fault(in, screen_area, pixels)) return fault;
         has_image = true;
         break;
       default:

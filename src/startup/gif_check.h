@@ -8,7 +8,8 @@
 // True when the bytes begin with a GIF signature ("GIF87a" or "GIF89a"), as the library tests.
 bool is_gif(const uint8_t* data, size_t size);
 
-// Null when the GIF's blocks and every image's LZW codes are sound, otherwise why not (a short
+// Null when the GIF's blocks and every image's LZW codes are sound and its images are no larger
+// than the picture size cap (picture_size_check.h), each and all together; otherwise why not (a short
 // phrase for a log line). Data after the trailer is not read; a file that ends after a whole
 // block, without the trailer, passes (the library reads it so).
 const char* gif_fault(const uint8_t* data, size_t size);

@@ -8,7 +8,9 @@
 #include "players/player_resets.h"
 #include "scoreboard/hw_scoreboards.h"
 #include "scoreboard/scoreboard_collection.h"
+#include "script/media_link.h"
 #include "startup/cmdline_words.h"
+#include "startup/media_loaders.h"
 
 void install_layer_links() {
   cpu_install_input_poll(check_input);
@@ -16,4 +18,5 @@ void install_layer_links() {
   player_link::install_player(ldp_player_operations());
   player_link::install_interpreters(players::reset_for_cpu_init);
   set_hardware_scoreboard_hooks(hardware_scoreboard_operations());
+  script_media::install({load_image_file, load_animation_file, load_image_stream, open_font_file});
 }

@@ -6,6 +6,7 @@
 
 #include "sound/wav_file.h"
 #include "startup/gif_check.h"
+#include "startup/picture_size_check.h"
 #include "ground/log.h"
 #include "ground/wrk_file.h"
 
@@ -79,26 +80,62 @@ bool gif_passes(SDL_IOStream* stream) {
   return false;
 }
 
+// A picture the library may decode: a GIF that passes its check (which measures it too), or a
+// picture whose header declares no more pixels than the cap. False, with the stream closed and the
+// reason as the library's error text, when it is refused.
+bool picture_passes(SDL_IOStream* stream) {
+  if (!gif_passes(stream)) return false;
+  const char* fault = picture_size_fault(stream);
+  if (!fault) return true;
+  SDL_SetError("%s", fault);
+  SDL_RWclose(stream);
+  return false;
+}
+
+// Kinds whose header is not read are measured once decoded.
+SDL_Surface* within_cap(SDL_Surface* picture) {
+  const char* fault = picture ? decoded_size_fault(picture) : nullptr;
+  if (!fault) return picture;
+  SDL_FreeSurface(picture);
+  SDL_SetError("%s", fault);
+  return nullptr;
+}
+
+IMG_Animation* within_cap(IMG_Animation* animation) {
+  if (!animation) return nullptr;
+  int64_t pixels = 0;
+  for (int i = 0; i < animation->count; ++i) pixels += int64_t(animation->frames[i]->w) * animation->frames[i]->h;
+  if (pixels <= animation_max_pixels) return animation;
+  IMG_FreeAnimation(animation);
+  SDL_SetError("the animation's frames together are larger than 4 pictures of 4096x4096 pixels");
+  return nullptr;
+}
+
+SDL_Surface* decode_picture(SDL_IOStream* stream) {
+  return stream && picture_passes(stream) ? within_cap(IMG_Load_RW(stream, 1)) : nullptr;
+}
+
 void warn_image(const char* path) { lr_log(LR_LOG_WARN, "Image %s: %s", shown(path), SDL_GetError()); }
 
 }  // namespace
 
 SDL_Surface* load_image_file(const char* path) {
-  SDL_IOStream* stream = open_load_stream(path);
-  SDL_Surface* surface = stream && gif_passes(stream) ? IMG_Load_RW(stream, 1) : nullptr;
+  SDL_Surface* surface = decode_picture(open_load_stream(path));
   if (!surface) warn_image(path);
   return surface;
 }
 
-// Only a refused GIF is reported here; other failures leave the library's error text alone.
+SDL_Surface* load_image_stream(SDL_IOStream* stream) { return decode_picture(stream); }
+
+// Only a refused picture is reported here; other failures leave the library's error text alone.
 IMG_Animation* load_animation_file(const char* path) {
   SDL_IOStream* stream = open_load_stream(path);
   if (!stream) return nullptr;
-  if (!gif_passes(stream)) {
+  if (!picture_passes(stream)) {
     warn_image(path);
     return nullptr;
   }
-  return IMG_LoadAnimation_RW(stream, 1);
+  return within_cap(IMG_LoadAnimation_RW(stream, 1));
 }
 
 SDL_IOStream* open_io_file(const char* path, const char* mode) {

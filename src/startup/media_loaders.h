@@ -20,9 +20,13 @@ void media_loaders_set_yield(load_yield_fn yield);
 const char* resolve_load_path(const char* path, std::string& absolute);
 
 // Null on failure, with the warning "Image <path>: <error>". A GIF whose blocks or LZW data are
-// broken is refused before the picture library reads it (see gif_check.h).
+// broken is refused before the picture library reads it (see gif_check.h), and so is a picture
+// larger than the cap (see picture_size_check.h).
 SDL_Surface* load_image_file(const char* path);
-// Null on failure; only a refused GIF gives the warning "Image <path>: <why>".
+// The same checks for a picture already in a stream (a script's bytes); the stream is closed.
+// Null on failure, with the library's error text and no warning.
+SDL_Surface* load_image_stream(SDL_IOStream* stream);
+// Null on failure; only a refused picture gives the warning "Image <path>: <why>".
 IMG_Animation* load_animation_file(const char* path);
 // Reading modes are resolved like the other loaders; writing modes open the absolute path as is.
 SDL_IOStream* open_io_file(const char* path, const char* mode);

@@ -1,7 +1,9 @@
 // Fonts, as the media loaders open them for scripts: the input (after one byte giving the size in
-// points) is the font file. An opened font measures and draws a line of text, and the line is
-// laid over an overlay-format surface, as text reaches the overlay.
+// points) is the font file. An opened font measures and draws a line of text at each quality a
+// script may choose (solid, shaded, blended, through the UTF-8 calls), and each line is laid over
+// an overlay-format surface as fontPrint lays it, blended or not.
 #include "fuzz/fuzz_support.h"
+#include "script/sprite_blits.h"
 #include "startup/media_loaders.h"
 
 namespace fuzz {
@@ -14,15 +16,22 @@ constexpr const char* text = "Lorvek 0123 \xC3\xA9\xE2\x82\xAC";
 void draw_line(TTF_Font* font) {
   int w = 0, h = 0;
   if (TTF_SizeUTF8(font, text, &w, &h) != 0 || int64_t(w) * h > line_area_limit) return;
-  SDL_Surface* line = TTF_RenderUTF8_Blended(font, text, {255, 255, 255, 255});
-  if (!line) return;
+  const size_t length = SDL_strlen(text);
+  const SDL_Color fg{255, 255, 255, 0}, bg{10, 20, 30, 255};
+  SDL_Surface* lines[] = {TTF_RenderText_Solid(font, text, length, fg), TTF_RenderText_Shaded(font, text, length, fg, bg),
+                          TTF_RenderText_Blended(font, text, length, fg)};
   SDL_Surface* overlay = SDL_CreateSurface(64, 32, SDL_PIXELFORMAT_ABGR8888);
-  if (overlay) {
-    SDL_Rect at = {2, 2, 0, 0};
-    SDL_BlitSurface(line, nullptr, overlay, &at);
-    SDL_DestroySurface(overlay);
+  for (SDL_Surface* line : lines) {
+    if (!line) continue;
+    if (overlay)
+      for (const SDL_BlendMode mode : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
+        SDL_SetSurfaceColorKey(line, true, 0);
+        SDL_SetSurfaceBlendMode(line, mode);
+        blit_at(line, nullptr, overlay, 2, 2);
+      }
+    SDL_DestroySurface(line);
   }
-  SDL_DestroySurface(line);
+  if (overlay) SDL_DestroySurface(overlay);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // every picture the display set-up loads from "pics/" (the overlay LED strip, recoloured; the
 // LDP-1450 characters; a panel digit; the keyboard picture; the console font), the display is set
 // up (pictures turned into the overlay's format, the keyboard scaled onto it) and drawn on, and the
-// file is also loaded as a script's picture (handed to the overlay), as a PNG and as an animation.
+// file is also loaded as a script's picture (handed to the overlay), as a PNG, as an animation and
+// as a script's sprite would be (from the file and from its bytes, each picture turned and zoomed).
 //
 // Byte 0: bit 0 keeps the LED strip's colours, bit 1 shows the keyboard, bit 2 picks the first strip
 // set, bit 3 an 8-bit overlay, bit 4 border clip, bit 5 the full rectangle, bit 6 a scoreboard
@@ -18,6 +19,7 @@
 #include "support/leak_check_pause.h"
 #include "ground/home_paths.h"
 #include "ground/quit_flag.h"
+#include "script/rotozoom.h"
 #include "startup/media_loaders.h"
 #include "scoreboard/led_drawing.h"
 #include "video/overlay.h"
@@ -70,6 +72,30 @@ void load_as_script_picture(const char* path) {
   SDL_DestroySurface(picture);
 }
 
+// A sprite's rebuild: turned and zoomed, smooth and not, mirrored. Larger pictures are left to the
+// size checks alone, to keep each run short.
+constexpr int64_t turned_area_limit = 256 * 256;
+
+void turn_as_sprite(SDL_Surface* picture) {
+  if (!picture || int64_t(picture->w) * picture->h > turned_area_limit) return;
+  for (const double angle : {360.0, 330.0, 0.0005})
+    if (SDL_Surface* turned = rotozoomSurfaceXY(picture, angle, angle > 1 ? 1.5 : -0.5, 0.75, angle < 340)) SDL_DestroySurface(turned);
+}
+
+// What a script's sprite loaders do with a picture: the file as an animation (every frame turned),
+// and the bytes decoded from memory.
+void load_as_sprite(const char* path, const uint8_t* data, size_t size) {
+  if (IMG_Animation* animation = load_animation_file(path)) {
+    for (int i = 0; i < animation->count && i < 4; ++i) turn_as_sprite(animation->frames[i]);
+    IMG_FreeAnimation(animation);
+  }
+  if (SDL_IOStream* stream = SDL_IOFromConstMem(data, size))
+    if (SDL_Surface* picture = load_image_stream(stream)) {
+      turn_as_sprite(picture);
+      SDL_DestroySurface(picture);
+    }
+}
+
 // Debian's SDL2_image 2.6.3 leaks a few bytes in its SVG reader for some broken files, where no
 // caller can free them.
 bool is_svg(const uint8_t* data, size_t size) {
@@ -97,7 +123,7 @@ int picture(const uint8_t* data, size_t size) {
   // The PNG reader's library prints a line for every file that is not a PNG: only PNGs go there.
   if (in.left() >= 8 && std::memcmp(in.rest(), "\x89PNG\r\n\x1a\n", 8) == 0)
     if (SDL_Surface* png = load_png_file(path.c_str())) SDL_DestroySurface(png);
-  if (IMG_Animation* animation = load_animation_file(path.c_str())) IMG_FreeAnimation(animation);
+  load_as_sprite(path.c_str(), in.rest(), in.left());
 
   video::video_reset();
   scoreboard_reset();

@@ -329,6 +329,12 @@ void picture_seeds(const fs::path& work) {
                               (work / "ffmpeg.log").string()) != 0)
     return fail("gif: see " + (work / "ffmpeg.log").string());
   picture_seed("gif", 2 | 8, 4, gif);
+  // Headers that declare pictures far larger than the cap (100000 x 100000; a GIF screen and image
+  // of 65535 x 65535), which the loaders refuse before decoding.
+  const std::string png_bomb("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0\0\0\0\0", 33);
+  write_seed("picture", "png-bomb", concat({2, 0}, std::vector<uint8_t>(png_bomb.begin(), png_bomb.end())));
+  const std::string gif_bomb("GIF89a\xff\xff\xff\xff\0\0\0,\0\0\0\0\xff\xff\xff\xff\0\x02\x02\x44\x01\0;", 29);
+  write_seed("picture", "gif-bomb", concat({2, 0}, std::vector<uint8_t>(gif_bomb.begin(), gif_bomb.end())));
 }
 
 // The smallest TrueType or OpenType font of each font folder installed (up to 320 KB: a larger

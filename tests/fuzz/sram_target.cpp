@@ -15,6 +15,8 @@ int sram(const uint8_t* data, size_t size) {
   std::vector<unsigned char> ram(ram_size + 1, 0xA5);
   if (sram_load("game.gz", ram.data(), ram_size) == 1) sram_save("copy.gz", ram.data(), ram_size);
   if (ram[ram_size] != 0xA5) __builtin_trap();  // nothing past the RAM's size is written
+  sram_load_exact("game.gz", ram.data(), ram_size);
+  if (ram[ram_size] != 0xA5) __builtin_trap();
   home_paths::reset();
   drop_log_lines();
   return 0;

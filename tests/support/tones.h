@@ -14,8 +14,8 @@ constexpr int rate = 44100;
 // `period` frames swinging between -8000 and 8000. The folders it needs are made.
 bool write_square_wav(const std::string& path, int period, double seconds, std::string& error);
 
-// One stretch of sound in the left channel: its first frame, its length in frames and its pitch,
-// from how often the samples change sign.
+// One stretch of sound in one channel: its first frame, its length in frames and its pitch,
+// from how often the samples cross their mean.
 struct run {
   size_t first = 0;
   size_t frames = 0;
@@ -23,8 +23,8 @@ struct run {
   double seconds() const { return double(frames) / rate; }
 };
 
-// The stretches where the left channel's samples reach beyond +-256, split where it stays within
-// that for at least a twentieth of a second. `stereo` is interleaved.
-std::vector<run> runs(const std::vector<int16_t>& stereo);
+// The stretches where the channel's samples (0 left, 1 right) reach beyond +-256, split where it
+// stays within that for at least a twentieth of a second. `stereo` is interleaved.
+std::vector<run> runs(const std::vector<int16_t>& stereo, int channel = 0);
 
 }  // namespace tones

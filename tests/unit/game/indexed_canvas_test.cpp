@@ -202,3 +202,10 @@ TEST(CanvasFormats, PlanarAndNibblePixels) {
 }
 
 }  // namespace
+
+TEST(PlanarBlocks, AreBlankOnlyWithEveryByteOfEveryPlaneZero) {
+  const Uint8 zeros[8] = {}, one_set[8] = {0, 0, 0, 0, 0, 0, 0, 0x10};
+  EXPECT_TRUE(planar_block_blank({zeros, zeros, zeros}, 8));
+  EXPECT_FALSE(planar_block_blank({zeros, one_set, zeros}, 8));
+  EXPECT_TRUE(planar_block_blank({zeros, one_set, zeros}, 7)) << "only the rows asked for count";
+}

@@ -43,24 +43,26 @@ const trace_case kTraces[] = {
      {{40, w("+12345A")}, {80, poll}, {120, w("+678A")}, {160, poll}},
      1,
      {"40 search 12345", "80 read 41B0", "120 search 678", "160 read 41B0"}},
-    {"a search that fails is answered as failed, once",
+    // The boards' programs wait for the completion bytes and know no others: a search or skip
+    // the player could not make is answered with them all the same, once.
+    {"a search that fails is answered as done, once",
      [](recording_player& p, rig_game&) {
        p.search_ms = 10;
        p.searches_fail = true;
      },
      {{40, w("+5A")}, {44000, poll}, {44040, poll}},
      12,
-     {"40 search 5", "44000 read 41C5", "44040 nothing"}},
-    {"a search with no frame is answered as failed without asking the player",
+     {"40 search 5", "44000 read 41B0", "44040 nothing"}},
+    {"a search with no frame is answered as done without asking the player",
      nullptr,
      {{40, w("+A")}, {80, poll}},
      1,
-     {"80 read 41C5"}},
-    {"a skip while playing is answered at once; one the player refuses is answered as failed",
+     {"80 read 41B0"}},
+    {"a skip while playing is answered at once; one the player refuses is answered the same",
      [](recording_player& p, rig_game&) { p.show(100, LDP_PLAYING); },
      {{40, w("F10A")}, {80, poll}, {120, w(")")}, {160, w("F10A")}, {200, poll}},
      1,
-     {"40 skip +10 to 110", "80 read 41C6", "120 pause", "200 read A941C5"}},
+     {"40 skip +10 to 110", "80 read 41C6", "120 pause", "200 read A941C6"}},
     {"Enter with no command keeps the digits for the next one",
      nullptr,
      {{40, w("12A+3A")}, {80, poll}},
@@ -86,6 +88,9 @@ TEST(Vip9500sg, AFailedSearchIsLoggedOnceAndNeverEndsTheRun) {
   for (int i = 0; i < 5; ++i) vip9500sg::result_ready();
   EXPECT_EQ(test_log::logged_count("search failed"), 1u);
   EXPECT_FALSE(quit_flag_get());
+  // The board reads the completion it waits for and can send its next command.
+  EXPECT_EQ(vip9500sg::read(), 'A');
+  EXPECT_EQ(vip9500sg::read(), 0xB0);
 }
 
 TEST(Vip9500sg, LogsForBadInput) {

@@ -7,6 +7,8 @@
 #include "machine/machine_clock.h"
 #include "sound/samples.h"
 #include "platform/sdl3.h"
+#include "script/media_link.h"
+#include "startup/media_loaders.h"
 #include "support/paths.h"
 
 namespace script_test {
@@ -123,7 +125,13 @@ engine_rig::engine_rig() {
   host.bezel_set_lives2 = [](flarn*, Sint8 lives) { note("lives2 " + std::to_string(lives)); };
   host.bezel_get_state = [](flarn*) { return true; };
   host.vldp_host = &vldp_host;
+  host.set_overlay_size_mode = [](flarn*, Uint8 mode) { rig->size_modes.push_back(mode); };
+  host.set_overlay_custom_size = [](flarn*, Uint16 w, Uint16 h) { rig->custom_sizes.push_back({w, h}); };
+  host.request_screenshot = [] { ++rig->screenshots; };
+  vldp_player.width = 640;
+  vldp_player.height = 480;
   host.vldp_player = &vldp_player;
+  script_media::install({load_image_file, load_animation_file, load_image_stream, open_font_file});
   table = qvx_connect(&host);
   table->set_fps_pointers(table, &disc_fps, &disc_fpks);
 }
@@ -133,6 +141,7 @@ engine_rig::~engine_rig() {
   samples::reset();
   TTF_Quit();
   machine_clock::use_engine_clock();
+  script_media::install({});
   rig = nullptr;
 }
 
@@ -144,7 +153,7 @@ void engine_rig::start(const std::string& script, const std::string& file_name) 
 
 std::string engine_rig::run(const std::string& code) { return run_lua(engine().lua, code); }
 
-void engine_rig::advance_ms(uint32_t ms) { clock_ms += ms; }
+void engine_rig::advance_ms(uint64_t ms) { clock_ms += ms; }
 
 std::vector<std::string> engine_rig::log_messages() const {
   std::vector<std::string> messages;

@@ -24,6 +24,8 @@ class engine_rig {
   engine_rig(const engine_rig&) = delete;
   engine_rig& operator=(const engine_rig&) = delete;
 
+  // The script overlay as the game class sizes it before the script runs.
+  void set_overlay(int width, int height) { table->set_surface(table, width, height); }
   // Writes the script and starts the engine with it.
   void start(const std::string& script, const std::string& file_name = "main.lua");
   script_engine& engine() { return script_engine::of(table); }
@@ -32,8 +34,8 @@ class engine_rig {
   // The engine's log records (their messages), and the lines handed to the host's print slots.
   std::vector<std::string> log_messages() const;
   bool logged(const std::string& message) const;
-  // Moves the emulated clock on.
-  void advance_ms(uint32_t ms);
+  // Moves the emulated clock on (the engine clock that sprite animations and vldpSetScale read).
+  void advance_ms(uint64_t ms);
 
   qvx_host_table host{};
   qvx_engine_table* table = nullptr;
@@ -44,8 +46,10 @@ class engine_rig {
   std::vector<uint32_t> waits_ms;
   bool rewrite_status = false;
   std::vector<std::string> bezel_calls;
-  // The player's, the input's and the text drawing's slots, one line per call ("search 001234").
+  // The player's, the input's and the text drawing's slots, one line per call ("search 001234",
+  // "draw 10,20 text").
   std::vector<std::string> calls;
+  // The disc picture's size (640 x 480 unless a test sets another).
   vldp_player_info vldp_player{};
   // The game's disc frame rate, as the engine's rate entry points at it.
   double disc_fps = 0;
@@ -53,6 +57,10 @@ class engine_rig {
   Uint32 current_frame = 0;
   bool altaudio_answer = true;
   int keyboard_mode = 0;
+  // The overlay size rules and custom sizes asked for, and the screenshots asked for.
+  std::vector<int> size_modes;
+  std::vector<std::pair<int, int>> custom_sizes;
+  int screenshots = 0;
   test_log::log_capture log;
 };
 

@@ -353,6 +353,17 @@ const std::set<std::string> script_globals = {
     // Host functions: the score bezel.
     "mainBezelLoaded", "scoreBezelEnable", "scoreBezelClear", "scoreBezelCredits", "scoreBezelTwinScoreOn",
     "scoreBezelScore", "scoreBezelLives", "scoreBezelGetState",
+    // Host functions: the overlay, drawing and colours, fonts, sprites.
+    "setOverlaySize", "setOverlayResolution", "overlaySetResolution", "setOverlayFullAlpha", "overlaySetMonochrome",
+    "setOverlayLinearScale", "setOverlayOpacity", "setOverlayOnTop", "overlayGetWidth", "overlayGetHeight",
+    "overlayPlot", "overlayLine", "overlayBox", "overlayCircle", "overlayEllipse", "overlayClear", "colorForeground",
+    "colorBackground", "drawTransparent", "overlayPrint", "overlayBanner", "fontLoad", "fontSelect", "fontQuality",
+    "fontUnload", "fontPrint", "fontToSprite", "takeScreenshot", "spriteLoad", "spriteLoadFrames", "spriteLoadData",
+    "spriteUnload", "spriteGetWidth", "spriteGetHeight", "spriteFrameHeight", "spriteFrameWidth", "spriteGetFrames",
+    "spriteDraw", "spriteDrawGrid", "spriteDrawFrame", "spriteDrawRotatedFrame", "spriteRotate", "spriteScale",
+    "spriteRotateAndScale", "spriteQuality", "spriteBlend", "spriteResetColorKey", "spriteRotateFrame",
+    "spriteAnimPlay", "spriteAnimPause", "spriteAnimLoop", "spriteAnimIsPlaying", "spriteAnimGetFrame",
+    "spriteAnimSetFrame",
     // Host functions: disc control.
     "discAudio", "discChangeSpeed", "discGetFrame", "discPause", "discPlay", "discSearch", "discSearchBlanking",
     "discSetFPS", "discSkipBackward", "discSkipBlanking", "discSkipForward", "discSkipToFrame", "discStepBackward",

@@ -94,6 +94,9 @@ std::string srt_file(const engine_rig& rig, const std::string& name, const std::
 
 std::string shown(engine_rig& rig, Uint32 frame) {
   rig.current_frame = frame;
+  // The script overlay as the game class makes it for a 32-bit game overlay.
+  rig.set_overlay(320, 240);
+  rig.table->overlay_mode_32bit(rig.table);
   rig.calls.clear();
   SDL_Surface* overlay = SDL_CreateSurface(320, 240, SDL_PIXELFORMAT_ABGR8888);
   rig.table->blit_overlay(rig.table, overlay);

@@ -224,8 +224,8 @@ class EngineMainRun : public ::testing::Test {
   std::filesystem::path previous;
 };
 
-// These runs need a board without ROMs: the words of drivers not built yet ("mach3", "gpworld")
-// make placeholder games.
+// These runs need a board without ROMs: the words of drivers not built yet ("mach3", "uvt") make
+// placeholder games.
 TEST_F(EngineMainRun, APlaceholderGameStartsRunsAndFinishes) {
   ASSERT_EQ(start({"mach3", "noldp", "-homedir", root + "/home", "-bank", "0", "11011001"}), ENGINE_READY);
   ASSERT_NE(active_game, nullptr);
@@ -267,7 +267,7 @@ TEST_F(EngineMainRun, AnUnknownGameFailsWithBadCommandLineAndTheNextLoadRuns) {
   EXPECT_EQ(active_player, nullptr);
   lr_engine_delete();
 
-  EXPECT_EQ(start({"gpworld", "noldp", "-homedir", root + "/home"}), ENGINE_READY);
+  EXPECT_EQ(start({"uvt", "noldp", "-homedir", root + "/home"}), ENGINE_READY);
   run_frames(3);
   EXPECT_EQ(lr_engine_state, ENGINE_RUNNING);
   EXPECT_EQ(stop(), ENGINE_FINISHED);

@@ -177,6 +177,22 @@ TEST_F(SramTest, LongerAndUncompressedImagesLoad) {
   }
 }
 
+TEST_F(SramTest, AnExactLoadIgnoresALongerImage) {
+  const bytes image = pattern(N + 1, 9);
+  for (const bytes& file : {gzip_of(image), image}) {
+    write_file(ram + "/old.gz", file);
+    bytes buffer(N, 0x5A);
+    EXPECT_EQ(sram_load_exact("old.gz", buffer.data(), N), 0);
+    expect_one_line("sram_load_exact", LR_LOG_WARN,
+                    "RAM file " + ram + "/old.gz holds more than the 2048 bytes of this board's RAM; it is ignored");
+    EXPECT_EQ(buffer, bytes(N, 0x5A)) << "the buffer keeps its content";
+  }
+  write_file(ram + "/exact.gz", gzip_of(bytes(image.begin(), image.begin() + N)));
+  bytes buffer(N, 0);
+  EXPECT_EQ(sram_load_exact("exact.gz", buffer.data(), N), 1);
+  EXPECT_EQ(buffer, bytes(image.begin(), image.begin() + N));
+}
+
 TEST_F(SramTest, UnwritableFolderFailsAndReportsIt) {
   home_paths::set_ram_dir(ram + "/missing/ram");
   bytes image = pattern(N, 6);

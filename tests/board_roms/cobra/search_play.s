@@ -1,0 +1,2 @@
+; The bega board program (tests/board_roms/bega/search_play.s) laid out for the cobra ROM set.
+            .include "bega/search_play.s"
