@@ -12,10 +12,13 @@ extern "C" {
 #include <cmath>
 
 #include "ground/log.h"
+#include "ldp/mp4_time.h"
 #include "ldp/picture_limits.h"
 
 namespace ff {
 namespace {
+using mp4::saturating_add;
+using mp4::saturating_sub;
 
 constexpr double fallback_fps = 30000.0 / 1001.0;
 // The thread paces pictures a millisecond at a time and divides by the rate: a rate outside these
@@ -38,12 +41,6 @@ double frame_rate(const track& video, const char* path) {
   const double counted = fps < lowest_fps ? lowest_fps : highest_fps;
   LOGW("MP4: %s gives %g frames per second; counting it at %g", path, fps, counted);
   return counted;
-}
-
-int64_t saturating_add(int64_t a, int64_t b) {
-  int64_t sum;
-  if (!__builtin_add_overflow(a, b, &sum)) return sum;
-  return b > 0 ? INT64_MAX : INT64_MIN;
 }
 
 // Where the file ends (µs): the container's duration when it knows one, else the video stream's.
@@ -161,8 +158,8 @@ void backend::video_seek(int64_t us) {
     picture_pending_ = video_.next(&pts) == 1;
     pending_pts_ = pts;
     if (!picture_pending_ || pts <= us || at <= first_ || tries == max_seek_tries) return;
-    back = std::max(back, pts - us);
-    at = std::max(first_, at - back);
+    back = std::max(back, saturating_sub(pts, us));
+    at = std::max(first_, saturating_sub(at, back));
     back = back > INT64_MAX / 2 ? INT64_MAX / 2 : back * 2;
   }
 }

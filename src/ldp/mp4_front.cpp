@@ -7,6 +7,7 @@
 
 #include "ground/log.h"
 #include "ground/paths_basic.h"
+#include "ldp/mp4_time.h"
 
 namespace mp4 {
 namespace {
@@ -87,7 +88,7 @@ int front::decode_next() {
 void front::seek(int frame) {
   if (!open_) return;
   next_ = skip_target_ = frame;
-  backend_->video_seek(int64_t(frame * 1e6 / fps_) + first_);
+  backend_->video_seek(saturating_add(int64_t(frame * 1e6 / fps_), first_));
 }
 
 void front::close() {

@@ -165,4 +165,18 @@ TEST_F(Mp4FrontTest, ARateOutsideWhatThePlayerPacesIsKeptWithinIt) {
   }
 }
 
+TEST_F(Mp4FrontTest, FramesOfAFileStampedAtTheEndOfTheTimeLineAreSoughtThere) {
+  // A damaged file's first picture late on the 64-bit time line: the seek time stays at its end
+  // (and a picture's number within an int).
+  const int64_t first = INT64_MAX - 1000;
+  fresh_script().pictures = {first, INT64_MAX};
+  mp4_test::current_script().first = first;
+  ASSERT_TRUE(open());
+  front.seek(500);
+  EXPECT_EQ(mp4_test::calls().back(), "video_seek " + std::to_string(INT64_MAX));
+  front.seek(0);
+  decode_until(2);
+  EXPECT_EQ(handed, (std::vector<int64_t>{first}));
+}
+
 }  // namespace
