@@ -10,6 +10,7 @@
 #include "frontend/profiling.h"
 #include "frontend/run_state.h"
 #include "frontend/unload_reset.h"
+#include "ldp/mp4_audio_ring.h"
 #include "ldp/mp4_ffmpeg_track.h"
 #include "machine/game.h"
 #include "platform/sdl3.h"
@@ -90,6 +91,8 @@ LR_EXPORT void retro_init(void) {
   }
   lr_profile = profiling_from_environment();
   lr_decoder_wait_ns = decoder_wait_from_environment();
+  // An MP4 disc's soundtrack waits for its decoder as long as a frame waits for its picture.
+  mp4_audio_ring_set_read_wait(lr_decoder_wait_ns);
   if (TTF_WasInit() == 0 && TTF_Init() != 0) LOGW("SDL_ttf: %s", SDL_GetError());
 }
 

@@ -42,7 +42,14 @@ void publish(mp4_audio_ring& r, std::unique_lock<std::mutex>& lock, Uint64 gener
     }
     r.avail += k;
     at += k;
+    r.filled.notify_all();
   }
+}
+
+// No more audio will come under the ring's present generation: a read waiting for it goes on.
+void mark_ended(mp4_audio_ring& r) {
+  r.eos = true;
+  r.filled.notify_all();
 }
 
 // A soundtrack position as µs on the file's time line, truncated; beyond any file, it saturates.
@@ -61,7 +68,8 @@ void run_audio_worker(backend_factory make, const std::string& path) {
   int rate = 0, channels = 0;
   if (!backend || !backend->audio_open(path.c_str(), &rate, &channels)) {
     std::lock_guard lock(r.mutex);
-    r.eos = r.failed = true;
+    r.failed = true;
+    mark_ended(r);
     return;
   }
   LOGI("VLDP: audio from %s", path_basename(path).c_str());
@@ -101,7 +109,7 @@ void run_audio_worker(backend_factory make, const std::string& path) {
     const int read = backend->audio_read(&samples, &count, &pts, &rate, &channels);
     if (read == 0) {
       lock.lock();
-      if (r.generation == generation) r.eos = true;
+      if (r.generation == generation) mark_ended(r);
       waiting_after_end = true;
       continue;
     }

@@ -11,6 +11,7 @@ extern "C" {
 
 #include "ground/log.h"
 #include "ldp/mp4_path.h"
+#include "ldp/mp4_time.h"
 
 namespace ff {
 namespace {
@@ -113,24 +114,32 @@ bool track::open(const char* path, bool is_video) {
   for (unsigned i = 0; i < demuxer->nb_streams; ++i)
     demuxer->streams[i]->discard = int(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
   stream = demuxer->streams[index];
-  decoder = avcodec_alloc_context3(codec);
   packet = av_packet_alloc();
   picture = av_frame_alloc();
-  if (!decoder || !packet || !picture || avcodec_parameters_to_context(decoder, stream->codecpar) < 0) {
-    LOGE("MP4: out of memory");
-    close();
+  const bool opened = packet && picture && open_decoder(codec, true);
+  if (!opened) close();
+  return opened;
+}
+
+bool track::open_decoder(const AVCodec* codec, bool log_failure) {
+  AVCodecContext* fresh = avcodec_alloc_context3(codec);
+  if (!fresh || avcodec_parameters_to_context(fresh, stream->codecpar) < 0) {
+    if (log_failure) LOGE("MP4: out of memory");
+    avcodec_free_context(&fresh);
     return false;
   }
   if (video) {
-    decoder->thread_count = 0;
-    decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    fresh->thread_count = 0;
+    fresh->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   }
-  result = avcodec_open2(decoder, codec, nullptr);
+  const int result = avcodec_open2(fresh, codec, nullptr);
   if (result < 0) {
-    LOGE("MP4: FFmpeg's %s decoder would not start (%s)", codec->name, error_text(result).c_str());
-    close();
+    if (log_failure) LOGE("MP4: FFmpeg's %s decoder would not start (%s)", codec->name, error_text(result).c_str());
+    avcodec_free_context(&fresh);
     return false;
   }
+  avcodec_free_context(&decoder);
+  decoder = fresh;
   return true;
 }
 
@@ -140,7 +149,7 @@ int track::next(int64_t* pts) {
     if (received == 0) {
       const int64_t stamp = picture->best_effort_timestamp;
       *pts = stamp == AV_NOPTS_VALUE ? next_pts : to_us(stamp);
-      next_pts = picture->pkt_duration > 0 ? *pts + to_us(picture->pkt_duration) : *pts;
+      next_pts = picture->pkt_duration > 0 ? mp4::saturating_add(*pts, to_us(picture->pkt_duration)) : *pts;
       return 1;
     }
     if (received == AVERROR_EOF) return 0;
@@ -166,7 +175,10 @@ int track::next(int64_t* pts) {
 
 void track::seek(int64_t us) {
   av_seek_frame(demuxer, stream->index, from_us(us), AVSEEK_FLAG_BACKWARD);
-  avcodec_flush_buffers(decoder);
+  // A flushed audio decoder still shapes its first block by the window of the last one it decoded
+  // before the seek: a fresh one makes the sound after a seek the same whatever was played before
+  // it (the flushed one stays when no fresh one can be had).
+  if (video || !open_decoder(decoder->codec, false)) avcodec_flush_buffers(decoder);
   end_sent = false;
   next_pts = us;
 }

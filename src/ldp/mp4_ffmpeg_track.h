@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+struct AVCodec;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -44,6 +45,10 @@ struct track {
   void seek(int64_t us);
   // Frees everything; every field back to zero.
   void close();
+
+  // Puts a newly opened decoder of `codec` for the stream in place of the one there is (if any).
+  // False, leaving that one, when it cannot be had (logged with `log_failure`).
+  bool open_decoder(const AVCodec* codec, bool log_failure);
 
   // Stream time (in the stream's time base) to µs and back.
   int64_t to_us(int64_t stream_time) const;

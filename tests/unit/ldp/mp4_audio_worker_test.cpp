@@ -1,5 +1,6 @@
 // The MP4 audio worker against a scripted back end: what it asks of the back end and when, how its
-// blocks reach the ring, and how seeks, underruns, the end of the track and the stop request cut in.
+// blocks reach the ring, and how seeks, underruns, the end of the track and the stop request cut in;
+// and with the file's own decoder, that the sound after a seek does not depend on when it came.
 #include "ldp/mp4_audio_worker.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "ldp/soundtrack.h"
 #include "scripted_mp4_backend.h"
 #include "soundtrack_fixture.h"
+#include "support/test_mp4.h"
 
 namespace soundtrack_test {
 namespace {
@@ -56,6 +58,7 @@ class Mp4AudioWorkerTest : public SoundtrackTest {
     mp4_audio_ring_stop();
     SoundtrackTest::TearDown();
     mp4_audio_ring_set_worker(nullptr);
+    mp4_audio_ring_set_read_wait(mp4_audio_ring::default_read_wait_ns);
   }
   // A block that gives 1000 frames (0 to 999), and one to follow it without a gap (frames counting
   // from 0), held back until the test lets it go.
@@ -102,6 +105,7 @@ TEST_F(Mp4AudioWorkerTest, ABlockIsDecodedOnlyWithRoomForMoreThan4096Frames) {
 
 TEST_F(Mp4AudioWorkerTest, SilenceHandedOutIsMadeUpByDroppingAsManyFreshFrames) {
   script_blocks_for_underrun();
+  mp4_audio_ring_set_read_wait(20'000'000);  // the held-back block does not come within it
   mp4_audio_ring_start(folder + "clip.mp4");
   ASSERT_TRUE(ring_gets_to([](const mp4_audio_ring& r) { return r.avail == 1000; }));
   // 2048 frames wanted, 1000 ready: 1048 frames of silence are owed.
@@ -176,6 +180,37 @@ TEST_F(Mp4AudioWorkerTest, ReadsThatGiveNothingAreAskedAgain) {
   EXPECT_EQ(reads(mp4_test::calls()), 5);
   std::lock_guard lock(mp4_ring().mutex);
   EXPECT_EQ(mp4_ring().avail, 440u);
+}
+
+
+// The file's own decoder: what the ring gives after a seek to `position`, `chunks` reads of 8192
+// bytes, the seek coming `after` the start.
+std::vector<Uint8> after_seek(const std::string& path, Uint64 position, std::chrono::milliseconds after, int chunks) {
+  mp4_audio_ring_set_worker(nullptr);
+  mp4_audio_ring_start(path);
+  std::this_thread::sleep_for(after);
+  mp4_audio_ring_seek(position);
+  std::vector<Uint8> all;
+  std::vector<Uint8> out(8192);
+  for (int i = 0; i < chunks; ++i) {
+    if (mp4_audio_ring_read(out.data(), 8192) != 8192) break;
+    all.insert(all.end(), out.begin(), out.end());
+  }
+  mp4_audio_ring_stop();
+  return all;
+}
+
+// The file's own decoder after a seek gives the same sound, whatever it decoded before the seek came.
+TEST_F(Mp4AudioWorkerTest, AfterASeekTheFilesSoundIsTheSameWhenTheSeekComes) {
+  mp4_audio_ring_set_read_wait(5'000'000'000);
+  const std::string path = test_media::mp4_for_test(test_media::mp4_recipe{});
+  for (const Uint64 position : {Uint64(0), Uint64(22050), Uint64(44100)}) {
+    const std::vector<Uint8> at_once = after_seek(path, position, std::chrono::milliseconds(0), 10);
+    ASSERT_EQ(at_once.size(), 10u * 8192) << position;
+    for (const int ms : {5, 50})
+      EXPECT_TRUE(after_seek(path, position, std::chrono::milliseconds(ms), 10) == at_once)
+          << "seek to " << position << " " << ms << " ms after the start";
+  }
 }
 
 }  // namespace
