@@ -10,26 +10,13 @@
 #include "support/marked_soundtrack.h"
 #include "support/test_mp4.h"
 #include "vldp_player_fixture.h"
+#include "vldp_thread_test.h"
 
 namespace {
 using ldp_test::fake_host;
 using test_media::mp4_recipe;
 
-class VldpMp4 : public ::testing::Test {
- protected:
-  void SetUp() override {
-    vldp_reset();
-    vldp_set_cache_dir(ldp_test::own_scratch_dir().c_str());
-    player = vldp_init(&host.info);
-    ASSERT_NE(player, nullptr);
-  }
-  void TearDown() override {
-    if (player) player->shutdown();
-    vldp_reset();
-  }
-  fake_host host;
-  vldp_player_info* player = nullptr;
-};
+using VldpMp4 = ldp_test::vldp_thread_test;
 
 TEST_F(VldpMp4, AnOpenAnnouncesTheFilesSizeRateAndLength) {
   ASSERT_EQ(player->open_and_block(test_media::mp4_for_test(mp4_recipe{}).c_str()), 1);
