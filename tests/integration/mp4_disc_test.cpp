@@ -110,19 +110,21 @@ TEST(Mp4Disc, TheBoardSearchesAndPlaysAnMp4DiscAndHearsItsSoundtrack) {
       << "soundtrack at " << *position << ", frame 11 at " << expected;
 }
 
-const char* const play_script = R"(
-discSearch(25)
-discPlay()
-local passes = 0
-function onOverlayUpdate()
-  passes = passes + 1
-  if passes == 40 then
-    debugPrint("passes done at frame " .. discGetFrame())
-    flarnQuit()
-  end
-  return 0
-end
-)";
+// A start script that searches `frame`, plays, and quits after `passes` passes, saying at which
+// frame it got to.
+std::string play_script(int frame, int passes) {
+  return "discSearch(" + std::to_string(frame) + ")\n"
+         "discPlay()\n"
+         "local passes = 0\n"
+         "function onOverlayUpdate()\n"
+         "  passes = passes + 1\n"
+         "  if passes == " + std::to_string(passes) + " then\n"
+         "    debugPrint(\"passes done at frame \" .. discGetFrame())\n"
+         "    flarnQuit()\n"
+         "  end\n"
+         "  return 0\n"
+         "end\n";
+}
 
 TEST(Mp4Disc, AScriptGamePlaysAnMp4Video) {
   SKIP_WITHOUT_CORE_INTERFACE();
@@ -133,7 +135,7 @@ TEST(Mp4Disc, AScriptGamePlaysAnMp4Video) {
   ASSERT_FALSE(mp4.empty());
   test_core::session s("mp4_script");
   ASSERT_TRUE(s.open) << s.fe.error();
-  ASSERT_TRUE(s.fe.load_game(test_core::script_content(s.scratch, mp4, "player", play_script)));
+  ASSERT_TRUE(s.fe.load_game(test_core::script_content(s.scratch, mp4, "player", play_script(25, 40))));
   std::vector<int> shown;
   for (int frame = 0; frame < 600 && s.fe.shutdown_requests().empty(); ++frame) {
     s.fe.run_frames(1);
@@ -152,17 +154,6 @@ TEST(Mp4Disc, AScriptGamePlaysAnMp4Video) {
   EXPECT_FALSE(test_core::lines_starting(s.fe, "FLARN: passes done at frame").empty()) << test_core::log_text(s.fe);
 }
 
-const char* const brief_script = R"(
-discSearch(5)
-discPlay()
-local passes = 0
-function onOverlayUpdate()
-  passes = passes + 1
-  if passes == 12 then flarnQuit() end
-  return 0
-end
-)";
-
 // The median of a stretch of readings.
 long median(std::vector<long> readings) {
   std::sort(readings.begin(), readings.end());
@@ -177,19 +168,21 @@ TEST(Mp4Disc, TwoHundredLoadsOfMp4ContentKeepMemoryFlatAndLeaveNoThread) {
   ASSERT_FALSE(mp4.empty());
   test_core::session s("mp4_loads");
   ASSERT_TRUE(s.open) << s.fe.error();
-  const std::string content = test_core::script_content(s.scratch, mp4, "brief", brief_script);
+  const std::string content = test_core::script_content(s.scratch, mp4, "brief", play_script(5, 12));
   // Resident memory still wanders a little from load to load: the medians of a stretch after the
   // first loads and of the last loads are compared.
   constexpr int loads = 200, stretch = 40, first_loads = 20;
-  int threads_after_first = 0;
+  // Every thread a load starts (the player's, the soundtrack's, the decoder's own) ends with it.
+  const int threads_before = test_threads::thread_count();
   std::vector<long> resident;
   for (int load = 0; load < loads; ++load) {
     test_core::run_to_end(s.fe, content, 300);
     ASSERT_TRUE(s.fe.messages().empty()) << "load " << load << ": " << s.fe.messages()[0].text;
-    if (load == 0) threads_after_first = thread_count_settled(1);
-    if (load > 0) {
-      ASSERT_LE(thread_count_settled(threads_after_first), threads_after_first) << "load " << load;
-    }
+    // Each load plays the file and starts its soundtrack's worker.
+    ASSERT_FALSE(test_core::lines_starting(s.fe, "VLDP: playing ").empty()) << "load " << load;
+    ASSERT_FALSE(test_core::lines_starting(s.fe, "VLDP: audio from ").empty()) << "load " << load;
+    ASSERT_EQ(thread_count_settled(threads_before), threads_before)
+        << "load " << load << " left threads: " << testing::PrintToString(test_threads::thread_names());
     resident.push_back(resident_kib());
   }
   const long early = median({resident.begin() + first_loads, resident.begin() + first_loads + stretch});
