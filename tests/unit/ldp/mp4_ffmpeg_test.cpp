@@ -167,6 +167,8 @@ TEST_F(Mp4FfmpegTest, ALentPictureStaysWhileTheDecoderGoesOnAndIsCopiedBackAtThe
   int64_t first = 0;
   std::string label;
   ASSERT_TRUE(backend.video_open(test_media::mp4_for_test(mp4_recipe{}).c_str(), &info, &first, &label));
+  // Picture buffers that show pictures as they come (a test before may have left them blanking).
+  video::yuv_reset();
   video::yuv_alloc(int(info.width), int(info.height));
   mp4_frame frame;
   ASSERT_EQ(backend.video_next(&frame), 1);
@@ -233,6 +235,8 @@ TEST(Mp4FfmpegSamples, EveryDecodedFormatBecomesInterleaved16Bit) {
 
 TEST(Mp4FfmpegLog, FfmpegsErrorsReachTheLogUntilTheCoreStops) {
   test_log::log_capture log;
+  // From FFmpeg's own state, whatever ran before in this process (an open installs ours).
+  ff::stop_logging();
   const int level_before = av_log_get_level();
   ff::init_logging();
   EXPECT_EQ(av_log_get_level(), AV_LOG_ERROR);
