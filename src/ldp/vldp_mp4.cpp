@@ -12,18 +12,16 @@ using vldp_mailbox::code_of;
 // The picture callback handed to the front: one record, a picture or a repeat.
 int ivldp_mp4_frame(const mp4_frame* record) {
   const state& s = current();
-  picture pic;
-  pic.y = record->y;
-  pic.u = record->u;
-  pic.v = record->v;
-  pic.uv = record->uv;
-  pic.y_pitch = record->y_stride;
-  pic.chroma_pitch = record->c_stride;
-  pic.width = s.info->width.load();
-  pic.height = s.info->height.load();
-  pic.repeat = record->repeat != 0;
-  pic.holds = record->holds;
-  picture_decoded(pic);
+  picture_decoded(picture{.y = record->y,
+                          .u = record->u,
+                          .v = record->v,
+                          .y_pitch = record->y_stride,
+                          .chroma_pitch = record->c_stride,
+                          .width = s.info->width.load(),
+                          .height = s.info->height.load(),
+                          .holds = record->holds,
+                          .uv = record->uv,
+                          .repeat = record->repeat != 0});
   return 0;
 }
 

@@ -110,6 +110,13 @@ TEST(Mp4Disc, TheBoardSearchesAndPlaysAnMp4DiscAndHearsItsSoundtrack) {
       << "soundtrack at " << *position << ", frame 11 at " << expected;
 }
 
+// An MP4 file of `frames` frames at 29.97 per second, with its soundtrack.
+std::string mp4_of_frames(int frames) {
+  test_media::mp4_recipe recipe;
+  recipe.frame_count = frames;
+  return test_media::mp4_for_test(recipe);
+}
+
 // A start script that searches `frame`, plays, and quits after `passes` passes, saying at which
 // frame it got to.
 std::string play_script(int frame, int passes) {
@@ -129,9 +136,7 @@ std::string play_script(int frame, int passes) {
 TEST(Mp4Disc, AScriptGamePlaysAnMp4Video) {
   SKIP_WITHOUT_CORE_INTERFACE();
   const test_core::patient_decoder patient;
-  test_media::mp4_recipe recipe;
-  recipe.frame_count = 120;
-  const std::string mp4 = test_media::mp4_for_test(recipe);
+  const std::string mp4 = mp4_of_frames(120);
   ASSERT_FALSE(mp4.empty());
   test_core::session s("mp4_script");
   ASSERT_TRUE(s.open) << s.fe.error();
@@ -162,9 +167,7 @@ long median(std::vector<long> readings) {
 
 TEST(Mp4Disc, TwoHundredLoadsOfMp4ContentKeepMemoryFlatAndLeaveNoThread) {
   SKIP_WITHOUT_CORE_INTERFACE();
-  test_media::mp4_recipe recipe;
-  recipe.frame_count = 30;
-  const std::string mp4 = test_media::mp4_for_test(recipe);
+  const std::string mp4 = mp4_of_frames(30);
   ASSERT_FALSE(mp4.empty());
   test_core::session s("mp4_loads");
   ASSERT_TRUE(s.open) << s.fe.error();
