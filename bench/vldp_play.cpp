@@ -10,7 +10,6 @@
 
 #include "raw_mpeg2.h"
 #include "vldp_bench_player.h"
-#include "ldp/vldp_pacing.h"
 #include "support/media_cache.h"
 #include "support/paths.h"
 #include "video/yuv_buffers.h"
@@ -24,50 +23,6 @@ double best_raw_rate(const std::vector<uint8_t>& data, int rounds, int& pictures
     const auto start = clock_type::now();
     pictures = decode_raw(data);
     best = std::min(best, seconds_since(start));
-  }
-  return pictures / best;
-}
-
-// The host's player clock, moved whenever the thread has news (a picture shown, a due time
-// published) to one and a half periods past the next due time: whichever due time it reads (that
-// of the picture just shown, or the next), the next picture is then due and not late enough (two
-// periods) to be dropped, so the thread never waits long on the clock and never skips. It waits for
-// the news through the thread's own hand-over, and ends with the playback.
-class pacer {
- public:
-  pacer(vldp_host_info& host, vldp_player_info& player) : host_(host), player_(player), thread_([this] { run(); }) {}
-  ~pacer() { thread_.join(); }
-
- private:
-  void run() {
-    for (;;) {
-      const uint32_t news = lr_vldp_news();
-      if (player_.status.load() != VLDP_STAT_PLAYING) return;
-      const uint32_t ahead = vldp_next_due.load() + player_.late_ms.load() * 3 / 4;
-      if (int32_t(ahead - host_.timer_ms.load()) > 0) {
-        host_.timer_ms = ahead;
-        vldp_clock_moved(ahead);
-      }
-      // A short spin first, as the front end's wait for a picture does (none on one core).
-      lr_vldp_wait_for_news(news, std::chrono::milliseconds(1), std::chrono::microseconds(40));
-    }
-  }
-  vldp_host_info& host_;
-  vldp_player_info& player_;
-  std::thread thread_;
-};
-
-// Pictures per second of playback from the start of the file to its end, best of rounds.
-double best_play_rate(vldp_host_info& host, vldp_player_info& player, int rounds, int& pictures) {
-  double best = 1e9;
-  for (int r = 0; r < rounds; ++r) {
-    shown = 0;
-    const auto start = clock_type::now();
-    // Playback starts at the clock's present reading; the pacer only ever moves it forward.
-    if (player.play(host.timer_ms.load()) != 1) return 0;
-    { const pacer paced(host, player); }
-    best = std::min(best, seconds_since(start));
-    pictures = shown.load();
   }
   return pictures / best;
 }

@@ -17,7 +17,7 @@ jobs=${FUZZ_JOBS:-1}
 build=${FUZZ_BUILD_DIR:-$root/build/fuzz}
 shared=${LORVEK_SHARED_TESTDATA:-$root/../shared/testdata}
 names=(framefile frame_index vldp mpeg2_decode soundtrack rom_loading sram launcher cmdline wav numtext picture font
-  content_path chunk players sample_set core_options srt)
+  content_path chunk players sample_set core_options srt mp4)
 if [ "$which" != all ]; then
   if [[ " ${names[*]} " != *" $which "* ]]; then
     echo "usage: $0 [all|${names[*]// /|}] [seconds]" >&2

@@ -10,6 +10,8 @@
 #include "frontend/profiling.h"
 #include "frontend/run_state.h"
 #include "frontend/unload_reset.h"
+#include "ldp/mp4_audio_ring.h"
+#include "ldp/mp4_ffmpeg_track.h"
 #include "machine/game.h"
 #include "platform/sdl3.h"
 #include "startup/engine_main.h"
@@ -89,11 +91,14 @@ LR_EXPORT void retro_init(void) {
   }
   lr_profile = profiling_from_environment();
   lr_decoder_wait_ns = decoder_wait_from_environment();
+  // An MP4 disc's soundtrack waits for its decoder as long as a frame waits for its picture.
+  mp4_audio_ring_set_read_wait(lr_decoder_wait_ns);
   if (TTF_WasInit() == 0 && TTF_Init() != 0) LOGW("SDL_ttf: %s", SDL_GetError());
 }
 
 LR_EXPORT void retro_deinit(void) {
   if (TTF_WasInit() != 0) TTF_Quit();
+  ff::stop_logging();
   lr_log_flush();
 }
 

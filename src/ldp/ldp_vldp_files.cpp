@@ -62,6 +62,8 @@ bool ldp_vldp::read_framefile() {
 
 bool ldp_vldp::index_file_exists() const {
   const std::string path = frames.video_folder + frames.entries.back().name;
+  // An MP4-type file needs no index: its container says where its pictures are.
+  if (mp4::is_mp4_path(path.c_str())) return true;
   // A path without three characters to replace names no index file.
   if (path.size() < 3) return false;
   return wrk_file_exists((path.substr(0, path.size() - 3) + "dat").c_str());
@@ -120,7 +122,8 @@ bool ldp_vldp::precache_all_video() {
   Uint64 total = 0;
   std::set<std::string> counted;
   for (const framefile_entry& entry : frames.entries) {
-    if (!counted.insert(entry.name).second) continue;
+    // An MP4-type file is read by its decoder itself, never from a precached copy.
+    if (mp4::is_mp4_path(entry.name.c_str()) || !counted.insert(entry.name).second) continue;
     const std::string path = frames.video_folder + entry.name;
     wrk_file* file = wrk_open(path.c_str(), WRK_READ);
     if (!file) {
@@ -137,7 +140,7 @@ bool ldp_vldp::precache_all_video() {
   }
   bool all = true;
   for (const framefile_entry& entry : frames.entries) {
-    if (precache_index.count(entry.name)) continue;
+    if (mp4::is_mp4_path(entry.name.c_str()) || precache_index.count(entry.name)) continue;
     if (precache_file(entry)) {
       precache_index[entry.name] = player_info()->last_precached_index.load();
     } else {

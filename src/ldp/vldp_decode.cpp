@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "ldp/libmpeg2.h"
+#include "ldp/mp4_path.h"
 #include "ldp/mpeg2_planes.h"
+#include "ldp/picture_limits.h"
 #include "ldp/picture_pool.h"
 #include "ldp/vldp_seek_stats.h"
 #include "ldp/vldp_settled.h"
@@ -22,19 +24,7 @@ using vldp_mailbox::code_of;
 using vldp_mailbox::taken_command;
 
 constexpr uint8_t sequence_end_code[4] = {0x00, 0x00, 0x01, 0xB7};
-// The largest picture the front end is told it may receive; a sequence header that says more is
-// refused rather than given buffers.
-constexpr uint32_t max_picture_width = 1920, max_picture_height = 1080;
-
-bool larger_than_output(uint32_t width, uint32_t height) {
-  return width > max_picture_width || height > max_picture_height;
-}
-
 std::atomic<uint32_t> framerate_override{0};
-
-void blank() {
-  if (current().host->render_blank_frame) current().host->render_blank_frame();
-}
 
 void set_framerate(uint8_t code) {
   struct rate {
@@ -96,35 +86,14 @@ void add_extension_size(uint32_t& width, uint32_t& height) {
   }
 }
 
-// The display shape and size of the pictures, for the host and the video output.
-void announce_geometry(uint32_t width, uint32_t height, uint8_t aspect_code) {
-  state& s = current();
-  s.info->width = width;
-  s.info->height = height;
-  int aspect;
+// The display shape an MPEG-2 sequence header's aspect code gives its pictures, and the aspect
+// (width over height times 100) to announce with them.
+int mpeg_aspect(uint32_t width, uint32_t height, uint8_t aspect_code) {
   switch (aspect_code) {
-    case 2:
-      video::set_display_size(int(height * 4 / 3), int(height));
-      aspect = 133;
-      break;
-    case 3:
-      video::set_display_size(int(height * 16 / 9), int(height));
-      aspect = 178;
-      break;
-    default: aspect = static_cast<int>(double(width) / double(height) * 100);
+    case 2: video::set_display_size(int(height * 4 / 3), int(height)); return 133;
+    case 3: video::set_display_size(int(height * 16 / 9), int(height)); return 178;
+    default: return static_cast<int>(double(width) / double(height) * 100);
   }
-  video::set_aspect_ratio(aspect);
-  video::set_yuv_height(int(height));
-  video::set_yuv_width(int(width));
-}
-
-bool abort_pending() {
-  state& s = current();
-  if (vldp_mailbox::quit_requested()) {
-    s.abort = true;
-    return true;
-  }
-  return s.abort;
 }
 
 void skip_unusable_picture() {
@@ -140,7 +109,7 @@ void skip_unusable_picture() {
 bool follow_size_change(const picture& pic) {
   state& s = current();
   const uint32_t width = s.info->width.load(), height = s.info->height.load();
-  if (pic.width == width && pic.height == height) return true;
+  if (pic.repeat || (pic.width == width && pic.height == height)) return true;
   if (larger_than_output(pic.width, pic.height)) {
     LOGE("VLDP ERROR : a %ux%u picture is larger than %ux%u; not showing it", pic.width, pic.height,
          max_picture_width, max_picture_height);
@@ -148,29 +117,16 @@ bool follow_size_change(const picture& pic) {
   }
   LOGW("VLDP : the picture size changes from %ux%u to %ux%u within the stream", width, height, pic.width,
        pic.height);
-  announce_geometry(pic.width, pic.height, s.aspect_code);
+  announce_geometry(pic.width, pic.height, mpeg_aspect(pic.width, pic.height, s.aspect_code));
   if (s.host->report_mpeg_dimensions) s.host->report_mpeg_dimensions(int(pic.width), int(pic.height));
   return true;
 }
 
 void decoder_picture(const mpeg2_info_t* info) {
-  state& s = current();
   picture pic;
   if (!mpeg2_planes::take_display_picture(info, pic)) return skip_unusable_picture();
   pic.holds = picture_pool::holds_of(info->display_fbuf);
-  ++s.picture_counter;
-  if (s.hide == 0 && !s.abort) {
-    // A search's picture is in hand: a host asleep on the search wakes now, while the picture is
-    // copied out, and is up to see the search end rather than starting to wake then.
-    if (s.target_pending) vldp_mailbox::announce();
-    if (follow_size_change(pic)) present_frame(pic);
-  } else if (s.hide > 0) {
-    --s.hide;
-    if (s.hide_counted > 0) {
-      --s.hide_counted;
-      s.info->current_frame.fetch_add(1);
-    }
-  }
+  picture_decoded(pic);
 }
 
 // A picture is whole when its slices reached the last macroblock row (of a field, for field
@@ -263,21 +219,6 @@ void decode_buffer(uint8_t* start, uint8_t* end) {
   }
 }
 
-// Applied after each piece and at the end of the data; true when the loop must end.
-bool apply_abort_rule() {
-  if (vldp_mailbox::quit_requested()) {
-    set_status(VLDP_STAT_BUSY);
-    return true;
-  }
-  if (!vldp_mailbox::pending()) return false;
-  const uint8_t code = code_of(vldp_mailbox::pending_byte());
-  if (code == VLDP_CMD_OPEN || code == VLDP_CMD_SEARCH || code == VLDP_CMD_QUIT) {
-    set_status(VLDP_STAT_BUSY);
-    return true;
-  }
-  return code == VLDP_CMD_SKIP;
-}
-
 void rewind_source() {
   if (vldp_source::is_precached()) {
     if (vldp_source::size() != 0) vldp_source::seek(0);
@@ -307,9 +248,9 @@ uint32_t decode_piece(uint8_t* buffer, uint32_t first_read) {
   return got;
 }
 
-// The end of the data: the last picture shown stays on for its period, as on a disc, before the
-// player stops; a command cuts that short. So the stop (and the blank picture of the idle loop
-// after it) comes at a moment of the host's clock, not whenever the thread ran out of data.
+// The last picture shown stays on for its period, as on a disc, before the player stops; a command
+// cuts that short. So the stop (and the blank picture of the idle loop after it) comes at a moment
+// of the host's clock, not whenever the thread ran out of data.
 void wait_out_last_period() {
   const uint32_t end = vldp_next_due.load();
   if (end == 0) return;  // nothing was shown
@@ -325,11 +266,20 @@ void wait_out_last_period() {
   vldp_wait_timer.store(0xFFFFFFFFu, std::memory_order_release);
 }
 
+// The MPEG-2 stream back at its start, for the next play.
+void rewind_mpeg() {
+  state& s = current();
+  reset_decoder();
+  s.watch.restart();
+  rewind_source();
+}
+
 // `first_read`: the size of the first read of the first piece (see decode_piece).
 void render(uint32_t first_read = read_buffer_size) {
   state& s = current();
   s.abort = false;
   vldp_next_due.store(0, std::memory_order_release);
+  if (s.mp4.is_open()) return render_mp4();
   if (!vldp_source::is_open()) {
     LOGE("VLDP RENDER ERROR : we tried to render an mpeg but none was open!");
     set_status(VLDP_STAT_ERROR);
@@ -365,21 +315,7 @@ void render(uint32_t first_read = read_buffer_size) {
       return;
     }
   }
-  // A search whose target never came out of the decoder (a picture cut off at the end of the
-  // file) has failed; it must not leave the host waiting for a pause that never comes.
-  const bool search_unfinished = s.info->status.load() == VLDP_STAT_BUSY;
-  if (search_unfinished)
-    LOGE("SEARCH ERROR : the requested frame could not be decoded");
-  else
-    wait_out_last_period();
-  reset_decoder();
-  s.watch.restart();
-  s.picture_counter = -1;
-  rewind_source();
-  s.info->current_frame = 0;
-  // Published last, so a host that sees the file stopped also sees it rewound.
-  set_status(search_unfinished ? VLDP_STAT_ERROR : VLDP_STAT_STOPPED);
-  apply_abort_rule();
+  end_of_data(rewind_mpeg);
 }
 
 void report_progress(double value) {
@@ -411,7 +347,93 @@ void open_failed(const char* message) {
   LOGE("%s", message);
   set_status(VLDP_STAT_ERROR);
 }
+// The read position and the pictures to pass over for a search to index `position` of the file.
+void position_mpeg(uint64_t position) {
+  state& s = current();
+  const vldp_index::search_start start = vldp_index::find_search_start(s.index, position);
+  const uint64_t entry = start.entry;
+  s.hide = start.passed_over;
+  s.hide_counted = 0;
+  if (s.index.entries[entry] != vldp_index::not_i_picture) {
+    if (!vldp_source::is_precached() || s.index.entries[entry] < vldp_source::size())
+      vldp_source::seek(s.index.entries[entry]);
+  }
+  s.picture_counter = s.info->uses_fields ? -1 : static_cast<int>(entry) - 1;
+}
+
 }  // namespace
+
+void blank() {
+  if (current().host->render_blank_frame) current().host->render_blank_frame();
+}
+
+uint32_t framerate_override_fpks() { return framerate_override.load(); }
+
+void announce_geometry(uint32_t width, uint32_t height, int aspect) {
+  state& s = current();
+  s.info->width = width;
+  s.info->height = height;
+  video::set_aspect_ratio(aspect);
+  video::set_yuv_height(int(height));
+  video::set_yuv_width(int(width));
+}
+
+void picture_decoded(const picture& pic) {
+  state& s = current();
+  ++s.picture_counter;
+  if (s.hide == 0 && !s.abort) {
+    // A search's picture is in hand: a host asleep on the search wakes now, while the picture is
+    // copied out, and is up to see the search end rather than starting to wake then.
+    if (s.target_pending) vldp_mailbox::announce();
+    if (follow_size_change(pic)) present_frame(pic);
+  } else if (s.hide > 0) {
+    --s.hide;
+    if (s.hide_counted > 0) {
+      --s.hide_counted;
+      s.info->current_frame.fetch_add(1);
+    }
+  }
+}
+
+bool abort_pending() {
+  state& s = current();
+  if (vldp_mailbox::quit_requested()) {
+    s.abort = true;
+    return true;
+  }
+  return s.abort;
+}
+
+bool apply_abort_rule() {
+  if (vldp_mailbox::quit_requested()) {
+    set_status(VLDP_STAT_BUSY);
+    return true;
+  }
+  if (!vldp_mailbox::pending()) return false;
+  const uint8_t code = code_of(vldp_mailbox::pending_byte());
+  if (code == VLDP_CMD_OPEN || code == VLDP_CMD_SEARCH || code == VLDP_CMD_QUIT) {
+    set_status(VLDP_STAT_BUSY);
+    return true;
+  }
+  return code == VLDP_CMD_SKIP;
+}
+
+void end_of_data(void (*rewind)()) {
+  state& s = current();
+  // A search whose target never came out of the decoder (a picture cut off at the end of the
+  // file) has failed; it must not leave the host waiting for a pause that never comes.
+  const bool search_unfinished = s.info->status.load() == VLDP_STAT_BUSY;
+  if (search_unfinished)
+    LOGE("SEARCH ERROR : the requested frame could not be decoded");
+  else
+    wait_out_last_period();
+  rewind();
+  s.picture_counter = -1;
+  s.info->current_frame = 0;
+  // Published last, so a host that sees the file stopped also sees it rewound.
+  set_status(search_unfinished ? VLDP_STAT_ERROR : VLDP_STAT_STOPPED);
+  apply_abort_rule();
+}
 
 void open_handler(const taken_command& cmd) {
   state& s = current();
@@ -428,12 +450,20 @@ void open_handler(const taken_command& cmd) {
   s.unshown = false;
   vldp_presented_picture.store(-1);
   vldp_shown_picture.store(-1);
+  if (s.mp4.is_open()) {
+    s.mp4.close();
+    blank();
+    blank();
+  }
   if (vldp_source::is_open()) {
     vldp_source::close();
     blank();
     blank();
   }
   s.index = {};
+  s.mp4_frames = 0;
+  // By its name, also when the host has it precached: FFmpeg reads the file itself.
+  if (mp4::is_mp4_path(name.c_str())) return open_mp4(name);
   uint8_t header[8] = {};
   uint32_t got = 0;
   if (cmd.args.precached) {
@@ -456,7 +486,7 @@ void open_handler(const taken_command& cmd) {
                                      max_picture_width, max_picture_height)
                            .c_str());
   s.aspect_code = header[7] >> 4;
-  announce_geometry(width, height, s.aspect_code);
+  announce_geometry(width, height, mpeg_aspect(width, height, s.aspect_code));
   s.info->uses_fields = 0;
   const uint32_t override_fpks = framerate_override.load();
   if (override_fpks == 0) {
@@ -493,16 +523,19 @@ void search_handler(const taken_command& cmd, bool is_skip) {
     s.presented = static_cast<uint32_t>(passed + 1);
   }
   vldp_seek_stats::search_started(posted_at);
-  if (!vldp_source::is_open()) {
+  const bool mp4 = s.mp4.is_open();
+  if (!mp4 && !vldp_source::is_open()) {
     LOGE("VLDP RENDER ERROR : we tried to render an mpeg but none was open!");
     set_status(VLDP_STAT_ERROR);
     return;
   }
-  // A full reset: whatever the decoder held (reference pictures, a size change it was half way
-  // through) belongs to the stream before the jump, and the cached header sets it up afresh.
-  reset_decoder();
-  s.watch.restart();
-  decode_buffer(s.header_cache, s.header_cache + s.header_length);
+  if (!mp4) {
+    // A full reset: whatever the decoder held (reference pictures, a size change it was half way
+    // through) belongs to the stream before the jump, and the cached header sets it up afresh.
+    reset_decoder();
+    s.watch.restart();
+    decode_buffer(s.header_cache, s.header_cache + s.header_length);
+  }
   // Whatever the player was holding or about to hold belongs to the stream before the jump.
   s.pause_pending = false;
   s.unshown = false;
@@ -521,20 +554,16 @@ void search_handler(const taken_command& cmd, bool is_skip) {
   }
 
   const uint64_t position = s.info->uses_fields ? uint64_t(target) * 2 : target;
-  if (position >= s.index.entries.size()) {
+  if (position >= (mp4 ? uint64_t(s.mp4_frames) : s.index.entries.size())) {
     LOGE("SEARCH ERROR : frame %u was requested, but it is out of bounds", target);
     set_status(VLDP_STAT_ERROR);
     return;
   }
-  const vldp_index::search_start start = vldp_index::find_search_start(s.index, position);
-  const uint64_t entry = start.entry;
-  s.hide = start.passed_over;
-  s.hide_counted = 0;
-  if (s.index.entries[entry] != vldp_index::not_i_picture) {
-    if (!vldp_source::is_precached() || s.index.entries[entry] < vldp_source::size())
-      vldp_source::seek(s.index.entries[entry]);
+  if (mp4) {
+    position_mp4(target);
+  } else {
+    position_mpeg(position);
   }
-  s.picture_counter = s.info->uses_fields ? -1 : static_cast<int>(entry) - 1;
   if (!is_skip) {
     s.info->current_frame = target;
     s.pending_frame = 0;
@@ -543,6 +572,7 @@ void search_handler(const taken_command& cmd, bool is_skip) {
   }
   render(search_first_read);
 }
+
 
 void take_play(const taken_command& cmd) {
   state& s = current();
@@ -568,6 +598,7 @@ void precache_handler(const taken_command& cmd) {
 }
 
 void close_all() {
+  current().mp4.close();
   vldp_source::close();
   set_status(VLDP_STAT_ERROR);
   if (current().decoder) mpeg2_close(current().decoder);

@@ -119,6 +119,10 @@ void paused_handler() {
 // The host's answer to the picture (0: refused): lent to it when it can borrow the planes.
 int prepare(const picture& pic) {
   const vldp_host_info& host = *current().host;
+  if (pic.uv) {
+    const vldp_prepare_nv12_fn prepare_nv12 = host.prepare_frame_nv12.load();
+    return prepare_nv12 ? prepare_nv12(pic.y, int(pic.y_pitch), pic.uv, int(pic.chroma_pitch)) : 0;
+  }
   const vldp_prepare_lent_fn prepare_lent = host.prepare_lent_frame.load();
   if (pic.holds && prepare_lent) {
     const video::lent_picture lent = {pic.y,          pic.u,          pic.v,           int(pic.y_pitch),
@@ -176,10 +180,11 @@ void present_frame(const picture& pic) {
     if (must_show || elapsed < due + s.info->late_ms.load()) {
       // Paused before this picture was shown: the screen keeps the one before it.
       bool keep_screen = s.paused && s.unshown;
-      const int accepted = keep_screen ? 1 : prepare(pic);
+      // A repeat has nothing to prepare or display: it only takes its period.
+      const int accepted = keep_screen || pic.repeat ? 1 : prepare(pic);
       // A refused picture costs its period and nothing else.
       if (accepted) {
-        if (!keep_screen) vldp_seek_stats::picture_prepared();
+        if (!keep_screen && !pic.repeat) vldp_seek_stats::picture_prepared();
         elapsed = since_base();
         // The first look at the clock spins briefly: a host that keeps just ahead of the pictures
         // moves it within microseconds.
@@ -231,7 +236,7 @@ void present_frame(const picture& pic) {
         vldp_wait_timer.store(all_ones, std::memory_order_release);
         if (!aborted && !keep_screen) {
           vldp_shown_picture.store(s.picture_counter, std::memory_order_release);
-          if (s.host->display_frame) s.host->display_frame();
+          if (!pic.repeat && s.host->display_frame) s.host->display_frame();
           s.unshown = false;
           vldp_seek_stats::picture_shown(timer_now());
         }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ldp/mp4_ffmpeg.h"
+#include "ldp/mp4_front.h"
 #include "ldp/vldp.h"
 #include "ldp/mpeg2_stream_watch.h"
 #include "ldp/vldp_index.h"
@@ -23,6 +25,10 @@ struct state {
   mpeg2dec_s* decoder = nullptr;
 
   vldp_index::frame_index index;
+  // An MP4-family file is played through this instead of the MPEG-2 decoder; its length in frames
+  // bounds the searches (it has no frame index).
+  mp4::front mp4{mp4::make_ffmpeg_backend};
+  uint32_t mp4_frames = 0;
   uint8_t header_cache[header_cache_size] = {};
   uint32_t header_length = 0;
 
@@ -69,8 +75,9 @@ struct state {
 
 state& current();
 
-// One decoded picture as the decoder hands it out: its planes, their pitches and the picture's
-// size in pixels.
+// One decoded picture as the decoder hands it out: its planes (planar, or luma and interleaved
+// chroma), their pitches and the picture's size in pixels. A repeat stands for a frame without a
+// picture of its own: the one on screen stays for its period.
 struct picture {
   uint8_t* y = nullptr;
   uint8_t* u = nullptr;
@@ -81,6 +88,8 @@ struct picture {
   uint32_t height = 0;
   // The count of YUV buffers holding these planes, when they can be lent rather than copied.
   std::atomic<int>* holds = nullptr;
+  uint8_t* uv = nullptr;  // NV12's chroma, in place of u and v
+  bool repeat = false;
 };
 
 // Pacing (vldp_present.cpp): shows a picture when it falls due and keeps showing it while paused
@@ -99,6 +108,29 @@ void search_handler(const vldp_mailbox::taken_command& cmd, bool is_skip);
 void precache_handler(const vldp_mailbox::taken_command& cmd);
 void take_play(const vldp_mailbox::taken_command& cmd);
 void close_all();
+
+// What the decoding paths share (vldp_decode.cpp). A decoded picture (or repeat) in stream order:
+// counted, then presented, or passed over while the speed or a search hides pictures.
+void picture_decoded(const picture& pic);
+// The display shape of a file's pictures, for the host and the video output (`aspect`: width over
+// height times 100).
+void announce_geometry(uint32_t width, uint32_t height, int aspect);
+void blank();
+// The frame-rate override in frames per kilosecond; 0 when none is set.
+uint32_t framerate_override_fpks();
+// True when the render loop must end now (the abort flag, or shut-down).
+bool abort_pending();
+// Applied between pieces of decoding and at the end of the data; true when the loop must end.
+bool apply_abort_rule();
+// The data has run out: the last picture stays on for its period, `rewind` puts the file back to its
+// start, and the player stops (or fails the search whose target never came out).
+void end_of_data(void (*rewind)());
+
+// The MP4 branch (vldp_mp4.cpp): the open of an MP4-family file, its render loop, and its search's
+// positioning (the target is the next record handed out).
+void open_mp4(const std::string& name);
+void render_mp4();
+void position_mp4(uint32_t target);
 
 // Protocol helpers (vldp_protocol.cpp).
 void ack(const vldp_mailbox::taken_command& cmd);

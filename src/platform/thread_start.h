@@ -4,6 +4,7 @@
 
 constexpr int decoder_thread_role = 0;  // the laserdisc player's "vldp" thread
 constexpr int compose_worker_role = 1;  // a compositor worker
+constexpr int mp4_audio_worker_role = 2;  // the decoder of an MP4 disc file's soundtrack
 
 using thread_start_fn = void (*)(int role);
 

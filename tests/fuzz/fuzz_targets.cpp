@@ -23,6 +23,7 @@ int players(const uint8_t* data, size_t size);
 int sample_set(const uint8_t* data, size_t size);
 int core_options(const uint8_t* data, size_t size);
 int srt(const uint8_t* data, size_t size);
+int mp4(const uint8_t* data, size_t size);
 
 const std::vector<target>& targets() {
   static const std::vector<target> all = {
@@ -30,7 +31,7 @@ const std::vector<target>& targets() {
       {"rom_loading", rom_loading}, {"sram", sram}, {"launcher", launcher}, {"cmdline", cmdline},
       {"wav", wav}, {"numtext", numtext}, {"picture", picture}, {"font", font}, {"content_path", content_path},
       {"chunk", chunk}, {"script_path", script_path}, {"players", players}, {"sample_set", sample_set},
-      {"core_options", core_options}, {"srt", srt},
+      {"core_options", core_options}, {"srt", srt}, {"mp4", mp4},
   };
   return all;
 }

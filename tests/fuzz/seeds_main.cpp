@@ -125,6 +125,35 @@ void vldp_seeds(const bytes& video, const bytes& other_size, const fs::path& sha
   }
 }
 
+// A small MP4-family file from ffmpeg's own test pictures and tones: H.264 (key pictures every 4,
+// B pictures between) with AAC, or as asked.
+bytes make_mp4(const fs::path& work, const std::string& name, const std::vector<std::string>& options) {
+  const std::string path = (work / name).string();
+  std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+                                   "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10:duration=1",
+                                   "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1",
+                                   "-c:v", "libx264", "-preset", "veryfast", "-g", "4", "-bf", "2",
+                                   "-c:a", "aac", "-b:a", "32k"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back(path);
+  if (test_media::run_process(argv, (work / "ffmpeg.log").string()) != 0) fail("mp4: ffmpeg could not make " + path);
+  return read_file(path);
+}
+
+void mp4_seeds(const fs::path& work) {
+  // Operations: hand out pictures, seek, read audio, open again; bit 0 of the first byte: Matroska.
+  const bytes play_seek_audio = {3 << 1, 0 | (2 << 2), 1 | (1 << 2), 2 | (3 << 2), 0};
+  const bytes seeks_and_reopen = {5 << 1, 1 | (0 << 2), 0, 1 | (1 << 2), 3, 0 | (1 << 2), 2};
+  write_seed("mp4", "h264-aac", concat(play_seek_audio, make_mp4(work, "clip.mp4", {"-pix_fmt", "yuv420p"})));
+  write_seed("mp4", "h264-aac-reopen", concat(seeks_and_reopen, make_mp4(work, "clip.mp4", {"-pix_fmt", "yuv420p"})));
+  bytes matroska_ops = play_seek_audio;
+  matroska_ops[0] |= 1;
+  write_seed("mp4", "matroska", concat(matroska_ops, make_mp4(work, "clip.mkv", {"-pix_fmt", "yuv420p"})));
+  write_seed("mp4", "ten-bit", concat(play_seek_audio, make_mp4(work, "deep.mp4", {"-pix_fmt", "yuv420p10le"})));
+  write_seed("mp4", "video-only",
+             concat(seeks_and_reopen, make_mp4(work, "mute.mp4", {"-pix_fmt", "yuv420p", "-an"})));
+}
+
 void soundtrack_seeds(const fs::path& work) {
   const bytes stereo = make_soundtrack(work, 44100, 2);
   for (uint8_t how : {0, 1, 2, 3 | (2 << 2)}) write_seed("soundtrack", "stereo-" + std::to_string(how), concat({how}, stereo));
@@ -485,6 +514,7 @@ int main(int argc, char** argv) {
   frame_index_seeds(video);
   vldp_seeds(video, make_video(work, 48, 16, 6), shared);
   soundtrack_seeds(work);
+  mp4_seeds(work);
   rom_loading_seeds(work);
   sram_seeds();
   launcher_seeds();

@@ -96,8 +96,7 @@ class LairBoard : public ::testing::Test {
       if (f != test_media::no_frame_code && f != 0) return f;
     return test_media::no_frame_code;
   }
-  // The frames shown as runs ("25x3 26x2 ..."), and the core's log: what a failing test prints.
-  static std::string runs_of(const std::vector<int>& shown) { return test_media::frame_runs(shown); }
+  // The core's log: what a failing test prints beside the frames shown.
   static std::string log_of(const test_core::session& s) {
     std::string text;
     for (const auto& l : s.fe.logs()) text += std::to_string(l.level) + " " + l.text;
@@ -132,7 +131,7 @@ TEST_P(LairSearchOutput, TheSearchedFrameShowsAndPlayGoesOnAtTheDiscRate) {
   // Counted from the first picture of play: the runs before it hold the searched frame for as long
   // as the board takes to send the play command.
   const size_t at = index_of(shown, first + 1);
-  ASSERT_LT(at + 120, shown.size()) << runs_of(shown) << "\nlog:\n" << log_of(s);
+  ASSERT_LT(at + 120, shown.size()) << test_media::frame_runs(shown) << "\nlog:\n" << log_of(s);
   for (size_t i = at + 1; i <= at + 120; ++i) ASSERT_GE(shown[i], shown[i - 1]) << "picture " << i;
   EXPECT_NEAR(shown[at + 120] - (first + 1), 48, 1);
 }
@@ -365,16 +364,17 @@ TEST_F(LairBoard, TheServiceSwitchTogglesTheTopBitOfTheFirstDipBank) {
     return shown.size();
   };
   const size_t before = first_in(0, 6, 30);
-  ASSERT_LT(before, 250u) << runs_of(shown);
-  EXPECT_EQ(shown[before], 6) << runs_of(shown);
-  EXPECT_EQ(first_in(0, 134, 150), first_in(250, 134, 150)) << "frame 134 before the press: " << runs_of(shown);
+  ASSERT_LT(before, 250u) << test_media::frame_runs(shown);
+  EXPECT_EQ(shown[before], 6) << test_media::frame_runs(shown);
+  EXPECT_EQ(first_in(0, 134, 150), first_in(250, 134, 150))
+      << "frame 134 before the press: " << test_media::frame_runs(shown);
   const size_t flipped = first_in(250, 134, 150);
-  ASSERT_LT(flipped, 600u) << runs_of(shown);
-  EXPECT_EQ(shown[flipped], 134) << runs_of(shown);
+  ASSERT_LT(flipped, 600u) << test_media::frame_runs(shown);
+  EXPECT_EQ(shown[flipped], 134) << test_media::frame_runs(shown);
   const size_t back = first_in(600, 6, 30);
-  ASSERT_LT(back, shown.size()) << runs_of(shown);
-  EXPECT_EQ(shown[back], 6) << runs_of(shown);
-  EXPECT_EQ(first_in(back, 134, 150), shown.size()) << runs_of(shown);
+  ASSERT_LT(back, shown.size()) << test_media::frame_runs(shown);
+  EXPECT_EQ(shown[back], 6) << test_media::frame_runs(shown);
+  EXPECT_EQ(first_in(back, 134, 150), shown.size()) << test_media::frame_runs(shown);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The same content and the same input give the same pictures, however fast the front end runs:
-// the demo (our lair program searching three files of a frame-numbered disc and playing each for
-// two seconds) is run unthrottled, then with the whole process on one core beside a thread that
-// keeps that core busy, then at the display's own pace, and every frame's picture is compared.
+// The same content and the same input give the same pictures and sound, however fast the front end
+// runs: the demo (our lair program searching three files of a frame-numbered disc and playing each
+// for two seconds) is run unthrottled, then with the whole process on one core beside a thread that
+// keeps that core busy, then at the display's own pace, and every frame's picture and the sound are
+// compared; on MPEG-2 files with Ogg soundtracks and on MP4 files with their own.
 #include <gtest/gtest.h>
 #include <sched.h>
 
@@ -17,6 +18,7 @@
 
 #include "support/board_roms.h"
 #include "support/core_session.h"
+#include "support/test_mp4.h"
 
 namespace {
 
@@ -34,6 +36,22 @@ std::optional<test_media::test_disc> demo_disc(std::string& error) {
   recipe.rate_den = 1001;
   recipe.files = {{0, 150}, {150, 150}, {300, 150}};
   return test_media::disc_in_cache(recipe, error);
+}
+
+// The same disc as three MP4 files (H.264 with the marked soundtrack as AAC), empty without them.
+std::optional<test_media::test_disc> mp4_demo_disc() {
+  test_media::test_disc disc;
+  for (const int first : {0, 150, 300}) {
+    test_media::mp4_recipe recipe;
+    recipe.first_frame = first;
+    recipe.frame_count = 150;
+    recipe.rate_num = 24000;
+    const std::string file = test_media::mp4_for_test(recipe);
+    if (file.empty()) return std::nullopt;
+    disc.video_files.push_back(file);
+  }
+  disc.video_folder = std::filesystem::path(disc.video_files[0]).parent_path().string() + "/";
+  return disc;
 }
 
 // The disc's framefile beside the ROM set, every file of the disc in it.
@@ -93,6 +111,7 @@ class one_core {
 struct run_record {
   std::vector<uint64_t> hashes;  // the picture on show after each frame
   std::vector<int> disc_frames;  // the disc frame it shows (no_frame_code when none)
+  std::vector<int16_t> audio;    // every stereo sample the core gave
   std::string log;
 };
 
@@ -121,6 +140,7 @@ void run_demo(const test_media::test_disc& disc, pace how, run_record& out) {
     out.hashes.push_back(shown);
     out.disc_frames.push_back(test_core::disc_frame_on(s.fe.last_picture()));
   }
+  out.audio = s.fe.audio_samples();
   s.fe.unload_game();
   for (const headless::log_record& line : s.fe.logs()) out.log += line.text;
 }
@@ -138,16 +158,12 @@ std::string differences(const run_record& a, const run_record& b) {
   return std::to_string(count) + " of " + std::to_string(a.hashes.size()) + " frames differ\n" + text;
 }
 
-TEST(SamePictures, TheDemoShowsTheSamePicturesAtAnyPace) {
-  SKIP_WITHOUT_CORE_INTERFACE();
-  std::string error;
-  const std::optional<test_media::test_disc> disc = demo_disc(error);
-  ASSERT_TRUE(disc) << error;
-
+// The demo on `disc` at the three paces: the same pictures and sound every time.
+void expect_same_pictures_at_any_pace(const test_media::test_disc& disc) {
   run_record fast, busy, paced;
-  run_demo(*disc, pace::unthrottled, fast);
-  run_demo(*disc, pace::one_busy_core, busy);
-  run_demo(*disc, pace::display, paced);
+  run_demo(disc, pace::unthrottled, fast);
+  run_demo(disc, pace::one_busy_core, busy);
+  run_demo(disc, pace::display, paced);
 
   // The runs show the demo: each of its three searches brings its frame.
   for (const int searched : {10, 160, 310})
@@ -155,6 +171,24 @@ TEST(SamePictures, TheDemoShowsTheSamePicturesAtAnyPace) {
         << "frame " << searched << " never shown\nlog:\n" << fast.log;
   EXPECT_EQ(fast.hashes, busy.hashes) << "unthrottled against one busy core: " << differences(fast, busy);
   EXPECT_EQ(fast.hashes, paced.hashes) << "unthrottled against the display's pace: " << differences(fast, paced);
+  // And the same sound.
+  EXPECT_TRUE(fast.audio == busy.audio) << "the sound differs on one busy core";
+  EXPECT_TRUE(fast.audio == paced.audio) << "the sound differs at the display's pace";
+}
+
+TEST(SamePictures, TheDemoShowsTheSamePicturesAtAnyPace) {
+  SKIP_WITHOUT_CORE_INTERFACE();
+  std::string error;
+  const std::optional<test_media::test_disc> disc = demo_disc(error);
+  ASSERT_TRUE(disc) << error;
+  expect_same_pictures_at_any_pace(*disc);
+}
+
+TEST(SamePictures, TheDemoOnMp4FilesShowsTheSamePicturesAtAnyPace) {
+  SKIP_WITHOUT_CORE_INTERFACE();
+  const std::optional<test_media::test_disc> disc = mp4_demo_disc();
+  ASSERT_TRUE(disc);
+  expect_same_pictures_at_any_pace(*disc);
 }
 
 }  // namespace

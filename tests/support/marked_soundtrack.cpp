@@ -1,18 +1,12 @@
 #include "support/marked_soundtrack.h"
 
-#include <unistd.h>
-
 #include <cmath>
-#include <filesystem>
 #include <sstream>
-#include <thread>
 
 #include "support/media_cache.h"
 #include "support/process.h"
 
 namespace test_media {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -61,26 +55,13 @@ bool make_marked_soundtrack(const std::string& path, double seconds, int rate, i
 }
 
 std::optional<std::string> marked_soundtrack_in_cache(double seconds, int rate, int channels, std::string& error) {
-  const fs::path dir = fs::path(media_cache_dir()) / "soundtracks";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
   std::ostringstream name;
   name << "marked-" << rate << "hz-" << channels << "ch-" << seconds << "s.ogg";
-  const fs::path final_path = dir / name.str();
-  if (fs::exists(final_path)) return final_path.string();
-  std::ostringstream private_name;
-  private_name << name.str() << ".tmp." << getpid() << "." << std::hash<std::thread::id>{}(std::this_thread::get_id());
-  const fs::path building = dir / private_name.str();
-  if (!make_marked_soundtrack(building.string(), seconds, rate, channels, (dir / "ffmpeg.log").string(), error)) {
-    fs::remove(building, ec);
-    return std::nullopt;
-  }
-  fs::rename(building, final_path, ec);
-  if (ec) {
-    error = "cannot publish " + final_path.string() + ": " + ec.message();
-    return std::nullopt;
-  }
-  return final_path.string();
+  return file_in_cache("soundtracks", name.str(),
+                       [&](const std::string& path, const std::string& log_path, std::string& why) {
+                         return make_marked_soundtrack(path, seconds, rate, channels, log_path, why);
+                       },
+                       error);
 }
 
 std::vector<int> burst_starts(const std::vector<int16_t>& pcm, int side) {

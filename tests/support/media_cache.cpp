@@ -31,19 +31,17 @@ std::optional<test_disc> disc_in_cache(const disc_recipe& recipe, std::string& e
   return cached_test_disc(recipe, media_cache_dir(), error);
 }
 
-std::optional<std::string> soundtrack_in_cache(int sample_rate, int channels, double seconds, std::string& error) {
-  const fs::path dir = fs::path(media_cache_dir()) / "soundtracks";
+std::optional<std::string> file_in_cache(const std::string& folder, const std::string& name, const file_maker& make,
+                                         std::string& error) {
+  const fs::path dir = fs::path(media_cache_dir()) / folder;
   std::error_code ec;
   fs::create_directories(dir, ec);
-  std::ostringstream name;
-  name << "tones-" << sample_rate << "hz-" << channels << "ch-" << seconds << "s.ogg";
-  const fs::path final_path = dir / name.str();
+  const fs::path final_path = dir / name;
   if (fs::exists(final_path)) return final_path.string();
   std::ostringstream private_name;
-  private_name << name.str() << ".tmp." << getpid() << "." << std::hash<std::thread::id>{}(std::this_thread::get_id());
+  private_name << name << ".tmp." << getpid() << "." << std::hash<std::thread::id>{}(std::this_thread::get_id());
   const fs::path building = dir / private_name.str();
-  if (!make_vorbis_file(building.string(), seconds, sample_rate, channels, 440, 660, (dir / "ffmpeg.log").string(),
-                        error)) {
+  if (!make(building.string(), (dir / "ffmpeg.log").string(), error)) {
     fs::remove(building, ec);
     return std::nullopt;
   }
@@ -54,6 +52,16 @@ std::optional<std::string> soundtrack_in_cache(int sample_rate, int channels, do
     return std::nullopt;
   }
   return final_path.string();
+}
+
+std::optional<std::string> soundtrack_in_cache(int sample_rate, int channels, double seconds, std::string& error) {
+  std::ostringstream name;
+  name << "tones-" << sample_rate << "hz-" << channels << "ch-" << seconds << "s.ogg";
+  return file_in_cache("soundtracks", name.str(),
+                       [&](const std::string& path, const std::string& log_path, std::string& why) {
+                         return make_vorbis_file(path, seconds, sample_rate, channels, 440, 660, log_path, why);
+                       },
+                       error);
 }
 
 }  // namespace test_media

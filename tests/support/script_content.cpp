@@ -9,14 +9,19 @@ namespace test_core {
 
 std::string script_content(const std::string& scratch, const test_media::test_disc& disc, const std::string& name,
                            const std::string& script, const script_files& files) {
+  return script_content(scratch, disc.video_files.at(0), name, script, files);
+}
+
+std::string script_content(const std::string& scratch, const std::string& video, const std::string& name,
+                           const std::string& script, const script_files& files) {
   const std::string folder = scratch + "/" + name;
+  const std::string clip = "clip" + std::filesystem::path(video).extension().string();
   std::filesystem::create_directories(folder + "/video");
-  std::filesystem::copy_file(disc.video_files.at(0), folder + "/video/clip.m2v",
-                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(video, folder + "/video/" + clip, std::filesystem::copy_options::overwrite_existing);
   std::ofstream(folder + "/main.flarn") << script;
   for (const auto& [file, contents] : files) std::ofstream(folder + "/" + file, std::ios::binary) << contents;
   const std::string bat = folder + "/" + name + ".bat";
-  std::ofstream(bat) << "Flarn.exe -v video\\clip.m2v main.flarn\r\n";
+  std::ofstream(bat) << "Flarn.exe -v video\\" << clip << " main.flarn\r\n";
   return bat;
 }
 

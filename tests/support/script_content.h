@@ -1,7 +1,8 @@
 // Script-game content for tests through the built core: a folder of its own with the disc's video
-// as "video/clip.m2v", the start script "main.flarn", any other files the script reads, and the
-// launcher batch file "<name>.bat" that starts the scripted game
-// ("Flarn.exe -v video\clip.m2v main.flarn"); and the core's log read back line by line.
+// as "video/clip.m2v" (or "video/clip.mp4": the video file's own extension), the start script
+// "main.flarn", any other files the script reads, and the launcher batch file "<name>.bat" that
+// starts the scripted game ("Flarn.exe -v video\clip.m2v main.flarn"); and the core's log read back
+// line by line.
 #pragma once
 #include <string>
 #include <utility>
@@ -17,6 +18,9 @@ using script_files = std::vector<std::pair<std::string, std::string>>;
 
 // Returns the batch file's path.
 std::string script_content(const std::string& scratch, const test_media::test_disc& disc, const std::string& name,
+                           const std::string& script, const script_files& files = {});
+// The same with `video` (an .m2v or .mp4 file) as the disc.
+std::string script_content(const std::string& scratch, const std::string& video, const std::string& name,
                            const std::string& script, const script_files& files = {});
 
 // Loads the content and runs it until the core asks to shut down (the engine finished), at most

@@ -1,8 +1,11 @@
-// The MP4 audio ring: underruns give counted silence, the end of the track ends the soundtrack,
-// seeks drop what the ring held, and the worker is joined on stop.
+// The MP4 audio ring: a read waits for the worker's frames, up to its bound, and then gives counted
+// silence, the end of the track ends the soundtrack, seeks drop what the ring held, and the worker
+// is joined on stop.
 #include "ldp/mp4_audio_ring.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstring>
 
 #include "ldp/soundtrack.h"
@@ -13,10 +16,12 @@ namespace {
 
 std::atomic<int> frames_to_write{0};
 std::atomic<bool> end_after_writing{false};
+std::atomic<int> write_after_ms{0};
 
-// A worker that writes `frames_to_write` frames of value 7, optionally ends the track, and then
-// waits for the stop request.
+// A worker that, `write_after_ms` after its start, writes `frames_to_write` frames of value 7,
+// optionally ends the track, and then waits for the stop request.
 void scripted_worker(std::string) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(write_after_ms.load()));
   mp4_audio_ring& r = mp4_ring();
   std::unique_lock lock(r.mutex);
   for (int i = 0; i < frames_to_write; ++i) {
@@ -25,6 +30,7 @@ void scripted_worker(std::string) {
     ++r.avail;
   }
   if (end_after_writing) r.eos = true;
+  r.filled.notify_all();
   r.wake.wait(lock, [&] { return r.stop; });
 }
 
@@ -34,11 +40,15 @@ class Mp4RingTest : public SoundtrackTest {
     SoundtrackTest::SetUp();
     frames_to_write = 0;
     end_after_writing = false;
+    write_after_ms = 0;
     mp4_audio_ring_set_worker(scripted_worker);
+    // The worker here writes all it will at once: a read need not wait long to find it short.
+    mp4_audio_ring_set_read_wait(20'000'000);
   }
   void TearDown() override {
     SoundtrackTest::TearDown();
     mp4_audio_ring_set_worker(nullptr);
+    mp4_audio_ring_set_read_wait(mp4_audio_ring::default_read_wait_ns);
   }
   // Starts the worker and waits until it has written.
   void start() {
@@ -58,6 +68,27 @@ TEST_F(Mp4RingTest, AnEmptyRingGivesCountedSilence) {
   EXPECT_EQ(out, std::vector<Uint8>(8192, 0));
   std::lock_guard lock(mp4_ring().mutex);
   EXPECT_EQ(mp4_ring().underrun_frames, 2048u);
+}
+
+TEST_F(Mp4RingTest, AReadWaitsForTheWorkersFramesUpToItsBound) {
+  frames_to_write = 2048;
+  write_after_ms = 30;
+  mp4_audio_ring_set_read_wait(5'000'000'000);
+  mp4_audio_ring_start("clip.mp4");
+  std::vector<Sint16> out(2 * 2048, -1);
+  EXPECT_EQ(mp4_audio_ring_read(reinterpret_cast<Uint8*>(out.data()), 8192), 8192);
+  EXPECT_EQ(out, std::vector<Sint16>(2 * 2048, 7));
+  {
+    std::lock_guard lock(mp4_ring().mutex);
+    EXPECT_EQ(mp4_ring().underrun_frames, 0u);
+  }
+  // Nothing more comes: past the bound, silence in its place, said once.
+  mp4_audio_ring_set_read_wait(20'000'000);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(mp4_audio_ring_read(reinterpret_cast<Uint8*>(out.data()), 8192), 8192);
+  EXPECT_EQ(out, std::vector<Sint16>(2 * 2048, 0));
+  EXPECT_EQ(count_lines("VLDP: the soundtrack's decoder has not kept up for 20 ms; silence in its place"), 1);
+  std::lock_guard lock(mp4_ring().mutex);
+  EXPECT_EQ(mp4_ring().underrun_frames, 2u * 2048);
 }
 
 TEST_F(Mp4RingTest, APartlyFilledRingIsToppedUpWithSilence) {
@@ -109,10 +140,10 @@ TEST_F(Mp4RingTest, ASeekDropsTheRingAndAsksTheWorker) {
   EXPECT_EQ(mp4_ring().generation, generation + 1);
 }
 
-TEST_F(Mp4RingTest, WithoutAnInstalledWorkerTheTrackFailsAtOnce) {
+TEST_F(Mp4RingTest, TheFilesOwnDecoderFailsTheTrackAtOnceWhenItCannotOpenIt) {
   mp4_audio_ring_set_worker(nullptr);
-  ASSERT_TRUE(soundtrack_open(folder, "clip.MP4"));
-  mp4_audio_ring_stop();  // the stand-in has ended; joining it leaves its verdict
+  ASSERT_TRUE(soundtrack_open(folder, "clip.MP4"));  // no such file
+  mp4_audio_ring_stop();  // the decoder has given up and ended; joining it leaves its verdict
   std::lock_guard lock(mp4_ring().mutex);
   EXPECT_TRUE(mp4_ring().failed);
   EXPECT_TRUE(mp4_ring().eos);

@@ -18,6 +18,7 @@
 #include "support/marked_soundtrack.h"
 #include "support/media_cache.h"
 #include "support/paths.h"
+#include "support/test_mp4.h"
 #include "video/yuv_buffers.h"
 #include "video/yuv_internal.h"
 
@@ -100,6 +101,29 @@ void VldpPlayerTest::make_disc(const std::string& soundtrack) {
   fs::copy_file(*ogg, folder + "part1.ogg", fs::copy_options::overwrite_existing);
   // The soundtrack's pages, then zeros up to 3 GB (sparse, taking no disc space).
   if (soundtrack == "zero-tail") fs::resize_file(folder + "part1.ogg", 3ull << 30);
+}
+
+void VldpPlayerTest::make_mp4_disc(int audio_rate) {
+  test_media::mp4_recipe part1;
+  part1.width = 352;
+  part1.frame_count = file1_frames;
+  part1.audio_rate = audio_rate;
+  test_media::mp4_recipe part2 = part1;
+  part2.first_frame = file2_start;
+  part2.frame_count = 30;
+  part2.audio = false;
+  std::ofstream list(folder + "disc.txt");
+  list << folder << "\n";
+  int start = 0;
+  for (const auto& [recipe, name] : {std::pair{part1, "part1.mp4"}, std::pair{part2, "part2.mp4"}}) {
+    std::string error;
+    const auto cached = test_media::mp4_in_cache(recipe, error);
+    ASSERT_TRUE(cached) << error;
+    fs::copy_file(*cached, folder + name, fs::copy_options::overwrite_existing);
+    list << start << " " << name << "\n";
+    start = file2_start;
+  }
+  framefile = folder + "disc.txt";
 }
 
 void VldpPlayerTest::create_player() {

@@ -29,6 +29,9 @@ class VldpPlayerTest : public ::testing::Test {
   // the first file's soundtrack: "marked" (stereo, 44.1 kHz), "mono", "48k", "zero-tail" (the
   // marked one followed by zeros up to 3 GB) or "none".
   void make_disc(const std::string& soundtrack = "marked");
+  // The same disc's frames as MP4 files "part1.mp4" and "part2.mp4" (H.264), the first with the
+  // marked soundtrack as its own AAC audio (at `audio_rate` Hz).
+  void make_mp4_disc(int audio_rate = 48000);
   // A player for the disc, with its options applied before start.
   void create_player();
   bool start_player();

@@ -1,6 +1,5 @@
 // The "vldp" player on a generated disc: pictures and soundtrack in step after a search, the
 // channel filters, refused soundtracks, the emulated seek delay, failed starts and clean stops.
-#include <dirent.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,33 +12,15 @@
 #include "sound/sound.h"
 #include "support/frame_code.h"
 #include "support/marked_soundtrack.h"
+#include "support/thread_census.h"
 #include "video/video_flags.h"
 #include "video/video_settings.h"
 #include "vldp_player_fixture.h"
 
 namespace vldp_player_test {
 namespace {
-
-int thread_count() {
-  int n = 0;
-  if (DIR* dir = opendir("/proc/self/task")) {
-    while (const dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') ++n;
-    closedir(dir);
-  }
-  return n;
-}
-
-// A joined thread may still be listed for a moment while the kernel reaps it; one that outlives
-// its stop never leaves the list.
-int thread_count_settled(int expected) {
-  int n = thread_count();
-  for (int tries = 0; n != expected && tries < 200; ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    n = thread_count();
-  }
-  return n;
-}
+using test_threads::thread_count;
+using test_threads::thread_count_settled;
 
 bool all_zero(const std::vector<int16_t>& pcm) {
   for (int16_t s : pcm)

@@ -10,6 +10,7 @@
 #include "ldp/vldp_pacing.h"
 #include "support/media_cache.h"
 #include "support/paths.h"
+#include "support/test_mp4.h"
 
 namespace {
 using ldp_test::fake_host;
@@ -27,17 +28,33 @@ std::vector<int> codes_of(const std::vector<std::pair<int, uint32_t>>& shown_at)
   return codes;
 }
 
-class VldpPlaying : public ::testing::Test {
+// The same 48 pictures at 29.97 per second as an MPEG-2 file or as an MP4 file (H.264, key pictures
+// every 12): playing is the thread's alike for both.
+std::string playing_file(const std::string& kind) {
+  if (kind == "mp4") {
+    test_media::mp4_recipe recipe;
+    recipe.width = 176;
+    recipe.height = 144;
+    recipe.frame_count = 48;
+    recipe.audio = false;
+    return test_media::mp4_for_test(recipe);
+  }
+  std::string error;
+  auto disc = test_media::disc_in_cache(test_media::silent_disc("vldpplaying", 176, 144, {{0, 48}}), error);
+  EXPECT_TRUE(disc) << error;
+  return disc ? disc->video_files[0] : "";
+}
+
+class VldpPlaying : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    std::string error;
-    auto disc = test_media::disc_in_cache(test_media::silent_disc("vldpplaying", 176, 144, {{0, 48}}), error);
-    ASSERT_TRUE(disc) << error;
+    const std::string file = playing_file(GetParam());
+    ASSERT_FALSE(file.empty());
     vldp_reset();
     vldp_set_cache_dir(ldp_test::own_scratch_dir().c_str());
     player = vldp_init(&host.info);
     ASSERT_NE(player, nullptr);
-    ASSERT_EQ(player->open_and_block(disc->video_files[0].c_str()), 1);
+    ASSERT_EQ(player->open_and_block(file.c_str()), 1);
     host.reset_records();
     host.info.timer_ms = 0;
   }
@@ -49,7 +66,10 @@ class VldpPlaying : public ::testing::Test {
   vldp_player_info* player = nullptr;
 };
 
-TEST_F(VldpPlaying, HalfSpeedShowsEveryPictureForTwoPeriods) {
+INSTANTIATE_TEST_SUITE_P(Files, VldpPlaying, ::testing::Values("mpeg2", "mp4"),
+                         [](const auto& info) { return info.param; });
+
+TEST_P(VldpPlaying, HalfSpeedShowsEveryPictureForTwoPeriods) {
   ASSERT_EQ(player->play(0), 1);
   ASSERT_EQ(player->speedchange(0, 1), 1);
   const auto shown_at = host.pace(player, 0, 400);
@@ -59,7 +79,7 @@ TEST_F(VldpPlaying, HalfSpeedShowsEveryPictureForTwoPeriods) {
   for (size_t i = 0; i + 1 < 8; ++i) EXPECT_EQ(shown_at[i].second, uint32_t(uint64_t(i + 1) * 1000000 / 29970));
 }
 
-TEST_F(VldpPlaying, DoubleSpeedShowsEverySecondPicture) {
+TEST_P(VldpPlaying, DoubleSpeedShowsEverySecondPicture) {
   ASSERT_EQ(player->play(0), 1);
   ASSERT_EQ(player->speedchange(1, 0), 1);
   const std::vector<int> codes = codes_of(host.pace(player, 0, 400));
@@ -67,7 +87,7 @@ TEST_F(VldpPlaying, DoubleSpeedShowsEverySecondPicture) {
   EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 6), (std::vector<int>{0, 2, 4, 6, 8, 10}));
 }
 
-TEST_F(VldpPlaying, SkipJumpsToItsFrameAtTheNextPeriod) {
+TEST_P(VldpPlaying, SkipJumpsToItsFrameAtTheNextPeriod) {
   ASSERT_EQ(player->play(0), 1);
   const auto shown_at = host.pace(player, 0, 2000, 140, [](vldp_player_info* p) { p->skip(30); });
   const std::vector<int> codes = codes_of(shown_at);
@@ -80,7 +100,7 @@ TEST_F(VldpPlaying, SkipJumpsToItsFrameAtTheNextPeriod) {
     EXPECT_EQ(shown_at[i].second, uint32_t(uint64_t(i + 1) * 1000000 / 29970)) << i;
 }
 
-TEST_F(VldpPlaying, PauseStepAndResume) {
+TEST_P(VldpPlaying, PauseStepAndResume) {
   ASSERT_EQ(player->play(0), 1);
   host.pace(player, 0, 100);  // frames 0, 1 and 2 by 100 ms
   ASSERT_EQ(player->pause(), 1);
@@ -121,7 +141,7 @@ void run_clock(fake_host& host, uint32_t from_ms, uint32_t to_ms) {
 
 // A pause holds the frame the host's player was on when it posted it (the picture due by its
 // clock), not the next picture the thread already had in hand; play then goes on with that one.
-TEST_F(VldpPlaying, PauseHoldsTheFrameDueAtTheHostsClockAndPlayGoesOnWithTheNext) {
+TEST_P(VldpPlaying, PauseHoldsTheFrameDueAtTheHostsClockAndPlayGoesOnWithTheNext) {
   ASSERT_EQ(player->search_and_block(5, 0), 1);
   host.reset_records();
   ASSERT_EQ(player->play(0), 1);
@@ -144,7 +164,7 @@ TEST_F(VldpPlaying, PauseHoldsTheFrameDueAtTheHostsClockAndPlayGoesOnWithTheNext
 }
 
 // However far behind the thread is, a pause still ends on the picture due at the pause's clock.
-TEST_F(VldpPlaying, PauseCatchesUpToItsFrameWhenTheThreadIsBehind) {
+TEST_P(VldpPlaying, PauseCatchesUpToItsFrameWhenTheThreadIsBehind) {
   ASSERT_EQ(player->search_and_block(5, 0), 1);
   ASSERT_EQ(player->play(0), 1);
   // 6 falls due at 33 ms; by 200 ms six pictures have (6 to 11), and the pause comes then.
@@ -157,7 +177,7 @@ TEST_F(VldpPlaying, PauseCatchesUpToItsFrameWhenTheThreadIsBehind) {
 }
 
 // A search's target is shown however late the thread gets to it: it is what the search is for.
-TEST_F(VldpPlaying, ASearchShowsItsTargetHoweverLate) {
+TEST_P(VldpPlaying, ASearchShowsItsTargetHoweverLate) {
   host.info.blank_during_searches = 1;
   fake_host::hold_busy_blank = true;
   const int held = fake_host::held.load();
@@ -175,7 +195,7 @@ TEST_F(VldpPlaying, ASearchShowsItsTargetHoweverLate) {
 // The frame loop waits while a search decodes its way to its picture or a file opens (so a busy
 // machine does not run frame after frame while the thread waits for a core), but not while the
 // thread only waits out a seek delay on the player clock, nor while it builds a file's index.
-TEST_F(VldpPlaying, AFrameWaitsForASearchOrAnOpenButNotForASeekDelayOrAnIndexBuild) {
+TEST_P(VldpPlaying, AFrameWaitsForASearchOrAnOpenButNotForASeekDelayOrAnIndexBuild) {
   host.info.blank_during_searches = 1;
   fake_host::hold_busy_blank = true;
   int held = fake_host::held.load();
@@ -231,7 +251,7 @@ TEST_F(VldpPlaying, AFrameWaitsForASearchOrAnOpenButNotForASeekDelayOrAnIndexBui
 // loop must take the first picture of play as due one period after it, not when the old pause would
 // have shown its picture again (frames would run on unpaced and leave the first pictures of play
 // behind as late).
-TEST_F(VldpPlaying, AFrameWaitsForTheFirstPictureOfPlayAfterASearch) {
+TEST_P(VldpPlaying, AFrameWaitsForTheFirstPictureOfPlayAfterASearch) {
   host.info.timer_ms = 5000;
   ASSERT_EQ(player->search_and_block(20, 0), 1);
   ASSERT_TRUE(reaches(player, VLDP_STAT_PAUSED));
@@ -260,7 +280,7 @@ TEST_F(VldpPlaying, AFrameWaitsForTheFirstPictureOfPlayAfterASearch) {
   EXPECT_EQ(fake_host::last_shown.load(), 21);
 }
 
-TEST_F(VldpPlaying, PausedPictureIsShownAgainAfterALock) {
+TEST_P(VldpPlaying, PausedPictureIsShownAgainAfterALock) {
   ASSERT_EQ(player->search_and_block(5, 0), 1);
   ASSERT_EQ(player->lock(0), 1);
   ASSERT_EQ(player->unlock(0), 1);
@@ -277,7 +297,7 @@ TEST_F(VldpPlaying, PausedPictureIsShownAgainAfterALock) {
 // The last picture of the file stays on for its period before the player stops (and the idle loop
 // blanks the screen): the stop comes at a moment of the player clock, not whenever the thread ran
 // out of data.
-TEST_F(VldpPlaying, TheLastPictureStaysForItsPeriodBeforeThePlayerStops) {
+TEST_P(VldpPlaying, TheLastPictureStaysForItsPeriodBeforeThePlayerStops) {
   // 48 pictures at 29.97 per second from 0 ms: the last falls due at 1601 ms, its period ends at
   // 1634 ms.
   const uint32_t last_due = uint32_t(48ull * 1000000 / 29970), period_end = uint32_t(49ull * 1000000 / 29970);
@@ -296,7 +316,7 @@ TEST_F(VldpPlaying, TheLastPictureStaysForItsPeriodBeforeThePlayerStops) {
   EXPECT_GT(fake_host::blank_count.load(), blanks) << "the idle loop's blank picture";
 }
 
-TEST_F(VldpPlaying, PlayAtTheEndOfTheFilePlaysItAgain) {
+TEST_P(VldpPlaying, PlayAtTheEndOfTheFilePlaysItAgain) {
   const std::vector<int> first = codes_of(host.play_paced(player, 5000));
   ASSERT_EQ(first.size(), 48u);
   EXPECT_EQ(player->status.load(), VLDP_STAT_STOPPED);
@@ -308,7 +328,7 @@ TEST_F(VldpPlaying, PlayAtTheEndOfTheFilePlaysItAgain) {
 }  // namespace
 
 namespace {
-TEST_F(VldpPlaying, FrameLoopPacingTest) {
+TEST_P(VldpPlaying, FrameLoopPacingTest) {
   char text[256];
   lr_vldp_status_text(text, sizeof text);
   EXPECT_STREQ(text, "vldp status=2 timer=0 wait=4294967295 frame=0");

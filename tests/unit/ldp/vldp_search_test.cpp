@@ -10,6 +10,7 @@
 #include "ldp/vldp.h"
 #include "support/media_cache.h"
 #include "support/paths.h"
+#include "vldp_thread_test.h"
 
 namespace {
 using ldp_test::fake_host;
@@ -18,7 +19,7 @@ test_media::disc_recipe two_file_disc() {
   return test_media::silent_disc("vldpsearch", 352, 240, {{0, 40}, {40, 30}});
 }
 
-class VldpSearch : public ::testing::Test {
+class VldpSearch : public ldp_test::vldp_thread_test {
  protected:
   void SetUp() override {
     std::string error;
@@ -26,17 +27,8 @@ class VldpSearch : public ::testing::Test {
     ASSERT_TRUE(disc) << error;
     ASSERT_TRUE(read_frame_conversions(disc->framefile, frames));
     files = disc->video_files;
-    vldp_reset();
-    vldp_set_cache_dir(ldp_test::own_scratch_dir().c_str());
-    player = vldp_init(&host.info);
-    ASSERT_NE(player, nullptr);
+    vldp_thread_test::SetUp();
   }
-  void TearDown() override {
-    if (player) player->shutdown();
-    vldp_reset();
-  }
-  fake_host host;
-  vldp_player_info* player = nullptr;
   std::vector<std::string> files;
   framefile frames;
   std::string open_name;
