@@ -3,11 +3,11 @@
 # video with Ogg soundtracks and its framefile) and runs the core on it: the lair board runs our
 # demo program (tests/board_roms/lair/demo.asm), laid out under the lair ROM set's file names.
 # Then the demo script game (demo/game, with media generated for it in out/demo-content/flarn)
-# runs, with the pad and pointer input of demo/input.txt.
+# runs: its MP4 intro, then the game with the pad and pointer input of demo/input.txt.
 #
 # The core always runs in the headless front end, which writes a contact sheet of sampled
 # pictures, a WAV of the sound and the core's log into out/demo (the script game's into
-# out/demo/script_game). With a display (DISPLAY set) the core then also runs in RetroArch, in a
+# out/demo/script_intro and out/demo/script_game). With a display (DISPLAY set) the core then also runs in RetroArch, in a
 # window.
 #   DEMO_GAME=<name>   the game the disc is for (default: lair)
 #   DEMO_FRAMES=<n>    frames to run headless (default: 600)
@@ -50,6 +50,11 @@ echo "== Generating the demo script game in $content_dir/flarn"
 # back what it saved the last time.
 script_game=$("$build/tools/demogame/lorvek_make_demo_game" --out "$content_dir/flarn" \
   --system "$content_dir/flarn-system")
+intro_out="$out/script_intro"
+echo "== Running the core on the game's intro, $(dirname "$script_game")/Intro.bat (headless; it ends itself)"
+"$build/tools/headless/lorvek_headless" --core "$core" --content "$(dirname "$script_game")/Intro.bat" --frames 180 \
+  --out "$intro_out" --system "$content_dir/flarn-system" --save "$content_dir/flarn-save"
+grep -F "FLARN: demo: " "$intro_out/log.txt" | sed 's/^.*FLARN: demo: /  /'
 script_out="$out/script_game"
 echo "== Running the core on $script_game (headless; the game ends itself by frame 400)"
 "$build/tools/headless/lorvek_headless" --core "$core" --content "$script_game" --frames 400 --out "$script_out" \
@@ -84,6 +89,7 @@ echo "Demo disc:     $framefile"
 echo "Contact sheet: $out/contact_sheet.png"
 echo "Sound:         $out/audio.wav"
 echo "Core log:      $out/log.txt"
+echo "Its intro:     $intro_out/contact_sheet.png, $intro_out/audio.wav"
 echo "Script game:   $script_game"
 echo "Its sheet:     $script_out/contact_sheet.png"
 echo "Its sound:     $script_out/audio.wav"

@@ -1,7 +1,8 @@
 // The demo script game (demo/game, as scripts/demo.sh runs it) through the built core, twice in one
 // front end: each run's checks as the game reports them in the log, the frame codes on the output
 // pictures as it searches, skips and steps the disc, its two sound effects in the audio, and the
-// file the first run saves and the second reads back.
+// file the first run saves and the second reads back. And its intro: the MP4 played through, its
+// pictures' frame codes and its soundtrack's marks in step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "support/core_session.h"
 #include "support/demo_game.h"
 #include "support/frame_code.h"
+#include "support/marked_soundtrack.h"
 #include "support/paths.h"
 #include "support/script_content.h"
 #include "support/tones.h"
@@ -161,6 +163,50 @@ TEST_F(DemoGame, PassesItsChecksAndReadsItsSaveFileBackOnTheNextRun) {
   EXPECT_TRUE(has_line(s.fe, "FLARN: demo: save file read back: run 1, 7 of 7 checks passed")) << log_text(s.fe);
   EXPECT_TRUE(has_line(s.fe, "FLARN: demo: 8 of 8 checks passed"));
   EXPECT_NE(file_text(saved).find("run=2\n"), std::string::npos) << file_text(saved);
+}
+
+TEST_F(DemoGame, TheIntroPlaysItsMp4ThroughWithItsSoundtrackInStep) {
+  test_core::session s("demo_intro");
+  ASSERT_TRUE(s.open) << s.fe.error();
+  std::string error;
+  ASSERT_TRUE(demo_game::write_commands(s.scratch + "/system", error)) << error;
+  s.fe.set_can_dupe(false);
+  ASSERT_TRUE(s.fe.load_game(game->intro)) << s.fe.error();
+  std::vector<int> shown;
+  std::vector<size_t> audio_at;  // stereo frames delivered before each output frame
+  while (s.fe.shutdown_requests().empty() && shown.size() < 400) {
+    audio_at.push_back(s.fe.audio_samples().size() / 2);
+    s.fe.run_frames(1);
+    shown.push_back(test_core::disc_frame_on(s.fe.last_picture()));
+  }
+  s.fe.unload_game();
+  EXPECT_FALSE(s.fe.shutdown_requests().empty()) << log_text(s.fe);
+  EXPECT_TRUE(has_line(s.fe, "FLARN: demo: intro ok: played to frame " + std::to_string(demo_game::intro_last)))
+      << log_text(s.fe);
+  // Frame 0 first, then up one disc frame at a time to where it stops.
+  const auto first = std::find_if(shown.begin(), shown.end(), [](int f) { return f != test_media::no_frame_code; });
+  ASSERT_NE(first, shown.end());
+  EXPECT_EQ(*first, 0) << test_media::frame_runs(shown);
+  int expected = 0;
+  for (auto it = first; it != shown.end() && expected < demo_game::intro_last; ++it) {
+    if (*it == expected) continue;
+    ASSERT_EQ(*it, expected + 1) << test_media::frame_runs(shown);
+    ++expected;
+  }
+  EXPECT_EQ(expected, demo_game::intro_last) << test_media::frame_runs(shown);
+
+  // From the output frame where frame 20 shows, the sound is the soundtrack at frame 20, within a
+  // frame.
+  const size_t at20 = size_t(std::find(shown.begin(), shown.end(), 20) - shown.begin());
+  ASSERT_LT(at20 + 90, shown.size());
+  const std::vector<int16_t>& all = s.fe.audio_samples();
+  const std::vector<int16_t> stretch(all.begin() + std::ptrdiff_t(audio_at[at20]) * 2,
+                                     all.begin() + std::ptrdiff_t(audio_at[at20 + 90]) * 2);
+  const int64_t one_frame = 44100 * 1001 / 30000, at_frame_20 = 20 * one_frame;
+  const auto position = test_media::soundtrack_position(stretch, at_frame_20);
+  ASSERT_TRUE(position.has_value()) << "no soundtrack marks in the sound";
+  EXPECT_LE(std::llabs(*position - at_frame_20), one_frame)
+      << "soundtrack at " << *position << ", frame 20 at " << at_frame_20;
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "support/rgba_media.h"
 #include "support/test_disc.h"
+#include "support/test_mp4.h"
 #include "support/tones.h"
 
 namespace demo_game {
@@ -76,7 +78,7 @@ bool copy_scripts(const std::string& source_dir, const std::string& root, std::s
 }  // namespace
 
 std::optional<layout> write_demo_game(const std::string& source_dir, const std::string& root, std::string& error) {
-  layout game{root, root + "/Demo.bat", root + "/Demo.vantrel/video/disc.m2v"};
+  layout game{root, root + "/Demo.bat", root + "/Intro.bat", root + "/Demo.vantrel/video/disc.m2v"};
   const std::string folder = root + "/Demo.vantrel";
   const std::string log = root + "/ffmpeg.log";
   std::error_code ec;
@@ -90,6 +92,12 @@ std::optional<layout> write_demo_game(const std::string& source_dir, const std::
   const auto missing = [](const std::string& path) { return !fs::exists(path); };
   if (missing(game.video) &&
       !test_media::make_mpeg2_file(game.video, disc_width, disc_height, 0, disc_frames, 12, 2, log, error))
+    return std::nullopt;
+  test_media::mp4_recipe intro;
+  intro.width = disc_width;
+  intro.height = disc_height;
+  intro.frame_count = intro_frames;
+  if (missing(folder + "/video/intro.mp4") && !test_media::make_mp4_file(folder + "/video/intro.mp4", intro, log, error))
     return std::nullopt;
   if (missing(folder + "/sounds/beep.wav") &&
       !tones::write_square_wav(folder + "/sounds/beep.wav", beep_period, beep_seconds, error))
@@ -111,11 +119,14 @@ std::optional<layout> write_demo_game(const std::string& source_dir, const std::
     return std::nullopt;
   }
   std::ofstream(folder + "/demo.srt") << subtitles();
-  std::ofstream(game.bat, std::ios::binary)
-      << "@echo off\r\nFlarn.exe -v Demo.vantrel\\video\\disc.m2v Demo.vantrel\\main.flarn\r\n";
-  if (!fs::exists(game.bat)) {
-    error = "cannot write " + game.bat;
-    return std::nullopt;
+  for (const auto& [bat, video, script] : {std::tuple{game.bat, "disc.m2v", "main.flarn"},
+                                           std::tuple{game.intro, "intro.mp4", "intro.flarn"}}) {
+    std::ofstream(bat, std::ios::binary) << "@echo off\r\nFlarn.exe -v Demo.vantrel\\video\\" << video
+                                         << " Demo.vantrel\\" << script << "\r\n";
+    if (!fs::exists(bat)) {
+      error = "cannot write " + bat;
+      return std::nullopt;
+    }
   }
   return game;
 }
@@ -124,10 +135,13 @@ bool write_commands(const std::string& system_dir, std::string& error) {
   const std::string folder = system_dir + "/lorvek";
   std::error_code ec;
   fs::create_directories(folder, ec);
-  std::ofstream(folder + "/Demo.commands") << "-retropath\n";
-  if (ec || !fs::exists(folder + "/Demo.commands")) {
-    error = "cannot write " + folder + "/Demo.commands";
-    return false;
+  // One for each launcher, named after it.
+  for (const char* name : {"/Demo.commands", "/Intro.commands"}) {
+    std::ofstream(folder + name) << "-retropath\n";
+    if (ec || !fs::exists(folder + name)) {
+      error = "cannot write " + folder + name;
+      return false;
+    }
   }
   return true;
 }
