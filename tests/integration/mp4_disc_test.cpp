@@ -140,7 +140,7 @@ TEST(Mp4Disc, AScriptGamePlaysAnMp4Video) {
   ASSERT_FALSE(mp4.empty());
   test_core::session s("mp4_script");
   ASSERT_TRUE(s.open) << s.fe.error();
-  ASSERT_TRUE(s.fe.load_game(test_core::script_content(s.scratch, mp4, "player", play_script(25, 40))));
+  ASSERT_TRUE(s.fe.load_game(test_core::script_content(s.scratch, mp4, "player", play_script(25, 80))));
   std::vector<int> shown;
   for (int frame = 0; frame < 600 && s.fe.shutdown_requests().empty(); ++frame) {
     s.fe.run_frames(1);
