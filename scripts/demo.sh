@@ -77,11 +77,13 @@ CFG
   retroarch --config "$out/retroarch/retroarch.cfg" --verbose -L "$core" "$framefile" \
     >"$out/retroarch/retroarch.log" 2>&1 || true
   echo "RetroArch's log: $out/retroarch/retroarch.log"
-  echo "== Running the script game in RetroArch (it ends itself after some seconds)"
+  echo "== Running the script game's intro and the game in RetroArch (each ends itself after some seconds)"
   "$build/tools/demogame/lorvek_make_demo_game" --out "$content_dir/flarn" --system "$out/retroarch/system" >/dev/null
-  retroarch --config "$out/retroarch/retroarch.cfg" --verbose -L "$core" "$script_game" \
-    >"$out/retroarch/script_game.log" 2>&1 || true
-  echo "RetroArch's log: $out/retroarch/script_game.log"
+  for launcher in Intro Demo; do
+    retroarch --config "$out/retroarch/retroarch.cfg" --verbose -L "$core" "$(dirname "$script_game")/$launcher.bat" \
+      >"$out/retroarch/script_$launcher.log" 2>&1 || true
+    echo "RetroArch's log: $out/retroarch/script_$launcher.log"
+  done
 fi
 
 echo
