@@ -104,7 +104,7 @@ int main() {
   setenv("LORVEK_LR_PROFILE", "1", 1);
   std::string error;
   const std::string root = test_media::media_cache_dir() + "/bench_script_demo";
-  const auto game = demo_game::write_demo_game(test_paths::source_dir(), root, error);
+  const auto game = demo_game::write_demo_game(test_paths::source_dir(), root, error, demo_game::media_source::build_cache);
   if (!game) {
     std::fprintf(stderr, "could not make the demo game: %s\n", error.c_str());
     return 1;

@@ -27,7 +27,8 @@ class DemoGame : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    game = demo_game::write_demo_game(test_paths::source_dir(), test_paths::scratch_dir("demo_game") + "/game", error);
+    game = demo_game::write_demo_game(test_paths::source_dir(), test_paths::scratch_dir("demo_game") + "/game", error,
+                                      demo_game::media_source::build_cache);
     if (!game) made_error = error;
   }
   void SetUp() override {

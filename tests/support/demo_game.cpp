@@ -1,10 +1,12 @@
 #include "support/demo_game.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <tuple>
 
+#include "support/media_cache.h"
 #include "support/rgba_media.h"
 #include "support/test_disc.h"
 #include "support/test_mp4.h"
@@ -67,6 +69,50 @@ std::string subtitles() {
   return srt;
 }
 
+// One generated file of the game's folder: where it goes, its name in the build's media cache (every
+// parameter it is made with), and how it is made.
+struct media_file {
+  std::string path, cache_name;
+  test_media::file_maker make;
+};
+
+std::vector<media_file> media_files() {
+  const std::string size = std::to_string(disc_width) + "x" + std::to_string(disc_height);
+  test_media::mp4_recipe intro;
+  intro.width = disc_width;
+  intro.height = disc_height;
+  intro.frame_count = intro_frames;
+  const auto square_wav = [](int period, double seconds) {
+    return [=](const std::string& path, const std::string&, std::string& error) {
+      return tones::write_square_wav(path, period, seconds, error);
+    };
+  };
+  return {
+      {"video/disc.m2v", "disc-" + size + "-" + std::to_string(disc_frames) + "-g12b2.m2v",
+       [=](const std::string& path, const std::string& log, std::string& error) {
+         return test_media::make_mpeg2_file(path, disc_width, disc_height, 0, disc_frames, 12, 2, log, error);
+       }},
+      {"video/intro.mp4", "intro-" + std::to_string(std::hash<std::string>{}(intro.describe())) + ".mp4",
+       [=](const std::string& path, const std::string& log, std::string& error) {
+         return test_media::make_mp4_file(path, intro, log, error);
+       }},
+      {"sounds/beep.wav", "beep-" + std::to_string(beep_period) + "-" + std::to_string(beep_seconds) + ".wav",
+       square_wav(beep_period, beep_seconds)},
+      {"sounds/chime.wav", "chime-" + std::to_string(chime_period) + "-" + std::to_string(chime_seconds) + ".wav",
+       square_wav(chime_period, chime_seconds)},
+      {"pics/lights.png", "lights-" + std::to_string(light_size) + "x" + std::to_string(light_count) + ".png",
+       [](const std::string& path, const std::string& log, std::string& error) {
+         return test_media::encode_rgba_frames(path, test_media::rgba_format::png, light_size * light_count,
+                                               light_size, light_strip(), 1, log, error);
+       }},
+      {"pics/spinner.gif", "spinner-" + std::to_string(bar_width) + "x" + std::to_string(bar_height) + ".gif",
+       [](const std::string& path, const std::string& log, std::string& error) {
+         return test_media::encode_rgba_frames(path, test_media::rgba_format::gif, bar_width, bar_height,
+                                               spinner_frames(), 10, log, error);
+       }},
+  };
+}
+
 bool copy_scripts(const std::string& source_dir, const std::string& root, std::string& error) {
   std::error_code ec;
   fs::copy(fs::path(source_dir) / "demo" / "game", root,
@@ -77,7 +123,8 @@ bool copy_scripts(const std::string& source_dir, const std::string& root, std::s
 
 }  // namespace
 
-std::optional<layout> write_demo_game(const std::string& source_dir, const std::string& root, std::string& error) {
+std::optional<layout> write_demo_game(const std::string& source_dir, const std::string& root, std::string& error,
+                                      media_source source) {
   layout game{root, root + "/Demo.bat", root + "/Intro.bat", root + "/Demo.vantrel/video/disc.m2v"};
   const std::string folder = root + "/Demo.vantrel";
   const std::string log = root + "/ffmpeg.log";
@@ -89,30 +136,20 @@ std::optional<layout> write_demo_game(const std::string& source_dir, const std::
     return std::nullopt;
   }
   if (!copy_scripts(source_dir, root, error)) return std::nullopt;
-  const auto missing = [](const std::string& path) { return !fs::exists(path); };
-  if (missing(game.video) &&
-      !test_media::make_mpeg2_file(game.video, disc_width, disc_height, 0, disc_frames, 12, 2, log, error))
-    return std::nullopt;
-  test_media::mp4_recipe intro;
-  intro.width = disc_width;
-  intro.height = disc_height;
-  intro.frame_count = intro_frames;
-  if (missing(folder + "/video/intro.mp4") && !test_media::make_mp4_file(folder + "/video/intro.mp4", intro, log, error))
-    return std::nullopt;
-  if (missing(folder + "/sounds/beep.wav") &&
-      !tones::write_square_wav(folder + "/sounds/beep.wav", beep_period, beep_seconds, error))
-    return std::nullopt;
-  if (missing(folder + "/sounds/chime.wav") &&
-      !tones::write_square_wav(folder + "/sounds/chime.wav", chime_period, chime_seconds, error))
-    return std::nullopt;
-  if (missing(folder + "/pics/lights.png") &&
-      !test_media::encode_rgba_frames(folder + "/pics/lights.png", light_size * light_count, light_size,
-                                      light_strip(), 1, log, error))
-    return std::nullopt;
-  if (missing(folder + "/pics/spinner.gif") &&
-      !test_media::encode_rgba_frames(folder + "/pics/spinner.gif", bar_width, bar_height, spinner_frames(), 10, log,
-                                      error))
-    return std::nullopt;
+  for (const media_file& file : media_files()) {
+    const std::string path = folder + "/" + file.path;
+    if (source == media_source::build_cache) {
+      const auto cached = test_media::file_in_cache("demo_game", file.cache_name, file.make, error);
+      if (!cached) return std::nullopt;
+      fs::copy_file(*cached, path, fs::copy_options::overwrite_existing, ec);
+      if (ec) {
+        error = "cannot copy " + *cached + ": " + ec.message();
+        return std::nullopt;
+      }
+    } else if (!fs::exists(path) && !file.make(path, log, error)) {
+      return std::nullopt;
+    }
+  }
   fs::copy_file(dejavu, folder + "/fonts/DejaVuSans.ttf", fs::copy_options::overwrite_existing, ec);
   if (ec) {
     error = std::string("cannot copy ") + dejavu + " (Debian's fonts-dejavu-core): " + ec.message();

@@ -42,10 +42,15 @@ struct layout {
   std::string video;  // the disc's video file
 };
 
-// Writes the game below `root` (made when missing): the scripts from `source_dir`/demo/game and the
-// generated media (ffmpeg's output in root/ffmpeg.log). Media already there from an earlier call
-// are kept; the scripts are always copied afresh.
-std::optional<layout> write_demo_game(const std::string& source_dir, const std::string& root, std::string& error);
+// Where the media come from: made in the game's folder (ffmpeg's output in root/ffmpeg.log), those
+// already there from an earlier call kept; or copied from the build's media cache, made there once
+// (tests and benchmarks, which run side by side).
+enum class media_source { made_in_place, build_cache };
+
+// Writes the game below `root` (made when missing): the scripts from `source_dir`/demo/game, always
+// copied afresh, and the media.
+std::optional<layout> write_demo_game(const std::string& source_dir, const std::string& root, std::string& error,
+                                      media_source source = media_source::made_in_place);
 
 // Writes <system_dir>/lorvek/Demo.commands and Intro.commands (the folders they need are made).
 bool write_commands(const std::string& system_dir, std::string& error);

@@ -4,14 +4,13 @@
 
 namespace test_media {
 
-bool encode_rgba_frames(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, int fps,
-                        const std::string& log_path, std::string& error) {
-  const bool gif = path.size() > 4 && path.compare(path.size() - 4, 4, ".gif") == 0;
+bool encode_rgba_frames(const std::string& path, rgba_format format, int width, int height,
+                        const std::vector<uint8_t>& rgba, int fps, const std::string& log_path, std::string& error) {
   std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                                    "-f", "rawvideo", "-pix_fmt", "rgba",
                                    "-s", std::to_string(width) + "x" + std::to_string(height),
                                    "-r", std::to_string(fps), "-i", "pipe:0"};
-  if (gif)
+  if (format == rgba_format::gif)
     // Whole frames (no offsets or transparent differences), so that each frame is itself alone.
     argv.insert(argv.end(), {"-gifflags", "-offsetting-transdiff", "-loop", "0", "-f", "gif", path});
   else

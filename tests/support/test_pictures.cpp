@@ -9,7 +9,7 @@ bool make_colour_gif(const std::string& path, int width, int height, const std::
   std::vector<uint8_t> rgba;
   for (const SDL_Color& c : colours)
     for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {c.r, c.g, c.b, 255});
-  return encode_rgba_frames(path, width, height, rgba, fps, log_path, error);
+  return encode_rgba_frames(path, rgba_format::gif, width, height, rgba, fps, log_path, error);
 }
 
 }  // namespace test_media
