@@ -64,8 +64,11 @@ grep -F "FLARN: demo: " "$script_out/log.txt" | sed 's/^.*FLARN: demo: /  /'
 if [ -n "${DISPLAY:-}" ] && command -v retroarch >/dev/null 2>&1; then
   echo "== Running the core in RetroArch (close its window to finish)"
   mkdir -p "$out/retroarch/system" "$out/retroarch/save" "$out/retroarch/screenshots"
+  # RetroArch's on-screen message font fails to open with Mesa under Xvfb and takes the whole video
+  # driver down with it ("GL: Invalid value"): the demo runs without RetroArch's notifications.
   cat > "$out/retroarch/retroarch.cfg" <<CFG
 video_driver = "gl"
+video_font_enable = "false"
 system_directory = "$out/retroarch/system"
 savefile_directory = "$out/retroarch/save"
 savestate_directory = "$out/retroarch/save"
