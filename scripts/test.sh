@@ -29,7 +29,12 @@ CC=clang CXX=clang++ scripts/build.sh sanitize -DLORVEK_FUZZ=ON
 # suppression: the GPU tests run with the leak check off (every other sanitizer check stays on).
 gpu_tests='^(Gl|Vk|GpuChoice|GpuVerification|Renderers/Gpu)'
 gpu_unit_suites='Gl*:Vk*:GpuChoice*:Renderers/Gpu*'
-ctest --test-dir build/sanitize --output-on-failure -j "$jobs" --timeout 900 -LE 'release-only|unit-binary' -E "$gpu_tests"
+# The same-pictures runs play the demo three times over to compare its pictures across paces: what
+# they run the sanitizers already see in the player's and the boards' own tests, and the pictures
+# they compare are the Release build's to show, so they run there alone.
+release_only_tests='^SamePictures\.'
+ctest --test-dir build/sanitize --output-on-failure -j "$jobs" --timeout 900 -LE 'release-only|unit-binary' \
+  -E "$gpu_tests|$release_only_tests"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs" --timeout 900 -LE 'release-only|unit-binary' -R "$gpu_tests"
 
