@@ -4,8 +4,8 @@
 #   scripts/fuzz.sh [target|all] [seconds]     (default: all targets, 60 s each)
 # FUZZ_JOBS=<n>   parallel fuzzing processes per target (default 1; at most 2 on a shared machine)
 # FUZZ_BUILD_JOBS=<n>   compile jobs (default 3)
-# FUZZ_BUILD_DIR=<dir>   run the targets of a build already configured with LORVEK_FUZZ (the test
-#   script's sanitizer build) instead of configuring and building build/fuzz
+# FUZZ_BUILD_DIR=<dir>   run the targets of a build already configured with LORVEK_FUZZ instead of
+#   configuring and building build/fuzz
 # Corpora grow in out/fuzz/corpus/<target>; a crash leaves its input in out/fuzz/crashes/<target>/
 # and fails the run. Each target's executions are printed at its end ("executions: N").
 set -euo pipefail

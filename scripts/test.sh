@@ -20,10 +20,11 @@ build/release/tests/lorvek_unit --gtest_shuffle --gtest_brief=1
 
 # Under the sanitizers a process start is costly, so the unit tests run in the one shuffled process
 # alone; every other test runs in its own process as in Release.
-# The sanitizer build is clang's, with the fuzzers' coverage as well: the fuzz smoke run at the end
-# uses its targets, so the core is not compiled once more for them.
-echo "== Sanitizer build (address, undefined; clang, with the fuzz targets) and tests"
-CC=clang CXX=clang++ scripts/build.sh sanitize -DLORVEK_FUZZ=ON
+# The sanitizer build is clang's. The fuzz targets have a build of their own: the fuzzers' coverage
+# instrumentation, given to every test, made the sanitizer tests take half as long again as the
+# fuzz build costs.
+echo "== Sanitizer build (address, undefined; clang) and tests"
+CC=clang CXX=clang++ scripts/build.sh sanitize
 # Mesa's OpenGL driver, which the GPU tests reach through EGL, is unloaded at exit and leaves
 # allocations the leak check can only place in an unknown module, so nothing can name them in a
 # suppression: the GPU tests run with the leak check off (every other sanitizer check stays on).
@@ -48,4 +49,4 @@ scripts/build.sh tsan --target lorvek_threaded
 build/tsan/tests/lorvek_threaded --gtest_shuffle --gtest_brief=1
 
 echo "== Fuzz smoke run (each libFuzzer target briefly)"
-FUZZ_BUILD_DIR="$PWD/build/sanitize" scripts/fuzz.sh all "${FUZZ_SMOKE_SECONDS:-10}"
+FUZZ_BUILD_JOBS="$jobs" scripts/fuzz.sh all "${FUZZ_SMOKE_SECONDS:-10}"
