@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "support/address_sanitizer.h"
 #include "support/board_roms.h"
 #include "support/core_session.h"
 #include "support/frame_code.h"
@@ -173,8 +174,11 @@ TEST(Mp4Disc, TwoHundredLoadsOfMp4ContentKeepMemoryFlatAndLeaveNoThread) {
   ASSERT_TRUE(s.open) << s.fe.error();
   const std::string content = test_core::script_content(s.scratch, mp4, "brief", play_script(5, 12));
   // Resident memory still wanders a little from load to load: the medians of a stretch after the
-  // first loads and of the last loads are compared.
-  constexpr int loads = 200, stretch = 40, first_loads = 20;
+  // first loads and of the last loads are compared. Under the address sanitizer, whose quarantine
+  // makes resident memory climb by design, its own leak check at exit stands in, and a few loads
+  // show that threads end with them.
+  constexpr bool measure_memory = !test_build::address_sanitizer;
+  constexpr int loads = measure_memory ? 200 : 20, stretch = 40, first_loads = 20;
   // Every thread a load starts (the player's, the soundtrack's, the decoder's own) ends with it.
   const int threads_before = test_threads::thread_count();
   std::vector<long> resident;
@@ -188,6 +192,7 @@ TEST(Mp4Disc, TwoHundredLoadsOfMp4ContentKeepMemoryFlatAndLeaveNoThread) {
         << "load " << load << " left threads: " << testing::PrintToString(test_threads::thread_names());
     resident.push_back(resident_kib());
   }
+  if (!measure_memory) return;
   const long early = median({resident.begin() + first_loads, resident.begin() + first_loads + stretch});
   const long late = median({resident.end() - stretch, resident.end()});
   EXPECT_LT(late - early, 4 * 1024) << "resident memory grew from " << early << " KiB to " << late << " KiB";

@@ -3,20 +3,15 @@
 // library keeps.
 #pragma once
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LORVEK_LEAK_CHECK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LORVEK_LEAK_CHECK 1
-#endif
-#endif
-#if defined(LORVEK_LEAK_CHECK)
+#include "address_sanitizer.h"
+
+#if defined(LORVEK_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
 class leak_check_paused {
  public:
-#if defined(LORVEK_LEAK_CHECK)
+#if defined(LORVEK_ADDRESS_SANITIZER)
   leak_check_paused() { __lsan_disable(); }
   ~leak_check_paused() { __lsan_enable(); }
 #else
