@@ -16,11 +16,14 @@ seconds=${2:-60}
 jobs=${FUZZ_JOBS:-1}
 build=${FUZZ_BUILD_DIR:-$root/build/fuzz}
 shared=${LORVEK_SHARED_TESTDATA:-$root/../shared/testdata}
+# script_path is left out of "all": besides the path translation it feeds Lua's string matcher,
+# whose backtracking has no bound on time (only the engine's budget bounds its depth), and within
+# seconds the fuzzer finds patterns that run for minutes. Run it by name: scripts/fuzz.sh script_path
 names=(framefile frame_index vldp mpeg2_decode soundtrack rom_loading sram launcher cmdline wav numtext picture font
   content_path chunk players sample_set core_options srt mp4)
 if [ "$which" != all ]; then
-  if [[ " ${names[*]} " != *" $which "* ]]; then
-    echo "usage: $0 [all|${names[*]// /|}] [seconds]" >&2
+  if [[ " ${names[*]} script_path " != *" $which "* ]]; then
+    echo "usage: $0 [all|${names[*]// /|}|script_path] [seconds]" >&2
     exit 2
   fi
   names=("$which")
