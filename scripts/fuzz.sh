@@ -23,7 +23,7 @@ names=(framefile frame_index vldp mpeg2_decode soundtrack rom_loading sram launc
   content_path chunk players sample_set core_options srt mp4)
 if [ "$which" != all ]; then
   if [[ " ${names[*]} script_path " != *" $which "* ]]; then
-    echo "usage: $0 [all|${names[*]// /|}|script_path] [seconds]" >&2
+    echo "usage: $0 [all|$(IFS="|"; echo "${names[*]}")|script_path] [seconds]" >&2
     exit 2
   fi
   names=("$which")
