@@ -130,6 +130,15 @@ TEST(I86Execution, RepeatAfterPopSsRestartsWithoutPoppingAgain) {
   EXPECT_EQ(b.reg(SS), 0x0200u);
 }
 
+TEST(I86Execution, AStepOntoHltChargesNothingAndStaysOnIt) {
+  i86_test_board b;
+  b.run(0x1000, {0x90, 0xF4});  // NOP; HLT
+  EXPECT_EQ(b.cpu.i86_step(), 2);
+  EXPECT_EQ(b.cpu.i86_step(), 0);
+  EXPECT_EQ(b.cpu.i86_step(), 0);
+  EXPECT_EQ(b.cpu.pc(), 0x1001u);
+}
+
 TEST(I86Execution, RepeatWithCxZeroChangesNoFlag) {
   for (Uint8 op : {0xA6, 0xAE}) {
     for (Uint8 rep : {0xF2, 0xF3}) {

@@ -22,6 +22,8 @@ Sint32 i86_cpu::i86_step() {
   constexpr Sint32 unlimited = INT_MAX / 2;
   i86_cycles_left = unlimited;
   if (i86_opcode_mem) step();
+  // HLT ends the budget it was given rather than charging for itself: in a step it charged nothing.
+  if (i86_cycles_left == 0) return 0;
   return unlimited - i86_cycles_left;
 }
 

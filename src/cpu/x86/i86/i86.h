@@ -74,7 +74,8 @@ class i86_cpu final : public cpu_core {
 
   // One step outside an execute call: any prefixes, the instruction and whatever it chains, with
   // a budget so large that a repeated string instruction runs to its end. Returns the cycles the
-  // step charged to the budget (interrupt entries go to `owed_cycles`, as within a call).
+  // step charged to the budget (interrupt entries go to `owed_cycles`, as within a call); a HLT
+  // charges none.
   Sint32 i86_step();
 
   // Line 127 is the NMI, taken on a change to non-zero; any other line is the maskable line, a
