@@ -3,6 +3,7 @@
 # runs them, each on its own corpus seeded from the generated seeds and the regression inputs:
 #   scripts/fuzz.sh [target|all] [seconds]     (default: all targets, 60 s each)
 # FUZZ_JOBS=<n>   parallel fuzzing processes per target (default 1; at most 2 on a shared machine)
+# FUZZ_TARGETS_AT_ONCE=<n>   targets fuzzed side by side (default 1)
 # FUZZ_BUILD_JOBS=<n>   compile jobs (default 3)
 # FUZZ_BUILD_DIR=<dir>   run the targets of a build already configured with LORVEK_FUZZ instead of
 #   configuring and building build/fuzz
@@ -14,7 +15,7 @@ root=$(pwd)
 which=${1:-all}
 seconds=${2:-60}
 jobs=${FUZZ_JOBS:-1}
-build=${FUZZ_BUILD_DIR:-$root/build/fuzz}
+build=$(realpath -m "${FUZZ_BUILD_DIR:-$root/build/fuzz}")
 shared=${LORVEK_SHARED_TESTDATA:-$root/../shared/testdata}
 # script_path is left out of "all": besides the path translation it feeds Lua's string matcher,
 # whose backtracking has no bound on time (only the engine's budget bounds its depth), and within
@@ -47,29 +48,45 @@ if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/fuzz/leak-suppressions.txt}
-status=0
-for name in "${names[@]}"; do
-  corpus="$root/out/fuzz/corpus/$name"
-  crashes="$root/out/fuzz/crashes/$name"
-  logs="$root/out/fuzz/logs/$name"
+# One target's run; what it reports goes to its logs folder, for the loop below to print in order.
+run_target() {
+  local name=$1
+  local corpus="$root/out/fuzz/corpus/$name" crashes="$root/out/fuzz/crashes/$name" logs="$root/out/fuzz/logs/$name"
   mkdir -p "$corpus" "$crashes" "$logs"
   rm -f "$logs"/fuzz-*.log
-  echo "== $name: ${seconds} s, $jobs job(s)"
-  args=("$corpus" "$seeds/$name")
+  local report="$logs/report.txt" failed=0
+  echo "== $name: ${seconds} s, $jobs job(s)" >"$report"
+  local args=("$corpus" "$seeds/$name")
   [ -d "$root/tests/fuzz/regressions/$name" ] && args+=("$root/tests/fuzz/regressions/$name")
   args+=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -artifact_prefix="$crashes/" -print_final_stats=1)
   [ "$jobs" -gt 1 ] && args+=(-jobs="$jobs" -workers="$jobs")
   if ! (cd "$logs" && "$build/tests/fuzz/fuzz_$name" "${args[@]}" >"$logs/main.log" 2>&1); then
-    echo "   FAILED: see $logs and $crashes"
-    tail -n 40 "$logs"/*.log
-    status=1
+    echo "   FAILED: see $logs and $crashes" >>"$report"
+    tail -n 40 "$logs"/*.log >>"$report"
+    failed=1
   fi
   # Each process's last count: with several jobs main.log repeats the jobs' lines, and a crash
   # prints the statistics twice.
-  job_logs=("$logs"/fuzz-*.log)
+  local job_logs=("$logs"/fuzz-*.log)
   [ -e "${job_logs[0]}" ] || job_logs=("$logs/main.log")
+  local runs
   runs=$(for log in "${job_logs[@]}"; do sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1; done |
     awk '{s += $1} END {print s + 0}')
-  echo "   executions: $runs, corpus: $(ls "$corpus" | wc -l) inputs"
+  echo "   executions: $runs, corpus: $(ls "$corpus" | wc -l) inputs" >>"$report"
+  echo "$failed" >"$logs/failed"
+}
+
+# Targets run FUZZ_TARGETS_AT_ONCE at a time (each still for its full time); reports print in order.
+at_once=${FUZZ_TARGETS_AT_ONCE:-1}
+for name in "${names[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do wait -n || true; done
+  rm -f "$root/out/fuzz/logs/$name/failed"
+  run_target "$name" &
+done
+wait
+status=0
+for name in "${names[@]}"; do
+  cat "$root/out/fuzz/logs/$name/report.txt"
+  [ "$(cat "$root/out/fuzz/logs/$name/failed" 2>/dev/null)" = 0 ] || status=1
 done
 exit $status

@@ -11,9 +11,12 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
+# The unit tests run in one process, in random order, below (as under the sanitizers), and not
+# each in a process of its own as well: that took three times as long as the whole binary in one
+# process, for the same tests.
 echo "== Release build and tests"
 scripts/build.sh release
-ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 900
+ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 900 -LE unit-binary
 
 echo "== Release unit tests in one process, in random order"
 build/release/tests/lorvek_unit --gtest_shuffle --gtest_brief=1
@@ -48,5 +51,5 @@ echo "== ThreadSanitizer build and run of the suites with threads of their own"
 scripts/build.sh tsan --target lorvek_threaded
 build/tsan/tests/lorvek_threaded --gtest_shuffle --gtest_brief=1
 
-echo "== Fuzz smoke run (each libFuzzer target briefly)"
-FUZZ_BUILD_JOBS="$jobs" scripts/fuzz.sh all "${FUZZ_SMOKE_SECONDS:-10}"
+echo "== Fuzz smoke run (each libFuzzer target briefly, as many side by side as there are cores, up to 4)"
+FUZZ_BUILD_JOBS="$jobs" FUZZ_TARGETS_AT_ONCE=$((jobs < 4 ? jobs : 4)) scripts/fuzz.sh all "${FUZZ_SMOKE_SECONDS:-10}"
