@@ -7,6 +7,14 @@ set(LORVEK_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include)
 file(REMOVE_RECURSE ${LORVEK_INCLUDE_ROOTS})
 set_property(GLOBAL PROPERTY LORVEK_LAYER_ARCHIVES)
 set(LORVEK_EMPTY_SOURCE ${CMAKE_BINARY_DIR}/layer_check.cpp)
+# What most of the core's files read, the standard library's commonest headers and SDL's (every layer
+# sees the platform folder), compiled once for each layer rather than once for each file: a quarter
+# of the core's compile time.
+set(LORVEK_LAYER_PRECOMPILED)
+foreach(header algorithm array atomic cstdint cstdio cstring functional memory mutex string vector)
+  list(APPEND LORVEK_LAYER_PRECOMPILED "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+endforeach()
+list(APPEND LORVEK_LAYER_PRECOMPILED "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/src/platform/sdl3.h>")
 
 # The layer include roots stop an include written from the top of src/; this check stops the other
 # form, a relative include that climbs out of its folder. Every layer waits for it.
@@ -65,6 +73,7 @@ function(lorvek_layer name)
   list(TRANSFORM LAYER_USES PREPEND lorvek_ OUTPUT_VARIABLE used_targets)
   if(sources)
     add_library(${target} STATIC ${sources})
+    target_precompile_headers(${target} PRIVATE ${LORVEK_LAYER_PRECOMPILED})
     add_dependencies(${target} lorvek_include_check)
     target_include_directories(${target} PRIVATE ${root})
     target_link_libraries(${target} PUBLIC ${used_targets} lorvek_deps)
