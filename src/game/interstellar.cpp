@@ -20,8 +20,8 @@ constexpr double field_period_ms = 1000.0 / 59.94;
 constexpr Uint32 interleave = 5;
 constexpr Uint8 game_type_interstellar = 16;
 
-// CPU 0's memory map.
-constexpr Uint16 main_rom_end = 0x9FFF, main_ram_end = 0xA7FF;
+// CPU 0's memory map: ROM up to main_rom_end, then RAM up to 0xA7FF, then the video RAM.
+constexpr Uint16 main_rom_end = 0x9FFF;
 constexpr Uint16 char_codes = 0xA800, char_colours = 0xAC00, sprite_table = 0xB000, video_end = 0xB1FF;
 // CPU 1's and CPU 2's.
 constexpr Uint16 sound_rom_end = 0x1FFF, sound_ram = 0x4000, sound_ram_end = 0x47FF;

@@ -8,7 +8,7 @@
 #include "scoreboard/usb_link.h"
 
 HwScoreboard* HwScoreboard::Create(Uint32 port) {
-  HwScoreboard* board = new HwScoreboard(port);
+  HwScoreboard* board = new HwScoreboard();
   if (par::init(port) && board->Init()) return board;
   delete board;
   return nullptr;

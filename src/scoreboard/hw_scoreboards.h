@@ -33,8 +33,7 @@ class HwScoreboard final : public HostPortScoreboard {
   bool DoUpdateDigit(Uint32 value, int position) override;
 
  private:
-  explicit HwScoreboard(Uint32 port) : port_(port) {}
-  Uint32 port_;
+  HwScoreboard() = default;
 };
 
 class USBScoreboard final : public HostPortScoreboard {

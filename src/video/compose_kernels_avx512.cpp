@@ -7,7 +7,9 @@
 #if defined(__x86_64__) || defined(__i386__)
 // GCC 12's AVX-512 headers trip its own uninitialised-value warnings (_mm512_undefined_*).
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 
 namespace video::compose_kernels {
