@@ -154,8 +154,8 @@ void* load_whole_file(const char* path, size_t* size) {
 
 SDL_Surface* load_png_file(const char* path) {
   SDL_IOStream* stream = open_load_stream(path);
-  if (!stream) return nullptr;
-  SDL_Surface* surface = IMG_LoadPNG_RW(stream);
+  if (!stream || !picture_passes(stream)) return nullptr;
+  SDL_Surface* surface = within_cap(IMG_LoadPNG_RW(stream));
   SDL_RWclose(stream);
   return surface;
 }

@@ -65,11 +65,25 @@ const char* pnm_fault(const uint8_t* h, size_t got) {
   return fits(sides[0], sides[1]) ? nullptr : too_large;
 }
 
+// A PNG's chunks, from the signature to the end chunk, each whole within the file. The picture
+// library's PNG reader ignores a short read and decodes on from stale bytes, so a file cut short
+// can keep it reading the same broken chunk for ever.
+const char* png_chunks_fault(SDL_IOStream* stream) {
+  const int64_t size = SDL_RWsize(stream);
+  if (size < 0) return nullptr;
+  uint8_t head[8];
+  for (int64_t at = 8;; at += 12 + int64_t(be32(head))) {
+    if (read_at(stream, at, head, sizeof head) != sizeof head || at + 12 + int64_t(be32(head)) > size)
+      return "the PNG file is cut short";
+    if (std::memcmp(head + 4, "IEND", 4) == 0) return nullptr;
+  }
+}
+
 const char* header_fault(SDL_IOStream* stream) {
   uint8_t h[256] = {};
   const size_t got = read_at(stream, 0, h, sizeof h);
   if (got >= 24 && std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(h + 12, "IHDR", 4) == 0)
-    return fits(be32(h + 16), be32(h + 20)) ? nullptr : too_large;
+    return fits(be32(h + 16), be32(h + 20)) ? png_chunks_fault(stream) : too_large;
   if (got >= 26 && h[0] == 'B' && h[1] == 'M') {
     if (le32(h + 14) == 12) return fits(le16(h + 18), le16(h + 20)) ? nullptr : too_large;
     const int64_t width = int32_t(le32(h + 18)), height = int32_t(le32(h + 22));

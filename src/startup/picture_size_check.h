@@ -1,7 +1,8 @@
 // The size a picture file declares, checked before the picture library decodes it: a small file
 // may declare a picture of billions of pixels (an "image bomb"), which the library would try to
 // allocate and fill. Pictures larger than the cap are refused, and so are GIMP's XCF pictures,
-// whose reader in the picture library is not safe on broken files.
+// whose reader in the picture library is not safe on broken files, and PNG files cut short, which
+// its PNG reader can read on for ever.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,19 @@ TEST_F(MediaLoadersTest, LoadersReturnWhatTheMediaLibraryMakes) {
   EXPECT_EQ(size, 84u);
   SDL_free(whole);
   EXPECT_TRUE(log.lines().empty());
+}
+
+// The picture library's PNG reader would read on past the end of a PNG cut short, from stale bytes
+// (for ever, for some files): neither loader hands it such a file.
+TEST_F(MediaLoadersTest, APngCutShortReachesNeitherLoader) {
+  std::ifstream whole("pic.png", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+  std::ofstream("cut.png", std::ios::binary) << bytes.substr(0, bytes.size() - 6);
+  EXPECT_EQ(load_png_file("cut.png"), nullptr);
+  EXPECT_STREQ(SDL_GetError(), "the PNG file is cut short");
+  EXPECT_EQ(load_image_file("cut.png"), nullptr);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].text, "Image cut.png: the PNG file is cut short");
 }
 
 TEST_F(MediaLoadersTest, MissingFilesFailAndOnlyImagesSaySo) {

@@ -23,10 +23,13 @@ bytes operator+(bytes a, const bytes& b) {
 }
 bytes text(const char* t) { return bytes(t, t + std::char_traits<char>::length(t)); }
 
-bytes png(uint32_t w, uint32_t h) {
+// A PNG's signature and header chunk; png() adds the end chunk.
+bytes png_head(uint32_t w, uint32_t h) {
   return bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13} + text("IHDR") + be32(w) + be32(h) +
          bytes{8, 6, 0, 0, 0, 0, 0, 0, 0};
 }
+bytes png_chunk(const char* type, const bytes& data) { return be32(uint32_t(data.size())) + text(type) + data + bytes(4, 0); }
+bytes png(uint32_t w, uint32_t h) { return png_head(w, h) + png_chunk("IEND", {}); }
 bytes bmp(int32_t w, int32_t h) { return text("BM") + bytes(12, 0) + le32(40) + le32(uint32_t(w)) + le32(uint32_t(h)) + bytes(8, 0); }
 bytes bmp_core(uint32_t w, uint32_t h) { return text("BM") + bytes(12, 0) + le32(12) + le16(w) + le16(h) + bytes(8, 0); }
 // A JPEG whose frame header follows an application segment of 20 bytes.
@@ -79,6 +82,32 @@ TEST(PictureSizeCheck, HeadersOfEachKind) {
   EXPECT_EQ(fault_of(text("<svg width='100000'/>")), nullptr);
   EXPECT_EQ(fault_of(bytes{0x89, 'P'}), nullptr);
   EXPECT_EQ(fault_of(bytes{0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xFF}), nullptr);
+}
+
+// The picture library's PNG reader goes on reading past the end of a file cut short, from stale
+// bytes, and can take the same broken chunk for ever: such a file never reaches it.
+TEST(PictureSizeCheck, PngFilesCutShortAreRefused) {
+  const bytes data = png_chunk("IDAT", bytes(40, 0x55)), text_chunk = png_chunk("tEXt", text("made here"));
+  const struct {
+    const char* what;
+    bytes file;
+    bool refused;
+  } cases[] = {
+      {"whole, with text after the header", png_head(4, 4) + text_chunk + data + png_chunk("IEND", {}), false},
+      {"bytes after the end chunk are not read", png(4, 4) + bytes(3, 0xEE), false},
+      {"no end chunk", png_head(4, 4) + data, true},
+      {"cut inside the picture data", png_head(4, 4) + bytes(data.begin(), data.end() - 10), true},
+      {"cut inside a chunk's length and type", png_head(4, 4) + bytes{0, 0, 0}, true},
+      {"a chunk longer than the file", png_head(4, 4) + be32(0x7FFFFFF0) + text("tRNS") + bytes(8, 0), true},
+      {"an end chunk without its check value", png_head(4, 4) + be32(0) + text("IEND"), true},
+  };
+  for (const auto& c : cases) {
+    const char* fault = fault_of(c.file);
+    if (c.refused)
+      EXPECT_STREQ(fault, "the PNG file is cut short") << c.what;
+    else
+      EXPECT_EQ(fault, nullptr) << c.what;
+  }
 }
 
 TEST(PictureSizeCheck, GifImagesOneByOneAndTogether) {
