@@ -8,6 +8,7 @@ extern "C" {
 
 #include <cstdarg>
 #include <mutex>
+#include <optional>
 
 #include "ground/log.h"
 #include "ldp/mp4_path.h"
@@ -62,27 +63,28 @@ std::optional<std::string> log_line(int level, const char* formatted) {
 
 namespace {
 // FFmpeg's log callback is the process's, shared with a front end that uses FFmpeg itself: ours is
-// put in before the first track opens and taken out again when the core stops.
+// put in before the first track opens and taken out again when the core stops. What must be put
+// back, FFmpeg's level from before, mirrors that process-wide setting, so it lives as long as the
+// setting does rather than in any game's or player's object; it holds a value exactly while ours
+// is in. A track opens on the decoder's thread, the core stops on the front end's.
 std::mutex logging_lock;
-bool logging_installed = false;
-int level_before = AV_LOG_INFO;
+std::optional<int> level_before;
 }  // namespace
 
 void init_logging() {
   std::lock_guard hold(logging_lock);
-  if (logging_installed) return;
+  if (level_before) return;
   level_before = av_log_get_level();
   av_log_set_level(AV_LOG_ERROR);
   av_log_set_callback(log_callback);
-  logging_installed = true;
 }
 
 void stop_logging() {
   std::lock_guard hold(logging_lock);
-  if (!logging_installed) return;
+  if (!level_before) return;
   av_log_set_callback(av_log_default_callback);
-  av_log_set_level(level_before);
-  logging_installed = false;
+  av_log_set_level(*level_before);
+  level_before.reset();
 }
 
 int64_t track::to_us(int64_t stream_time) const { return av_rescale_q(stream_time, stream->time_base, microseconds); }
